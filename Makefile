@@ -1,0 +1,60 @@
+# Set-up, build, run and test in one step each. On a fresh Debian machine:
+#   make run    install missing packages, configure, build and start the program
+#   make test   the same set-up, then build and run every test (plus a sanitizer build)
+
+BUILD_DIR   ?= build
+ASAN_DIR    ?= build-asan
+BUILD_TYPE  ?= RelWithDebInfo
+JOBS        ?= $(shell nproc)
+
+# Warnings are errors in CI.
+ifeq ($(CI),true)
+WERROR := ON
+else
+WERROR ?= OFF
+endif
+
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORVALE_WERROR=$(WERROR)
+
+# GUI tests need a display: use a virtual one when there is none.
+ifeq ($(DISPLAY),)
+GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
+endif
+
+.PHONY: all deps configure build run test test-main test-asan bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/app/orvale
+
+test: build test-main test-asan
+
+test-main:
+	cd $(BUILD_DIR) && $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
+
+# Everything below the application, under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALE_WERROR=$(WERROR) \
+	    -DORVALE_SANITIZE=ON -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

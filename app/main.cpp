@@ -1,0 +1,3 @@
+#include "app/corvane_app.h"
+
+wxIMPLEMENT_APP(CorvaneApp);

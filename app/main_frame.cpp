@@ -1,0 +1,5 @@
+#include "app/main_frame.h"
+
+#include "app/product.h"
+
+MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, kProductName, wxDefaultPosition, wxSize(900, 650)) {}
