@@ -1,0 +1,99 @@
+// The preference files of the maker's programs (INI text through wxFileConfig) and the one way they are
+// accessed: every read or write opens its file, acts and closes it again, so that an edit made by another
+// program (or by hand) between two accesses is seen.
+//
+// A scope names a file: "Common" is shared by all of the maker's programs, the suite's file by the
+// programs of one suite, and the product's file is the program's own. The files lie in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), in a folder named after the maker:
+// ~/.config/<vendor>/<name>.conf; a global file /etc/<name>.conf is read beneath it when it exists.
+// Values are kept verbatim (no environment-variable expansion) as UTF-8; numbers always use "." as decimal
+// separator, whatever the process's locale.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <wx/string.h>
+
+class wxFileConfig;
+
+using ConfigScope = std::uint8_t;
+inline constexpr ConfigScope ScopeCommon = 0;   // "Common", shared by the maker's programs
+inline constexpr ConfigScope ScopeSuite = 1;    // the suite's file (none when the suite name is empty)
+inline constexpr ConfigScope ScopeProduct = 2;  // the product's own file
+
+// The names of the preference files, given by the application (the foundation knows no product).
+struct SettingsNames {
+    wxString vendor;        // the maker, "Quorbel": the folder of the files
+    wxString product;       // the product's configuration name, "Orvale Professional"; when empty, the
+                            // running application's name (wxApp::GetAppName) where there is one
+    wxString suite;         // the suite's file name; empty when the product belongs to no suite
+    wxString productGroup;  // the path of the product's settings inside its file; empty for "/"
+};
+
+// Sets the names every later access uses (SettingsStore's constructor does this).
+void SetSettingsNames(const SettingsNames& names);
+const SettingsNames& GetSettingsNames();
+
+// The folder of the maker's files: the configuration folder followed by the vendor's name.
+wxString GetSettingsFolder();
+
+// Makes the folder of the maker's files when it is missing; false when it cannot be made.
+bool EnsureSettingsFolder();
+
+// A new file configuration of that name over the local and the global file, UTF-8, without
+// environment-variable expansion, writing numbers in the C locale; null for an empty name. The caller
+// owns it; deleting it writes the file when something changed (into the maker's folder, which must exist
+// by then).
+std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name);
+// EnsureSettingsFolder, then CreateFileConfig of the product's configuration name (the product group is
+// not applied). Null when there is no product name.
+std::unique_ptr<wxFileConfig> OpenProductConfig();
+
+// Reads a text entry into out; true when the entry exists. A missing entry (or a file that cannot be
+// read) gives def, except that an empty def leaves out as it is.
+bool ReadScopeString(ConfigScope scope, const wxString& key, wxString& out, const wxString& def = wxString());
+// Writes a text entry; true when the file was written. Failures are reported through the toolkit's
+// log, and not at all when silent.
+bool WriteScopeString(ConfigScope scope, const wxString& key, const wxString& value, bool silent = false);
+// Reads a boolean entry (stored as 1 or 0) into value; true when it exists and is a number. A missing
+// entry leaves value as it is, so the caller supplies the default.
+bool ReadScopeBool(ConfigScope scope, const wxString& key, bool& value);
+bool WriteScopeBool(ConfigScope scope, const wxString& key, bool value, bool silent = false);
+
+inline bool ReadCommonString(const wxString& key, wxString& out, const wxString& def = wxString()) {
+    return ReadScopeString(ScopeCommon, key, out, def);
+}
+inline bool ReadSuiteString(const wxString& key, wxString& out, const wxString& def = wxString()) {
+    return ReadScopeString(ScopeSuite, key, out, def);
+}
+inline bool ReadProductString(const wxString& key, wxString& out, const wxString& def = wxString()) {
+    return ReadScopeString(ScopeProduct, key, out, def);
+}
+inline bool WriteCommonString(const wxString& key, const wxString& value, bool silent = false) {
+    return WriteScopeString(ScopeCommon, key, value, silent);
+}
+inline bool WriteSuiteString(const wxString& key, const wxString& value, bool silent = false) {
+    return WriteScopeString(ScopeSuite, key, value, silent);
+}
+inline bool WriteProductString(const wxString& key, const wxString& value, bool silent = false) {
+    return WriteScopeString(ScopeProduct, key, value, silent);
+}
+
+// The suite's name; true when it is not empty.
+wxString GetSuiteScopeName();
+bool HasSuiteName();
+
+// "/Language" from the Common file; when missing or empty from the product's file; when still empty, def.
+wxString ReadLanguageSetting(const wxString& def);
+// Writes "/Language" into the Common file.
+bool WriteLanguageSetting(const wxString& code, bool silent = false);
+
+// "LastCheckForUpdate" and "LastAskedCheckForUpdate" in seconds since 1970, from the suite's file when
+// there is a suite, else from the product's; 0 when missing or not a base-10 number.
+std::int64_t ReadLastUpdateCheckTime();
+std::int64_t ReadLastUpdatePromptTime();
+// Write the current time (the C library's clock) there as a 64-bit decimal number.
+bool WriteLastUpdateCheckTime();
+bool WriteLastUpdatePromptTime();

@@ -1,0 +1,288 @@
+#include "foundation/settings/config_scope.h"
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+#include "foundation/units/number_format.h"
+#include "foundation/settings/temp_config_home.h"
+#include "foundation/units/german_numeric_locale.h"
+
+namespace {
+
+using ConfigScopeTest = TempConfigHome;
+
+// Collects every message logged while it is the active log target.
+class LogRecorder : public wxLog {
+public:
+    LogRecorder() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(previous_); }
+    const std::vector<wxString>& Messages() const { return messages_; }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages_.push_back(text); }
+
+private:
+    wxLog* previous_;
+    std::vector<wxString> messages_;
+};
+
+TEST_F(ConfigScopeTest, ProductStringRoundTripsThroughTheVendorFolder) {
+    ASSERT_TRUE(WriteProductString("OutputFormat", "png"));
+    wxString value;
+    EXPECT_TRUE(ReadProductString("OutputFormat", value));
+    EXPECT_EQ(value, "png");
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(ProductFile()));
+    EXPECT_NE(ReadText(ProductFile()).find("OutputFormat=png"), std::string::npos);
+    // Nothing but the vendor's folder lies loose in the configuration folder.
+    for (const auto& entry : std::filesystem::directory_iterator(Home()))
+        EXPECT_EQ(entry.path().filename(), "Quorbel");
+    EXPECT_EQ(GetSettingsFolder(), wxString((Home() / "Quorbel").string()));
+}
+
+TEST_F(ConfigScopeTest, EachScopeHasItsOwnFile) {
+    ASSERT_TRUE(WriteCommonString("Shared", "common"));
+    ASSERT_TRUE(WriteProductString("Shared", "product"));
+    wxString common, product;
+    EXPECT_TRUE(ReadCommonString("Shared", common));
+    EXPECT_TRUE(ReadProductString("Shared", product));
+    EXPECT_EQ(common, "common");
+    EXPECT_EQ(product, "product");
+    EXPECT_TRUE(std::filesystem::exists(CommonFile()));
+    EXPECT_TRUE(std::filesystem::exists(ProductFile()));
+}
+
+TEST_F(ConfigScopeTest, ValuesAreKeptVerbatim) {
+    const wxString values[] = {
+        "$HOME/pictures",
+        "${XDG_CONFIG_HOME}/x",
+        "%TEMP%\\out",
+        "C:\\Users\\me\\Desktop",
+        "/usr/bin/orvale --input \"a b.tif\" -w 50%",
+        "  leading and trailing blanks  ",
+        "semi;colon # hash = equals",
+        wxString::FromUTF8("B\xC3\xBC" "cher \xE6\x97\xA5\xE6\x9C\xAC"),
+    };
+    int index = 0;
+    for (const wxString& value : values) {
+        ASSERT_TRUE(WriteProductString(wxString::Format("Value%d", index), value));
+        wxString back;
+        EXPECT_TRUE(ReadProductString(wxString::Format("Value%d", index), back));
+        EXPECT_EQ(back, value) << index;
+        ++index;
+    }
+    const std::string text = ReadText(ProductFile());
+    EXPECT_NE(text.find("$HOME/pictures"), std::string::npos);
+    EXPECT_NE(text.find("B\xC3\xBC" "cher \xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos) << "stored as UTF-8";
+}
+
+TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {
+    ASSERT_TRUE(WriteProductString("OutputFormat", "png"));
+    wxString value;
+    ASSERT_TRUE(ReadProductString("OutputFormat", value));
+    ASSERT_EQ(value, "png");
+
+    WriteText(ProductFile(), "OutputFormat=jpg\nPixelUnit=%\n");
+    EXPECT_TRUE(ReadProductString("OutputFormat", value));
+    EXPECT_EQ(value, "jpg");
+    EXPECT_TRUE(ReadProductString("PixelUnit", value));
+    EXPECT_EQ(value, "%");
+
+    // A write keeps what the other program wrote.
+    ASSERT_TRUE(WriteProductString("PrintUnit", "cm"));
+    EXPECT_NE(ReadText(ProductFile()).find("OutputFormat=jpg"), std::string::npos);
+}
+
+TEST_F(ConfigScopeTest, AMissingEntryGivesTheDefault) {
+    wxString value = "unchanged";
+    EXPECT_FALSE(ReadProductString("Missing", value));
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_FALSE(ReadProductString("Missing", value, "inch"));
+    EXPECT_EQ(value, "inch");
+    EXPECT_FALSE(std::filesystem::exists(Home() / "Quorbel")) << "reading creates nothing";
+}
+
+TEST_F(ConfigScopeTest, BooleansRoundTrip) {
+    bool value = true;
+    EXPECT_FALSE(ReadScopeBool(ScopeProduct, "AutoPreview", value));
+    EXPECT_TRUE(value) << "a missing entry leaves the caller's default";
+    ASSERT_TRUE(WriteScopeBool(ScopeProduct, "AutoPreview", false));
+    EXPECT_TRUE(ReadScopeBool(ScopeProduct, "AutoPreview", value));
+    EXPECT_FALSE(value);
+    ASSERT_TRUE(WriteScopeBool(ScopeProduct, "AutoPreview", true));
+    value = false;
+    EXPECT_TRUE(ReadScopeBool(ScopeProduct, "AutoPreview", value));
+    EXPECT_TRUE(value);
+}
+
+TEST_F(ConfigScopeTest, WithoutASuiteNameTheSuiteScopeHasNoFile) {
+    EXPECT_FALSE(HasSuiteName());
+    EXPECT_EQ(GetSuiteScopeName(), "");
+    EXPECT_FALSE(WriteSuiteString("Key", "value"));
+    wxString value = "unchanged";
+    EXPECT_FALSE(ReadSuiteString("Key", value));
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_FALSE(std::filesystem::exists(Home() / "Quorbel"));
+}
+
+TEST_F(ConfigScopeTest, LanguageComesFromCommonBeforeTheProduct) {
+    EXPECT_EQ(ReadLanguageSetting("EN_US"), "EN_US");
+    ASSERT_TRUE(WriteProductString("/Language", "de_DE"));
+    EXPECT_EQ(ReadLanguageSetting("EN_US"), "de_DE");
+    ASSERT_TRUE(WriteLanguageSetting("fr_FR"));
+    EXPECT_EQ(ReadLanguageSetting("EN_US"), "fr_FR");
+    EXPECT_NE(ReadText(CommonFile()).find("Language=fr_FR"), std::string::npos);
+    // An empty Common entry falls through to the product's.
+    ASSERT_TRUE(WriteLanguageSetting(""));
+    EXPECT_EQ(ReadLanguageSetting("EN_US"), "de_DE");
+}
+
+TEST_F(ConfigScopeTest, LanguageInTheProductGroupIsStillAtTheRoot) {
+    SettingsNames names = ProductNames();
+    names.productGroup = "/Group";
+    SetSettingsNames(names);
+    WriteText(ProductFile(), "Language=de_DE\n[Group]\nLanguage=xx_XX\n");
+    EXPECT_EQ(ReadLanguageSetting("EN_US"), "de_DE");
+}
+
+TEST_F(ConfigScopeTest, UpdateTimesAreBase10Seconds) {
+    EXPECT_EQ(ReadLastUpdateCheckTime(), 0);
+    WriteText(ProductFile(), "LastCheckForUpdate=1154390400\nLastAskedCheckForUpdate=abc\n");
+    EXPECT_EQ(ReadLastUpdateCheckTime(), 1154390400);
+    EXPECT_EQ(ReadLastUpdatePromptTime(), 0);
+
+    WriteText(ProductFile(), "LastCheckForUpdate=12abc\nLastAskedCheckForUpdate=0x10\n");
+    EXPECT_EQ(ReadLastUpdateCheckTime(), 0);
+    EXPECT_EQ(ReadLastUpdatePromptTime(), 0);
+
+    // Beyond 2038: the times are 64-bit.
+    WriteText(ProductFile(), "LastCheckForUpdate=4102444800\n");
+    EXPECT_EQ(ReadLastUpdateCheckTime(), 4102444800LL);
+}
+
+TEST_F(ConfigScopeTest, WritingAnUpdateTimeStoresTheCurrentTime) {
+    const std::int64_t before = std::time(nullptr);
+    ASSERT_TRUE(WriteLastUpdateCheckTime());
+    ASSERT_TRUE(WriteLastUpdatePromptTime());
+    const std::int64_t after = std::time(nullptr);
+    EXPECT_GE(ReadLastUpdateCheckTime(), before);
+    EXPECT_LE(ReadLastUpdateCheckTime(), after);
+    EXPECT_GE(ReadLastUpdatePromptTime(), before);
+    EXPECT_LE(ReadLastUpdatePromptTime(), after);
+    wxString text;
+    ASSERT_TRUE(ReadProductString("LastCheckForUpdate", text));
+    EXPECT_TRUE(text.IsNumber());
+}
+
+TEST_F(ConfigScopeTest, UpdateTimesLiveInTheSuiteFileWhenThereIsASuite) {
+    SettingsNames names = ProductNames();
+    names.suite = "Quorbel Suite";
+    SetSettingsNames(names);
+    EXPECT_TRUE(HasSuiteName());
+    ASSERT_TRUE(WriteLastUpdateCheckTime());
+    EXPECT_TRUE(std::filesystem::exists(FileOf("Quorbel Suite")));
+    EXPECT_FALSE(std::filesystem::exists(ProductFile()));
+    EXPECT_GT(ReadLastUpdateCheckTime(), 0);
+}
+
+TEST_F(ConfigScopeTest, TheProductGroupHoldsTheProductsKeys) {
+    SettingsNames names = ProductNames();
+    names.productGroup = "/Orvale";
+    SetSettingsNames(names);
+    wxConfigBase* const globalBefore = wxConfigBase::Get(false);
+
+    ASSERT_TRUE(WriteProductString("OutputFormat", "tif"));
+    EXPECT_EQ(wxConfigBase::Get(false), globalBefore) << "the global configuration is put back";
+    wxString value;
+    EXPECT_TRUE(ReadProductString("OutputFormat", value));
+    EXPECT_EQ(value, "tif");
+    EXPECT_EQ(wxConfigBase::Get(false), globalBefore);
+    EXPECT_NE(ReadText(ProductFile()).find("[Orvale]\nOutputFormat=tif"), std::string::npos);
+
+    // Other scopes stay at the root.
+    ASSERT_TRUE(WriteCommonString("OutputFormat", "png"));
+    EXPECT_EQ(ReadText(CommonFile()).find('['), std::string::npos);
+}
+
+TEST_F(ConfigScopeTest, ProductConfigIsWrittenWhenDeleted) {
+    {
+        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        ASSERT_NE(config, nullptr);
+        config->Write("/Custom presets/corv/Soft/Settings", "a:1");
+        config->Write("ViewDetails", true);
+    }
+    wxString value;
+    EXPECT_TRUE(ReadProductString("/Custom presets/corv/Soft/Settings", value));
+    EXPECT_EQ(value, "a:1");
+    bool details = false;
+    EXPECT_TRUE(ReadScopeBool(ScopeProduct, "ViewDetails", details));
+    EXPECT_TRUE(details);
+    EXPECT_EQ(CreateFileConfig(""), nullptr);
+}
+
+TEST_F(ConfigScopeTest, NumbersRoundTripExactly) {
+    const double values[] = {2.5, 0.1, 1.0 / 3.0, -1e-300, 1e300, 300.0};
+    {
+        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        for (int i = 0; i < 6; ++i)
+            config->Write(wxString::Format("Number%d", i), values[i]);
+    }
+    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    for (int i = 0; i < 6; ++i) {
+        double back = 0;
+        EXPECT_TRUE(config->Read(wxString::Format("Number%d", i), &back));
+        EXPECT_EQ(back, values[i]) << i;
+    }
+    const std::string text = ReadText(ProductFile());
+    EXPECT_NE(text.find("Number0=2.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Number5=300\n"), std::string::npos) << text;
+}
+
+TEST_F(ConfigScopeTest, ASilentWriteThatFailsShowsNoMessage) {
+    // A file where the vendor's folder should be: neither the folder nor the file can be made, even by root.
+    WriteText(VendorFolder(), "not a folder");
+    LogRecorder log;
+    wxLog::EnableLogging(true);
+
+    EXPECT_FALSE(WriteProductString("OutputFormat", "png", true));
+    EXPECT_FALSE(WriteLanguageSetting("de_DE", true));
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+    EXPECT_TRUE(wxLog::IsEnabled()) << "logging is switched back on";
+
+    EXPECT_FALSE(WriteProductString("OutputFormat", "png"));
+    EXPECT_FALSE(log.Messages().empty()) << "an ordinary write reports its failure";
+}
+
+TEST_F(ConfigScopeTest, ASilentWriteLeavesDisabledLoggingDisabled) {
+    const bool wasEnabled = wxLog::EnableLogging(false);
+    EXPECT_TRUE(WriteProductString("OutputFormat", "png", true));
+    EXPECT_FALSE(wxLog::IsEnabled());
+    wxLog::EnableLogging(wasEnabled);
+}
+
+TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
+    GermanNumericLocale german;
+    if (!german.IsActive())
+        GTEST_SKIP() << "no German locale installed";
+    {
+        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        config->Write("Ratio", 2.5);
+    }
+    ASSERT_TRUE(WriteProductString("Settings", "sharpness:" + FormatNumber(0.33333334, 0, 0, 4)));
+    ASSERT_TRUE(WriteLastUpdateCheckTime());
+    const std::string text = ReadText(ProductFile());
+    EXPECT_NE(text.find("Ratio=2.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("Settings=sharpness:0.3333"), std::string::npos) << text;
+
+    double ratio = 0;
+    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    EXPECT_TRUE(config->Read("Ratio", &ratio));
+    EXPECT_EQ(ratio, 2.5);
+    EXPECT_GT(ReadLastUpdateCheckTime(), 1000000000);
+}
+
+}  // namespace
