@@ -33,3 +33,9 @@ function(orvale_add_layer target folder)
         target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/empty_layer.cpp")
     endif()
 endfunction()
+
+# Debian's own Python starts fast and has python3-pil; a version manager's shim first on PATH does not.
+if(EXISTS /usr/bin/python3 AND NOT DEFINED Python3_EXECUTABLE)
+    set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -1,5 +1,5 @@
 // The generator of the translation table (data/generate_translations.py) fails the build, naming the
-// file and the line, on bad translation files. Skipped where no python3 is on the PATH.
+// file and the line, on bad translation files. Skipped where the build's Python is missing.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class GenerateTranslationsTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        if (!fs::exists(ORVALE_PYTHON))
             GTEST_SKIP() << "python3 is not available";
         std::string pattern = (fs::temp_directory_path() / "orvale-translations-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -48,7 +48,7 @@ protected:
     int Run() {
         const fs::path output = folder_ / "table.cpp";
         const fs::path messages = folder_ / "messages.txt";
-        const std::string command = "python3 '" ORVALE_SOURCE_DIR "/data/generate_translations.py' '" +
+        const std::string command = "'" ORVALE_PYTHON "' '" ORVALE_SOURCE_DIR "/data/generate_translations.py' '" +
                                     folder_.string() + "' '" + output.string() + "' 2>'" + messages.string() +
                                     "'";
         const int status = std::system(command.c_str());
