@@ -3,6 +3,8 @@
 #include <wx/intl.h>
 #include <wx/strconv.h>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "foundation/i18n/translation_table.h"
@@ -11,10 +13,12 @@ namespace {
 
 constexpr int kNoLanguage = -123;
 
-// Translation state of the main thread. The cache holds the decoded texts of one language:
-// slots 0 .. keyCount-1 the translations, then one slot per language for its native name.
+// Translation state. The cache holds the decoded texts of one language: slots 0 .. keyCount-1
+// the translations, then one slot per language for its native name. Save jobs translate their
+// messages on worker threads, so the cache is used only under the lock.
 struct TranslationState {
-    int currentLanguage = 0;
+    std::atomic<int> currentLanguage = 0;
+    std::mutex lock;
     int cachedLanguage = kNoLanguage;
     std::vector<wxString> cache;
     long conversions = 0;
@@ -71,6 +75,7 @@ std::vector<wxString>& CacheFor(int language) {
 
 // The decoded text of a cache slot; false (and the slot left empty) when utf8 does not decode.
 bool CachedText(int language, size_t slot, const char* utf8, wxString& out) {
+    std::lock_guard<std::mutex> guard(State().lock);
     std::vector<wxString>& cache = CacheFor(language);
     if (cache[slot].empty()) {
         bool ok = false;
@@ -192,6 +197,7 @@ int GetCurrentLanguage() {
 
 void SetCurrentLanguage(int language) {
     TranslationState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
     state.currentLanguage = language >= 0 && language < LanguageCount() ? language : 0;
     for (wxString& slot : state.cache)
         slot.clear();
@@ -240,6 +246,7 @@ wxString ConvertFromUtf8(const char* utf8, bool* ok) {
 
 void TranslationCleanup() {
     TranslationState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
     state.cache.clear();
     state.cache.shrink_to_fit();
     state.cachedLanguage = kNoLanguage;
@@ -247,9 +254,16 @@ void TranslationCleanup() {
 
 void SetTranslationTable(const TranslationTable* table) {
     replacedTable = table;
-    State() = TranslationState();
+    TranslationState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.currentLanguage = 0;
+    state.cachedLanguage = kNoLanguage;
+    state.cache.clear();
+    state.conversions = 0;
 }
 
 TranslationCacheStats GetTranslationCacheStats() {
-    return {State().cachedLanguage, State().conversions};
+    TranslationState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return {state.cachedLanguage, state.conversions};
 }

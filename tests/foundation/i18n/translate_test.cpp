@@ -1,6 +1,9 @@
 #include "foundation/i18n/translate.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -248,3 +251,23 @@ TEST_F(TranslateTest, CanDisplayLanguageFollowsTheSystemEncoding) {
 }
 
 }  // namespace
+
+// Save jobs report their errors from worker threads while the main thread translates too.
+TEST_F(TranslateTest, ThreadsTranslatingAtOnceSeeTheSameTexts) {
+    SetCurrentLanguage(2);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&mismatches] {
+            for (int round = 0; round < 20; ++round) {
+                for (int key = 0; key < KeyCount(); ++key) {
+                    if (Translate(Key(key)) != Expected(2, key))
+                        ++mismatches;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, 0);
+}
