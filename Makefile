@@ -1,11 +1,17 @@
 # Set-up, build, run and test in one step each. On a fresh Debian machine:
 #   make run    install missing packages, configure, build and start the program
-#   make test   the same set-up, then build and run every test (plus a sanitizer build)
+#   make test   the same set-up, then build and run every test (plus a sanitizer build and a short run of
+#               each fuzz target)
+#   make fuzz   run each image reader's fuzz target for FUZZ_SECONDS
 
 BUILD_DIR   ?= build
 ASAN_DIR    ?= build-asan
+FUZZ_DIR    ?= build-fuzz
 BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
+FUZZ_SECONDS       ?= 600
+FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_JOBS          ?= $(JOBS)
 
 # Warnings are errors in CI.
 ifeq ($(CI),true)
@@ -21,7 +27,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run test test-main test-asan bench clean
+.PHONY: all deps configure build run test test-main test-asan fuzz-build fuzz test-fuzz bench clean
 
 all: build
 
@@ -40,7 +46,7 @@ build: configure
 run: build
 	$(BUILD_DIR)/app/orvale
 
-test: build test-main test-asan
+test: build test-main test-asan test-fuzz
 
 test-main:
 	cd $(BUILD_DIR) && $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
@@ -53,8 +59,22 @@ test-asan: deps
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets: clang, with coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DORVALE_BUILD_FUZZ=ON -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+
+# FUZZ_JOBS targets run at the same time.
+fuzz: fuzz-build
+	./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+test-fuzz: fuzz-build
+	./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_JOBS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

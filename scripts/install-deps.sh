@@ -7,6 +7,8 @@ PACKAGES="
 cmake
 ninja-build
 g++
+clang
+libclang-rt-14-dev
 make
 pkg-config
 ccache
@@ -24,6 +26,7 @@ xauth
 python3
 python3-pil
 python3-numpy
+libvips-tools
 "
 
 missing=""

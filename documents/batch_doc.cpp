@@ -1,0 +1,334 @@
+#include "documents/batch_doc.h"
+
+#include <array>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+#include "documents/batch_prompt.h"
+#include "documents/busy_cursor.h"
+#include "documents/doc_manager.h"
+#include "documents/job_options.h"
+#include "engine/filter.h"
+#include "foundation/i18n/translate.h"
+
+namespace {
+
+constexpr char kBatchVersion[] = "1.1";
+constexpr char kBatchExtension[] = "ovb";
+constexpr char kOlderBatchExtension[] = "cvb";
+constexpr std::array<const char*, 3> kFileExistsWords = {"Skip", "Unique Name", "Overwrite"};
+
+wxString ItemGroup(int n) { return wxString::Format("/Items/Item%d", n); }
+
+wxPathFormat ReadPathFormat(const wxFileConfig& config) {
+    wxString name;
+    if (!config.Read("PathFormat", &name))
+        return wxPATH_MAC;
+    if (name.IsSameAs("win", false))
+        return wxPATH_WIN;
+    if (name.IsSameAs("mac", false))
+        return wxPATH_MAC;
+    return wxPATH_UNIX;
+}
+
+// The version as a C-locale number, or false when it is missing or no number.
+bool ReadVersion(const wxFileConfig& config, double& version) {
+    wxString text;
+    return config.Read("Version", &text) && text.ToCDouble(&version);
+}
+
+void LogSaveFailure(const wxString& reason) {
+    wxLogError("%s", reason);
+    wxLogError("%s", Translate("Saving batch failed."));
+}
+
+}  // namespace
+
+// ---- ovFilterDocSelection ------------------------------------------------------------------------------
+
+std::uint32_t ovFilterDocSelection::GetSelectionCount() const { return m_selection ? m_selection->Count() : 0; }
+
+const DynList<FilterDoc>* ovFilterDocSelection::GetSelection() const { return m_selection.get(); }
+
+FilterDoc* ovFilterDocSelection::GetFirstSelected() const { return GetSelected(0); }
+
+FilterDoc* ovFilterDocSelection::GetSelected(std::uint32_t index) const {
+    return index < GetSelectionCount() ? GetSelection()->At(index) : nullptr;
+}
+
+FilterDoc* ovFilterDocSelection::GetSingleSelection() const {
+    return GetSelectionCount() == 1 ? GetFirstSelected() : nullptr;
+}
+
+// ---- BatchDoc --------------------------------------------------------------------------------------------
+
+BatchDoc::BatchDoc(BatchListener* listener, BatchPrompt& prompt) : m_listener(listener), m_prompt(prompt) {
+    SetFilename(Translate("Untitled"), false);
+}
+
+BatchDoc::~BatchDoc() {
+    for (FilterDoc* entry : m_entries)
+        Release(entry);
+    Release(m_pendingImage);
+}
+
+void BatchDoc::Release(FilterDoc* doc) const {
+    const ovDocManager* manager = ovDocManager::Get();
+    if (!doc || !manager || !manager->Holds(doc))
+        return;
+    // Views are taken off one by one: the toolkit deletes a registered document left without views when
+    // asked to delete them all.
+    while (!doc->GetViews().empty())
+        doc->RemoveView(static_cast<wxView*>(doc->GetViews().GetFirst()->GetData()));
+    if (doc->GetOwner() == this)
+        doc->SetOwner(nullptr);
+}
+
+std::uint32_t BatchDoc::GetSelectionCount() const {
+    return m_pendingImage ? 1 : ovFilterDocSelection::GetSelectionCount();
+}
+
+const DynList<FilterDoc>* BatchDoc::GetSelection() const {
+    if (!m_pendingImage)
+        return ovFilterDocSelection::GetSelection();
+    m_pendingSelection.Clear();
+    m_pendingSelection.Append(m_pendingImage);
+    return &m_pendingSelection;
+}
+
+void BatchDoc::Modify(bool modified) {
+    const bool changed = modified != IsModified();
+    ovFilterDocSelection::Modify(modified);
+    if (changed && m_listener)
+        m_listener->ModifiedChanged(modified);
+}
+
+void BatchDoc::AppendEntry(FilterDoc& doc) {
+    m_entries.Append(&doc);
+    Modify(true);
+    if (m_listener)
+        m_listener->AddListItem(doc);
+}
+
+void BatchDoc::DropDocument(FilterDoc* doc) {
+    // The document's destructor takes it off the manager's list.
+    delete doc;
+}
+
+// ---- Saving ----------------------------------------------------------------------------------------------
+
+wxString BatchDoc::GetBatchFileWildcard() {
+    return wxString::Format("Orvale Batch (*.%s;*.%s)|*.%s;*.%s", kBatchExtension, kOlderBatchExtension,
+                            kBatchExtension, kOlderBatchExtension);
+}
+
+wxString BatchDoc::GetPathFormatName(wxPathFormat format) {
+    switch (wxFileName::GetFormat(format)) {
+        case wxPATH_MAC: return "mac";
+        case wxPATH_WIN: return "win";
+        default: return "unix";
+    }
+}
+
+bool BatchDoc::SaveAs() {
+    const wxString chosen =
+        m_prompt.AskSaveFileName(Translate("Save Batch As"), GetFilename(), GetBatchFileWildcard());
+    if (chosen.empty())
+        return false;
+    wxFileName name(chosen);
+    if (!name.HasExt())
+        name.SetExt(kBatchExtension);
+    SetFilename(name.GetFullPath(), false);
+    return OnSaveDocument(name.GetFullPath());
+}
+
+void BatchDoc::WriteBatch(wxFileConfig& config) const {
+    int n = 0;
+    for (const FilterDoc* entry : m_entries)
+        config.Write(ItemGroup(n++) + "/Cmd", ToCommandLine(*entry));
+    config.Write("/Settings/Output Folder", m_outputFolder);
+    config.Write("/Settings/Create Subfolders", m_createSubfolders);
+    config.Write("/Settings/Output Format", m_outputFormat);
+    config.Write("/Settings/File Exists Action", kFileExistsWords.at(m_fileExistsAction));
+    config.Write("/Version", kBatchVersion);
+    config.Write("/PathFormat", GetPathFormatName(wxPATH_NATIVE));
+}
+
+bool BatchDoc::DoSaveDocument(const wxString& path) {
+    const ScopedBusyCursor busy;
+    for (const FilterDoc* entry : m_entries) {
+        if (!CanWriteInCommandLine(entry->GetFilename())) {
+            LogSaveFailure(wxString::Format(
+                Translate("The file name '%s' holds a double quote, which a batch file cannot store."),
+                entry->GetFilename()));
+            return false;
+        }
+    }
+    // Beside the target, so that the rename below replaces it in one step on the same volume.
+    const wxFileName target = wxFileName(path);
+    const wxString tempPath = wxFileName::CreateTempFileName(target.GetPathWithSep() + "ovb");
+    if (tempPath.empty()) {
+        LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), path));
+        return false;
+    }
+    {
+        wxFileConfig config(wxString(), wxString(), tempPath, wxString(), wxCONFIG_USE_LOCAL_FILE);
+        config.SetExpandEnvVars(false);
+        WriteBatch(config);
+        if (!config.Flush()) {
+            wxRemoveFile(tempPath);
+            LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), tempPath));
+            return false;
+        }
+    }
+    if (!wxRenameFile(tempPath, path, true)) {
+        LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."), tempPath, path));
+        return false;
+    }
+    return true;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------------------
+
+FilterDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& removed) {
+    ovDocManager* manager = ovDocManager::Get();
+    FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
+    if (!doc)
+        return nullptr;
+    bool ok = ApplyCommandLine(commandLine, *doc, pathFormat) >= 0;
+    if (ok && !wxFileExists(doc->GetFilename())) {
+        ok = false;
+        wxLogError(Translate("Could not open file '%s'.") + " " + Translate("The file has been removed from the batch."),
+                   doc->GetFilename());
+        removed = true;
+    }
+    if (ok && doc->SetInputFile(doc->GetFilename(), 0))
+        return doc;
+    DropDocument(doc);
+    return nullptr;
+}
+
+void BatchDoc::ReadSettings(wxFileConfig& config) {
+    wxString text;
+    if (config.Read("/Settings/Output Folder", &text))
+        m_outputFolder = text;
+    if (config.Read("/Settings/Output Format", &text))
+        m_outputFormat = text;
+    bool create = false;
+    if (config.Read("/Settings/Create Subfolders", &create))
+        m_createSubfolders = create;
+    if (config.Read("/Settings/File Exists Action", &text)) {
+        for (std::size_t action = 0; action < kFileExistsWords.size(); ++action) {
+            if (text.IsSameAs(kFileExistsWords[action], false))
+                m_fileExistsAction = static_cast<FileExistsAction>(action);
+        }
+    }
+}
+
+bool BatchDoc::LoadBatch(const wxString& path) {
+    wxFileConfig config(wxString(), wxString(), path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    // A batch file's values are taken as written: "$HOME" in a path is part of the path.
+    config.SetExpandEnvVars(false);
+    double version = 0.0;
+    double supported = 0.0;
+    wxString(kBatchVersion).ToCDouble(&supported);
+    if (!ReadVersion(config, version)) {
+        m_prompt.ShowWarning(wxString::Format(Translate("Could not open file '%s'."), path));
+        return false;
+    }
+    if (version > supported) {
+        m_prompt.ShowWarning(wxString::Format(Translate("The batch format of '%s' is incompatible with this format."),
+                                              wxFileName(path).GetFullPath()));
+        return false;
+    }
+    const wxPathFormat pathFormat = ReadPathFormat(config);
+    // Setting up an entry touches its batch; only a removed entry leaves the loaded batch changed.
+    bool removed = false;
+    int failures = 0;
+    wxString commandLine;
+    for (int n = 0; config.HasGroup(ItemGroup(n)) || config.HasEntry(ItemGroup(n)); ++n) {
+        if (!config.Read(ItemGroup(n) + "/Cmd", &commandLine))
+            break;
+        if (FilterDoc* doc = LoadEntry(commandLine, pathFormat, removed))
+            m_entries.Append(doc);
+        else
+            ++failures;
+    }
+    if (failures >= 2)
+        wxLogError("%s", Translate("There were problems opening the batch."));
+    ReadSettings(config);
+    SetDocumentSaved(true);
+    Modify(removed);
+    return true;
+}
+
+// ---- Entries and the pending image -----------------------------------------------------------------------
+
+bool BatchDoc::AddImage(const wxString& path, const Filter& method) {
+    ovDocManager* manager = ovDocManager::Get();
+    FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
+    if (!doc)
+        return false;
+    doc->SetWidth(100, UnitPercent);
+    doc->SetKeepAspectRatio(true);
+    doc->SetMethod(method);
+    if (!doc->SetInputFile(path, 0)) {
+        DropDocument(doc);
+        return false;
+    }
+    AppendEntry(*doc);
+    return true;
+}
+
+void BatchDoc::SetPendingImage(FilterDoc* doc, bool deleteOld) {
+    if (deleteOld && m_pendingImage != doc)
+        DropDocument(m_pendingImage);
+    m_pendingImage = doc;
+}
+
+void BatchDoc::AddPendingImage() {
+    if (!m_pendingImage)
+        return;
+    FilterDoc* doc = m_pendingImage;
+    m_pendingImage = nullptr;
+    AppendEntry(*doc);
+}
+
+bool BatchDoc::AskAddPendingImage() {
+    if (!m_batchMode || !m_pendingImage)
+        return false;
+    const BatchPrompt::Answer answer = m_prompt.AskYesNoCancel(
+        Translate("The current image is not in the batch.\r\rDo you want to add the image to the batch?"),
+        BatchPrompt::kExclamation);
+    if (answer == BatchPrompt::kCancel)
+        return true;
+    if (answer == BatchPrompt::kNo)
+        SetPendingImage(nullptr, true);
+    else
+        AddPendingImage();
+    return false;
+}
+
+bool BatchDoc::AskSaveChanges() {
+    if (!m_batchMode || !IsModified())
+        return true;
+    const wxString message =
+        wxString::Format("%s\r\r%s", wxString::Format(Translate("The settings in the '%s' batch have changed."), GetFilename()),
+                         Translate("Do you want to save the changes?"));
+    switch (m_prompt.AskYesNoCancel(message, BatchPrompt::kQuestion)) {
+        case BatchPrompt::kCancel: return false;
+        case BatchPrompt::kNo: return true;
+        default: return GetFilename().empty() ? SaveAs() : Save();
+    }
+}
+
+void BatchDoc::ReloadChangedFile(const wxString& path) {
+    const wxFileName changed(path);
+    auto reloadIfSame = [&changed](FilterDoc* doc) {
+        if (doc && wxFileName(doc->GetFilename()).SameAs(changed))
+            doc->SubmitReloadImage();
+    };
+    for (FilterDoc* entry : m_entries)
+        reloadIfSame(entry);
+    reloadIfSame(m_pendingImage);
+}

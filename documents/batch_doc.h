@@ -1,0 +1,123 @@
+// A batch: a list of image documents with the output settings of the whole batch, saved as a batch file
+// of one job line per entry. The views of the main window are attached to the current batch, and its
+// selection says which documents they edit.
+//
+// The documents are registered with the document manager, which made them and deletes those it still
+// holds when it goes; the batch deletes a document itself only when it drops it (a failed load, a refused
+// pending image, a replaced pending image).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <wx/docview.h>
+#include <wx/filename.h>
+
+#include "documents/filter_doc.h"
+#include "foundation/base/dyn_list.h"
+
+class BatchListener;
+class BatchPrompt;
+class Filter;
+class wxFileConfig;
+
+// Which documents are selected; the list does not own them.
+class ovFilterDocSelection : public wxDocument {
+public:
+    ovFilterDocSelection() = default;
+    ~ovFilterDocSelection() override = default;
+
+    virtual std::uint32_t GetSelectionCount() const;
+    // Null when nothing is selected.
+    virtual const DynList<FilterDoc>* GetSelection() const;
+
+    FilterDoc* GetFirstSelected() const;
+    FilterDoc* GetSelected(std::uint32_t index) const;
+    // The selected document when exactly one is selected, else null.
+    FilterDoc* GetSingleSelection() const;
+    void SetSelection(std::unique_ptr<DynList<FilterDoc>> list) { m_selection = std::move(list); }
+
+private:
+    std::unique_ptr<DynList<FilterDoc>> m_selection;
+};
+
+class BatchDoc : public ovFilterDocSelection {
+public:
+    // The listener (may be null) is told of new rows and of changes of the modified flag; the prompt asks
+    // the user. Both are not owned and outlive the batch.
+    BatchDoc(BatchListener* listener, BatchPrompt& prompt);
+    // Lets go of the entries and the pending image without deleting them; documents the manager has
+    // already deleted are not touched.
+    ~BatchDoc() override;
+
+    // While an image is pending, it alone is the selection.
+    std::uint32_t GetSelectionCount() const override;
+    const DynList<FilterDoc>* GetSelection() const override;
+
+    const DynList<FilterDoc>& GetEntries() const { return m_entries; }
+    std::uint32_t GetEntryCount() const { return m_entries.Count(); }
+
+    bool IsBatchMode() const { return m_batchMode; }
+    void SetBatchMode(bool batchMode) { m_batchMode = batchMode; }
+    const wxString& GetOutputFolder() const { return m_outputFolder; }
+    void SetOutputFolder(const wxString& folder) { m_outputFolder = folder; }
+    const wxString& GetOutputFormat() const { return m_outputFormat; }
+    void SetOutputFormat(const wxString& format) { m_outputFormat = format; }
+    bool GetCreateSubfolders() const { return m_createSubfolders; }
+    void SetCreateSubfolders(bool create) { m_createSubfolders = create; }
+    FileExistsAction GetFileExistsAction() const { return m_fileExistsAction; }
+    void SetFileExistsAction(FileExistsAction action) { m_fileExistsAction = action; }
+
+    // Tells the listener when the flag changes.
+    void Modify(bool modified) override;
+    // Asks for a name ("ovb" added when it has none) and saves there.
+    bool SaveAs() override;
+    // Writes the batch file beside the path and puts it in place in one step, so that a failed save
+    // leaves the old file as it was.
+    bool DoSaveDocument(const wxString& path) override;
+    // Reads a batch file into this (new) batch; false, with a warning, when it cannot be read or is of a
+    // newer format. Entries whose line is bad or whose input is missing or unreadable are dropped.
+    bool LoadBatch(const wxString& path);
+
+    static wxString GetBatchFileWildcard();
+    // "mac", "win" or "unix".
+    static wxString GetPathFormatName(wxPathFormat format);
+
+    // A new entry for the image at path: 100 percent with the aspect kept, a copy of the method.
+    bool AddImage(const wxString& path, const Filter& method);
+    FilterDoc* GetPendingImage() const { return m_pendingImage; }
+    // With deleteOld, the current pending image is deleted first.
+    void SetPendingImage(FilterDoc* doc, bool deleteOld);
+    // The pending image becomes an entry.
+    void AddPendingImage();
+    // In batch mode with a pending image, asks whether to add it; true when the user cancelled.
+    bool AskAddPendingImage();
+    bool ConfirmPendingImage() { return !AskAddPendingImage(); }
+    // In batch mode with changes, asks whether to save them; whether the caller may go on.
+    bool AskSaveChanges();
+
+    // Every entry, then the pending image, whose input is the file at path reads it again.
+    void ReloadChangedFile(const wxString& path);
+
+private:
+    void AppendEntry(FilterDoc& doc);
+    // A document made for an entry and not kept.
+    void DropDocument(FilterDoc* doc);
+    // The entry of one "Cmd" line, or null (the document is then dropped). removed is set when the line
+    // names a missing file.
+    FilterDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& removed);
+    void ReadSettings(wxFileConfig& config);
+    void WriteBatch(wxFileConfig& config) const;
+    // Lets go of a document: it no longer reaches this batch.
+    void Release(FilterDoc* doc) const;
+
+    bool m_batchMode = false;
+    BatchListener* m_listener;
+    BatchPrompt& m_prompt;
+    FilterDoc* m_pendingImage = nullptr;
+    wxString m_outputFolder;
+    bool m_createSubfolders = false;
+    wxString m_outputFormat;
+    FileExistsAction m_fileExistsAction = FileExistsSkip;
+    DynList<FilterDoc> m_entries;
+    mutable DynList<FilterDoc> m_pendingSelection;
+};

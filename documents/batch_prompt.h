@@ -1,0 +1,34 @@
+// The questions a batch asks the user, through a neutral interface: the application answers them with its
+// message boxes and file dialog, tests answer them directly.
+#pragma once
+
+#include <wx/string.h>
+
+class FilterDoc;
+
+class BatchPrompt {
+public:
+    enum Answer { kYes, kNo, kCancel };
+    enum Icon { kQuestion, kExclamation };
+
+    virtual ~BatchPrompt() = default;
+
+    // A message box with Yes, No and Cancel and the application's name as caption.
+    virtual Answer AskYesNoCancel(const wxString& message, Icon icon) = 0;
+    // A save-file dialog that asks before overwriting; the chosen full path, or "" when cancelled.
+    virtual wxString AskSaveFileName(const wxString& title, const wxString& defaultName,
+                                     const wxString& wildcard) = 0;
+    // The shared warning box.
+    virtual void ShowWarning(const wxString& message) = 0;
+};
+
+// What the batch tells the window that shows it.
+class BatchListener {
+public:
+    virtual ~BatchListener() = default;
+
+    // The document became an entry: add its row to the batch list.
+    virtual void AddListItem(FilterDoc& doc) = 0;
+    // The batch's modified flag changed: update the title.
+    virtual void ModifiedChanged(bool modified) = 0;
+};

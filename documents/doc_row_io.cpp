@@ -1,0 +1,76 @@
+#include "documents/doc_row_io.h"
+
+#include <algorithm>
+
+#include "documents/filter_doc.h"
+#include "documents/resize_base.h"
+#include "imagefiles/image_writer.h"
+
+namespace {
+
+std::uint32_t RasterHeight(const ImageHandle& image) {
+    return image.IsOk() ? static_cast<std::uint32_t>(image.GetHeight()) : 0;
+}
+
+}  // namespace
+
+DocRowIO::DocRowIO(ResizeBase& job) : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
+    Bind(&job, GetHeight());
+}
+
+DocRowIO::DocRowIO(ResizeBase& job, ImageHandle image)
+    : m_job(job), m_document(job.GetDocument()), m_image(std::move(image)) {}
+
+bool DocRowIO::WriteRow(std::int32_t, std::uint32_t count, std::int32_t y, const std::uint16_t* in) {
+    ImageLine* line = m_job.GetOutputLine(y);
+    ImageWriter* writer = m_job.GetWriter();
+    if (!line || !line->GetData() || !writer) {
+        m_job.MarkFailed();
+        return false;
+    }
+    FromSamples16(std::min(count, line->GetWidth()), in, line->GetData());
+    if (writer->WriteRow(*line))
+        return true;
+    m_job.MarkFailed();
+    return false;
+}
+
+PixelFormat DocRowIO::GetPixelType() const { return m_document->GetLoadPixelType(); }
+
+std::uint32_t DocRowIO::GetWidth() const { return m_document->GetCroppedImageInfo().GetWidth(); }
+
+std::uint32_t DocRowIO::GetHeight() const { return m_document->GetCroppedImageInfo().GetHeight(); }
+
+void DocRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) {
+    const ImageHandle image = m_document->GetTransformedImage();
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return;
+    // The rows are counted within the image actually loaded, so that a bottom-up flip never leaves it.
+    const int lastRow = image.GetHeight() - 1;
+    const ImageWriter* writer = m_job.GetWriter();
+    int row = std::clamp(y, 0, lastRow);
+    if (writer && writer->IsBottomUp())
+        row = lastRow - row;
+    ReadPixels(x, count, image.GetRow(row), static_cast<std::uint32_t>(image.GetWidth()), out);
+}
+
+ImageRowIO::ImageRowIO(ResizeBase& job, ImageHandle image) : DocRowIO(job, std::move(image)) {
+    Bind(&job, RasterHeight(Image()));
+}
+
+PixelFormat ImageRowIO::GetPixelType() const {
+    return Image().IsOk() ? Image().GetPixelType() : PixelFormat{kPixelFormatNone};
+}
+
+std::uint32_t ImageRowIO::GetWidth() const {
+    return Image().IsOk() ? static_cast<std::uint32_t>(Image().GetWidth()) : 0;
+}
+
+std::uint32_t ImageRowIO::GetHeight() const { return RasterHeight(Image()); }
+
+void ImageRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) {
+    if (!HasImage())
+        return;
+    const int row = std::clamp(y, 0, Image().GetHeight() - 1);
+    ReadPixels(x, count, Image().GetRow(row), static_cast<std::uint32_t>(Image().GetWidth()), out);
+}

@@ -1,0 +1,56 @@
+// The row adapters of the resize jobs: DocRowIO reads the transformed image of the job's document copy (and,
+// as a sink, writes through the job's writer); ImageRowIO reads and writes a caller-given image instead.
+// Used only on the thread that runs the job's computation.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/filter_row_io.h"
+#include "imagefiles/image_handle.h"
+
+class FilterDoc;
+class ResizeBase;
+
+class DocRowIO : public FilterRowIO {
+public:
+    // Over the job's document copy: its transformed image at this moment (which may load the input).
+    explicit DocRowIO(ResizeBase& job);
+
+    // Converts the samples into the job's output line for row y and hands it to the job's writer; a refused
+    // row also fails the job. The line always starts at the target's left edge, so x is not used.
+    bool WriteRow(std::int32_t x, std::uint32_t count, std::int32_t y, const std::uint16_t* in) override;
+    // The document's load pixel type.
+    PixelFormat GetPixelType() const override;
+    // The size of the cropped, turned and flipped input.
+    std::uint32_t GetWidth() const override;
+    std::uint32_t GetHeight() const override;
+    // Row y of the document's current transformed image, counted from the bottom for a bottom-up writer so
+    // that the method's rows come out in the order that writer stores them.
+    void ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) override;
+
+    // Whether there are rows to read: an input that cannot be loaded leaves the adapter empty.
+    bool HasImage() const { return m_image.IsOk() && m_image.GetWidth() > 0 && m_image.GetHeight() > 0; }
+
+protected:
+    DocRowIO(ResizeBase& job, ImageHandle image);
+
+    ResizeBase& Job() const { return m_job; }
+    const ImageHandle& Image() const { return m_image; }
+
+private:
+    ResizeBase& m_job;
+    FilterDoc* m_document;
+    ImageHandle m_image;  // keeps the image the adapter was built over alive
+};
+
+class ImageRowIO final : public DocRowIO {
+public:
+    ImageRowIO(ResizeBase& job, ImageHandle image);
+
+    // The handle's pixel type and size.
+    PixelFormat GetPixelType() const override;
+    std::uint32_t GetWidth() const override;
+    std::uint32_t GetHeight() const override;
+    // Row y of the handle's raster, never flipped.
+    void ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) override;
+};

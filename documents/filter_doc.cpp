@@ -1,0 +1,174 @@
+#include "documents/filter_doc.h"
+
+#include <wx/cmdproc.h>
+#include <wx/log.h>
+
+#include "engine/filter.h"
+#include "engine/filter_registry.h"
+#include "foundation/base/local_file_system.h"
+#include "foundation/i18n/translate.h"
+#include "imagefiles/image_format_registry.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(FilterDoc, wxDocument);
+
+FilterDoc::FilterDoc() : wxDocument(nullptr) {
+    SetCommandProcessor(OnCreateCommandProcessor());
+    Reset();
+}
+
+FilterDoc::FilterDoc(FilterDoc& source) : FilterDoc() {
+    m_owner = source.m_owner;
+    m_loadPixelType = source.m_loadPixelType;
+    m_inputPixelType = source.m_inputPixelType;
+    // Transformed first: that loads the source, and the copy then shares its loaded image too.
+    m_transformedImage = source.GetTransformedImage();
+    m_loadedImage = source.m_loadedImage;
+    SetImageInfo(source.m_imageInfo);
+    m_infoDirty = source.m_infoDirty;
+    m_transformedStale = true;
+    m_loadedName = source.m_loadedName;
+    if (source.m_method)
+        m_method = source.m_method->CloneWithValues();
+    SetFilename(source.GetFilename(), false);
+    m_outputFile = source.m_outputFile;
+    SetOutputFormat(source.m_outputFormat);
+    m_createSubfolders = source.m_createSubfolders;
+    m_fileExistsAction = source.m_fileExistsAction;
+    source.m_sizes.CopySizesTo(m_sizes);
+    m_sizes.SetSizeMode(source.m_sizes.GetSizeMode());
+    m_crop = source.m_crop;
+    m_flipHorizontal = source.m_flipHorizontal;
+    m_rotation = source.m_rotation;
+    m_testMode = source.m_testMode;
+}
+
+FilterDoc::~FilterDoc() = default;
+
+void FilterDoc::Reset() {
+    m_owner = nullptr;
+    m_inputUnreadable = false;
+    m_loadPixelType = kPixelFormatNone;
+    m_inputPixelType = kPixelFormatNone;
+    m_transformedStale = true;
+    m_infoDirty = true;
+    m_loadedName.clear();
+    SetFilename(wxString(), false);
+    m_sourceKind = 0;
+    m_outputFormat.clear();
+    m_createSubfolders = false;
+    m_fileExistsAction = FileExistsSkip;
+    m_outputFile.Clear();
+    m_sizes.ClearSizes();
+    m_sizes.SetSizeMode(SizeModeFree);
+    m_method.reset();
+    ResetCropValues();
+    m_flipHorizontal = false;
+    m_rotation = 0.0f;
+    m_lastEditedSlot = 0;
+    m_testMode = false;
+}
+
+bool FilterDoc::OnCreate(const wxString&, long) { return true; }
+
+bool FilterDoc::OnSaveModified() { return true; }
+
+void FilterDoc::Modify(bool modified) {
+    wxDocument::Modify(modified);
+    if (modified && m_owner)
+        m_owner->Modify(true);
+}
+
+bool FilterDoc::DeleteAllViews() {
+    m_documentViews.Clear();
+    return wxDocument::DeleteAllViews();
+}
+
+void FilterDoc::SetCommandProcessor(wxCommandProcessor* processor) {
+    wxCommandProcessor* previous = GetCommandProcessor();
+    wxDocument::SetCommandProcessor(processor);
+    if (previous != processor)
+        delete previous;
+}
+
+bool FilterDoc::SetInputFile(const wxString& path, std::uint8_t sourceKind) {
+    SetFilename(path, false);
+    m_sourceKind = sourceKind;
+    m_outputFile = wxFileName(path);
+    m_inputUnreadable = false;
+    return ReadImageInfo();
+}
+
+bool FilterDoc::ReadImageInfo() {
+    StreamPtr stream = OpenInputStream();
+    ImageHeader header;
+    if (stream && ImageFormatRegistry::ReadHeader(stream.get(), header)) {
+        m_inputPixelType = header.GetPixelType();
+        stream.reset();
+        SetImageInfo(header);
+        return true;
+    }
+    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    stream.reset();
+    MarkUnreadable();
+    return false;
+}
+
+void FilterDoc::SetImageInfo(const ImageHeader& header) {
+    m_imageInfo = header;
+    m_infoDirty = true;
+}
+
+StreamPtr FilterDoc::OpenInputStream() const {
+    if (m_sourceKind >= 2)
+        return nullptr;
+    LocalFileSystem files;
+    return StreamPtr(files.OpenRead(GetFilename().utf8_str()));
+}
+
+std::uint64_t FilterDoc::GetInputFileSize() const {
+    const StreamPtr stream = OpenInputStream();
+    return stream ? stream->Size() : 0;
+}
+
+void FilterDoc::SetLoadPixelType(PixelFormat type) {
+    if (type == m_loadPixelType)
+        return;
+    m_transformedStale = true;
+    m_infoDirty = true;
+    m_inputUnreadable = false;
+    m_loadPixelType = type;
+}
+
+bool FilterDoc::IsUnreadableAndUnchanged() const {
+    return m_inputUnreadable && ImageCache::ReadFileTime(GetFilename()) == m_inputTime;
+}
+
+void FilterDoc::MarkUnreadable() {
+    m_inputUnreadable = true;
+    m_inputTime = ImageCache::ReadFileTime(GetFilename());
+}
+
+void FilterDoc::SetOutputFolder(const wxFileName& folder) { m_outputFile.SetPath(folder.GetPath(wxPATH_GET_VOLUME)); }
+
+void FilterDoc::SetOutputFormat(const wxString& format) {
+    m_outputFormat = format.StartsWith(".") ? format.Mid(1) : format;
+}
+
+bool FilterDoc::OutputFileExists() const { return wxFileName::FileExists(GetOutputPath()); }
+
+wxFileName FilterDoc::GetDefaultOutputName() const {
+    if (m_sourceKind == 1)
+        return m_sourceName;
+    return wxFileName(wxFileName(GetFilename()).GetFullName());
+}
+
+void FilterDoc::SetMethod(const Filter& method) { m_method = method.CloneWithValues(); }
+
+void FilterDoc::SetMethodByIndex(std::int32_t index) { m_method = CreateFilter(index); }
+
+std::int32_t FilterDoc::FindMethodIndex(const wxString& key) {
+    for (std::int32_t i = 0; i < GetFilterCount(); ++i)
+        if (GetRegisteredFilter(i).GetKey().IsSameAs(key, false))
+            return i;
+    return -1;
+}

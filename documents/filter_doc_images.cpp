@@ -1,0 +1,165 @@
+// FilterDoc: loading the input through the image cache and applying crop, flip and quarter turns to it.
+#include "documents/filter_doc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <wx/log.h>
+
+#include "documents/busy_cursor.h"
+#include "foundation/i18n/translate.h"
+#include "imagefiles/image_loading.h"
+
+namespace {
+
+// Toward zero, saturating at the 32-bit range (NaN gives 0): crop products are single precision as stored.
+std::int32_t Truncate(float value) { return IntPoint(FloatPoint(value, 0.0)).x; }
+
+std::uint32_t TruncatePixels(float value) { return static_cast<std::uint32_t>(std::max(Truncate(value), 0)); }
+
+// A span [start, start + length) of a side of the input, clipped to it and at least one pixel long, so that
+// rounding never reads past a row.
+void ClipSpan(std::int32_t& start, std::int32_t& length, std::int32_t side) {
+    start = std::clamp(start, 0, side - 1);
+    length = std::clamp(length, 1, side - start);
+}
+
+// The whole quarter turns of an angle, 0-3. The angle is reduced first so that no absurd value reaches an
+// integer conversion; fmod is exact, so the count modulo 4 stays the same.
+int QuarterTurnsOf(double degrees) {
+    if (!std::isfinite(degrees))
+        return 0;
+    const double reduced = std::fmod(degrees, 360.0);
+    return static_cast<int>(std::floor(reduced / 90.0 + 0.5)) & 3;
+}
+
+}  // namespace
+
+ImageHandle FilterDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType) {
+    const ScopedBusyCursor busy;
+    ImageCache& cache = GetImageCache();
+    if (const auto entry = cache.Find(path, pixelType))
+        return entry->failed ? NullImageHandle : entry->image;
+    ImageHandle image = stream ? LoadImageFile(stream, pixelType) : ImageHandle();
+    if (!image.IsOk()) {
+        cache.AddFailed(path);
+        wxLogError(Translate("Could not open file '%s'."), path);
+        return NullImageHandle;
+    }
+    cache.Add(path, pixelType, image, NullImageHandle);
+    return image;
+}
+
+ImageHandle FilterDoc::GetTransformedImage() {
+    if (GetFilename() != m_loadedName) {
+        m_infoDirty = true;
+        m_loadedName = GetFilename();
+    }
+    if (m_infoDirty || !m_loadedImage.IsOk()) {
+        // A file that failed is not tried again until it changes.
+        if (!m_loadedImage.IsOk() && IsUnreadableAndUnchanged())
+            return NullImageHandle;
+        if (!ReloadInput())
+            return NullImageHandle;
+    }
+    if (m_transformedStale)
+        BuildTransformedImage();
+    return m_transformedImage;
+}
+
+bool FilterDoc::ReloadInput() {
+    {
+        const wxLogNull quiet;
+        if (!ReadImageInfo())
+            return false;
+    }
+    StreamPtr stream = OpenInputStream();
+    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), m_loadPixelType);
+    m_inputTime = ImageCache::ReadFileTime(GetFilename());
+    const bool loaded = m_loadedImage.IsOk();
+    if (!loaded)
+        m_inputUnreadable = true;
+    m_infoDirty = !loaded;
+    m_transformedStale = true;
+    return loaded;
+}
+
+void FilterDoc::BuildTransformedImage() {
+    const int turns = GetQuarterTurns();
+    const bool turned = m_flipHorizontal || turns != 0;
+    m_transformedStale = false;
+    if (!turned && !HasCrop()) {
+        m_transformedImage = m_loadedImage;
+        return;
+    }
+    // A cropped image is copied even when the crop covers all of it.
+    auto raster = std::make_unique<Raster>();
+    if (!raster->AttachSubRect(*m_loadedImage.GetRaster(), GetCropPixels()) || !raster->MakeOwnCopy()) {
+        m_transformedImage = NullImageHandle;
+        return;
+    }
+    if (turned) {
+        const ScopedBusyCursor busy;
+        raster->Transform(turns, m_flipHorizontal);
+    }
+    m_transformedImage = ImageHandle(std::move(raster));
+}
+
+void FilterDoc::InvalidateLoadedImage() {
+    m_loadedImage = NullImageHandle;
+    m_infoDirty = true;
+}
+
+std::pair<std::uint32_t, std::uint32_t> FilterDoc::GetCroppedSize() const {
+    std::uint32_t width = TruncatePixels(static_cast<float>(m_imageInfo.GetWidth()) * m_crop.width);
+    std::uint32_t height = TruncatePixels(static_cast<float>(m_imageInfo.GetHeight()) * m_crop.height);
+    if (GetQuarterTurns() % 2 != 0)
+        std::swap(width, height);
+    return {width, height};
+}
+
+ImageHeader FilterDoc::GetCroppedImageInfo() const {
+    ImageHeader header = m_imageInfo;
+    const auto [width, height] = GetCroppedSize();
+    header.SetWidth(width);
+    header.SetHeight(height);
+    return header;
+}
+
+IntRect FilterDoc::GetCropPixels() const {
+    const auto inputWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(m_imageInfo.GetWidth(), INT32_MAX));
+    const auto inputHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(m_imageInfo.GetHeight(), INT32_MAX));
+    if (inputWidth == 0 || inputHeight == 0)
+        return IntRect(0, 0, 0, 0);
+    const float width = static_cast<float>(inputWidth);
+    const float height = static_cast<float>(inputHeight);
+    IntRect rect(Truncate(width * m_crop.x + 0.5f), Truncate(height * m_crop.y + 0.5f),
+                 Truncate(width * m_crop.width + 0.5f), Truncate(height * m_crop.height + 0.5f));
+    ClipSpan(rect.x, rect.width, inputWidth);
+    ClipSpan(rect.y, rect.height, inputHeight);
+    return rect;
+}
+
+int FilterDoc::GetQuarterTurns() const { return QuarterTurnsOf(m_rotation); }
+
+void FilterDoc::SetRotation(double degrees) {
+    m_rotation = static_cast<float>(90 * QuarterTurnsOf(degrees));
+    m_transformedStale = true;
+}
+
+void FilterDoc::AddRotation(double degrees) { SetRotation(static_cast<double>(m_rotation) + degrees); }
+
+void FilterDoc::SetFlipHorizontal(bool flip) {
+    m_flipHorizontal = flip;
+    m_transformedStale = true;
+}
+
+void FilterDoc::SetCrop(const ImageRect& crop) {
+    static_cast<ImageRect&>(m_crop) = crop;
+    m_transformedStale = true;
+}
+
+void FilterDoc::ResetCropValues() {
+    static_cast<FloatRect&>(m_crop) = FloatRect(0, 0, 1, 1);
+    m_transformedStale = true;
+}

@@ -1,0 +1,61 @@
+#include "documents/frame_view.h"
+
+#include <wx/cmdproc.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include "documents/batch_doc.h"
+#include "documents/update_view_hint.h"
+
+FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview) {
+    const bool single = selectionCount == 1;
+    return {single, single && !autoPreview};
+}
+
+bool HintUpdatesFrameCommands(const wxObject* hint) {
+    const auto* update = dynamic_cast<const ovUpdateViewHint*>(hint);
+    return !hint || (update && (update->type & kHintEditState) != 0);
+}
+
+ovFrameView::ovFrameView(wxFrame* frame, const wxString& editMenuTitle)
+    : m_frame(frame), m_editMenuTitle(editMenuTitle) {}
+
+void ovFrameView::OnUpdate(wxView*, wxObject* hint) {
+    const auto* selection = dynamic_cast<const ovFilterDocSelection*>(GetDocument());
+    if (!selection || !m_frame)
+        return;
+    const std::uint32_t count = selection->GetSelectionCount();
+    if (FilterDoc* single = selection->GetSingleSelection())
+        UpdateEditMenu(*single);
+    if (HintUpdatesFrameCommands(hint))
+        UpdateCommands(count);
+}
+
+void ovFrameView::UpdateEditMenu(FilterDoc& selected) const {
+    wxMenuBar* menuBar = m_frame->GetMenuBar();
+    wxCommandProcessor* processor = selected.GetCommandProcessor();
+    if (!menuBar || !processor)
+        return;
+    const int index = menuBar->FindMenu(m_editMenuTitle);
+    if (index == wxNOT_FOUND)
+        return;
+    processor->SetEditMenu(menuBar->GetMenu(static_cast<size_t>(index)));
+    processor->SetMenuStrings();
+}
+
+void ovFrameView::UpdateCommands(std::uint32_t selectionCount) const {
+    wxMenuBar* menuBar = m_frame->GetMenuBar();
+    const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(kCommandAutoPreview) : nullptr;
+    // Without the menu item the preview is always automatic.
+    const bool autoPreview = !autoItem || autoItem->IsChecked();
+    const FrameCommandStates states = ComputeFrameCommandStates(selectionCount, autoPreview);
+    if (menuBar) {
+        menuBar->Enable(kCommandResizeAndSaveAs, states.resize);
+        menuBar->Enable(kCommandPreview, states.preview);
+    }
+    if (wxToolBar* toolBar = m_frame->GetToolBar()) {
+        toolBar->EnableTool(kCommandResizeAndSaveAs, states.resize);
+        toolBar->EnableTool(kCommandPreview, states.preview);
+    }
+}

@@ -1,0 +1,216 @@
+#include "documents/image_edit_commands.h"
+
+#include <wx/docview.h>
+
+#include "documents/filter_doc.h"
+#include "documents/update_view_hint.h"
+
+namespace {
+
+struct EditDescription {
+    const char* name;  // shown untranslated by the toolkit's Undo and Redo items
+    bool canUndo;
+};
+
+EditDescription Describe(ImageEditType type) {
+    switch (type) {
+        case EditCrop: return {"Crop", true};
+        case EditFlipHorizontal: return {"Flip Horizontal", true};
+        case EditFlipVertical: return {"Flip Vertical", true};
+        case EditRotateLeft: return {"Rotate Left", true};
+        case EditRotateRight: return {"Rotate Right", true};
+        case EditResetImage: return {"Reset Image", false};
+        default: return {"Reload Image", false};
+    }
+}
+
+// A rectangle on an image of the given size as fractions of it.
+ImageRect AsRelative(const ImageRect& rect, int width, int height) {
+    if (rect.IsRelative())
+        return rect;
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    return RelativeRect(FloatRect(rect.x / w, rect.y / h, rect.width / w, rect.height / h));
+}
+
+// new / old in single precision; 1 when there was no old size.
+float SizeRatio(std::uint32_t newSize, std::uint32_t oldSize) {
+    return oldSize == 0 ? 1.0f : static_cast<float>(newSize) / static_cast<float>(oldSize);
+}
+
+}  // namespace
+
+ImageEditCommand::ImageEditCommand(FilterDoc& document, ImageEditType type, wxView* view, const ImageRect& rect)
+    : wxCommand(Describe(type).canUndo, Describe(type).name), m_type(type), m_document(document), m_rect(rect),
+      m_view(view) {}
+
+bool ImageEditCommand::Apply(bool undo) {
+    if (undo && !CanUndo())
+        return false;
+    // A crop needs a chosen rectangle on a shown image; the interface offers none otherwise.
+    if (m_type == EditCrop && !undo && (!m_rect.IsValid() || !m_document.GetTransformedImage().IsOk()))
+        return false;
+    NotifyImageChanging();
+    bool updateAll = false;
+    std::uint32_t hintType = kHintPreviewStale;
+    std::uintptr_t hintValue = 0;
+    switch (m_type) {
+        case EditCrop: Crop(undo); break;
+        case EditFlipHorizontal: m_document.ApplyFlipHorizontal(); break;
+        case EditFlipVertical: m_document.ApplyFlipVertical(); break;
+        case EditRotateLeft: Rotate(undo ? 1 : 3); updateAll = true; break;
+        case EditRotateRight: Rotate(undo ? 3 : 1); updateAll = true; break;
+        case EditResetImage: ResetImage(); updateAll = true; break;
+        case EditReloadImage:
+            ReloadImage();
+            updateAll = true;
+            hintType |= kHintInputReloaded;
+            hintValue = reinterpret_cast<std::uintptr_t>(&m_document);
+            break;
+    }
+    m_document.Modify(true);
+    NotifyChanged(hintType, hintValue, updateAll);
+    return true;
+}
+
+void ImageEditCommand::Crop(bool undo) {
+    if (undo) {
+        m_document.ApplyCrop(m_savedCrop);
+        return;
+    }
+    const RelativeRect current = m_document.GetCrop();
+    m_savedCrop = RelativeRect(current.Values());
+    // The rectangle on the shown image, carried back to the unturned, unmirrored cropped input ...
+    const ImageHandle shown = m_document.GetTransformedImage();
+    const int turns = m_document.GetQuarterTurns();
+    const FloatRect m = ImageRect::MapToOrientation(AsRelative(m_rect, shown.GetWidth(), shown.GetHeight()),
+                                                    shown.GetWidth(), shown.GetHeight(), 4 - turns,
+                                                    m_document.GetFlipHorizontal());
+    // ... and nested in the current crop.
+    m_document.ApplyCrop(RelativeRect(FloatRect(m.x * current.width + current.x, m.y * current.height + current.y,
+                                                m.width * current.width, m.height * current.height)));
+}
+
+void ImageEditCommand::Rotate(int turns) {
+    m_document.SwapSizePairs();
+    // Mapped over the image as shown before the turn, so that it keeps covering the same pixels.
+    m_document.TransformSelection(turns, false);
+    m_document.AddRotation(90.0 * turns);
+}
+
+void ImageEditCommand::ResetImage() {
+    // The selection goes back to the input's orientation.
+    m_document.TransformSelection(4 - m_document.GetQuarterTurns(), m_document.GetFlipHorizontal());
+    m_document.SetRotation(0);
+    m_document.SetFlipHorizontal(false);
+    m_document.ResetCropValues();
+    m_document.ClearSizes();
+}
+
+void ImageEditCommand::ReloadImage() {
+    PixelRect selection = m_document.GetSelection();
+    selection.Invalidate();
+    m_document.SetSelection(selection);
+    m_document.SetRotation(0);
+    m_document.SetFlipHorizontal(false);
+    m_document.ResetCropValues();
+    m_document.InvalidateLoadedImage();
+    m_document.ClearSizes();
+    // A failure is logged and leaves the document unreadable.
+    m_document.ReadImageInfo();
+}
+
+void ImageEditCommand::NotifyImageChanging() const {
+    wxDocument* owner = m_document.GetOwner();
+    if (wxView* first = owner ? owner->GetFirstView() : nullptr) {
+        ovUpdateViewHint hint(kHintImageChanging);
+        first->OnUpdate(nullptr, &hint);
+    }
+}
+
+void ImageEditCommand::NotifyChanged(std::uint32_t type, std::uintptr_t value, bool updateAll) const {
+    if (updateAll || !m_view) {
+        ovUpdateViewHint hint(type | kHintEditState | kHintOutputSize, value);
+        if (wxDocument* owner = m_document.GetOwner())
+            owner->UpdateAllViews(nullptr, &hint);
+    } else {
+        ovUpdateViewHint hint(type | kHintEditState, value);
+        m_view->OnUpdate(m_view, &hint);
+    }
+}
+
+// ---- FilterDoc's edits --------------------------------------------------------------------------------------
+
+void FilterDoc::Submit(ImageEditType type, wxView* view, const ImageRect& rect) {
+    GetCommandProcessor()->Submit(new ImageEditCommand(*this, type, view, rect), true);
+}
+
+void FilterDoc::SubmitCrop(const ImageRect& rect) { Submit(EditCrop, nullptr, rect); }
+
+void FilterDoc::SubmitFlipHorizontal(wxView* view) { Submit(EditFlipHorizontal, view); }
+
+void FilterDoc::SubmitFlipVertical(wxView* view) { Submit(EditFlipVertical, view); }
+
+void FilterDoc::SubmitRotateLeft(wxView* view) { Submit(EditRotateLeft, view); }
+
+void FilterDoc::SubmitRotateRight(wxView* view) { Submit(EditRotateRight, view); }
+
+void FilterDoc::SubmitResetImage() {
+    ClearEditHistory();
+    Submit(EditResetImage, nullptr);
+}
+
+void FilterDoc::SubmitReloadImage() {
+    ClearEditHistory();
+    Submit(EditReloadImage, nullptr);
+}
+
+void FilterDoc::ClearEditHistory() {
+    wxCommandProcessor* processor = GetCommandProcessor();
+    processor->ClearCommands();
+    processor->SetMenuStrings();
+}
+
+void FilterDoc::TransformSelection(int turns, bool flip) {
+    if (!m_selection.IsValid())
+        return;
+    const ImageHandle shown = GetTransformedImage();
+    if (!shown.IsOk())
+        return;
+    m_selection = PixelRect(ImageRect::MapToOrientation(m_selection, shown.GetWidth(), shown.GetHeight(), turns, flip));
+}
+
+void FilterDoc::ApplyCrop(const RelativeRect& crop) {
+    const auto [widthBefore, heightBefore] = GetCroppedSize();
+    SetCrop(crop);
+    const auto [widthAfter, heightAfter] = GetCroppedSize();
+    m_selection = PixelRect();
+    ScaleAbsoluteSizes(SizeRatio(widthAfter, widthBefore), SizeRatio(heightAfter, heightBefore));
+    Modify(true);
+    ovUpdateViewHint hint(kHintEditState);
+    UpdateAllViews(nullptr, &hint);
+}
+
+void FilterDoc::ScaleAbsoluteSizes(double horizontal, double vertical) {
+    // Percentages stay: they now refer to the cropped image.
+    for (int slot = 0; slot < kSizeSlotCount; ++slot)
+        if (IsSizeSet(slot) && IsAbsoluteUnit(GetSizeUnit(slot)))
+            SetSize(slot, GetSizeValue(slot) * (IsHorizontalSlot(slot) ? horizontal : vertical), UnitNotSet);
+}
+
+void FilterDoc::ApplyFlipHorizontal() {
+    // The input is mirrored before it is turned: a mirror of a quarter-turned image as shown is the other
+    // mirror plus a half turn.
+    SetFlipHorizontal(!m_flipHorizontal);
+    if (GetQuarterTurns() % 2 != 0)
+        AddRotation(180);
+    TransformSelection(0, true);
+}
+
+void FilterDoc::ApplyFlipVertical() {
+    // Top to bottom is a left-to-right mirror plus a half turn.
+    SetFlipHorizontal(!m_flipHorizontal);
+    if (GetQuarterTurns() % 2 == 0)
+        AddRotation(180);
+    TransformSelection(2, true);
+}

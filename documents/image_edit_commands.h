@@ -1,0 +1,48 @@
+// The image edits as undoable commands of a document's command processor: crop, the two flips, the two
+// quarter turns, and resetting and reloading the image (which cannot be undone). Applying one changes the
+// document and tells the views of its owner through an ovUpdateViewHint.
+#pragma once
+
+#include <cstdint>
+#include <wx/cmdproc.h>
+
+#include "documents/image_rect.h"
+
+class FilterDoc;
+class wxView;
+
+enum ImageEditType : std::uint32_t {
+    EditCrop = 1,
+    EditFlipHorizontal = 2,
+    EditFlipVertical = 3,
+    EditRotateLeft = 4,
+    EditRotateRight = 5,
+    EditResetImage = 6,
+    EditReloadImage = 7,
+};
+
+class ImageEditCommand : public wxCommand {
+public:
+    // rect: for a crop, the rectangle on the image as shown. view: the view that issued a flip or turn and
+    // alone is told of it; null tells every view of the owner.
+    ImageEditCommand(FilterDoc& document, ImageEditType type, wxView* view, const ImageRect& rect);
+
+    bool Do() override { return Apply(false); }
+    bool Undo() override { return Apply(true); }
+
+private:
+    bool Apply(bool undo);
+    void Crop(bool undo);
+    // A quarter turn: turns clockwise (1 or 3) of the image as shown.
+    void Rotate(int turns);
+    void ResetImage();
+    void ReloadImage();
+    void NotifyImageChanging() const;
+    void NotifyChanged(std::uint32_t type, std::uintptr_t value, bool updateAll) const;
+
+    ImageEditType m_type;
+    FilterDoc& m_document;
+    ImageRect m_rect;
+    RelativeRect m_savedCrop;
+    wxView* m_view;
+};

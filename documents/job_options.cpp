@@ -1,0 +1,352 @@
+#include "documents/job_options.h"
+
+#include <cmath>
+#include <memory>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
+#include "documents/filter_doc.h"
+#include "documents/unit_names.h"
+#include "engine/filter.h"
+#include "engine/filter_registry.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/units/number_format.h"
+#include "imagefiles/image_format.h"
+#include "imagefiles/image_format_registry.h"
+
+namespace {
+
+constexpr int kCropDecimals = 2;
+constexpr int kSizeDecimals = 4;
+
+// The option table of a job; the toolkit shows the descriptions as the usage text.
+const wxCmdLineEntryDesc kJobOptionTable[] = {
+    {wxCMD_LINE_SWITCH, "?", "help", "Show this help message", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+    {wxCMD_LINE_SWITCH, "test", "test",
+     "Go into test mode. This merely shows output information given the input. It doesn't perform the "
+     "resizing",
+     wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "i", "input", "Input file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY},
+    {wxCMD_LINE_OPTION, "o", "output", "Output file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "d", "directory", "Output directory", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, "ow", "overwrite", "Overwrite existing files. (Default is to not overwrite existing files)",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, "w", "width",
+     "Pixel width of output image (By default in pixels, append a % for pixel-percentage)", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "h", "height",
+     "Pixel height of output image (By default in pixels, append a % for pixel-percentage)", wxCMD_LINE_VAL_STRING,
+     0},
+    {wxCMD_LINE_OPTION, "printw", "printwidth", "Printing width of output file", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "printh", "printheight", "Printing height of output file", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "res", "resolution", "Resolution of the image in DPI", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "crop", "Cropping rectangle (in the format \"x;y;w;h\", with values in range [0,1]",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "fliphorz", "Flip the image horizontally", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_OPTION, nullptr, "rotate", "Rotate the image", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+wxString DescribeFormats() {
+    wxString text = "Output format. Can be:";
+    for (std::uint32_t n = 0; const ImageFormat* format = ImageFormatRegistry::GetFormat(n); ++n) {
+        if (!format->IsHidden())
+            text << "\n  " << format->GetExtensions();
+    }
+    return text;
+}
+
+wxString DescribeMethods() {
+    wxString text = "Resizing method that will be used. Can be:";
+    const std::int32_t defaultIndex = GetFilterCount() > 0 ? GetDefaultFilterIndex() : -1;
+    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
+        const Filter& method = GetRegisteredFilter(i);
+        text << "\n  " << method.GetKey() << ": " << method.GetDisplayName();
+        if (i == defaultIndex)
+            text << " [Default]";
+    }
+    return text;
+}
+
+wxString FormatFixed(double value, int decimals) { return FormatNumber(value, 1, decimals, decimals); }
+
+// A finite number of the C locale, the whole text.
+bool ReadCNumber(const wxString& text, double& value) {
+    double number = 0.0;
+    if (!text.ToCDouble(&number) || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+// The leading number of a crop part in the C locale (0 included); whatever follows it is a unit and ignored.
+bool ReadCropPart(const wxString& part, double& value) {
+    const wxString trimmed = wxString(part).Trim(false).Trim(true);
+    const size_t end = trimmed.find_first_not_of("0123456789.+-eE");
+    return ReadCNumber(trimmed.substr(0, end), value);
+}
+
+// The input path, read in the path format it was written in.
+wxFileName ReadInputName(const wxString& value, wxPathFormat pathFormat) {
+    wxFileName name(value, pathFormat);
+    if (pathFormat == wxPATH_MAC)
+        name.PrependDir("Volumes");
+    return name;
+}
+
+void ApplyDefaults(FilterDoc& doc) {
+    doc.SetPixelUnit(UnitPixels);
+    doc.SetPrintUnit(UnitInch);
+    doc.SetMethod(*CreateFilter(-1));
+    doc.SetOutputFormat("tif");
+}
+
+// Input, output format, name and folder; the output name follows the input unless told otherwise.
+void ApplyFileOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFormat) {
+    wxFileName output;
+    wxString value;
+    if (parser.Found("i", &value)) {
+        output = ReadInputName(value, pathFormat);
+        doc.SetFilename(output.GetFullPath(), false);
+    }
+    if (parser.Found("f", &value)) {
+        doc.SetOutputFormat(value);
+        output.SetExt(doc.GetOutputFormat());
+    }
+    if (parser.Found("o", &value)) {
+        output.SetFullName(value);
+        const wxString extension = wxFileName(value).GetExt();
+        if (doc.GetOutputFormat().empty() && ImageFormatRegistry::FindByExtension(extension.utf8_str()))
+            doc.SetOutputFormat(extension);
+    }
+    if (parser.Found("d", &value))
+        output.SetPath(value);
+    // No expansion of environment variables: a '$' in a file name is part of the name. Case is kept.
+    output.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG |
+                     wxPATH_NORM_SHORTCUT);
+    doc.SetOutputFileName(output);
+    if (parser.Found("ow"))
+        doc.SetFileExistsAction(FileExistsOverwrite);
+}
+
+// A size option read in its kind; a unit of another kind (such as "dpi" for a width) is refused. For a
+// pixel size, a print length goes to the print slot.
+struct SizeOption {
+    const char* name;
+    int pixelSlot;  // -1: the option names a print size only
+    int printSlot;
+    PresetSide side;
+    int failure;
+};
+
+constexpr SizeOption kSizeOptions[] = {
+    {"w", SlotWidth, SlotPrintWidth, PresetSide::Width, kJobBadWidth},
+    {"h", SlotHeight, SlotPrintHeight, PresetSide::Height, kJobBadHeight},
+    {"printw", -1, SlotPrintWidth, PresetSide::Width, kJobBadPrintWidth},
+    {"printh", -1, SlotPrintHeight, PresetSide::Height, kJobBadPrintHeight},
+};
+
+void SetSlot(FilterDoc& doc, int slot, double value, MeasureUnit unit) {
+    switch (slot) {
+        case SlotWidth: doc.SetWidth(value, unit); break;
+        case SlotHeight: doc.SetHeight(value, unit); break;
+        case SlotPrintWidth: doc.SetPrintWidth(value, unit); break;
+        default: doc.SetPrintHeight(value, unit); break;
+    }
+}
+
+int ApplySizeOption(wxCmdLineParser& parser, FilterDoc& doc, const SizeOption& option) {
+    wxString text;
+    if (!parser.Found(option.name, &text))
+        return kJobOk;
+    const bool pixelOption = option.pixelSlot >= 0;
+    double value = 0.0;
+    MeasureUnit unit = UnitNotSet;
+    if (ParseNumberWithUnit(text, value, unit, pixelOption ? KindPixel : KindPrint, option.side) < 0)
+        return option.failure;
+    const DimensionKind kind = GetUnitDimensionKind(unit);
+    if (kind == KindPixel && pixelOption)
+        SetSlot(doc, option.pixelSlot, value, unit);
+    else if (kind == KindPrint)
+        SetSlot(doc, option.printSlot, value, unit);
+    else
+        return option.failure;
+    return kJobOk;
+}
+
+void ApplySizeMode(FilterDoc& doc) {
+    const bool horizontal = doc.IsSizeSet(SlotWidth) || doc.IsSizeSet(SlotPrintWidth);
+    const bool vertical = doc.IsSizeSet(SlotHeight) || doc.IsSizeSet(SlotPrintHeight);
+    if (horizontal && !vertical)
+        doc.SetSizeMode(SizeModeWidthDrives);
+    else if (vertical && !horizontal)
+        doc.SetSizeMode(SizeModeHeightDrives);
+    else
+        doc.SetSizeMode(SizeModeBoth);
+}
+
+// A resolution without a unit keeps unit 0 (read as dpi); a length is no resolution.
+int ApplyResolution(wxCmdLineParser& parser, FilterDoc& doc) {
+    wxString text;
+    if (!parser.Found("res", &text))
+        return kJobOk;
+    double value = 0.0;
+    MeasureUnit unit = UnitNotSet;
+    if (ParseResolutionWithUnit(text, value, unit, KindNone) < 0 || GetUnitDimensionKind(unit) == KindPrint)
+        return kJobBadResolution;
+    for (const int slot : {SlotXResolution, SlotYResolution})
+        doc.SetSize(slot, value, unit);
+    return kJobOk;
+}
+
+int ApplySizeOptions(wxCmdLineParser& parser, FilterDoc& doc) {
+    for (const SizeOption& option : kSizeOptions) {
+        if (const int result = ApplySizeOption(parser, doc, option); result < 0)
+            return result;
+    }
+    ApplySizeMode(doc);
+    return ApplyResolution(parser, doc);
+}
+
+int ApplyMethodOptions(wxCmdLineParser& parser, FilterDoc& doc) {
+    wxString value;
+    if (parser.Found("m", &value)) {
+        const std::int32_t index = FilterDoc::FindMethodIndex(value);
+        if (index < 0)
+            return kJobUnknownMethod;
+        doc.SetMethodByIndex(index);
+    }
+    if (parser.Found("s", &value))
+        doc.GetMethod()->ParseSettings(value);
+    return kJobOk;
+}
+
+void ApplyEditOptions(wxCmdLineParser& parser, FilterDoc& doc) {
+    wxString value;
+    if (parser.Found("crop", &value))
+        ParseCrop(doc, value);
+    if (parser.Found("fliphorz"))
+        doc.SetFlipHorizontal(true);
+    double degrees = 0.0;
+    if (parser.Found("rotate", &value) && ReadCNumber(value, degrees))
+        doc.SetRotation(degrees);
+}
+
+int CheckSizeRequest(const FilterDoc& doc) {
+    const bool w = doc.IsSizeSet(SlotWidth);
+    const bool h = doc.IsSizeSet(SlotHeight);
+    const bool pw = doc.IsSizeSet(SlotPrintWidth);
+    const bool ph = doc.IsSizeSet(SlotPrintHeight);
+    const bool r = doc.IsSizeSet(SlotXResolution) || doc.IsSizeSet(SlotYResolution);
+    if (!(w || h || pw || ph || r))
+        return kJobSizeMissing;
+    if (w && h && pw && ph)
+        return kJobSizeOverdetermined;
+    if (w && pw && r)
+        return kJobWidthOverdetermined;
+    if (h && ph && r)
+        return kJobHeightOverdetermined;
+    if (doc.GetSizeMode() == SizeModeBoth && !((w || pw) && (h || ph)) && !r)
+        return kJobSizeMissing;
+    return kJobOk;
+}
+
+wxString Quoted(const wxString& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+void AddJobOptions(wxCmdLineParser& parser) {
+    parser.SetDesc(kJobOptionTable);
+    parser.AddOption("f", "format", DescribeFormats(), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddOption("m", "method", DescribeMethods(), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddOption("s", "settings", "Resize method specific settings", wxCMD_LINE_VAL_STRING,
+                     wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+int ApplyJobOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFormat) {
+    const int parsed = parser.Parse(false);
+    if (parsed == -1)
+        return kJobHelpAsked;
+    if (parsed != 0)
+        return kJobSyntaxError;
+    ApplyDefaults(doc);
+    if (parser.Found("test"))
+        doc.SetTestMode(true);
+    ApplyFileOptions(parser, doc, pathFormat);
+    if (const int result = ApplySizeOptions(parser, doc); result < 0)
+        return result;
+    if (const int result = ApplyMethodOptions(parser, doc); result < 0)
+        return result;
+    ApplyEditOptions(parser, doc);
+    return CheckSizeRequest(doc);
+}
+
+int ApplyCommandLine(const wxString& commandLine, FilterDoc& doc, wxPathFormat pathFormat) {
+    wxCmdLineParser parser;
+    AddJobOptions(parser);
+    parser.SetCmdLine(commandLine);
+    return ApplyJobOptions(parser, doc, pathFormat);
+}
+
+wxString ToCommandLine(const FilterDoc& doc) {
+    wxString line = "-i " + Quoted(doc.GetFilename()) + " ";
+    if (doc.HasCrop())
+        line << "--crop=" << Quoted(FormatCrop(doc)) << " ";
+    if (doc.GetFlipHorizontal())
+        line << "--fliphorz ";
+    if (doc.GetQuarterTurns() != 0)
+        line << "--rotate=" << Quoted(FormatFixed(doc.GetRotation(), kCropDecimals)) << " ";
+    for (int slot = SlotWidth; slot < kSizeSlotCount; ++slot) {
+        if (doc.IsSizeSet(slot))
+            line << GetSizeOptionName(slot) << " " << GetSizeValueText(doc, slot) << GetSizeUnitText(doc, slot) << " ";
+    }
+    if (const Filter* method = doc.GetMethod()) {
+        line << FormatOptionName("m") << " " << method->GetKey() << " ";
+        line << FormatOptionName("s") << " " << Quoted(method->ToSettingsString());
+    }
+    return line.Trim(true);
+}
+
+bool CanWriteInCommandLine(const wxString& path) { return path.find('"') == wxString::npos; }
+
+wxString FormatCrop(const FilterDoc& doc) {
+    if (!doc.HasCrop())
+        return wxString();
+    const FloatRect& crop = doc.GetCrop().Values();
+    wxString text;
+    for (const double value : {crop.x, crop.y, crop.width, crop.height})
+        text << (text.empty() ? "" : ";") << FormatFixed(value, kCropDecimals);
+    return text;
+}
+
+bool ParseCrop(FilterDoc& doc, const wxString& text) {
+    const wxArrayString parts = wxStringTokenize(text, ";", wxTOKEN_RET_EMPTY_ALL);
+    double values[4] = {};
+    bool ok = parts.size() == 4;
+    for (size_t i = 0; ok && i < parts.size(); ++i)
+        ok = ReadCropPart(parts[i], values[i]);
+    if (!ok) {
+        wxLogError(Translate("Invalid rectangle format (\"%s\")"), text);
+        return false;
+    }
+    FloatRect crop(values[0], values[1], values[2], values[3]);
+    crop.Intersect(FloatRect(0, 0, 1, 1));
+    RelativeRect rect;
+    rect.Set(crop);
+    doc.SetCrop(rect);
+    return true;
+}
+
+wxString FormatOptionName(const wxString& name) { return "-" + name; }
+
+wxString GetSizeOptionName(int slot) {
+    static const char* const kNames[kSizeSlotCount] = {"w", "h", "printw", "printh", "res", "res"};
+    const bool known = slot >= 0 && slot < kSizeSlotCount;
+    return FormatOptionName(known ? kNames[slot] : "w");
+}
+
+wxString GetSizeValueText(const FilterDoc& doc, int slot) {
+    const int decimals = doc.GetSizeUnit(slot) == UnitPixels ? 0 : kSizeDecimals;
+    return FormatNumber(doc.GetSizeValue(slot), 1, 0, decimals);
+}
+
+wxString GetSizeUnitText(const FilterDoc& doc, int slot) { return GetUnitName(doc.GetSizeUnit(slot), true); }

@@ -1,0 +1,287 @@
+#include "documents/resize_base.h"
+
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include "documents/filter_doc.h"
+#include "documents/write_failure_question.h"
+#include "engine/filter.h"
+#include "engine/filter_row_io.h"
+
+// The worker that runs a threaded job; joinable, so that Stop can wait for it.
+class MyThread final : public wxThread {
+public:
+    explicit MyThread(ResizeBase& job) : wxThread(wxTHREAD_JOINABLE), m_job(job) {}
+
+protected:
+    ExitCode Entry() override {
+        m_job.m_success = m_job.Run();
+        m_job.OnCompleted();
+        return nullptr;
+    }
+
+private:
+    ResizeBase& m_job;
+};
+
+// The progress ticks of a job, on the main thread.
+class FilterTimer final : public wxTimer {
+public:
+    explicit FilterTimer(ResizeBase& job) : m_job(job) {}
+    void Notify() override { m_job.Tick(); }
+
+private:
+    ResizeBase& m_job;
+};
+
+// The answer to a write-failure question, shared with the question so that a late answer finds it alive.
+struct ResizeBase::PendingAnswer {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool hasAnswer = false;
+    bool retry = false;
+    bool cancelled = false;
+};
+
+ResizeBase::ResizeBase(std::shared_ptr<JobClock> clock, bool tickTimer)
+    : m_stopwatch(clock ? std::move(clock) : NewSteadyJobClock()) {
+    if (tickTimer) {
+        m_timer = std::make_unique<FilterTimer>(*this);
+        m_timer->Start(kTickIntervalMs, wxTIMER_CONTINUOUS);
+    }
+}
+
+ResizeBase::~ResizeBase() = default;
+
+void ResizeBase::BeginProgress() {
+    m_stopwatch.Restart();
+    m_nextYieldMs = 0;
+    m_done = false;
+    m_tickEnabled = true;
+    OnStarted();
+}
+
+void ResizeBase::Start(FilterDoc& document, bool threaded) {
+    m_document = std::make_unique<FilterDoc>(document);
+    m_done = false;
+    if (!threaded) {
+        RunInline();
+        return;
+    }
+    m_thread = std::make_unique<MyThread>(*this);
+    if (m_thread->Create() == wxTHREAD_NO_ERROR && m_thread->Run() == wxTHREAD_NO_ERROR)
+        return;
+    // No worker: the job fails, and its owner still hears that it is over.
+    m_thread.reset();
+    m_document.reset();
+    m_success = false;
+    OnCompleted();
+}
+
+bool ResizeBase::RunInline() {
+    m_success = Run();
+    return m_success;
+}
+
+bool ResizeBase::Run() {
+    if (!MayStart() || !BeginChecked())
+        return false;
+    RunMethod();
+    m_computationOver = true;
+    m_tickEnabled = false;
+    if (m_done)
+        m_success = false;
+    Cleanup();
+    return m_success;
+}
+
+bool ResizeBase::BeginChecked() {
+    if (Begin() && m_source && m_sink && m_sourceRect && m_targetRect)
+        return true;
+    m_success = false;
+    Cleanup();
+    return false;
+}
+
+void ResizeBase::RunMethod() {
+    const Filter* prototype = m_document->GetMethod();
+    if (!prototype) {
+        m_success = false;
+        return;
+    }
+    std::unique_ptr<Filter> clone = prototype->CloneWithValues();
+    Filter* method = clone.get();
+    {
+        std::lock_guard lock(m_mutex);
+        m_method = std::move(clone);
+    }
+    method->Run(*m_source, *m_sourceRect, *m_sink, *m_targetRect, *this);
+}
+
+void ResizeBase::Cleanup() {
+    End();
+    m_sourceRect.reset();
+    m_targetRect.reset();
+    m_source.reset();
+    m_sink.reset();
+    m_document.reset();
+}
+
+void ResizeBase::Destroy() {
+    if (m_destroying)
+        return;
+    m_destroying = true;
+    Abort();
+    Stop();
+    delete this;
+}
+
+void ResizeBase::Stop() {
+    OnFinished();
+    if (m_thread) {
+        m_thread->Wait();
+        m_thread.reset();
+    }
+    if (m_timer) {
+        m_timer->Stop();
+        m_timer.reset();
+    }
+    std::lock_guard lock(m_mutex);
+    m_method.reset();
+}
+
+void ResizeBase::Abort() {
+    std::shared_ptr<PendingAnswer> pending;
+    {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        pending = m_pendingAnswer;
+    }
+    m_wake.notify_all();
+    if (pending) {
+        std::lock_guard lock(pending->mutex);
+        pending->cancelled = true;
+        pending->answered.notify_all();
+    }
+}
+
+void ResizeBase::Pause() {
+    m_paused = true;
+    m_stopwatch.Pause();
+}
+
+void ResizeBase::Resume() {
+    m_stopwatch.Resume();
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = false;
+    }
+    m_wake.notify_all();
+}
+
+void ResizeBase::Tick() {
+    if (m_paused || m_computationOver || !m_tickEnabled.exchange(false))
+        return;
+    double progress = 0.0;
+    double passProgress = 0.0;
+    bool running = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_method) {
+            running = true;
+            passProgress = m_method->GetPassProgress();
+            progress = m_method->GetProgress();
+        }
+    }
+    if (running && OnProgress(progress, passProgress))
+        Abort();
+    m_tickEnabled = !m_computationOver;
+}
+
+std::int64_t ResizeBase::GetElapsedMs() const { return m_stopwatch.TimeMs(); }
+
+std::int64_t ResizeBase::EstimateRemainingMs() {
+    double progress = 0.0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_method)
+            return 0;
+        progress = m_method->GetProgress();
+    }
+    return m_estimate.Estimate(m_stopwatch.TimeMs(), progress);
+}
+
+void ResizeBase::SetWriteFailureQuestion(std::shared_ptr<WriteFailureQuestion> question) {
+    m_question = std::move(question);
+}
+
+bool ResizeBase::PollAbort() {
+    if (m_done)
+        return true;
+    WaitWhilePaused();
+    if (m_done)
+        return true;
+    if (m_stopwatch.TimeMs() > m_nextYieldMs) {
+        YieldNow();
+        if (m_done)
+            return true;
+        m_nextYieldMs = m_stopwatch.TimeMs() + kYieldIntervalMs;
+    }
+    if (IsCancelled()) {
+        m_done = true;
+        return true;
+    }
+    return false;
+}
+
+void ResizeBase::WaitWhilePaused() {
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return !m_paused || m_done; });
+}
+
+void ResizeBase::YieldNow() {
+    if (!wxThread::IsMain())
+        wxThread::Yield();
+}
+
+std::uint32_t ResizeBase::ComputeCacheKey(const FloatRect& sourceRect, const IntRect& targetRect) {
+    return m_document ? m_document->ComputeChangeHash(sourceRect, targetRect) : 0;
+}
+
+bool ResizeBase::AskWriteRetry(const wxString& text) {
+    if (!m_question)
+        return false;
+    auto pending = std::make_shared<PendingAnswer>();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_done)
+            return false;
+        m_pendingAnswer = pending;
+    }
+    m_question->Ask(text, [pending](bool retry) {
+        std::lock_guard lock(pending->mutex);
+        pending->hasAnswer = true;
+        pending->retry = retry;
+        pending->answered.notify_all();
+    });
+    bool retry = false;
+    {
+        std::unique_lock lock(pending->mutex);
+        pending->answered.wait(lock, [&pending] { return pending->hasAnswer || pending->cancelled; });
+        retry = pending->hasAnswer && pending->retry && !pending->cancelled;
+    }
+    std::lock_guard lock(m_mutex);
+    m_pendingAnswer.reset();
+    return retry && !m_done;
+}
+
+ImageLine* ResizeBase::GetOutputLine(std::int32_t) { return m_outputLine.get(); }
+
+void ResizeBase::SetSource(std::unique_ptr<FilterRowIO> source) { m_source = std::move(source); }
+
+void ResizeBase::SetSink(std::unique_ptr<FilterRowIO> sink) { m_sink = std::move(sink); }
+
+void ResizeBase::SetRects(const FloatRect& source, const IntRect& target) {
+    m_sourceRect = std::make_unique<FloatRect>(source);
+    m_targetRect = std::make_unique<IntRect>(target);
+}

@@ -1,0 +1,167 @@
+#include "documents/resize_save_base.h"
+
+#include <wx/log.h>
+
+#include "documents/doc_row_io.h"
+#include "documents/filter_doc.h"
+#include "documents/part_file.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/units/measure_unit.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_loading.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+Str ToStr(const wxString& text) { return Str(text.utf8_str().data()); }
+
+bool IsPaletted(PixelFormat type) { return type >= kPixelFormatPaletted1 && type <= kPixelFormatPaletted8; }
+
+// The writer's type for the input's. Paletted types are resized in colour: no palette is made for the new
+// in-between values, so a writer that would store grey as paletted gets colour too.
+PixelFormat OutputPixelType(const ImageWriter& writer, PixelFormat input) {
+    const PixelFormat chosen =
+        ChooseBestPixelType(writer.GetPixelTypes(), IsPaletted(input) ? PixelFormat{kPixelFormatRGB24} : input);
+    return IsPaletted(chosen) ? ChooseBestPixelType(writer.GetPixelTypes(), kPixelFormatRGB24) : chosen;
+}
+
+}  // namespace
+
+wxFileName FindUniqueOutputName(const wxFileName& output) {
+    const wxString name = output.GetName();
+    wxFileName candidate = output;
+    for (unsigned number = 1; candidate.FileExists(); ++number)
+        candidate.SetName(wxString::Format("%s%u", name, number));
+    return candidate;
+}
+
+wxString ResizeSaveBase::TargetPath() const { return GetDocument()->GetOutputFileName().GetFullPath(); }
+
+wxString ResizeSaveBase::PartPath() const { return TargetPath() + kPartFileSuffix; }
+
+bool ResizeSaveBase::MayStart() {
+    FilterDoc& document = *GetDocument();
+    if (!document.OutputFileExists())
+        return true;
+    switch (document.GetFileExistsAction()) {
+    case FileExistsSkip:
+        return false;
+    case FileExistsUniqueName:
+        document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
+        return true;
+    default:
+        return true;
+    }
+}
+
+wxString ResizeSaveBase::OutputFormat() const {
+    const wxString& format = GetDocument()->GetOutputFormat();
+    return format.empty() ? GetDocument()->GetOutputFileName().GetExt() : format;
+}
+
+bool ResizeSaveBase::Begin() {
+    m_begun = true;
+    FilterDoc& document = *GetDocument();
+    const Str format = ToStr(OutputFormat());
+    SetWriter(ImageFormatRegistry::CreateWriterFor(format.c_str()));
+    if (!GetWriter())
+        return false;
+    std::unique_ptr<ImageHeader> header = MakeOutputHeader(*GetWriter());
+    if (!header)
+        return false;
+    if (!ImageFormatRegistry::FindByExtension(format.c_str())) {
+        wxLogError("Unable to find a suitable codec for format '%s'", OutputFormat());
+        return false;
+    }
+    if (!HasSourceRect()) {
+        const ImageHeader cropped = document.GetCroppedImageInfo();
+        SetRects(FloatRect(0, 0, cropped.GetWidth(), cropped.GetHeight()),
+                 IntRect(0, 0, static_cast<std::int32_t>(header->GetWidth()),
+                         static_cast<std::int32_t>(header->GetHeight())));
+    }
+    auto source = std::make_unique<DocRowIO>(*this);
+    // An input that cannot be loaded, or has no pixels, gives the method nothing to read.
+    if (!source->HasImage())
+        return false;
+    SetSource(std::move(source));
+    SetSink(std::make_unique<DocRowIO>(*this));
+    return OpenOutput(*header);
+}
+
+std::unique_ptr<ImageHeader> ResizeSaveBase::MakeOutputHeader(const ImageWriter& writer) {
+    FilterDoc& document = *GetDocument();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    document.GetOutputPixelSize(width, height);
+    if (width == 0 || height == 0)
+        return nullptr;
+    const double resolution = document.GetOutputResolution(UnitDpi);
+    const PixelFormat outputType = OutputPixelType(writer, document.GetInputPixelType());
+    auto header = std::make_unique<ImageHeader>();
+    header->Set(width, height, outputType, resolution, resolution);
+    document.SetLoadPixelType(outputType);
+    header->CopyAttachments(document.GetImageInfo());
+    return header;
+}
+
+bool ResizeSaveBase::OpenOutput(ImageHeader& header) {
+    StreamPtr stream = CreatePartFile(ToStr(PartPath()));
+    if (!stream) {
+        wxLogError(Translate("Unable to create the file '%s'."), PartPath());
+        return false;
+    }
+    m_partCreated = true;
+    InstallWriteFailureHandler();
+    if (!GetWriter()->Begin(std::move(stream), header))
+        return false;
+    OutputLine() = std::make_unique<ImageLine>(header.GetWidth(), header.GetPixelType());
+    return OutputLine()->GetData() != nullptr;
+}
+
+void ResizeSaveBase::InstallWriteFailureHandler() {
+    // One save runs at a time, so the process-wide handler is this job's while it writes.
+    SetImageWriteFailureHandler([this](const char* text) { return AskWriteRetry(wxString::FromUTF8(text)); });
+}
+
+void ResizeSaveBase::End() {
+    if (!m_begun)
+        return;
+    m_begun = false;
+    if (Writer()) {
+        // A file whose last bytes did not arrive is no result.
+        if (!Writer()->Finish())
+            MarkFailed();
+        DeleteImageWriter(Writer());
+    }
+    SetImageWriteFailureHandler({});
+    OutputLine().reset();
+    if (!m_partCreated)
+        return;
+    m_partCreated = false;
+    if (Succeeded() && CommitPart())
+        return;
+    MarkFailed();
+    RemovePartFile(ToStr(PartPath()));
+}
+
+bool ResizeSaveBase::CommitPart() {
+    if (ReplaceTargetWithPart(ToStr(PartPath()), ToStr(TargetPath())))
+        return true;
+    wxLogError(Translate("Unable to rename '%s' to '%s'."), PartPath(), TargetPath());
+    return false;
+}
+
+ImageHandle ResizeSaveBase::GetSourceImage() {
+    FilterDoc& document = *GetDocument();
+    const std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor(ToStr(OutputFormat()).c_str());
+    if (!writer)
+        return {};
+    const PixelFormat pixelType =
+        ChooseBestPixelType(writer->GetPixelTypes(), document.GetCroppedImageInfo().GetPixelType());
+    const StreamPtr input = document.OpenInputStream();
+    if (!input) {
+        wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
+        return {};
+    }
+    return LoadImageFile(input.get(), pixelType);
+}

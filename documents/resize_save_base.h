@@ -1,0 +1,52 @@
+// The resize job that turns one document into one output file. It applies the document's file-exists policy
+// first, writes through the output format's writer into the target's ".part" file, and only when the whole
+// job succeeded moves that file over the target in one rename; a failed or stopped job leaves no ".part" file
+// and any earlier target as it was. Everything here runs on the job's computing thread.
+#pragma once
+
+#include <memory>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "documents/resize_base.h"
+
+class FileSystem;
+class FilterDoc;
+class ImageHeader;
+
+// The first free name for the output by the unique-name policy: "photo.jpg" becomes "photo1.jpg", or
+// "photo2.jpg" when that exists too; a name without an extension gets no dot ("notes" gives "notes1").
+wxFileName FindUniqueOutputName(const wxFileName& output);
+
+class ResizeSaveBase : public ResizeBase {
+public:
+    using ResizeBase::ResizeBase;
+
+    // The output path in native form, and the same with ".part" appended. From the job's document copy.
+    wxString TargetPath() const;
+    wxString PartPath() const;
+
+protected:
+    bool IsCancelled() override { return false; }
+    bool Begin() override;
+    void End() override;
+    // The input read whole in the pixel type the output's writer takes best; empty without a writer or when
+    // the input cannot be opened.
+    ImageHandle GetSourceImage() override;
+    void OnCompleted() override {}
+    // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy.
+    bool MayStart() override;
+
+private:
+    // The output format's extension: the document's, else the output file's own.
+    wxString OutputFormat() const;
+    // The header of the file to write; the document's load type becomes the stored type.
+    std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
+    bool OpenOutput(ImageHeader& header);
+    // Moves the part file over the target; false (job failed, message logged) when it cannot.
+    bool CommitPart();
+    void InstallWriteFailureHandler();
+
+    bool m_begun = false;        // Begin was called: End owes the clean-up
+    bool m_partCreated = false;  // the part file is ours to move or remove
+};

@@ -1,0 +1,150 @@
+#include "documents/unit_names.h"
+
+#include <cctype>
+#include <cmath>
+#include <iterator>
+
+#include "documents/size_presets.h"
+
+namespace {
+
+struct UnitNameEntry {
+    const char* name;
+    MeasureUnit unit;
+};
+
+// Searched in order for the first name that begins with the unit text.
+constexpr UnitNameEntry kUnitNames[] = {
+    {"pixel", UnitPixels},
+    {"pr%", UnitPrintPercent},
+    {"print%", UnitPrintPercent},
+    {"pr-percentage", UnitPrintPercent},
+    {"prpercentage", UnitPrintPercent},
+    {"print-percentage", UnitPrintPercent},
+    {"printpercentage", UnitPrintPercent},
+    {"%", UnitPercent},
+    {"percentage", UnitPercent},
+    {"mm", UnitMm},
+    {"millimeter", UnitMm},
+    {"milimeter", UnitMm},
+    {"cm", UnitCm},
+    {"centimeter", UnitCm},
+    {"inch", UnitInch},
+    {"pica", UnitPica},
+    {"point", UnitPoint},
+    {"dotsperinch", UnitDpi},
+    {"dpinch", UnitDpi},
+    {"dotspercentimeter", UnitDpcm},
+    {"dpcm", UnitDpcm},
+    {"dotspercm", UnitDpcm},
+    {"%", UnitResolutionPercent},
+    {"percentage", UnitResolutionPercent},
+};
+static_assert(std::size(kUnitNames) == 24);
+
+bool IsAsciiDigitOrPunct(wxUniChar c) {
+    return c.IsAscii() && (std::isdigit(static_cast<unsigned char>(c.GetValue())) ||
+                           std::ispunct(static_cast<unsigned char>(c.GetValue())));
+}
+
+bool IsUsableSize(double number) { return std::isfinite(number) && number > 0.0; }
+
+// A number of the C locale that is finite and above 0.
+bool ReadPositiveNumber(const wxString& text, double& value) {
+    double number = 0.0;
+    if (!text.ToCDouble(&number) || !IsUsableSize(number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool FindUnitByTableName(const wxString& unitText, MeasureUnit& unit) {
+    for (const UnitNameEntry& entry : kUnitNames) {
+        if (wxString(entry.name).StartsWith(unitText)) {
+            unit = entry.unit;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A whole long name in the interface language: the unit text a preset gives, which the English table does
+// not know in most languages ("Zoll").
+bool FindUnitByLongName(const wxString& unitText, MeasureUnit& unit) {
+    for (int code = UnitPixels; code < UnitNotSet; ++code) {
+        const auto candidate = static_cast<MeasureUnit>(code);
+        if (GetUnitName(candidate, false) == unitText) {
+            unit = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+MeasureUnit AdjustToKind(MeasureUnit unit, DimensionKind kind) {
+    if (kind == KindPrint) {
+        if (unit == UnitPixels)
+            return UnitInch;
+        if (unit == UnitPercent)
+            return UnitPrintPercent;
+    } else if (kind == KindResolution && !IsResolutionUnit(unit)) {
+        return UnitDpi;
+    }
+    return unit;
+}
+
+}  // namespace
+
+bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText, PresetSide side) {
+    unitText.clear();
+    if (text.empty()) {
+        value = 0.0;
+        return false;
+    }
+    wxString rest = text;
+    if (rest.Replace("%", wxString()) > 0)
+        unitText = "%";
+    rest.Trim(true).Trim(false);
+    if (double number = 0.0; rest.ToCDouble(&number)) {
+        if (!IsUsableSize(number))
+            return false;
+        value = number;
+        return true;
+    }
+    SizePresets presets;
+    presets.Load();
+    if (const SizePreset* preset = presets.FindByName(rest)) {
+        value = side == PresetSide::Height ? preset->GetHeight() : preset->GetWidth();
+        unitText = GetUnitName(preset->GetUnit(), false);
+        return true;
+    }
+    wxString digits;
+    unitText.clear();
+    for (wxUniChar c : rest)
+        (IsAsciiDigitOrPunct(c) ? digits : unitText) += c;
+    unitText.Trim(true).Trim(false);
+    return ReadPositiveNumber(digits, value);
+}
+
+MeasureUnit ParseUnitName(const wxString& unitText, DimensionKind kind) {
+    MeasureUnit unit = UnitPixels;
+    if (!FindUnitByTableName(unitText, unit))
+        FindUnitByLongName(unitText, unit);
+    return AdjustToKind(unit, kind);
+}
+
+int ParseNumberWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind,
+                        PresetSide side) {
+    wxString unitText;
+    if (!ParseValueWithUnit(text, value, unitText, side))
+        return kParseNoNumber;
+    unit = ParseUnitName(unitText, kind);
+    return 0;
+}
+
+int ParseResolutionWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind) {
+    const int result = ParseNumberWithUnit(text, value, unit, kind);
+    if (result == 0 && IsRelativeUnit(unit))
+        unit = UnitResolutionPercent;
+    return result;
+}

@@ -1,0 +1,116 @@
+// The weighted two-dimensional tap sum that every sampler shares. The weight of tap (a, b) is
+// (h[a] * v[b]) >> 14: the product is truncated before the samples are multiplied. The weights are made once
+// per pair of phases (see CorvaneSpanCache), laid out so that one multiply-add instruction takes two taps of
+// all four bytes of a pixel. The scalar loop is the reference of the SSE2 one.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/corvane/corvane_fixed_point.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Taps are taken in pairs; each pair's two weights alternate over the eight 16-bit slots of a vector.
+inline constexpr int kCorvanePairSlots = 8;
+
+template <int Taps>
+struct alignas(16) CorvaneTapWeights {
+    static_assert(Taps % 2 == 0);
+    // [tap row b][tap pair p]: weights of taps 2p and 2p + 1, alternating four times.
+    std::int16_t pairs[Taps][Taps / 2][kCorvanePairSlots];
+};
+
+// horizontalPairs: the Taps / 2 pairs of a phase's horizontal weights in the same alternating layout; v: the
+// Taps vertical weights. Every weight and every product >> 14 lies within 16 bits.
+template <int Taps>
+inline void MakeTapWeights(const std::int16_t* horizontalPairs, const std::int32_t* v, CorvaneTapWeights<Taps>& out) {
+#if defined(__SSE2__)
+    for (int b = 0; b < Taps; ++b) {
+        const __m128i vertical = _mm_set1_epi16(static_cast<std::int16_t>(v[b]));
+        for (int p = 0; p < Taps / 2; ++p) {
+            const __m128i h =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(horizontalPairs + p * kCorvanePairSlots));
+            // The high and low halves of the 32-bit products, joined again 14 bits down.
+            const __m128i high = _mm_mulhi_epi16(h, vertical);
+            const __m128i low = _mm_mullo_epi16(h, vertical);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out.pairs[b][p]),
+                            _mm_or_si128(_mm_slli_epi16(high, 16 - kQ14Shift), _mm_srli_epi16(low, kQ14Shift)));
+        }
+    }
+#else
+    for (int b = 0; b < Taps; ++b)
+        for (int p = 0; p < Taps / 2; ++p)
+            for (int slot = 0; slot < kCorvanePairSlots; ++slot)
+                out.pairs[b][p][slot] = static_cast<std::int16_t>(
+                    (std::int32_t{horizontalPairs[p * kCorvanePairSlots + slot]} * v[b]) >> kQ14Shift);
+#endif
+}
+
+// The rounded, clamped sum of the Taps x Taps pixels from topLeft for all four bytes: the reference loop.
+template <int Taps>
+inline CorvanePixel ConvolveTapsScalar(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+                                       const CorvaneTapWeights<Taps>& weights) {
+    std::int32_t sums[kCorvaneLanes] = {};
+    for (int b = 0; b < Taps; ++b) {
+        const std::uint8_t* pixel = topLeft + b * stride;
+        for (int a = 0; a < Taps; ++a, pixel += kCorvaneLanes) {
+            const std::int32_t weight = weights.pairs[b][a / 2][a % 2];
+            for (int lane = 0; lane < kCorvaneLanes; ++lane)
+                sums[lane] += pixel[lane] * weight;
+        }
+    }
+    CorvanePixel out;
+    for (int lane = 0; lane < kCorvaneLanes; ++lane)
+        out[static_cast<std::size_t>(lane)] =
+            static_cast<std::uint8_t>(std::clamp(sums[lane] + kQ14Half, 0, kQ14MaxSample) >> kQ14Shift);
+    return out;
+}
+
+template <int Taps>
+inline CorvanePixel ConvolveTaps(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+                                 const CorvaneTapWeights<Taps>& weights) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (int b = 0; b < Taps; ++b) {
+        const std::uint8_t* row = topLeft + b * stride;
+        int p = 0;
+        for (; p + 2 <= Taps / 2; p += 2) {
+            // Four pixels p0 p1 p2 p3 reordered p0 p2 p1 p3, then the halves interleaved byte by byte: the
+            // bytes of p0 and p1 alternate (a0c0 a1c0 a0c1 ...), then those of p2 and p3.
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + p * 2 * kCorvaneLanes));
+            const __m128i reordered = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 1, 2, 0));
+            const __m128i interleaved = _mm_unpacklo_epi8(reordered, _mm_srli_si128(reordered, 8));
+            const __m128i first = _mm_unpacklo_epi8(interleaved, zero);
+            const __m128i second = _mm_unpackhi_epi8(interleaved, zero);
+            sums = _mm_add_epi32(
+                sums, _mm_madd_epi16(first, _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][p]))));
+            sums = _mm_add_epi32(
+                sums,
+                _mm_madd_epi16(second, _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][p + 1]))));
+        }
+        for (; p < Taps / 2; ++p) {
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p * 2 * kCorvaneLanes));
+            const __m128i interleaved =
+                _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, _mm_srli_si128(two, kCorvaneLanes)), zero);
+            sums = _mm_add_epi32(
+                sums,
+                _mm_madd_epi16(interleaved, _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][p]))));
+        }
+    }
+    // Rounded and shifted down; the two saturating packs clamp to 0 .. 255.
+    const __m128i shifted = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kQ14Half)), kQ14Shift);
+    const __m128i words = _mm_packs_epi32(shifted, shifted);
+    const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    CorvanePixel out;
+    std::memcpy(out.data(), &bytes, out.size());
+    return out;
+#else
+    return ConvolveTapsScalar(topLeft, stride, weights);
+#endif
+}

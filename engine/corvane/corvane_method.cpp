@@ -1,0 +1,138 @@
+#include "engine/corvane/corvane_method.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/corvane/corvane_method_params.h"
+#include "engine/corvane/corvane_settings.h"
+#include "engine/filter_registry.h"
+#include "engine/filter_row_io.h"
+#include "engine/preview_cache.h"
+#include "engine/unsharp_mask.h"
+
+namespace {
+
+// Share of the progress that stands for the anti-aliasing pass, which runs before the first target pixel.
+constexpr float kAntiAliasProgressShare = 0.08f;
+
+// Keeps every position the engine derives from the rectangle (margins, rounding, strip sizes) inside 32 bits.
+constexpr float kLargestSourceCoordinate = 1 << 30;
+
+bool IsUsableSourceRect(const FloatRect& rect) {
+    const auto inRange = [](float value) { return std::isfinite(value) && std::abs(value) < kLargestSourceCoordinate; };
+    return inRange(rect.x) && inRange(rect.y) && inRange(rect.width) && inRange(rect.height) && rect.width > 0 &&
+           rect.height > 0;
+}
+
+// The process-wide engine tables for the length of one run.
+class CorvaneTablesScope {
+public:
+    CorvaneTablesScope() : made_(CreateCorvaneTables()) {}
+    ~CorvaneTablesScope() { DestroyCorvaneTables(); }
+    CorvaneTablesScope(const CorvaneTablesScope&) = delete;
+    CorvaneTablesScope& operator=(const CorvaneTablesScope&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    bool made_;
+};
+
+}  // namespace
+
+void FilterCorvane::DefineSettings(SettingInfoList& infos, PresetList& presets) {
+    DefineCorvaneSettings(*this, infos, presets);
+}
+
+std::uint32_t FilterCorvane::GetMethodId() const { return MakeMethodId("corv"); }
+
+double FilterCorvane::GetProgress() const {
+    const std::lock_guard lock(paramsLock_);
+    if (!params_)
+        return 0.0;
+    const float head = params_->antiAlias ? kAntiAliasProgressShare : 0.0f;
+    const float done = static_cast<float>(params_->pixelsDone.load(std::memory_order_relaxed)) /
+                       static_cast<float>(params_->pixelsTotal.load(std::memory_order_relaxed));
+    return (1.0f - head) * done + head;
+}
+
+double FilterCorvane::GetPassProgress() const {
+    const std::lock_guard lock(paramsLock_);
+    return params_ ? params_->passProgress.load(std::memory_order_relaxed) : 0.0f;
+}
+
+std::unique_ptr<Filter> FilterCorvane::Create() const { return std::make_unique<FilterCorvane>(); }
+
+wxString FilterCorvane::GetDisplayName() const { return "Corvane"; }
+
+wxString FilterCorvane::GetKey() const { return "corvane"; }
+
+void FilterCorvane::Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
+                            const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) {
+    failed_ = false;
+    if (targetRect.width <= 0 || targetRect.height <= 0)
+        return;
+    if (!IsUsableSourceRect(sourceRect)) {
+        failed_ = true;
+        return;
+    }
+    try {
+        const CorvaneTablesScope tables;
+        if (tables.Made())
+            RunWithTables(source, sourceRect, sink, targetRect, job, useCache, key);
+        else
+            failed_ = true;
+    } catch (const std::bad_alloc&) {
+        failed_ = true;
+    }
+}
+
+void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
+                                  const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) {
+    UnsharpMaskPostProcess unsharpMask(sink);
+    MyParams params(source, sourceRect, unsharpMask, targetRect, job);
+    const bool sharpen = PrepareUnsharpMask(unsharpMask, sink, targetRect);
+    ApplyCorvaneSettings(*this, params);
+
+    PreviewCache* cache = useCache ? GetPreviewCache() : nullptr;
+    const std::int32_t height = targetRect.height;
+    const std::int32_t replayed =
+        cache ? static_cast<std::int32_t>(std::min<std::uint32_t>(
+                    cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), static_cast<std::uint32_t>(height)))
+              : 0;
+    params.firstRow = replayed;
+    failed_ = !RunPublished(params) || params.OutOfMemory();
+
+    // A sharpened result is kept only whole: the stage holds its last rows back until the end.
+    const std::int32_t finished = params.firstRow;
+    if (cache && !failed_ && finished > replayed && (finished == height || !sharpen))
+        cache->Store(sink, IntRect(targetRect.x, targetRect.y, targetRect.width, finished), key);
+    if (sharpen)
+        unsharpMask.Release();
+}
+
+// Sets the stage up from the "nousm" switch and its intensity and radius; true when the switch is on.
+bool FilterCorvane::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const FilterRowIO& sink,
+                                       const IntRect& targetRect) const {
+    const bool on = GetBoolValueByKey("nousm");
+    unsharpMask.SetIntensity(on ? GetValueByKey("in") : 0.0);
+    unsharpMask.SetRadius(on ? GetValueByKey("ra") : 0.0);
+    unsharpMask.Prepare(targetRect, sink.GetWorkingPixelType());
+    return on;
+}
+
+bool FilterCorvane::RunPublished(MyParams& params) {
+    // Unpublishes on every way out, so a query never reads params that are gone.
+    struct Publication {
+        FilterCorvane& filter;
+        Publication(FilterCorvane& f, MyParams& p) : filter(f) {
+            const std::lock_guard lock(filter.paramsLock_);
+            filter.params_ = &p;
+        }
+        ~Publication() {
+            const std::lock_guard lock(filter.paramsLock_);
+            filter.params_ = nullptr;
+        }
+    } publication(*this, params);
+    return RunCorvaneEngine(params, CorvaneMode::kAdaptive);
+}

@@ -1,0 +1,53 @@
+// Corvane, the program's own resize method and its default: an adaptive sampler that blends Lanczos-3 and a
+// cubic B-spline by the local edge strength, keeps edges within the local range, and can add artificial
+// detail and smooth staircases. The method turns its eight settings into engine parameters, connects the
+// engine to the row source, the unsharp-mask stage in front of the sink and the job, and replays and stores
+// preview results.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "engine/filter.h"
+
+class UnsharpMaskPostProcess;
+
+class FilterCorvane final : public Filter {
+public:
+    // The engine parameters of a running Process, with the line hand-over to the row source and sink.
+    class MyParams;
+
+    // The eight settings and the nine built-in presets (engine/corvane/corvane_settings.h).
+    void DefineSettings(SettingInfoList& infos, PresetList& presets) override;
+    // "corv".
+    std::uint32_t GetMethodId() const override;
+    // Target pixels done over the target's pixels; with anti-aliasing the first 8 % stand for its pass.
+    double GetProgress() const override;
+    // The row just written over the target height.
+    double GetPassProgress() const override;
+    std::unique_ptr<Filter> Create() const override;
+    void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
+                 FilterJob& job, bool useCache, std::uint32_t key) override;
+    // "Corvane" in every language.
+    wxString GetDisplayName() const override;
+    wxString GetKey() const override;
+
+    // Whether the last run could not go on because memory ran out; its rows written before stay in the
+    // sink, and nothing of it is kept in the preview cache.
+    bool LastRunFailed() const { return failed_; }
+
+private:
+    void RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
+                       FilterJob& job, bool useCache, std::uint32_t key);
+    bool PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const FilterRowIO& sink,
+                            const IntRect& targetRect) const;
+    // Runs the engine with the params visible to the progress queries; false when memory ran out.
+    bool RunPublished(MyParams& params);
+
+    // The progress queries of other threads read the params only under this lock, so a run never frees
+    // them under a query.
+    mutable std::mutex paramsLock_;
+    MyParams* params_ = nullptr;  // owned by the running Process
+    bool failed_ = false;
+};

@@ -1,0 +1,42 @@
+// The engine parameters of one Corvane run and its line hand-over: source rows of 16-bit samples become the
+// engine's 8-bit lines, and the engine's finished lines become 16-bit rows for the unsharp-mask stage.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/corvane/corvane_method.h"
+#include "engine/corvane/corvane_params.h"
+
+class FilterJob;
+class FilterRowIO;
+class UnsharpMaskPostProcess;
+
+class FilterCorvane::MyParams final : public CorvaneParams {
+public:
+    // Copies both rectangles and the source's channel count; the other fields keep their defaults. Throws
+    // std::bad_alloc when the output row cannot be allocated.
+    MyParams(FilterRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask,
+             const IntRect& targetRect, FilterJob& job);
+
+    void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    // Reads row region.y + y, limited to 0 .. the last row the source rectangle touches.
+    bool ReadSourceLine(std::int32_t y, std::uint8_t* line) override;
+    bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) override;
+    bool TestAbort() override;
+
+    const IntRect& GetRegion() const { return region_; }
+    // Whether memory for the source row ran out; the run was then asked to stop.
+    bool OutOfMemory() const { return outOfMemory_; }
+
+private:
+    std::int32_t LastSourceRow() const;
+
+    IntRect region_{0, 0, 0, 0};
+    FilterRowIO& source_;
+    UnsharpMaskPostProcess& unsharpMask_;  // writes into the sink
+    FilterJob& job_;
+    std::vector<std::uint16_t> sourceSamples_;  // one region row
+    std::vector<std::uint16_t> targetSamples_;  // one target row
+    bool outOfMemory_ = false;
+};

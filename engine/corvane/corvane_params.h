@@ -1,0 +1,71 @@
+// The Corvane engine's parameter block and its only window on the outside world: what to resample, the
+// numbers the method's settings give, the line hand-over and the abort question, and the run's progress.
+// The method fills it (engine/corvane/corvane_method.h); the engine reads it and reports through it.
+//
+// Engine lines are 8-bit pixels of kCorvanePixelBytes bytes, channel c in byte c; the bytes from `channels`
+// on carry no meaning.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "foundation/base/geometry.h"
+
+inline constexpr std::int32_t kCorvanePixelBytes = 4;
+
+// The samplers a run can use. Horizontal reductions always use kCubic, whatever is asked.
+enum class CorvaneMode : std::int32_t {
+    kNearest = 0,
+    kCubic = 1,     // cubic Lagrange
+    kBSpline = 2,   // cubic B-spline
+    kLanczos3 = 3,
+    kAdaptive = 4,  // Lanczos-3 and B-spline blended by edge strength, limited by the local range
+};
+
+class CorvaneParams {
+public:
+    CorvaneParams() = default;
+    CorvaneParams(const CorvaneParams&) = delete;
+    CorvaneParams& operator=(const CorvaneParams&) = delete;
+    virtual ~CorvaneParams() = default;
+
+    // The engine calls the four operations below only on the thread that called RunCorvaneEngine, the
+    // output lines in increasing row order.
+
+    // The source region the engine reads (source pixels): lines of ReadSourceLine are its rows.
+    virtual void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;
+    // Fills line (the region's width of pixels) with row y of the region; false asks the engine to stop.
+    virtual bool ReadSourceLine(std::int32_t y, std::uint8_t* line) = 0;
+    // Takes target row y (counted from the target's first row, targetRect.width pixels); false asks the
+    // engine to stop.
+    virtual bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) = 0;
+    // True when the run must stop.
+    virtual bool TestAbort() { return false; }
+
+    std::int32_t channels = 4;             // samples per source pixel, 1 to 4
+    FloatRect sourceRect{0, 0, 0, 0};      // source region in source pixels, fractions allowed
+    IntRect targetRect{0, 0, 0, 0};        // target size; starts at (0, 0)
+    float windowFalloff = 0.22f;           // falloff of the 5 x 5 local minimum and maximum window
+    float gradientWeight = 0.7f;           // weight of the gradient terms of the edge analysis
+    float laplaceWeight = 0.4f;            // weight of the second-derivative term of the edge analysis
+    bool antiAlias = false;                // run the anti-aliasing pass over the source
+    std::int32_t detail = 0;               // strength of the artificial detail; 0 switches it off
+    std::int32_t firstRow = 0;             // in: first target row to compute; out: the row the run stopped at
+
+    // Progress, written by the run and read by other threads while it goes on. 64 bits: a target of more
+    // than 2^32 pixels is possible.
+    std::atomic<std::uint64_t> pixelsDone{0};
+    std::atomic<std::uint64_t> pixelsTotal{1};
+    std::atomic<float> passProgress{0.0f};  // the row just written over the target height
+};
+
+// ---- The engine's entry points (engine/corvane/, implemented with the engine) ----------------------------
+
+// Makes the two process-wide tables a run needs (the gradient table and the anti-aliasing patterns); false
+// when memory ran out. Runs must not overlap: the tables are shared and unlocked.
+bool CreateCorvaneTables();
+// Frees them; harmless when they do not exist.
+void DestroyCorvaneTables();
+// One engine over the params runs the mode once, from params.firstRow on; afterwards params.firstRow is
+// the row at which it stopped. False when memory for the engine ran out (nothing was written then).
+bool RunCorvaneEngine(CorvaneParams& params, CorvaneMode mode);

@@ -1,0 +1,58 @@
+// The per-phase weight tables of a run: for each of the n sub-pixel phases, the Q14 tap weights of the cubic
+// Lagrange, cubic B-spline and Lanczos-3 kernels, and the raised-cosine ramp of the overshoot limiter.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/corvane/corvane_convolve.h"
+
+class CorvanePhaseTables {
+public:
+    static constexpr int kCubicTaps = 4;
+    static constexpr int kLanczosTaps = 6;
+
+    // n = 2^phaseShift phases; throws std::bad_alloc when memory runs out.
+    explicit CorvanePhaseTables(std::int32_t phaseShift);
+
+    std::int32_t PhaseShift() const { return phaseShift_; }
+    std::int32_t PhaseCount() const { return phaseCount_; }
+    std::int32_t PhaseMask() const { return phaseCount_ - 1; }
+
+    // The tap weights of a phase (0 to n - 1), from the leftmost tap.
+    const std::int32_t* Lagrange(std::int32_t phase) const { return &lagrangeTable_[phase * kCubicTaps]; }
+    const std::int32_t* BSpline(std::int32_t phase) const { return &bsplineTable_[phase * kCubicTaps]; }
+    const std::int32_t* Lanczos(std::int32_t phase) const { return &lanczosTable_[phase * kLanczosTaps]; }
+    // n + 1 entries rising from 0 at 0 to 16384 at n.
+    std::int32_t Ramp(std::int32_t index) const { return rampTable_[index]; }
+
+    // The weights of a two-dimensional tap sum at the phases, from the kernel's rows of both.
+    void LagrangeWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kCubicTaps>& out) const {
+        MakeTapWeights(Pairs(lagrangePairs_, phaseX, kCubicTaps), Lagrange(phaseY), out);
+    }
+    void BSplineWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kCubicTaps>& out) const {
+        MakeTapWeights(Pairs(bsplinePairs_, phaseX, kCubicTaps), BSpline(phaseY), out);
+    }
+    void LanczosWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kLanczosTaps>& out) const {
+        MakeTapWeights(Pairs(lanczosPairs_, phaseX, kLanczosTaps), Lanczos(phaseY), out);
+    }
+
+private:
+    void AddLanczosPhase(float fraction);
+    // The rows of a table (an even number of taps each) as 16-bit tap pairs, each pair's weights alternating
+    // (see CorvaneTapWeights).
+    static std::vector<std::int16_t> MakePairs(const std::vector<std::int32_t>& table);
+    static const std::int16_t* Pairs(const std::vector<std::int16_t>& pairs, std::int32_t phase, int taps) {
+        return &pairs[static_cast<std::size_t>(phase) * static_cast<std::size_t>(taps / 2 * kCorvanePairSlots)];
+    }
+
+    std::int32_t phaseShift_;
+    std::int32_t phaseCount_;
+    std::vector<std::int32_t> lagrangeTable_;
+    std::vector<std::int32_t> bsplineTable_;
+    std::vector<std::int32_t> lanczosTable_;
+    std::vector<std::int32_t> rampTable_;
+    std::vector<std::int16_t> lagrangePairs_;
+    std::vector<std::int16_t> bsplinePairs_;
+    std::vector<std::int16_t> lanczosPairs_;
+};

@@ -1,0 +1,60 @@
+// What the pixels of one span of a target row share. Every pixel of a row has the same vertical phase, and a
+// row sees few distinct horizontal phases at the usual scales (four at 4x), so each kernel's tap weights are
+// made once per horizontal phase and kept for the span; the noise of the artificial detail is readied per
+// lattice column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/corvane/corvane_convolve.h"
+#include "engine/corvane/corvane_noise_row.h"
+#include "engine/corvane/corvane_phase_tables.h"
+
+template <int Taps>
+class CorvaneWeightCache {
+public:
+    using MakeWeights = void (CorvanePhaseTables::*)(std::int32_t, std::int32_t, CorvaneTapWeights<Taps>&) const;
+
+    // Drops the weights kept so far; later ones are made by the tables' `make` at vertical phase phaseY.
+    void Begin(const CorvanePhaseTables& tables, MakeWeights make, std::int32_t phaseY) {
+        tables_ = &tables;
+        make_ = make;
+        phaseY_ = phaseY;
+        // The slots take the phase's top bits, so that phases a fixed step apart fall into different slots.
+        slotShift_ = tables.PhaseShift() > kSlotBits ? tables.PhaseShift() - kSlotBits : 0;
+        phases_.fill(-1);
+    }
+
+    const CorvaneTapWeights<Taps>& At(std::int32_t phaseX) {
+        const auto slot = static_cast<std::size_t>(phaseX >> slotShift_);
+        if (phases_[slot] != phaseX) {
+            (tables_->*make_)(phaseX, phaseY_, weights_[slot]);
+            phases_[slot] = phaseX;
+        }
+        return weights_[slot];
+    }
+
+private:
+    static constexpr int kSlotBits = 6;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+
+    const CorvanePhaseTables* tables_ = nullptr;
+    MakeWeights make_ = nullptr;
+    std::int32_t phaseY_ = 0;
+    int slotShift_ = 0;
+    std::array<std::int32_t, kSlots> phases_{};
+    std::array<CorvaneTapWeights<Taps>, kSlots> weights_;
+};
+
+// The weights of every kernel a span may use (the samplers' and one for each level of the detail pyramid),
+// and the noise of each level.
+struct CorvaneSpanCache {
+    static constexpr int kDetailLevels = 3;
+
+    CorvaneWeightCache<CorvanePhaseTables::kCubicTaps> lagrange;
+    CorvaneWeightCache<CorvanePhaseTables::kCubicTaps> bspline;
+    CorvaneWeightCache<CorvanePhaseTables::kLanczosTaps> lanczos;
+    std::array<CorvaneWeightCache<CorvanePhaseTables::kCubicTaps>, kDetailLevels> detail;
+    std::array<CorvaneNoiseRow, kDetailLevels> noise;
+};

@@ -1,0 +1,107 @@
+// The strip and its movement down the image.
+#include <algorithm>
+
+#include "engine/corvane/corvane_engine.h"
+#include "engine/corvane/corvane_workers.h"
+
+namespace {
+
+// Each derived row needs its neighbours two rows up and down, so a pass stops this many rows short of the
+// rows its input holds and finishes them when the strip next moves.
+constexpr std::int32_t kPassLag = 2;
+// Edges and windows never reach the first two rows of the strip.
+constexpr std::int32_t kFirstPassRow = 2;
+// The anti-aliasing patterns reach up to six rows below their pixel (a run of seven turned upright), four
+// more than kPassLag: the pass lags that much further so that every pattern can be tried on every row. Rows
+// it left out at the bottom of one strip position would never be visited again.
+constexpr std::int32_t kAntiAliasExtraLag = 4;
+
+}  // namespace
+
+void CorvaneEngine::ProcessStrip(std::int32_t top, std::int32_t bottom, std::uint32_t flags) {
+    if (stripTop_ + stripHeight_ > bottom)
+        return;
+    if (flags & kStripAntiAlias)
+        flags |= kStripEdges;
+    const std::int32_t moved = top - stripTop_;
+    ScrollPlanes(moved, flags);
+    stripTop_ = top;
+    if (!ReadNewRows(moved)) {
+        Stop();
+        return;
+    }
+    const RowRange edgeRows = RowsBehind(moved, kPassLag);
+    if (flags & kStripEdges)
+        ForEachRow(edgeRows, &CorvaneEngine::AnalyseEdges);
+    // The minimum and maximum read what the anti-aliasing pass (or, without it, the source) holds.
+    RowRange windowInput = edgeRows;
+    if (antiAlias_) {
+        windowInput = RowsBehind(moved, kPassLag + kAntiAliasExtraLag);
+        RunAntiAliasPass(windowInput);
+        if (Status() != 0)
+            return;
+    }
+    const RowRange windowRows{std::max(windowInput.first - kPassLag, kFirstPassRow),
+                              std::max(windowInput.end - kPassLag, kFirstPassRow)};
+    RunWindowPasses(windowRows, (flags & kStripMinMax) != 0, detail_ != 0 && (flags & kStripDetail) != 0);
+}
+
+void CorvaneEngine::ScrollPlanes(std::int32_t rows, std::uint32_t flags) {
+    if (flags & kStripMinMax) {
+        planeMin_.ScrollUp(rows);
+        planeMax_.ScrollUp(rows);
+    }
+    if (flags & kStripEdges)
+        planeEdge_.ScrollUp(rows);
+    if ((flags & kStripAntiAlias) && antiAlias_)
+        planeAntiAliased_.ScrollUp(rows);
+    planeSource_.ScrollUp(rows);
+}
+
+// Reads the rows that the strip did not hold before it moved by `rows`; false when a read asked to stop.
+bool CorvaneEngine::ReadNewRows(std::int32_t rows) {
+    for (std::int32_t row = std::max(stripHeight_ - rows, 0); row < stripHeight_; ++row) {
+        if (!params_.ReadSourceLine(stripTop_ + row - regionTop_, planeSource_.Row(row)))
+            return false;
+    }
+    return true;
+}
+
+// The rows a pass computes after the strip moved by `rows`: from where it stopped before to `lag` rows
+// short of the strip's end.
+CorvaneEngine::RowRange CorvaneEngine::RowsBehind(std::int32_t rows, std::int32_t lag) const {
+    return {std::max(stripHeight_ - rows - lag, kFirstPassRow), std::max(stripHeight_ - lag, kFirstPassRow)};
+}
+
+void CorvaneEngine::ForEachRow(RowRange rows, void (CorvaneEngine::*pass)(std::int32_t)) {
+    if (rows.end <= rows.first)
+        return;
+    workers_->ForEach(static_cast<std::size_t>(rows.end - rows.first), [this, rows, pass](std::size_t item, unsigned) {
+        (this->*pass)(rows.first + static_cast<std::int32_t>(item));
+    });
+}
+
+// The calling thread asks whether to stop before each column and after each row of its own.
+void CorvaneEngine::RunAntiAliasPass(RowRange rows) {
+    if (rows.end <= rows.first)
+        return;
+    workers_->ForEach(static_cast<std::size_t>(rows.end - rows.first), [this, rows](std::size_t item, unsigned worker) {
+        if (AntiAliasPass(rows.first + static_cast<std::int32_t>(item), worker))
+            ShouldStop(worker);
+    });
+}
+
+// The minimum and maximum by rows and the pyramid by bands, together: both only read the sample plane.
+void CorvaneEngine::RunWindowPasses(RowRange minMaxRows, bool minMax, bool detail) {
+    const std::size_t windowItems =
+        minMax ? static_cast<std::size_t>(std::max(minMaxRows.end - minMaxRows.first, 0)) : 0;
+    const std::size_t detailItems = detail ? static_cast<std::size_t>(stripHeight_ / kDetailBandRows) : 0;
+    if (windowItems + detailItems == 0)
+        return;
+    workers_->ForEach(windowItems + detailItems, [this, minMaxRows, windowItems](std::size_t item, unsigned) {
+        if (item < windowItems)
+            LocalMinMax(minMaxRows.first + static_cast<std::int32_t>(item));
+        else
+            DetailPasses(static_cast<std::int32_t>(item - windowItems));
+    });
+}

@@ -1,0 +1,102 @@
+// Custom presets: the user's own presets of a method, kept in the product's preference file as one group
+// per preset, "Custom presets/<method key>/<preset name>", holding the settings string as "Settings".
+#include <wx/fileconf.h>
+
+#include "engine/filter.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/settings/config_scope.h"
+
+namespace {
+
+const char kSettingsEntry[] = "Settings";
+
+// The group of a method's custom presets; empty when the method has no key to store them under.
+wxString MethodGroup(const Filter& filter) {
+    const wxString key = filter.GetKey();
+    return key.empty() ? wxString() : "/Custom presets/" + key;
+}
+
+bool IsReservedName(const wxString& name) {
+    return name.IsSameAs(kCustomMadePresetName, false) || name.IsSameAs(Translate(kCustomMadePresetName), false);
+}
+
+bool HasControlCharacter(const wxString& name) {
+    for (const wxUniChar c : name)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// A new preset of the method with every value defined as 0.0, so that settings a stored string leaves out
+// come back as 0.0 and in effect.
+std::unique_ptr<ovMethodPreset> MakeZeroPreset(const Filter& filter, const wxString& name) {
+    auto preset = std::make_unique<ovMethodPreset>(filter.GetMethodIndex(), name, true);
+    for (const FilterSettingInfo* info : Filter::GetSettingInfos(filter.GetMethodIndex()))
+        preset->AppendValue(std::make_unique<ovMethodSettingValue>(info, 0.0f, ovMethodSettingValue::kOn));
+    return preset;
+}
+
+// Custom presets go before "Custom-made", the last entry (or first into an empty list).
+void InsertBeforeCustomMade(Filter::PresetList& presets, std::unique_ptr<ovMethodPreset> preset) {
+    presets.insert(presets.empty() ? presets.end() : presets.end() - 1, std::move(preset));
+}
+
+}  // namespace
+
+bool Filter::IsAcceptablePresetName(const wxString& name) {
+    return !name.empty() && !name.StartsWith(".") && name.find_first_of("/\\") == wxString::npos &&
+           !HasControlCharacter(name) && !IsReservedName(name);
+}
+
+bool Filter::AddCustomPreset(const Filter& filter, std::unique_ptr<ovMethodPreset> preset) {
+    if (!IsAcceptablePresetName(preset->GetName()))
+        return false;
+    preset->SetCustom(true);
+    InsertBeforeCustomMade(PresetsOf(filter), std::move(preset));
+    return true;
+}
+
+bool Filter::SaveCustomPreset(const Filter& filter, const ovMethodPreset& preset) {
+    const wxString group = MethodGroup(filter);
+    if (group.empty() || !IsAcceptablePresetName(preset.GetName()))
+        return false;
+    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    if (!config)
+        return false;
+    return config->Write(group + "/" + preset.GetName() + "/" + kSettingsEntry, preset.ToSettingsString()) &&
+           config->Flush();
+}
+
+void Filter::DeleteCustomPreset(const Filter& filter, std::uint32_t index) {
+    PresetList& presets = PresetsOf(filter);
+    // The last entry is "Custom-made", which every method keeps.
+    if (index + 1 >= presets.size() || !presets[index]->IsCustom())
+        return;
+    const wxString group = MethodGroup(filter);
+    const wxString& name = presets[index]->GetName();
+    if (!group.empty() && IsAcceptablePresetName(name)) {
+        if (std::unique_ptr<wxFileConfig> config = OpenProductConfig()) {
+            config->DeleteGroup(group + "/" + name);
+            config->Flush();
+        }
+    }
+    presets.erase(presets.begin() + index);
+}
+
+void Filter::ReadCustomPresets(const Filter& filter) {
+    const wxString group = MethodGroup(filter);
+    std::unique_ptr<wxFileConfig> config = group.empty() ? nullptr : OpenProductConfig();
+    if (!config || !config->HasGroup(group))
+        return;
+    config->SetPath(group);
+    wxString name;
+    long cookie = 0;
+    for (bool more = config->GetFirstGroup(name, cookie); more; more = config->GetNextGroup(name, cookie)) {
+        wxString settings;
+        if (!IsAcceptablePresetName(name) || !config->Read(name + "/" + kSettingsEntry, &settings))
+            continue;
+        std::unique_ptr<ovMethodPreset> preset = MakeZeroPreset(filter, name);
+        preset->ParseSettings(settings);
+        InsertBeforeCustomMade(PresetsOf(filter), std::move(preset));
+    }
+}

@@ -1,0 +1,235 @@
+#include "engine/interpolation_planned.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+#include <vector>
+
+#include "engine/filter_job.h"
+#include "engine/row_band_runner.h"
+#include "engine/row_interpolator.h"
+#include "engine/unsharp_mask.h"
+
+namespace {
+
+// What a batch may take for its output rows and its source lines.
+constexpr std::size_t kBatchMemory = std::size_t{64} << 20;
+// Rows each thread gets per batch: enough that the threads rarely wait for one another at its end.
+constexpr std::int64_t kRowsPerThread = 16;
+// Fewer output pixels than this per thread (a few milliseconds of work) are not worth starting a thread and
+// handing it batches.
+constexpr std::uint64_t kMinPixelsPerThread = 65536;
+// Output rows a batch holds at a time, per row it computes (two batches of rows, or the window of
+// interpolated rows and the sharpened ones).
+constexpr std::size_t kRowCopiesPerBatchRow = 4;
+
+// The threads asked for, or one per processor for as many as the run's size is worth; never more than rows.
+unsigned ThreadsFor(const InterpolationRun& run, unsigned requested) {
+    const auto rows = static_cast<std::uint64_t>(std::max<std::int64_t>(run.geometry.targetHeight - run.firstRow, 1));
+    std::uint64_t threads = requested;
+    if (requested == 0) {
+        const std::uint64_t pixels = rows * static_cast<std::uint64_t>(run.geometry.targetWidth);
+        const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+        threads = std::clamp<std::uint64_t>(pixels / kMinPixelsPerThread, 1, processors);
+    }
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(threads, 1, rows));
+}
+
+std::int64_t RowsPerBatch(const RowInterpolator& rows, std::size_t rowSamples, unsigned threads) {
+    const std::size_t bytesPerRow =
+        kRowCopiesPerBatchRow * rowSamples * sizeof(std::uint16_t) + rows.GetLineBytesPerRow();
+    const auto affordable = static_cast<std::int64_t>(kBatchMemory / std::max<std::size_t>(bytesPerRow, 1));
+    return std::clamp<std::int64_t>(affordable, 1, kRowsPerThread * threads);
+}
+
+struct RowRange {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+
+    std::int64_t Count() const { return end - first; }
+};
+
+// What both ways of batching rows share: the run, its rows, the job and the delivery of finished rows.
+class PlannedRows : public RowBandRunner::Work {
+public:
+    PlannedRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch)
+        : run_(run), rows_(rows), rowsPerBatch_(rowsPerBatch), rowSamples_(run.RowSamples()),
+          finished_(run.firstRow) {}
+
+    bool PollAbort() override { return run_.job.PollAbort(); }
+    // The end of the rows handed on.
+    std::int64_t GetRowsFinished() const { return finished_; }
+
+protected:
+    // Hands on the rows of a range from consecutive rows of samples, asking `stop` before each.
+    template <class Write>
+    bool Deliver(const RowRange& range, const std::uint16_t* samples, const RowBandRunner::StopCheck& stop,
+                 Write&& write) {
+        for (std::int64_t y = range.first; y < range.end; ++y, samples += rowSamples_) {
+            if (stop.ShouldStop())
+                return false;
+            write(y, samples);
+            run_.AddDonePixels(static_cast<std::uint64_t>(run_.geometry.targetWidth));
+            finished_ = y + 1;
+        }
+        return true;
+    }
+
+    const InterpolationRun& run_;
+    RowInterpolator& rows_;
+    std::int64_t rowsPerBatch_;
+    std::size_t rowSamples_;
+    std::int64_t finished_;
+};
+
+// Batches of interpolated rows that go out as they are (or through the unsharp-mask stage one by one).
+class DirectRows final : public PlannedRows {
+public:
+    DirectRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch)
+        : PlannedRows(run, rows, rowsPerBatch) {
+        for (std::vector<std::uint16_t>& buffer : buffers_)
+            buffer.resize(static_cast<std::size_t>(rowsPerBatch) * rowSamples_);
+    }
+
+    std::int64_t PrepareBatch(std::int64_t batch) override {
+        const std::int64_t first = run_.firstRow + batch * rowsPerBatch_;
+        const RowRange range{first, std::min<std::int64_t>(first + rowsPerBatch_, run_.geometry.targetHeight)};
+        if (range.Count() <= 0)
+            return 0;
+        rows_.HoldRows(range.first, range.end);
+        current_ = static_cast<std::size_t>(batch % 2);
+        ranges_[current_] = range;
+        return range.Count();
+    }
+
+    bool ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) override {
+        std::uint16_t* out = buffers_[current_].data() + static_cast<std::size_t>(task) * rowSamples_;
+        return rows_.ComputeRow(ranges_[current_].first + task, worker, out, stop);
+    }
+
+    bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override {
+        const auto slot = static_cast<std::size_t>(batch % 2);
+        return Deliver(ranges_[slot], buffers_[slot].data(), stop,
+                       [this](std::int64_t y, const std::uint16_t* samples) { run_.output.Write(y, samples); });
+    }
+
+private:
+    std::array<RowRange, 2> ranges_;
+    std::array<std::vector<std::uint16_t>, 2> buffers_;
+    std::size_t current_ = 0;
+};
+
+// Batches that interpolate rows into a window kept for the unsharp mask and, side by side, sharpen the rows
+// whose window the earlier batches completed. Sharpened row y reads the interpolated rows y - r to y + r,
+// those beyond the target repeating its first and last row, as the stage's own window does when it is fed
+// the target from its first row on.
+class SharpenedRows final : public PlannedRows {
+public:
+    SharpenedRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch,
+                  const UnsharpMaskPostProcess& sharpen, unsigned threads)
+        : PlannedRows(run, rows, rowsPerBatch), sharpen_(sharpen), r_(sharpen.GetKernelRadius()),
+          capacity_(2 * (rowsPerBatch + r_)), lineSamples_(sharpen.GetPaddedLineSamples()),
+          window_(static_cast<std::size_t>(capacity_) * lineSamples_) {
+        for (std::vector<std::uint16_t>& buffer : sharpened_)
+            buffer.resize(static_cast<std::size_t>(rowsPerBatch + r_) * rowSamples_);
+        for (unsigned t = 0; t < threads; ++t)
+            scratch_.push_back({sharpen.MakeScratch(), std::vector<const std::uint16_t*>(2 * r_ + 1)});
+    }
+
+    std::int64_t PrepareBatch(std::int64_t batch) override {
+        const std::int64_t height = run_.geometry.targetHeight;
+        const std::int64_t first = batch * rowsPerBatch_;
+        const RowRange interpolate{std::min(first, height), std::min(first + rowsPerBatch_, height)};
+        // The rows before `first` are interpolated: a sharpened row is ready once its last window row is.
+        const std::int64_t ready = first >= height ? height : std::max<std::int64_t>(first - r_, 0);
+        const RowRange sharpen{sharpenedEnd_, ready};
+        if (interpolate.Count() + sharpen.Count() <= 0)
+            return 0;
+        if (interpolate.Count() > 0)
+            rows_.HoldRows(interpolate.first, interpolate.end);
+        sharpenedEnd_ = ready;
+        current_ = static_cast<std::size_t>(batch % 2);
+        batches_[current_] = {interpolate, sharpen};
+        return interpolate.Count() + sharpen.Count();
+    }
+
+    bool ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) override {
+        const Batch& batch = batches_[current_];
+        if (task < batch.interpolate.Count()) {
+            std::uint16_t* line = WindowLine(batch.interpolate.first + task);
+            if (!rows_.ComputeRow(batch.interpolate.first + task, worker,
+                                  line + static_cast<std::size_t>(r_) * run_.channels, stop))
+                return false;
+            sharpen_.PadLine(line);
+            return true;
+        }
+        if (stop.ShouldStop())
+            return false;
+        const std::int64_t row = task - batch.interpolate.Count();
+        Sharpen(batch.sharpen.first + row, sharpened_[current_].data() + static_cast<std::size_t>(row) * rowSamples_,
+                scratch_[worker]);
+        return true;
+    }
+
+    bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override {
+        const auto slot = static_cast<std::size_t>(batch % 2);
+        return Deliver(batches_[slot].sharpen, sharpened_[slot].data(), stop,
+                       [this](std::int64_t y, const std::uint16_t* samples) {
+                           run_.output.WriteSharpened(y, samples);
+                       });
+    }
+
+private:
+    struct Batch {
+        RowRange interpolate;
+        RowRange sharpen;
+    };
+    struct Scratch {
+        UnsharpMaskPostProcess::Scratch sums;
+        std::vector<const std::uint16_t*> lines;  // the window of the row being sharpened
+    };
+
+    // The window keeps the rows of two batches and the 2r rows before them, each at a fixed place.
+    std::uint16_t* WindowLine(std::int64_t row) {
+        return window_.data() + static_cast<std::size_t>(row % capacity_) * lineSamples_;
+    }
+
+    void Sharpen(std::int64_t row, std::uint16_t* out, Scratch& scratch) {
+        const std::int64_t last = run_.geometry.targetHeight - 1;
+        for (std::int32_t i = 0; i <= 2 * r_; ++i)
+            scratch.lines[static_cast<std::size_t>(i)] = WindowLine(std::clamp<std::int64_t>(row + i - r_, 0, last));
+        sharpen_.SharpenLine(scratch.lines.data(), out, scratch.sums);
+    }
+
+    const UnsharpMaskPostProcess& sharpen_;
+    std::int32_t r_;
+    std::int64_t capacity_;
+    std::size_t lineSamples_;
+    std::vector<std::uint16_t> window_;
+    std::array<std::vector<std::uint16_t>, 2> sharpened_;
+    std::vector<Scratch> scratch_;  // one per thread
+    std::array<Batch, 2> batches_;
+    std::size_t current_ = 0;
+    std::int64_t sharpenedEnd_ = 0;
+};
+
+}  // namespace
+
+bool PlannedInterpolationHandles(std::uint32_t channels) { return RowInterpolatorHandles(channels); }
+
+InterpolationResult RunPlannedInterpolation(const InterpolationRun& run, unsigned threads) {
+    const unsigned used = ThreadsFor(run, threads);
+    RowInterpolator rows(run, used);
+    const std::int64_t rowsPerBatch = RowsPerBatch(rows, run.RowSamples(), used);
+    RowBandRunner runner(used);
+    // The stage's own window starts at the first row it is fed; after replayed rows it must run as it is.
+    const UnsharpMaskPostProcess* sharpen = run.output.GetActiveSharpening();
+    if (sharpen && run.firstRow == 0 && sharpen->GetChannels() == run.channels) {
+        SharpenedRows work(run, rows, rowsPerBatch, *sharpen, used);
+        runner.Run(work);
+        return {work.GetRowsFinished(), false};
+    }
+    DirectRows work(run, rows, rowsPerBatch);
+    runner.Run(work);
+    return {work.GetRowsFinished(), false};
+}

@@ -1,0 +1,37 @@
+#include "engine/interpolation_run.h"
+
+#include <new>
+
+#include "engine/filter_general_interpolation.h"
+#include "engine/filter_row_io.h"
+#include "engine/unsharp_mask.h"
+#include "foundation/base/memory.h"
+
+void InterpolatedRowOutput::Write(std::int64_t row, const std::uint16_t* samples) {
+    if (sharpen_)
+        sharpen_->WriteRow(static_cast<std::int32_t>(target_.y + row), static_cast<std::uint32_t>(target_.width),
+                           samples);
+    else
+        WriteSharpened(row, samples);
+}
+
+void InterpolatedRowOutput::WriteSharpened(std::int64_t row, const std::uint16_t* samples) {
+    sink_.WriteRow(target_.x, static_cast<std::uint32_t>(target_.width), static_cast<std::int32_t>(target_.y + row),
+                   samples);
+}
+
+const UnsharpMaskPostProcess* InterpolatedRowOutput::GetActiveSharpening() const {
+    return sharpen_ && sharpen_->IsActive() ? sharpen_ : nullptr;
+}
+
+void InterpolationRun::ComputeWeights(const SampleAxis& axis, std::int64_t sample, double* weights) const {
+    ComputeTapWeights([this](double x) { return method.Kernel(x); }, geometry.taps, axis.tapsBefore,
+                      axis.Fraction(sample), weights);
+}
+
+std::size_t InterpolationRun::RowSamples() const {
+    const auto samples = CheckedMultiply(geometry.targetWidth, channels);
+    if (!samples)
+        throw std::bad_alloc();
+    return *samples;
+}

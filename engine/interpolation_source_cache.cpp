@@ -1,0 +1,57 @@
+#include "engine/interpolation_source_cache.h"
+
+#include <memory>
+
+#include "engine/filter_row_io.h"
+#include "engine/resample_geometry.h"
+#include "foundation/base/memory.h"
+
+namespace {
+
+// Guards the shared pointer and its reference count: objects are made on the main thread, but a test or a
+// later caller must not be able to race them.
+std::mutex s_sharedLock;
+std::unique_ptr<FilterGeneralInterpolation::SourceCache> s_shared;
+
+}  // namespace
+
+FilterGeneralInterpolation::SourceCache& FilterGeneralInterpolation::SourceCache::Acquire() {
+    std::lock_guard lock(s_sharedLock);
+    if (!s_shared)
+        s_shared = std::make_unique<SourceCache>();
+    ++s_shared->refCount_;
+    return *s_shared;
+}
+
+void FilterGeneralInterpolation::SourceCache::Release() {
+    std::lock_guard lock(s_sharedLock);
+    if (s_shared && --s_shared->refCount_ == 0)
+        s_shared.reset();
+}
+
+FilterGeneralInterpolation::SourceCache* FilterGeneralInterpolation::SourceCache::GetShared() {
+    std::lock_guard lock(s_sharedLock);
+    return s_shared.get();
+}
+
+bool FilterGeneralInterpolation::SourceCache::BeginRun(FilterRowIO& source, std::int32_t x, std::uint32_t width,
+                                                       std::uint32_t channels) {
+    const auto rowBytes = CheckedMultiply(width, channels, sizeof(std::uint16_t));
+    if (!rowBytes)
+        return false;
+    source_ = &source;
+    x_ = x;
+    width_ = width;
+    rowBytes_ = *rowBytes;
+    Invalidate();
+    return true;
+}
+
+void FilterGeneralInterpolation::SourceCache::EndRun() {
+    source_ = nullptr;
+    Invalidate();
+}
+
+void FilterGeneralInterpolation::SourceCache::ReadLine(std::int64_t y, std::uint8_t* row) {
+    source_->ReadRowClamped(x_, width_, SourceRowIndex(y), reinterpret_cast<std::uint16_t*>(row));
+}

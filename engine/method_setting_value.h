@@ -1,0 +1,49 @@
+// One setting's value: the number, whether it is in effect, and the descriptor it belongs to. The setting
+// widgets of the method panel derive from it and hear of changes through OnChanged.
+#pragma once
+
+#include <cstdint>
+
+struct FilterSettingInfo;
+
+class ovMethodSettingValue {
+public:
+    // The states of the defined flag. Methods and presets hold Off or On; the method view stores Mixed in
+    // the copies that feed its widgets when the selected documents disagree.
+    static constexpr std::uint8_t kOff = 0;
+    static constexpr std::uint8_t kOn = 1;
+    static constexpr std::uint8_t kMixed = 2;
+
+    // For the derived widgets, which call Init later.
+    ovMethodSettingValue() = default;
+    ovMethodSettingValue(const FilterSettingInfo* info, float value, std::uint8_t defined)
+        : defined_(defined), value_(value), info_(info) {}
+    ovMethodSettingValue(const ovMethodSettingValue& other) = default;
+    ovMethodSettingValue& operator=(const ovMethodSettingValue&) = delete;
+    virtual ~ovMethodSettingValue() = default;
+
+    // Called by Set with the new defined flag; nothing here.
+    virtual void OnChanged(std::uint8_t defined);
+
+    // Sets descriptor, value and flag without notification.
+    void Init(const FilterSettingInfo* info, float value, std::uint8_t defined);
+    // Two values not in effect are equal whatever their numbers; otherwise flag and number must match.
+    bool Equals(const ovMethodSettingValue& other) const;
+    // Stores flag and number, then notifies.
+    void Set(std::uint8_t defined, float value);
+    // Store one field without notification.
+    void SetValue(float value) { value_ = value; }
+    void SetDefined(std::uint8_t defined) { defined_ = defined; }
+
+    bool IsDefined() const { return defined_ != kOff; }
+    // Defined and its number truncated toward zero is 1: a switch or check box that is on.
+    bool IsOn() const;
+    std::uint8_t GetDefinedState() const { return defined_; }
+    float GetValue() const { return value_; }
+    const FilterSettingInfo* GetInfo() const { return info_; }
+
+private:
+    std::uint8_t defined_ = kOff;
+    float value_ = 0.0f;
+    const FilterSettingInfo* info_ = nullptr;
+};

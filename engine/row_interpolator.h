@@ -1,0 +1,61 @@
+// Computes output rows of a kernel-method run from a plan made once per run: each output column's first tap
+// and the normalised weights of each distinct column fraction; each row's weights once per row. The inner
+// loops only multiply and add integers, with the loop for the run's tap and channel count chosen when the
+// run is set up. Several threads may compute rows at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/interpolation_run.h"
+#include "engine/row_band_runner.h"
+#include "engine/source_line_window.h"
+
+// Whether rows of this many channels have planned loops (1 to 4).
+bool RowInterpolatorHandles(std::uint32_t channels);
+
+class RowInterpolator {
+public:
+    // threads: how many may compute rows at once.
+    RowInterpolator(const InterpolationRun& run, unsigned threads);
+
+    // Calling thread: reads the source lines of the output rows [first, end), dropping the others. Throws
+    // std::bad_alloc when memory runs out.
+    void HoldRows(std::int64_t first, std::int64_t end) { window_.Hold(first, end); }
+    // Any thread (`worker` below the thread count): output row `row`, whose lines are held, into out. False
+    // when `stop` said so part-way.
+    bool ComputeRow(std::int64_t row, unsigned worker, std::uint16_t* out, const RowBandRunner::StopCheck& stop);
+
+    // Bytes of source lines one more output row may need.
+    std::size_t GetLineBytesPerRow() const;
+
+    using AccumulateFn = void (*)(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                                  const std::int32_t* const* weights, std::size_t count, std::uint16_t* out);
+
+private:
+    // Where each output column reads, and the normalised tap weights of each distinct column fraction.
+    struct ColumnPlan {
+        std::vector<std::size_t> firstSample;  // per column: its first tap's first sample in a source line
+        std::vector<std::uint32_t> fraction;   // per column: its fraction's index
+        std::vector<double> weights;           // taps weights per fraction
+        std::uint32_t fractions = 0;
+    };
+    struct Scratch {
+        std::vector<std::int32_t> weights;
+        std::vector<const std::int32_t*> columnWeights;
+    };
+
+    static ColumnPlan MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes);
+    void ExpandPairWeights(const double* scaledRowWeights, std::uint32_t fraction, std::int32_t* out) const;
+
+    const InterpolationRun& run_;
+    std::int32_t taps_;
+    std::uint32_t lanes_;
+    ColumnPlan plan_;
+    SourceLineWindow window_;
+    AccumulateFn accumulate_;
+    bool sharedFractions_;
+    std::size_t weightStride_;
+    std::vector<Scratch> scratch_;  // one per thread
+};

@@ -1,0 +1,85 @@
+// The row stage between a resize method and its sink that sharpens output rows: a window of recent rows is
+// convolved with (1 + k) times the pixel minus k times its Gaussian blur, in 12-bit fixed point, and the
+// result is kept within limits around the local minimum and maximum so that edges do not ring. Rows reach the
+// sink r rows after they came in; rows above and below the image and columns beside it repeat its edges.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/base/geometry.h"
+#include "foundation/base/pixel_format.h"
+
+class FilterRowIO;
+
+class UnsharpMaskPostProcess {
+public:
+    // 12 fraction bits: weights scaled by 4096.
+    static constexpr int kShift = 12;
+    static constexpr std::int32_t kOne = 1 << kShift;
+
+    // What one thread needs to sharpen lines.
+    struct Scratch {
+        std::vector<std::int32_t> sums;
+        std::vector<std::uint16_t> low;
+        std::vector<std::uint16_t> high;
+    };
+
+    explicit UnsharpMaskPostProcess(FilterRowIO& sink) : sink_(sink) {}
+
+    void SetIntensity(double intensity) { intensity_ = intensity; }
+    void SetRadius(double radius) { radius_ = radius; }
+
+    // Builds the kernel and the window for the target rectangle and rows of the pixel type (the sink's
+    // working type). The stage passes rows through unchanged when the intensity or the radius is below 0.01,
+    // when the target is not taller than the kernel's half-width, or when the pixel type does not have
+    // 16-bit samples. False when memory for the window runs out; the stage then passes rows through too.
+    bool Prepare(const IntRect& target, PixelFormat pixelType);
+    // Takes the next output row: absolute row y, in increasing order from the target's first row, with the
+    // target's width of pixels.
+    void WriteRow(std::int32_t y, std::uint32_t width, const std::uint16_t* row);
+    // Frees the window and the kernel.
+    void Release();
+
+    bool IsActive() const { return active_; }
+    // Half-width r of the kernel and its (2r + 1)^2 weights, row by row.
+    std::int32_t GetKernelRadius() const { return r_; }
+    const std::vector<std::int32_t>& GetKernel() const { return kernel_; }
+    std::uint32_t GetChannels() const { return channels_; }
+
+    // ---- For callers that keep their own window of rows (threads that sharpen lines side by side) ----
+    // Samples of a padded line: r pixels, the target's width, r pixels.
+    std::size_t GetPaddedLineSamples() const;
+    // Fills the r pixels on either side of a padded line with copies of its first and last image pixel.
+    void PadLine(std::uint16_t* line) const;
+    Scratch MakeScratch() const;
+    // The result line of the window's centre from 2r + 1 padded lines, window[0] the top; out takes the
+    // target's width of pixels.
+    void SharpenLine(const std::uint16_t* const* window, std::uint16_t* out, Scratch& scratch) const;
+
+private:
+    void BuildKernel();
+    void ShiftWindow(bool rowFollows);
+    void TakeRow(const std::uint16_t* row);
+    void Forward(std::int64_t relativeRow, std::uint32_t width, const std::uint16_t* samples);
+
+    FilterRowIO& sink_;
+    double radius_ = 0.0;
+    double intensity_ = 0.0;
+    std::int32_t x_ = 0;
+    std::int32_t y_ = 0;
+    std::int32_t r_ = 0;
+    std::int32_t size_ = 0;
+    std::uint32_t width_ = 0;
+    std::uint32_t channels_ = 0;
+    std::int32_t maxSample_ = 0;
+    std::int32_t height_ = 0;
+    bool started_ = false;  // a row came in since Prepare
+    bool active_ = false;
+    std::vector<std::int32_t> kernel_;
+    // size + 1 padded lines: size_ of them form the window (window_[0] the top), the last takes the result.
+    std::vector<std::uint16_t> lines_;
+    std::vector<std::uint16_t*> window_;
+    Scratch scratch_;
+};

@@ -1,0 +1,175 @@
+#include "imagefiles/codecs/gif_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/base/memory.h"
+#include "foundation/base/stream.h"
+#include "imagefiles/codecs/gif_lzw.h"
+
+namespace {
+
+constexpr std::uint8_t kImageIntroducer = 0x2C;
+constexpr std::uint8_t kExtensionIntroducer = 0x21;
+constexpr std::uint8_t kTrailer = 0x3B;
+
+constexpr std::size_t kHeaderBytes = 6;            // "GIF" and the version, which changes nothing
+constexpr std::size_t kScreenDescriptorBytes = 7;  // width, height, flags, background, aspect ratio
+constexpr std::size_t kImageDescriptorBytes = 9;   // left, top, width, height, flags
+
+constexpr std::uint8_t kColourTableFlag = 0x80;  // in the screen's and the image's flags
+constexpr std::uint8_t kInterlacedFlag = 0x40;   // in the image's flags
+constexpr std::uint8_t kColourTableSizeMask = 0x07;
+
+std::uint32_t ReadLittle16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
+
+std::size_t ColourTableBytes(unsigned sizeBits) {
+    return (std::size_t{2} << sizeBits) * 3;
+}
+
+}  // namespace
+
+bool HasGifSignature(Stream& stream) {
+    const std::uint64_t position = stream.Tell();
+    char signature[3] = {};
+    const bool isGif = stream.Read(signature, sizeof signature) == sizeof signature &&
+                       std::memcmp(signature, "GIF", sizeof signature) == 0;
+    stream.SeekTo(position);
+    return isGif;
+}
+
+bool GifDecoder::ReadBytes(void* buffer, std::size_t count) {
+    return m_stream.Read(buffer, count) == count;
+}
+
+bool GifDecoder::ReadColourTable(unsigned sizeBits, GifColourTable& table) {
+    return ReadBytes(table.data(), ColourTableBytes(sizeBits));
+}
+
+bool GifDecoder::SkipBytes(std::size_t count) {
+    std::array<std::uint8_t, 256> scratch;
+    while (count > 0) {
+        const std::size_t n = std::min(count, scratch.size());
+        if (!ReadBytes(scratch.data(), n))
+            return false;
+        count -= n;
+    }
+    return true;
+}
+
+bool GifDecoder::SkipSubBlocks() {
+    for (;;) {
+        const int length = m_stream.ReadByte();
+        if (length < 0)
+            return false;
+        if (length == 0)
+            return true;
+        if (!SkipBytes(static_cast<std::size_t>(length)))
+            return false;
+    }
+}
+
+bool GifDecoder::SkipExtension() {
+    return m_stream.ReadByte() >= 0 && SkipSubBlocks();
+}
+
+bool GifDecoder::SkipImage() {
+    std::array<std::uint8_t, kImageDescriptorBytes> descriptor;
+    if (!ReadBytes(descriptor.data(), descriptor.size()))
+        return false;
+    const std::uint8_t flags = descriptor[8];
+    if ((flags & kColourTableFlag) && !SkipBytes(ColourTableBytes(flags & kColourTableSizeMask)))
+        return false;
+    return m_stream.ReadByte() >= 0 && SkipSubBlocks();
+}
+
+GifStatus GifDecoder::ReadFirstImageHeader() {
+    std::array<std::uint8_t, kHeaderBytes + kScreenDescriptorBytes> start;
+    if (!HasGifSignature(m_stream) || !ReadBytes(start.data(), start.size()))
+        return GifStatus::Damaged;
+    const std::uint8_t screenFlags = start[kHeaderBytes + 4];
+    if ((screenFlags & kColourTableFlag) && !ReadColourTable(screenFlags & kColourTableSizeMask, m_globalColours))
+        return GifStatus::Damaged;
+    for (;;) {
+        const int introducer = m_stream.ReadByte();
+        if (introducer < 0 || introducer == kTrailer)
+            return GifStatus::Damaged;  // no image
+        if (introducer == kImageIntroducer)
+            return ReadImageDescriptor();
+        if (introducer == kExtensionIntroducer && !SkipExtension())
+            return GifStatus::Damaged;
+        // Any other byte between blocks is skipped.
+    }
+}
+
+GifStatus GifDecoder::ReadImageDescriptor() {
+    std::array<std::uint8_t, kImageDescriptorBytes> descriptor;
+    if (!ReadBytes(descriptor.data(), descriptor.size()))
+        return GifStatus::Damaged;
+    auto frame = std::make_unique<GifFrame>();
+    frame->width = ReadLittle16(&descriptor[4]);
+    frame->height = ReadLittle16(&descriptor[6]);
+    const std::uint8_t flags = descriptor[8];
+    frame->interlaced = (flags & kInterlacedFlag) != 0;
+    if (frame->width == 0 || frame->height == 0)
+        return GifStatus::Damaged;
+    if (flags & kColourTableFlag) {
+        if (!ReadColourTable(flags & kColourTableSizeMask, frame->colours))
+            return GifStatus::Damaged;
+    } else {
+        frame->colours = m_globalColours;
+    }
+    m_frame = std::move(frame);
+    return GifStatus::Ok;
+}
+
+GifStatus GifDecoder::DecodeFirstImage() {
+    GifFrame& frame = *m_frame;
+    const auto pixels = CheckedMultiply(frame.width, frame.height);
+    if (!pixels)
+        return GifStatus::OutOfMemory;
+    frame.indexes.reset(static_cast<std::uint8_t*>(std::calloc(*pixels, 1)));
+    if (!frame.indexes)
+        return GifStatus::OutOfMemory;
+    const int minCodeSize = m_stream.ReadByte();
+    if (minCodeSize < 0)
+        return GifStatus::Damaged;
+    GifCodeReader codes(m_stream);
+    GifIndexSink sink(frame.indexes.get(), frame.width, frame.height, frame.interlaced);
+    if (!DecodeGifLzw(codes, static_cast<unsigned>(minCodeSize), sink))
+        return GifStatus::Damaged;
+    frame.complete = sink.IsFull();
+    // The data may stop early (end code, damage) or carry bytes past the last pixel: either way the next
+    // block starts after its 0-length sub-block.
+    codes.SkipRest();
+    return CheckRestOfFile();
+}
+
+GifStatus GifDecoder::CheckRestOfFile() {
+    // Files cut short after a whole first image are common (a trailer never written, a truncated
+    // animation): they open. A first image cut short needs the trailer to vouch for the file.
+    const GifStatus endedEarly = m_frame->complete ? GifStatus::Ok : GifStatus::BadTail;
+    for (;;) {
+        const int introducer = m_stream.ReadByte();
+        if (introducer < 0)
+            return endedEarly;
+        switch (introducer) {
+        case kTrailer:
+            return GifStatus::Ok;
+        case kExtensionIntroducer:
+            if (!SkipExtension())
+                return endedEarly;
+            break;
+        case kImageIntroducer:
+            if (!SkipImage())
+                return endedEarly;
+            break;
+        case 0:
+            break;
+        default:
+            return GifStatus::BadTail;
+        }
+    }
+}

@@ -1,0 +1,76 @@
+// The GIF parser: finds the first image of a GIF87a/89a file, decodes its colour indexes and checks the
+// block structure of the rest of the file. Animation, transparency and the image's place on the logical
+// screen are not used, so later images are only skipped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+class Stream;
+
+// One colour table: 256 entries of red, green and blue; entries a file does not give stay black.
+using GifColourTable = std::array<std::uint8_t, 256 * 3>;
+
+// The first image of a file.
+struct GifFrame {
+    struct FreeMemory {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool interlaced = false;
+    GifColourTable colours{};  // the image's local table, else the file's global one
+    // width x height colour indexes, row by row; zero-filled, so pixels the data never reaches use entry 0.
+    // calloc keeps a large buffer's untouched pages from being committed.
+    std::unique_ptr<std::uint8_t, FreeMemory> indexes;
+    bool complete = false;  // the data covered every pixel
+
+    const std::uint8_t* Row(std::uint32_t y) const { return indexes.get() + std::size_t{y} * width; }
+};
+
+enum class GifStatus : std::uint8_t {
+    Ok,
+    Damaged,      // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
+    OutOfMemory,  // the index buffer could not be allocated
+    BadTail,      // the blocks after the first image are broken, or it is cut short without a trailer
+};
+
+// True when the stream holds "GIF" at its position; the position is restored.
+bool HasGifSignature(Stream& stream);
+
+class GifDecoder {
+public:
+    explicit GifDecoder(Stream& stream) : m_stream(stream) {}
+
+    // Reads the signature, the logical screen, the global colour table and the blocks up to the first image
+    // descriptor and its local colour table. Afterwards Frame() has the image's size and colours.
+    GifStatus ReadFirstImageHeader();
+    // Decodes the first image's indexes, then checks the blocks after it: a trailer ends the file; a file
+    // without one opens only when its image was decoded whole.
+    GifStatus DecodeFirstImage();
+
+    const GifFrame& Frame() const { return *m_frame; }
+    // Hands over the decoded image.
+    std::unique_ptr<GifFrame> TakeFrame() { return std::move(m_frame); }
+
+private:
+    bool ReadBytes(void* buffer, std::size_t count);
+    // Reads a colour table of 2 << sizeBits entries into table.
+    bool ReadColourTable(unsigned sizeBits, GifColourTable& table);
+    bool SkipBytes(std::size_t count);
+    // Skips data sub-blocks up to and including the 0-length one; false when the stream ends first.
+    bool SkipSubBlocks();
+    // After the 0x21 introducer: the label and the sub-blocks.
+    bool SkipExtension();
+    // After the 0x2C introducer: descriptor, local colour table, code size and data.
+    bool SkipImage();
+    GifStatus ReadImageDescriptor();
+    GifStatus CheckRestOfFile();
+
+    Stream& m_stream;
+    GifColourTable m_globalColours{};
+    std::unique_ptr<GifFrame> m_frame;
+};

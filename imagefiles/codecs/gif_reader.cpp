@@ -1,0 +1,50 @@
+#include "imagefiles/codecs/gif_reader.h"
+
+#include "foundation/base/stream.h"
+
+namespace {
+
+constexpr int kReadFailed = -2;
+
+// Row y of the frame as 24-bit RGB (blue, green, red in memory).
+void ExpandRow(const GifFrame& frame, std::uint32_t y, std::uint8_t* out) {
+    const std::uint8_t* index = frame.Row(y);
+    for (std::uint32_t x = 0; x < frame.width; ++x, out += 3) {
+        const std::uint8_t* rgb = &frame.colours[std::size_t{index[x]} * 3];
+        out[0] = rgb[2];
+        out[1] = rgb[1];
+        out[2] = rgb[0];
+    }
+}
+
+}  // namespace
+
+bool GifReader::Decode(GifDecoder& decoder) {
+    if (decoder.ReadFirstImageHeader() != GifStatus::Ok)
+        return false;
+    const GifFrame& frame = decoder.Frame();
+    // The one GIF refusal the user hears about: the image is beyond the memory the program may use.
+    return CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24) &&
+           decoder.DecodeFirstImage() == GifStatus::Ok;
+}
+
+int GifReader::ReadHeader(ReadHeaderMode mode) {
+    if (mode == ReadHeaderMode::Probe)
+        return HasGifSignature(GetStream()) ? 0 : kReadFailed;
+    GifDecoder decoder(GetStream());
+    if (!Decode(decoder))
+        return kReadFailed;
+    // The header describes the first image, not the logical screen.
+    SetHeaderInfo(decoder.Frame().width, decoder.Frame().height, kPixelFormatRGB24,
+                  ImageHeader::kDefaultResolution, ImageHeader::kDefaultResolution);
+    if (mode == ReadHeaderMode::Open)
+        m_frame = decoder.TakeFrame();
+    return 0;
+}
+
+int GifReader::ReadLine(ImageLine& line) {
+    if (!m_frame || line.GetPixelType() != kPixelFormatRGB24 || line.GetWidth() != m_frame->width)
+        return kReadFailed;
+    ExpandRow(*m_frame, GetRow(), line.GetData());
+    return 0;
+}

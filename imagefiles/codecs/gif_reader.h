@@ -1,0 +1,22 @@
+// The GIF reader: decodes the file's first image at open and hands out its rows as 24-bit RGB (format 20),
+// each expanded through the image's colour table as it is read. GIF problems are not reported: the read
+// fails and the caller says the file could not be opened.
+#pragma once
+
+#include <memory>
+
+#include "imagefiles/codecs/gif_decoder.h"
+#include "imagefiles/image_reader.h"
+
+class GifReader final : public ImageReader {
+protected:
+    int ReadHeader(ReadHeaderMode mode) override;
+    int ReadLine(ImageLine& line) override;
+    void Close() override { m_frame.reset(); }
+
+private:
+    // Parses the file and decodes its first image; false when the file cannot be opened.
+    bool Decode(GifDecoder& decoder);
+
+    std::unique_ptr<GifFrame> m_frame;
+};

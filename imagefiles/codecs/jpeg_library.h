@@ -1,0 +1,32 @@
+// What the JPEG reader and writer share around libjpeg: its header (which needs <cstdio> first) and the error
+// manager, libjpeg's standard one with a fatal error taken out through a LibraryErrorJump and its messages
+// sent to the report channel instead of the terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "imagefiles/codecs/library_error_jump.h"
+
+class ImageIOStatus;
+
+struct JpegErrorManager {
+    jpeg_error_mgr library;  // first: libjpeg hands its address back to the callbacks
+    LibraryErrorJump jump;
+    const ImageIOStatus* status = nullptr;  // receives the warnings
+};
+
+// Sets up the manager over the status and returns what a library structure's err must point at. As libjpeg's
+// own manager does, only the first warning of a structure is passed on: a damaged file can raise thousands.
+jpeg_error_mgr* SetUpJpegErrors(JpegErrorManager& manager, const ImageIOStatus& status);
+
+// Adobe's CMYK JPEG files store each sample inverted (255 is no ink); memory holds the ink amounts as one
+// native 32-bit value, cyan in the lowest byte, then magenta, yellow and black. Both convert count pixels.
+void CmykValuesFromAdobeSamples(std::uint8_t* pixels, std::size_t count);
+void AdobeSamplesFromCmykValues(const std::uint8_t* values, std::uint8_t* samples, std::size_t count);

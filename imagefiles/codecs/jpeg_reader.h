@@ -1,0 +1,43 @@
+// The JPEG reader: decodes the whole image through libjpeg when it is opened, then hands out rows by copying.
+// One component reads as 8-bit grey, three as 24-bit RGB, four as CMYK (the inverted samples of Adobe files
+// turned back into ink amounts). 8-bit samples only: 2-component and 12-bit files are refused. The header
+// gets the EXIF block (APP1), the ICC profile (APP2) and the resolution from the JFIF density or the EXIF
+// resolution tags; a header-only read stops before any pixel data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "imagefiles/image_reader.h"
+
+struct JpegDecompression;
+class qbMetadata;
+
+class JpegReader final : public ImageReader {
+public:
+    JpegReader();
+    ~JpegReader() override;
+
+protected:
+    int ReadHeader(ReadHeaderMode mode) override;
+    int ReadLine(ImageLine& line) override;
+    void Close() override;
+
+private:
+    // The probe's test of the first bytes; negative after a report.
+    int CheckSignature();
+    // The pixel format of the image whose header libjpeg has read; none when it is refused.
+    PixelFormat DecodedFormat() const;
+    // Gives the header the EXIF block and the profile of the kept markers; negative after a report.
+    int TakeAttachments();
+    // The resolution from the JFIF density, or else from the EXIF tags.
+    std::pair<double, double> Resolution() const;
+    // Decodes every row into m_pixels; negative after a report.
+    int DecodePixels();
+    int Fail(const char* text) const;
+
+    std::unique_ptr<JpegDecompression> m_decompression;  // while the file is being read
+    std::unique_ptr<std::uint8_t[]> m_pixels;            // the decoded image, rows top-down, unpadded
+    std::size_t m_rowBytes = 0;
+};

@@ -1,0 +1,125 @@
+#include "imagefiles/codecs/png_library.h"
+
+#include <bit>
+
+#include "imagefiles/image_io_status.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+PngErrorContext& ContextOf(png_const_structrp png) {
+    return *static_cast<PngErrorContext*>(png_get_error_ptr(png));
+}
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) noexcept {
+    JumpWithLibraryError(ContextOf(png).jump, message);
+}
+
+void OnPngWarning(png_structp png, png_const_charp message) noexcept {
+    if (const ImageIOStatus* status = ContextOf(png).status)
+        status->Report(kImageReportWarning, message);
+}
+
+}  // namespace
+
+void SetPngSampleOrder(png_structp png, PixelFormat format) {
+    constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+    // PNG stores 16-bit samples big-endian; memory holds them as native integers.
+    if (kLittleEndian && PixelFormatBitsPerChannel(format) == 16)
+        png_set_swap(png);
+    // PNG packs the leftmost pixel into the high bits of a byte, memory into the low bits.
+    if (PixelFormatBits(format) < 8)
+        png_set_packswap(png);
+    switch (format) {
+    case kPixelFormatRGB24:
+    case kPixelFormatRGB48:
+        png_set_bgr(png);
+        break;
+    case kPixelFormatARGB32:
+    case kPixelFormatARGB64:
+        // The native value has blue in its lowest bits and alpha in its highest.
+        if (kLittleEndian)
+            png_set_bgr(png);
+        else
+            png_set_swap_alpha(png);
+        break;
+    default:
+        break;
+    }
+}
+
+PngStructs::PngStructs(Direction direction, PngErrorContext& errors) : m_direction(direction) {
+    m_png = direction == Direction::Read
+                ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning)
+                : png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+    if (!m_png)
+        return;
+    m_info = png_create_info_struct(m_png);
+    png_set_user_limits(m_png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_chunk_malloc_max(m_png, kLargestPngChunk);
+}
+
+PngStructs::~PngStructs() {
+    if (!m_png)
+        return;
+    png_infopp info = m_info ? &m_info : nullptr;
+    if (m_direction == Direction::Read)
+        png_destroy_read_struct(&m_png, info, nullptr);
+    else
+        png_destroy_write_struct(&m_png, info);
+}
+
+PixelFormat PngReadFormat(int colourType, int bitDepth) {
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+        switch (bitDepth) {
+        case 1: return kPixelFormatGrey1;
+        case 2: return kPixelFormatGrey2;
+        case 4: return kPixelFormatGrey4;
+        case 8: return kPixelFormatGrey8;
+        case 16: return kPixelFormatGrey16;
+        default: return kPixelFormatNone;
+        }
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return bitDepth == 8 ? kPixelFormatGrey8 : bitDepth == 16 ? kPixelFormatGrey16 : kPixelFormatNone;
+    case PNG_COLOR_TYPE_PALETTE:
+        return bitDepth <= 8 ? kPixelFormatRGB24 : kPixelFormatNone;
+    case PNG_COLOR_TYPE_RGB:
+        return bitDepth == 8 ? kPixelFormatRGB24 : bitDepth == 16 ? kPixelFormatRGB48 : kPixelFormatNone;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return bitDepth == 8 ? kPixelFormatARGB32 : bitDepth == 16 ? kPixelFormatARGB64 : kPixelFormatNone;
+    default:
+        return kPixelFormatNone;
+    }
+}
+
+void SetPngReadTransforms(png_structp png, int colourType, PixelFormat format) {
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_expand(png);
+    // Formats without alpha drop it, and with it the transparency of palette entries.
+    if (!PixelFormatHasAlpha(format))
+        png_set_strip_alpha(png);
+    SetPngSampleOrder(png, format);
+}
+
+std::optional<PngWriteLayout> PngWriteLayoutOf(PixelFormat format) {
+    switch (format) {
+    case kPixelFormatGrey1:
+    case kPixelFormatGrey2:
+    case kPixelFormatGrey4:
+    case kPixelFormatGrey8:
+    case kPixelFormatGrey16:
+        return PngWriteLayout{PNG_COLOR_TYPE_GRAY, static_cast<int>(PixelFormatBits(format))};
+    case kPixelFormatBGR24:
+    case kPixelFormatRGB24:
+        return PngWriteLayout{PNG_COLOR_TYPE_RGB, 8};
+    case kPixelFormatRGB48:
+        return PngWriteLayout{PNG_COLOR_TYPE_RGB, 16};
+    case kPixelFormatARGB32:
+        return PngWriteLayout{PNG_COLOR_TYPE_RGB_ALPHA, 8};
+    case kPixelFormatARGB64:
+        return PngWriteLayout{PNG_COLOR_TYPE_RGB_ALPHA, 16};
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,154 @@
+#include "imagefiles/codecs/png_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <new>
+
+#include "imagefiles/codecs/codec_messages.h"
+#include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/codecs/resolution_fallback.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+constexpr const char* kUnknownHeaderMessage = "Unknown header";
+constexpr std::size_t kSignatureSize = 8;
+
+// What the file says before its pixels. Filled inside a library step, so plain values only; the pointers
+// belong to libpng's info structure.
+struct PngFileInfo {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    png_charp iccName = nullptr;
+    png_bytep iccData = nullptr;
+    png_uint_32 iccSize = 0;
+    png_uint_32 xPixelsPerUnit = 0;
+    png_uint_32 yPixelsPerUnit = 0;
+};
+
+void ReadFromStream(png_structp png, png_bytep data, std::size_t length) noexcept {
+    if (!ReadExactly(*static_cast<Stream*>(png_get_io_ptr(png)), data, length))
+        png_error(png, "Read Error");
+}
+
+// The ancillary chunks the reader uses, as libpng lists chunk names.
+constexpr png_byte kUsedChunks[] = "iCCP\0pHYs";
+constexpr int kUsedChunkCount = 2;
+
+// Library step: reads the chunks before the pixels (the signature has been read already).
+void ReadFileInfo(const PngStructs& structs, Stream& stream, PngFileInfo& out) {
+    png_structp png = structs.Png();
+    png_infop info = structs.Info();
+    // Every other chunk is skipped unread: libpng would otherwise allocate the length a damaged text or
+    // EXIF chunk claims, up to 2 GB, before finding the file too short.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsedChunks, kUsedChunkCount);
+    png_set_sig_bytes(png, kSignatureSize);
+    png_set_read_fn(png, &stream, ReadFromStream);
+    png_read_info(png, info);
+    out.width = png_get_image_width(png, info);
+    out.height = png_get_image_height(png, info);
+    out.bitDepth = png_get_bit_depth(png, info);
+    out.colourType = png_get_color_type(png, info);
+    int compression = 0;
+    png_get_iCCP(png, info, &out.iccName, &compression, &out.iccData, &out.iccSize);
+    int unit = 0;
+    png_get_pHYs(png, info, &out.xPixelsPerUnit, &out.yPixelsPerUnit, &unit);
+}
+
+// pHYs counts pixels per metre; the unit field is not consulted.
+double DotsPerInch(png_uint_32 pixelsPerUnit) {
+    return std::trunc(0.5f + 2.54f * static_cast<float>(pixelsPerUnit) / 100.0f);
+}
+
+// Library step: sets the transforms and gives the size of a row as libpng will hand it over.
+void PrepareRows(const PngStructs& structs, int colourType, PixelFormat format, std::size_t& rowBytes,
+                 int& passes) {
+    SetPngReadTransforms(structs.Png(), colourType, format);
+    passes = png_set_interlace_handling(structs.Png());
+    png_read_update_info(structs.Png(), structs.Info());
+    rowBytes = png_get_rowbytes(structs.Png(), structs.Info());
+}
+
+// Library step: decodes every pass of every row into place.
+void ReadRows(png_structp png, std::uint8_t* pixels, std::size_t rowBytes, png_uint_32 height, int passes) {
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, pixels + y * rowBytes, nullptr);
+    }
+}
+
+}  // namespace
+
+PngReader::PngReader() {
+    m_errors.status = &Status();
+}
+
+int PngReader::Fail(const char* text) const {
+    return ReportTranslated(Status(), kImageReportError, text);
+}
+
+int PngReader::ReadHeader(ReadHeaderMode mode) {
+    Close();
+    std::array<std::uint8_t, kSignatureSize> signature{};
+    if (!ReadExactly(GetStream(), signature.data(), signature.size()) ||
+        png_sig_cmp(signature.data(), 0, signature.size()) != 0)
+        return Fail(kUnknownHeaderMessage);
+    if (mode == ReadHeaderMode::Probe)
+        return 0;
+    m_structs = std::make_unique<PngStructs>(PngStructs::Direction::Read, m_errors);
+    if (!m_structs->IsValid())
+        return kImageReportError;
+    PngFileInfo info;
+    if (!CatchLibraryError(m_errors.jump, [&] { ReadFileInfo(*m_structs, GetStream(), info); }))
+        return ReportLibraryError(Status(), m_errors.jump);
+    const PixelFormat format = PngReadFormat(info.colourType, info.bitDepth);
+    if (format == kPixelFormatNone)
+        return Fail(kUnknownImageTypeMessage);
+    Header().SetIccProfile(info.iccData, info.iccSize, info.iccName);
+    const auto [x, y] = CompleteResolution(DotsPerInch(info.xPixelsPerUnit), DotsPerInch(info.yPixelsPerUnit));
+    SetHeaderInfo(info.width, info.height, format, x, y);
+    const int code = mode == ReadHeaderMode::Open ? DecodePixels(info.colourType) : 0;
+    m_structs.reset();
+    return code;
+}
+
+int PngReader::DecodePixels(int colourType) {
+    const ImageHeader& header = Header();
+    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType()))
+        return kImageReportError;
+    std::size_t rowBytes = 0;
+    int passes = 0;
+    if (!CatchLibraryError(m_errors.jump,
+                           [&] { PrepareRows(*m_structs, colourType, header.GetPixelType(), rowBytes, passes); }))
+        return ReportLibraryError(Status(), m_errors.jump);
+    // The transforms give exactly the program's row; anything else would overrun the buffer.
+    if (rowBytes != header.GetBytesPerRow())
+        return Fail(kUnknownImageTypeMessage);
+    // Zeroed: libpng leaves the unused bits after the last packed pixel of a row as it finds them.
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[rowBytes * header.GetHeight()]());
+    if (!pixels)
+        return kImageReportError;
+    if (!CatchLibraryError(m_errors.jump,
+                           [&] { ReadRows(m_structs->Png(), pixels.get(), rowBytes, header.GetHeight(), passes); }))
+        return ReportLibraryError(Status(), m_errors.jump);
+    m_pixels = std::move(pixels);
+    m_rowBytes = rowBytes;
+    return 0;
+}
+
+int PngReader::ReadLine(ImageLine& line) {
+    if (!m_pixels || line.GetByteCount() != m_rowBytes || !line.GetData())
+        return kImageReportError;
+    std::copy_n(m_pixels.get() + std::size_t{GetRow()} * m_rowBytes, m_rowBytes, line.GetData());
+    return 0;
+}
+
+void PngReader::Close() {
+    m_structs.reset();
+    m_pixels.reset();
+    m_rowBytes = 0;
+}

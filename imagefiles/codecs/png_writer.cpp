@@ -1,0 +1,131 @@
+#include "imagefiles/codecs/png_writer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/base/stream.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+constexpr const char* kWriteErrorMessage = "File write error";
+// Fastest compression: saving speed matters more here than the file's size.
+constexpr int kCompressionLevel = 1;
+
+constexpr std::array<PixelFormat, 10> kStoredTypes{
+    kPixelFormatGrey1,  kPixelFormatGrey2,  kPixelFormatGrey4,   kPixelFormatGrey8,  kPixelFormatGrey16,
+    kPixelFormatBGR24,  kPixelFormatRGB24,  kPixelFormatARGB32,  kPixelFormatRGB48,  kPixelFormatARGB64,
+};
+
+// What goes into the file before its rows. Handed to a library step, so plain values only.
+struct PngFileHeader {
+    png_uint_32 width;
+    png_uint_32 height;
+    PngWriteLayout layout;
+    PixelFormat format;
+    const char* iccName;  // null when there is no profile
+    const std::uint8_t* iccData;
+    png_uint_32 iccSize;
+    png_uint_32 xPixelsPerMetre;
+    png_uint_32 yPixelsPerMetre;
+};
+
+void WriteToStream(png_structp png, png_bytep data, std::size_t length) noexcept {
+    auto& output = *static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (output.stream->Write(data, length) != length) {
+        output.failed = true;
+        png_error(png, "Write Error");
+    }
+}
+
+// The stream is flushed once, when the writer ends. (Without a callback of its own libpng would take the
+// stream for a C FILE.)
+void FlushNothing(png_structp) noexcept {}
+
+png_uint_32 PixelsPerMetre(double dotsPerInch) {
+    const double perMetre = 0.5 + dotsPerInch * 100 / 2.54;
+    return static_cast<png_uint_32>(std::clamp(perMetre, 0.0, static_cast<double>(PNG_UINT_31_MAX)));
+}
+
+// Library step: the file's signature and the chunks before the pixels.
+void WriteFileHeader(const PngStructs& structs, PngOutput& output, const PngFileHeader& header) {
+    png_structp png = structs.Png();
+    png_infop info = structs.Info();
+    // A profile libpng finds unsound, or of another colour space than the pixels, becomes a warning and is
+    // left out instead of failing the save.
+    png_set_benign_errors(png, 1);
+    png_set_write_fn(png, &output, WriteToStream, FlushNothing);
+    png_set_IHDR(png, info, header.width, header.height, header.layout.bitDepth, header.layout.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (header.iccName)
+        png_set_iCCP(png, info, header.iccName, PNG_COMPRESSION_TYPE_BASE, header.iccData, header.iccSize);
+    png_set_pHYs(png, info, header.xPixelsPerMetre, header.yPixelsPerMetre, PNG_RESOLUTION_METER);
+    png_set_compression_level(png, kCompressionLevel);
+    png_write_info(png, info);
+    SetPngSampleOrder(png, header.format);
+}
+
+// Library step: one row, and after the last one the file's end.
+void WriteRowAndEnd(png_structp png, const std::uint8_t* row, bool last) {
+    png_write_row(png, row);
+    if (last)
+        png_write_end(png, nullptr);
+}
+
+}  // namespace
+
+PngWriter::PngWriter() {
+    m_errors.status = &Status();
+}
+
+std::span<const PixelFormat> PngWriter::GetPixelTypes() const {
+    return kStoredTypes;
+}
+
+int PngWriter::ReportStepFailure() const {
+    if (m_output.failed)
+        return Report(kImageReportError, kWriteErrorMessage);
+    return ReportLibraryError(Status(), m_errors.jump);
+}
+
+int PngWriter::BeginImage() {
+    const ImageHeader& image = Header();
+    const auto layout = PngWriteLayoutOf(image.GetPixelType());
+    if (!layout)
+        return kImageReportError;
+    m_complete = false;
+    m_output = {&GetStream(), false};
+    m_structs = std::make_unique<PngStructs>(PngStructs::Direction::Write, m_errors);
+    if (!m_structs->IsValid())
+        return kImageReportError;
+    const Str iccName = image.GetIccName();
+    const PngFileHeader header{image.GetWidth(),
+                               image.GetHeight(),
+                               *layout,
+                               image.GetPixelType(),
+                               image.GetIccData() ? iccName.c_str() : nullptr,
+                               image.GetIccData(),
+                               image.GetIccSize(),
+                               PixelsPerMetre(image.GetXResolution()),
+                               PixelsPerMetre(image.GetYResolution())};
+    if (!CatchLibraryError(m_errors.jump, [&] { WriteFileHeader(*m_structs, m_output, header); }))
+        return ReportStepFailure();
+    return 0;
+}
+
+int PngWriter::WriteLine(const ImageLine& line) {
+    if (!m_structs || !line.GetData())
+        return kImageReportError;
+    const bool last = IsLastRow();
+    if (!CatchLibraryError(m_errors.jump, [&] { WriteRowAndEnd(m_structs->Png(), line.GetData(), last); })) {
+        m_structs.reset();
+        return ReportStepFailure();
+    }
+    m_complete = last;
+    return 0;
+}
+
+int PngWriter::EndImage() {
+    m_structs.reset();
+    return m_complete ? 0 : kImageReportError;
+}

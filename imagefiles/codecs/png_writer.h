@@ -1,0 +1,38 @@
+// The PNG writer: grey of 1 to 16 bits, 24-bit RGB (either byte order), RGBA and their 16-bit forms, written
+// row by row through libpng at its fastest compression, with the resolution (pHYs) and the ICC profile
+// (iCCP). A profile that does not describe the stored pixels (a CMYK profile on RGB data, a grey profile on
+// RGB) is left out with a warning rather than failing the save.
+#pragma once
+
+#include <memory>
+
+#include "imagefiles/codecs/png_library.h"
+#include "imagefiles/image_writer.h"
+
+class Stream;
+
+// Where libpng's output goes; a write that comes up short is remembered.
+struct PngOutput {
+    Stream* stream = nullptr;
+    bool failed = false;
+};
+
+class PngWriter final : public ImageWriter {
+public:
+    PngWriter();
+    std::span<const PixelFormat> GetPixelTypes() const override;
+
+protected:
+    int BeginImage() override;
+    int WriteLine(const ImageLine& line) override;
+    int EndImage() override;
+
+private:
+    // Reports why the last library step failed; returns the error code.
+    int ReportStepFailure() const;
+
+    PngErrorContext m_errors;
+    PngOutput m_output;
+    std::unique_ptr<PngStructs> m_structs;  // while the file is being written
+    bool m_complete = false;                // the last row and the file's end are written
+};

@@ -1,0 +1,227 @@
+#include "imagefiles/codecs/tiff_exif.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <libexif/exif-mem.h>
+#include <libexif/exif-tag.h>
+
+#include "foundation/base/stream.h"
+#include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/metadata/lib_exif.h"
+
+namespace {
+
+constexpr std::uint16_t kExifIfdPointer = 34665;
+constexpr std::uint16_t kGpsIfdPointer = 34853;
+constexpr std::uint16_t kInteroperabilityIfdPointer = 40965;
+// An EXIF block travels in one JPEG marker segment; an entry that alone would not fit is left behind.
+constexpr std::size_t kLargestEntryBytes = 65535;
+constexpr std::uint64_t kMostEntries = 65535;
+
+// Tags of the first IFD that describe the TIFF's own image data, or that the image header carries by
+// other means (ICC profile, Photoshop resources) or that are no EXIF (XMP, IPTC). Sorted.
+constexpr std::uint16_t kImageDataTags[]{
+    254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 273, 277, 278, 279, 280, 281,
+    284, 292, 293, 317, 320, 322, 323, 324, 325, 330, 332, 338, 339, 340, 341, 347, 512,
+    513, 514, 515, 517, 518, 519, 520, 521, 529, 530, 531, 532, 700, 33723, 34377, 34675, 37724,
+};
+static_assert(std::is_sorted(std::begin(kImageDataTags), std::end(kImageDataTags)));
+
+// The TIFF field types up to this one are those EXIF shares; the later ones (IFD offsets, BigTIFF's 64-bit
+// integers) serve only as pointers to other IFDs.
+constexpr std::uint16_t kLastExifType = 12;
+
+// Bytes of one value of a TIFF field type; 0 for an unknown type.
+std::size_t TypeSize(std::uint16_t type) {
+    static constexpr std::array<std::uint8_t, 19> kSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    return type < kSizes.size() ? kSizes[type] : 0;
+}
+
+struct RawEntry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint32_t count;
+    std::vector<std::uint8_t> value;
+};
+
+// Reads the IFDs of a classic or BigTIFF file, every offset checked against the stream.
+class IfdReader {
+public:
+    explicit IfdReader(Stream& stream) : m_stream(stream) {}
+
+    // The byte order and kind of the file and the offset of its first IFD; false for no TIFF file.
+    bool ReadFileHeader() {
+        std::array<std::uint8_t, 16> bytes{};
+        if (!ReadAt(0, bytes.data(), 8) || bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M'))
+            return false;
+        m_bigEndian = bytes[0] == 'M';
+        const std::uint16_t version = Load(bytes.data() + 2, 2);
+        m_bigTiff = version == 43;
+        if (!m_bigTiff) {
+            m_firstIfd = Load(bytes.data() + 4, 4);
+            return version == 42;
+        }
+        if (!ReadAt(8, bytes.data() + 8, 8))
+            return false;
+        m_firstIfd = Load(bytes.data() + 8, 8);
+        return true;
+    }
+
+    bool IsBigEndian() const { return m_bigEndian; }
+    std::uint64_t FirstIfd() const { return m_firstIfd; }
+
+    // The entries of the IFD at offset whose values can be read; empty when the IFD cannot.
+    std::vector<RawEntry> ReadIfd(std::uint64_t offset) {
+        const std::size_t countBytes = m_bigTiff ? 8 : 2;
+        std::array<std::uint8_t, 8> countField{};
+        if (offset == 0 || !ReadAt(offset, countField.data(), countBytes))
+            return {};
+        const std::uint64_t count = Load(countField.data(), countBytes);
+        if (count > kMostEntries)
+            return {};
+        const std::size_t entryBytes = m_bigTiff ? 20 : 12;
+        std::vector<std::uint8_t> table(static_cast<std::size_t>(count) * entryBytes);
+        if (!ReadAt(offset + countBytes, table.data(), table.size()))
+            return {};
+        std::vector<RawEntry> entries;
+        for (std::size_t i = 0; i < count; ++i)
+            if (auto entry = ReadEntry(&table[i * entryBytes]))
+                entries.push_back(std::move(*entry));
+        return entries;
+    }
+
+    // The offset a sub-IFD pointer entry holds; 0 when it holds none.
+    std::uint64_t PointerOf(const RawEntry& entry) const {
+        const std::size_t size = entry.value.size();
+        return entry.count == 1 && (size == 4 || size == 8) ? Load(entry.value.data(), size) : 0;
+    }
+
+private:
+    std::optional<RawEntry> ReadEntry(const std::uint8_t* field) {
+        const std::size_t countBytes = m_bigTiff ? 8 : 4;
+        const std::size_t inlineBytes = m_bigTiff ? 8 : 4;
+        const std::uint16_t type = static_cast<std::uint16_t>(Load(field + 2, 2));
+        const std::uint64_t count = Load(field + 4, countBytes);
+        const std::size_t typeSize = TypeSize(type);
+        if (typeSize == 0 || count == 0 || count > kLargestEntryBytes / typeSize)
+            return std::nullopt;
+        RawEntry entry{static_cast<std::uint16_t>(Load(field, 2)), type, static_cast<std::uint32_t>(count),
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(count) * typeSize)};
+        const std::uint8_t* valueField = field + 4 + countBytes;
+        if (entry.value.size() <= inlineBytes)
+            std::copy_n(valueField, entry.value.size(), entry.value.begin());
+        else if (!ReadAt(Load(valueField, inlineBytes), entry.value.data(), entry.value.size()))
+            return std::nullopt;
+        return entry;
+    }
+
+    std::uint64_t Load(const std::uint8_t* bytes, std::size_t count) const {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            value |= std::uint64_t{bytes[m_bigEndian ? count - 1 - i : i]} << (8 * i);
+        return value;
+    }
+
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
+        const std::uint64_t size = m_stream.Size();
+        return offset <= size && count <= size - offset && SeekExactly(m_stream, offset) &&
+               ReadExactly(m_stream, buffer, count);
+    }
+
+    Stream& m_stream;
+    bool m_bigEndian = false;
+    bool m_bigTiff = false;
+    std::uint64_t m_firstIfd = 0;
+};
+
+bool IsImageDataTag(std::uint16_t tag) {
+    return std::binary_search(std::begin(kImageDataTags), std::end(kImageDataTags), tag);
+}
+
+bool IsIfdPointer(std::uint16_t tag) {
+    return tag == kExifIfdPointer || tag == kGpsIfdPointer || tag == kInteroperabilityIfdPointer;
+}
+
+struct ExifMemReleaser {
+    void operator()(ExifMem* mem) const { exif_mem_unref(mem); }
+};
+
+// Adds copies of the entries to the content; false when memory ran short.
+bool AddEntries(ExifContent& content, const std::vector<RawEntry>& entries) {
+    const std::unique_ptr<ExifMem, ExifMemReleaser> mem(exif_mem_new_default());
+    if (!mem)
+        return false;
+    for (const RawEntry& raw : entries) {
+        ExifEntry* entry = exif_entry_new_mem(mem.get());
+        void* data = entry ? exif_mem_alloc(mem.get(), static_cast<ExifLong>(raw.value.size())) : nullptr;
+        if (!data) {
+            if (entry)
+                exif_entry_unref(entry);
+            return false;
+        }
+        std::memcpy(data, raw.value.data(), raw.value.size());
+        entry->tag = static_cast<ExifTag>(raw.tag);
+        entry->format = static_cast<ExifFormat>(raw.type);
+        entry->components = raw.count;
+        entry->data = static_cast<unsigned char*>(data);
+        entry->size = static_cast<unsigned>(raw.value.size());
+        exif_content_add_entry(&content, entry);
+        exif_entry_unref(entry);
+    }
+    return true;
+}
+
+// The entries of an IFD without the pointers to other IFDs (libexif writes those itself) and without values
+// EXIF has no type for.
+std::vector<RawEntry> WithoutPointers(std::vector<RawEntry> entries) {
+    std::erase_if(entries,
+                  [](const RawEntry& entry) { return IsIfdPointer(entry.tag) || entry.type > kLastExifType; });
+    return entries;
+}
+
+// The first IFD's entries that describe the image rather than its data, and that EXIF knows there.
+std::vector<RawEntry> DescriptiveEntries(std::vector<RawEntry> entries) {
+    std::erase_if(entries, [](const RawEntry& entry) {
+        return IsImageDataTag(entry.tag) || IsIfdPointer(entry.tag) || entry.type > kLastExifType ||
+               !exif_tag_get_name_in_ifd(static_cast<ExifTag>(entry.tag), EXIF_IFD_0);
+    });
+    return entries;
+}
+
+std::uint64_t PointerIn(const IfdReader& reader, const std::vector<RawEntry>& entries, std::uint16_t tag) {
+    const auto found = std::find_if(entries.begin(), entries.end(), [tag](const RawEntry& e) { return e.tag == tag; });
+    return found == entries.end() ? 0 : reader.PointerOf(*found);
+}
+
+bool HasEntries(const ExifData& data) {
+    return std::any_of(std::begin(data.ifd), std::end(data.ifd),
+                       [](const ExifContent* content) { return content && content->count > 0; });
+}
+
+}  // namespace
+
+std::unique_ptr<qbMetadata> ReadTiffExif(Stream& stream) {
+    IfdReader reader(stream);
+    if (!reader.ReadFileHeader())
+        return nullptr;
+    ExifDataPtr data = NewFaithfulExifData();
+    if (!data)
+        return nullptr;
+    exif_data_set_byte_order(data.get(), reader.IsBigEndian() ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL);
+    const std::vector<RawEntry> first = reader.ReadIfd(reader.FirstIfd());
+    const std::vector<RawEntry> exif = reader.ReadIfd(PointerIn(reader, first, kExifIfdPointer));
+    const std::vector<RawEntry> gps = reader.ReadIfd(PointerIn(reader, first, kGpsIfdPointer));
+    const std::vector<RawEntry> interoperability =
+        reader.ReadIfd(PointerIn(reader, exif, kInteroperabilityIfdPointer));
+    const bool added = AddEntries(*data->ifd[EXIF_IFD_0], DescriptiveEntries(first)) &&
+                       AddEntries(*data->ifd[EXIF_IFD_EXIF], WithoutPointers(exif)) &&
+                       AddEntries(*data->ifd[EXIF_IFD_GPS], WithoutPointers(gps)) &&
+                       AddEntries(*data->ifd[EXIF_IFD_INTEROPERABILITY], WithoutPointers(interoperability));
+    if (!added || !HasEntries(*data))
+        return nullptr;
+    return std::make_unique<qbLibExif>(std::move(data));
+}

@@ -1,0 +1,310 @@
+#include "imagefiles/codecs/tiff_reader.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "imagefiles/codecs/codec_messages.h"
+#include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/codecs/resolution_fallback.h"
+#include "imagefiles/codecs/tiff_exif.h"
+#include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+constexpr const char* kUnknownHeaderMessage = "Unknown header";
+constexpr const char* kIccProfileName = "ICC Profile";
+constexpr std::uint16_t kClassicVersion = 42;
+constexpr std::uint16_t kBigTiffVersion = 43;
+constexpr double kCentimetresPerInch = 2.54;
+
+// The fields that decide how a file's samples are read.
+struct SampleFields {
+    std::uint16_t samplesPerPixel = 1;
+    std::uint16_t extraSamples = 0;
+    std::uint16_t firstExtraType = EXTRASAMPLE_UNSPECIFIED;
+    std::uint16_t photometric = 0;
+    std::uint16_t bitsPerSample = 1;
+    std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    std::uint16_t compression = COMPRESSION_NONE;
+
+    std::uint16_t ColourSamples() const { return static_cast<std::uint16_t>(samplesPerPixel - extraSamples); }
+    bool IsGrey() const { return photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK; }
+    bool IsUnsigned() const { return sampleFormat == SAMPLEFORMAT_UINT; }
+};
+
+SampleFields ReadSampleFields(TIFF* tiff) {
+    SampleFields fields;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &fields.samplesPerPixel);
+    std::uint16_t* extraTypes = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &fields.extraSamples, &extraTypes) && fields.extraSamples > 0 &&
+        extraTypes)
+        fields.firstExtraType = extraTypes[0];
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &fields.photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &fields.bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &fields.sampleFormat);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &fields.compression);
+    return fields;
+}
+
+// Grey of one colour sample: 1-bit only without extra samples; 8 and 16 bits unsigned, with alpha when
+// exactly one extra sample follows; 32 bits unsigned or floating point, without extra samples.
+PixelFormat GreyFormat(const SampleFields& fields) {
+    const bool alpha = fields.extraSamples == 1;
+    switch (fields.bitsPerSample) {
+    case 1: return fields.samplesPerPixel == 1 ? kPixelFormatGrey1 : kPixelFormatNone;
+    case 8: return !fields.IsUnsigned() ? kPixelFormatNone : alpha ? kPixelFormatAlphaGrey8 : kPixelFormatGrey8;
+    case 16: return !fields.IsUnsigned() ? kPixelFormatNone : alpha ? kPixelFormatAlphaGrey16 : kPixelFormatGrey16;
+    case 32: {
+        const bool readable = fields.IsUnsigned() || fields.sampleFormat == SAMPLEFORMAT_IEEEFP;
+        return readable && fields.extraSamples == 0 ? kPixelFormatGrey16 : kPixelFormatNone;
+    }
+    default: return kPixelFormatNone;
+    }
+}
+
+// The format whose rows the layout's samples give directly; none for the layouts left to libtiff's RGBA
+// interface. An RGB file of four colour samples without extra samples takes the fourth as alpha.
+PixelFormat DirectFormat(const SampleFields& fields) {
+    if (fields.extraSamples >= fields.samplesPerPixel)
+        return kPixelFormatNone;
+    const std::uint16_t colours = fields.ColourSamples();
+    if (colours == 1 && fields.IsGrey())
+        return GreyFormat(fields);
+    const bool wide = fields.bitsPerSample == 16;
+    if (!fields.IsUnsigned() || fields.compression == COMPRESSION_JPEG || (fields.bitsPerSample != 8 && !wide))
+        return kPixelFormatNone;
+    if (colours == 4 && fields.photometric == PHOTOMETRIC_SEPARATED)
+        return wide ? kPixelFormatCMYK64 : kPixelFormatCMYK32;
+    if ((colours == 3 || colours == 4) && fields.photometric == PHOTOMETRIC_RGB) {
+        const bool alpha = fields.extraSamples == 1 || (colours == 4 && fields.extraSamples == 0);
+        return alpha ? (wide ? kPixelFormatARGB64 : kPixelFormatARGB32) : (wide ? kPixelFormatBGR48 : kPixelFormatBGR24);
+    }
+    return kPixelFormatNone;
+}
+
+TiffRowSource RowSourceOf(const SampleFields& fields) {
+    return TiffRowSource{fields.samplesPerPixel, fields.bitsPerSample,
+                         fields.sampleFormat == SAMPLEFORMAT_IEEEFP ? TiffSampleKind::Float : TiffSampleKind::Unsigned,
+                         fields.photometric == PHOTOMETRIC_MINISWHITE,
+                         fields.extraSamples > 0 && fields.firstExtraType == EXTRASAMPLE_ASSOCALPHA};
+}
+
+// The resolution in dots per inch: centimetre and inch units are understood, anything else (or a missing
+// resolution) is 96 x 96; a missing direction takes the other's value.
+std::pair<double, double> ReadResolution(TIFF* tiff) {
+    constexpr std::pair kDefault{ImageHeader::kDefaultResolution, ImageHeader::kDefaultResolution};
+    float x = 0;
+    float y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) || !TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y))
+        return kDefault;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (unit != RESUNIT_INCH && unit != RESUNIT_CENTIMETER)
+        return kDefault;
+    const double scale = unit == RESUNIT_CENTIMETER ? kCentimetresPerInch : 1.0;
+    return CompleteResolution(x * scale, y * scale);
+}
+
+// Whether every strip or tile lies in the file after its header. libtiff takes the data of a chunk that
+// the file does not record from offset 0; a short file could then claim an image of any size and be read
+// from its own header.
+bool ChunksLieInFile(TIFF* tiff, std::uint64_t fileSize) {
+    const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
+    const std::uint32_t chunks = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    for (std::uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, chunk);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, chunk);
+        if (offset < headerBytes || offset > fileSize || bytes > fileSize - offset)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int TiffReader::Fail(const char* text) const {
+    return ReportTranslated(Status(), kImageReportError, text);
+}
+
+int TiffReader::ReadHeader(ReadHeaderMode mode) {
+    if (const int code = CheckSignature(); code < 0)
+        return code;
+    if (mode == ReadHeaderMode::Probe)
+        return 0;
+    Close();
+    m_tiff = OpenTiff(Status(), TiffAccess::Read);
+    if (!m_tiff)
+        return kImageReportError;
+    if (const int code = ReadImageHeader(); code < 0)
+        return code;
+    if (mode == ReadHeaderMode::Open)
+        return PrepareRows();
+    m_tiff.reset();
+    return 0;
+}
+
+int TiffReader::CheckSignature() {
+    std::array<std::uint8_t, 2> order{};
+    std::array<std::uint8_t, 2> version{};
+    if (!ReadExactly(GetStream(), order.data(), order.size()))
+        return Fail(kFileTruncatedMessage);
+    if (order[0] != order[1] || (order[0] != 'I' && order[0] != 'M'))
+        return Fail(kUnknownHeaderMessage);
+    if (!ReadExactly(GetStream(), version.data(), version.size()))
+        return Fail(kFileTruncatedMessage);
+    const bool bigEndian = order[0] == 'M';
+    const auto number = static_cast<std::uint16_t>(bigEndian ? version[0] << 8 | version[1] : version[1] << 8 | version[0]);
+    if (number != kClassicVersion && number != kBigTiffVersion)
+        return Fail(kUnknownHeaderMessage);
+    return 0;
+}
+
+int TiffReader::ReadImageHeader() {
+    TIFF* tiff = m_tiff.get();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    if (!ReadAttachments())
+        return kImageReportError;
+    const auto [xResolution, yResolution] = ReadResolution(tiff);
+    const PixelFormat format = ChooseRowPath();
+    if (format == kPixelFormatNone || width == 0 || height == 0)
+        return Fail(kUnknownImageTypeMessage);
+    if (std::unique_ptr<qbMetadata> exif = ReadTiffExif(GetStream()))
+        Header().SetMetadata(std::move(exif));
+    SetHeaderInfo(width, height, format, xResolution, yResolution);
+    return 0;
+}
+
+bool TiffReader::ReadAttachments() {
+    std::uint32_t size = 0;
+    void* data = nullptr;
+    if (TIFFGetField(m_tiff.get(), TIFFTAG_PHOTOSHOP, &size, &data))
+        Header().SetPhotoshopResources(data, size);
+    if (TIFFGetField(m_tiff.get(), TIFFTAG_ICCPROFILE, &size, &data))
+        return Header().SetIccProfile(data, size, kIccProfileName);
+    return true;
+}
+
+PixelFormat TiffReader::ChooseRowPath() {
+    const SampleFields fields = ReadSampleFields(m_tiff.get());
+    m_photometric = fields.photometric;
+    m_bitsPerSample = fields.bitsPerSample;
+    m_wholeRgba = false;
+    PixelFormat format = DirectFormat(fields);
+    if (format != kPixelFormatNone && format != kPixelFormatGrey1) {
+        m_rowReader = TiffRowReader::For(*TiffLayoutOf(format), RowSourceOf(fields));
+        if (!m_rowReader)
+            format = kPixelFormatNone;
+    }
+    if (format != kPixelFormatNone)
+        return format;
+    std::array<char, 1024> why{};
+    if (fields.bitsPerSample >= 16 || !TIFFRGBAImageOK(m_tiff.get(), why.data()))
+        return kPixelFormatNone;
+    m_wholeRgba = true;
+    return kPixelFormatBGR24;
+}
+
+int TiffReader::PrepareRows() {
+    const std::uint32_t width = Header().GetWidth();
+    const std::uint32_t height = Header().GetHeight();
+    if (!CheckImageMemory(width, height, Header().GetPixelType()))
+        return kImageReportError;
+    TIFF* tiff = m_tiff.get();
+    if (!ChunksLieInFile(tiff, GetStream().Size()))
+        return Fail(kFileTruncatedMessage);
+    if (m_wholeRgba)
+        return PrepareWholeRgba();
+    if (TiffBandReader::IsNeededFor(tiff)) {
+        const auto geometry = TiffBandReader::GeometryOf(tiff);
+        if (!geometry)
+            return Fail(kUnknownImageTypeMessage);
+        m_bands = TiffBandReader::Create(tiff, *geometry);
+        return m_bands ? 0 : Report(kImageReportError, OutOfMemoryMessage(width, height, Header().GetPixelType()).c_str());
+    }
+    std::uint16_t samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    // The row reader takes every sample of the row from the scanline.
+    const std::uint64_t scanlineBytes = TIFFScanlineSize64(tiff);
+    if (scanlineBytes < BytesForPixels(std::uint32_t{samplesPerPixel} * m_bitsPerSample, width))
+        return Fail(kUnknownImageTypeMessage);
+    if (scanlineBytes <= GetImageMemoryLimit())
+        m_scanline.reset(new (std::nothrow) std::uint8_t[scanlineBytes]);
+    if (!m_scanline)
+        return Report(kImageReportError, OutOfMemoryMessage(width, height, Header().GetPixelType()).c_str());
+    return 0;
+}
+
+int TiffReader::PrepareWholeRgba() {
+    const std::uint32_t width = Header().GetWidth();
+    const std::uint32_t height = Header().GetHeight();
+    if (!CheckImageMemory(width, height, kPixelFormatARGB32))
+        return kImageReportError;
+    m_rgba.reset(new (std::nothrow) std::uint32_t[std::size_t{width} * height]);
+    if (!m_rgba)
+        return Report(kImageReportError, OutOfMemoryMessage(width, height, kPixelFormatARGB32).c_str());
+    if (TIFFReadRGBAImage(m_tiff.get(), width, height, m_rgba.get(), 1) != 1) {
+        m_rgba.reset();
+        return kImageReportError;
+    }
+    return 0;
+}
+
+int TiffReader::ReadLine(ImageLine& line) {
+    std::uint8_t* pixels = line.GetData();
+    if (m_failed || !pixels)
+        return kImageReportError;
+    const std::uint32_t row = GetRow();
+    if (m_rgba) {
+        CopyRgbaRow(row, pixels);
+        return 0;
+    }
+    const std::uint8_t* samples = SamplesOfRow(row);
+    if (!samples) {
+        m_failed = true;
+        return kImageReportError;
+    }
+    if (m_rowReader) {
+        m_rowReader->Read(samples, pixels, Header().GetWidth());
+        return 0;
+    }
+    // 1-bit grey: the file holds the first pixel in the highest bit.
+    const std::size_t bytes = line.GetByteCount();
+    std::memcpy(pixels, samples, bytes);
+    ReorderPackedPixels(pixels, bytes, 1, m_photometric == PHOTOMETRIC_MINISWHITE);
+    return 0;
+}
+
+const std::uint8_t* TiffReader::SamplesOfRow(std::uint32_t row) {
+    if (m_bands)
+        return m_bands->Row(row);
+    if (!m_scanline || TIFFReadScanline(m_tiff.get(), m_scanline.get(), row, 0) < 0)
+        return nullptr;
+    return m_scanline.get();
+}
+
+void TiffReader::CopyRgbaRow(std::uint32_t row, std::uint8_t* pixels) {
+    // libtiff's RGBA image lies bottom-up, red in the lowest byte of each value.
+    const std::uint32_t width = Header().GetWidth();
+    const std::uint32_t* source = m_rgba.get() + std::size_t{Header().GetHeight() - 1 - row} * width;
+    for (std::uint32_t x = 0; x < width; ++x, pixels += 3) {
+        pixels[0] = static_cast<std::uint8_t>(TIFFGetR(source[x]));
+        pixels[1] = static_cast<std::uint8_t>(TIFFGetG(source[x]));
+        pixels[2] = static_cast<std::uint8_t>(TIFFGetB(source[x]));
+    }
+}
+
+void TiffReader::Close() {
+    m_tiff.reset();
+    m_rgba.reset();
+    m_scanline.reset();
+    m_bands.reset();
+    m_rowReader.reset();
+    m_wholeRgba = false;
+    m_failed = false;
+}

@@ -1,0 +1,49 @@
+// The TIFF reader, through libtiff. Rows are decoded one at a time in the file's own pixel format where the
+// codec has one for the layout (grey, grey with alpha, RGB, RGBA and CMYK of 8 or 16 bits, 1-bit grey,
+// 32-bit grey); every other layout that libtiff can turn into RGBA (palettes, YCbCr, JPEG, ...) is read
+// whole through libtiff's RGBA interface as 24-bit RGB. The header carries the file's resolution, ICC
+// profile, Photoshop resources and EXIF metadata.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "imagefiles/codecs/tiff_band_reader.h"
+#include "imagefiles/codecs/tiff_layout.h"
+#include "imagefiles/codecs/tiff_stream.h"
+#include "imagefiles/image_reader.h"
+
+class TiffReader final : public ImageReader {
+protected:
+    int ReadHeader(ReadHeaderMode mode) override;
+    int ReadLine(ImageLine& line) override;
+    void Close() override;
+
+private:
+    // "II" or "MM" and the version 42 (classic) or 43 (BigTIFF); negative after a report.
+    int CheckSignature();
+    // Fills the header from the open file; negative after a report.
+    int ReadImageHeader();
+    // The Photoshop resources and the ICC profile; false when the profile cannot be copied.
+    bool ReadAttachments();
+    // Chooses how rows are read; the pixel format, or none for a layout the reader cannot give.
+    PixelFormat ChooseRowPath();
+    // Decodes the RGBA image, or prepares the buffers of row reading; negative on failure.
+    int PrepareRows();
+    int PrepareWholeRgba();
+    // The interleaved samples of the row, from the band reader or a scanline; null after libtiff failed.
+    const std::uint8_t* SamplesOfRow(std::uint32_t row);
+    void CopyRgbaRow(std::uint32_t row, std::uint8_t* pixels);
+    int Fail(const char* text) const;
+
+    TiffPtr m_tiff;
+    std::unique_ptr<std::uint32_t[]> m_rgba;       // the whole image, when it is read through RGBA
+    std::unique_ptr<std::uint8_t[]> m_scanline;     // one row of samples as libtiff gives it
+    std::unique_ptr<TiffBandReader> m_bands;        // rows of tiled and separate-plane files
+    std::optional<TiffRowReader> m_rowReader;       // samples to pixels; none for 1-bit and RGBA rows
+    std::uint16_t m_photometric = 0;
+    std::uint16_t m_bitsPerSample = 0;
+    bool m_wholeRgba = false;
+    bool m_failed = false;  // a row could not be decoded: the reader hands out no more
+};

@@ -1,0 +1,171 @@
+#include "imagefiles/codecs/tiff_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "foundation/base/stream.h"
+#include "imagefiles/image_io_status.h"
+#include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+// libtiff's messages are cut to this many bytes (terminator included).
+constexpr std::size_t kMessageBytes = 512;
+constexpr toff_t kFailedSeek = static_cast<toff_t>(-1);
+
+Stream* StreamOf(thandle_t handle) {
+    return static_cast<const ImageIOStatus*>(handle)->GetStream();
+}
+
+// The text of a libtiff message without a leading ": " (what is left of "module: " without the module).
+std::array<char, kMessageBytes> FormatMessage(const char* format, va_list arguments) {
+    std::array<char, kMessageBytes> text{};
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    if (std::strncmp(text.data(), ": ", 2) == 0)
+        std::memmove(text.data(), text.data() + 2, std::strlen(text.data() + 2) + 1);
+    return text;
+}
+
+int ReportToStatus(void* status, int code, const char* format, va_list arguments) {
+    static_cast<const ImageIOStatus*>(status)->Report(code, FormatMessage(format, arguments).data());
+    return 1;  // handled: libtiff's process-wide handlers stay silent
+}
+
+int HandleError(TIFF*, void* status, const char*, const char* format, va_list arguments) {
+    return ReportToStatus(status, kImageReportError, format, arguments);
+}
+
+int HandleWarning(TIFF*, void* status, const char*, const char* format, va_list arguments) {
+    return ReportToStatus(status, kImageReportWarning, format, arguments);
+}
+
+void HandleGlobalError(const char*, const char* format, va_list arguments) {
+    ReportImageError(FormatMessage(format, arguments).data());
+}
+
+void HandleGlobalWarning(const char*, const char* format, va_list arguments) {
+    ReportImageWarning(FormatMessage(format, arguments).data());
+}
+
+tmsize_t ReadFromStream(thandle_t handle, void* buffer, tmsize_t size) {
+    Stream* stream = StreamOf(handle);
+    if (!stream || size < 0)
+        return -1;
+    return static_cast<tmsize_t>(stream->Read(buffer, static_cast<std::size_t>(size)));
+}
+
+tmsize_t WriteToStream(thandle_t handle, void* buffer, tmsize_t size) {
+    Stream* stream = StreamOf(handle);
+    if (!stream || size < 0)
+        return -1;
+    return static_cast<tmsize_t>(stream->Write(buffer, static_cast<std::size_t>(size)));
+}
+
+tmsize_t RefuseTransfer(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+int SeekOrigin(int whence) {
+    switch (whence) {
+    case SEEK_SET: return kSeekSet;
+    case SEEK_END: return kSeekEnd;
+    default: return kSeekCur;
+    }
+}
+
+toff_t SeekInStream(thandle_t handle, toff_t offset, int whence) {
+    Stream* stream = StreamOf(handle);
+    if (!stream || offset == kFailedSeek)
+        return kFailedSeek;
+    return stream->Seek(static_cast<std::int64_t>(offset), SeekOrigin(whence));
+}
+
+// Writing, libtiff places a directory on the even offset after the end, one byte past it for a file of odd
+// size; streams that stop at their end are padded with zeros up to the position asked for.
+toff_t SeekInOutput(thandle_t handle, toff_t offset, int whence) {
+    Stream* stream = StreamOf(handle);
+    if (!stream || offset == kFailedSeek)
+        return kFailedSeek;
+    const int origin = SeekOrigin(whence);
+    const std::int64_t base = origin == kSeekSet   ? 0
+                              : origin == kSeekEnd ? static_cast<std::int64_t>(stream->Size())
+                                                   : static_cast<std::int64_t>(stream->Tell());
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, static_cast<std::int64_t>(offset), &target) || target < 0)
+        return kFailedSeek;
+    const std::uint64_t end = stream->SeekToEnd();
+    if (static_cast<std::uint64_t>(target) <= end)
+        return stream->SeekTo(static_cast<std::uint64_t>(target));
+    static constexpr std::array<std::uint8_t, 16> kZeros{};
+    for (std::uint64_t missing = static_cast<std::uint64_t>(target) - end; missing > 0;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(missing, kZeros.size()));
+        if (stream->Write(kZeros.data(), count) != count)
+            return kFailedSeek;
+        missing -= count;
+    }
+    return stream->Tell();
+}
+
+int CloseNothing(thandle_t) {
+    // The stream belongs to the reader's caller, or is released by the writer's base.
+    return 1;
+}
+
+toff_t StreamSize(thandle_t handle) {
+    Stream* stream = StreamOf(handle);
+    return stream ? stream->Size() : 0;
+}
+
+int MapNothing(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void UnmapNothing(thandle_t, void*, toff_t) {}
+
+struct OpenOptionsReleaser {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+const char* ModeOf(TiffAccess access) {
+    switch (access) {
+    case TiffAccess::Read: return "r";
+    case TiffAccess::Write: return "w";
+    case TiffAccess::WriteBigTiff: return "w8";
+    }
+    return "r";
+}
+
+}  // namespace
+
+TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
+    Stream* stream = status.GetStream();
+    if (!stream)
+        return nullptr;
+    const std::unique_ptr<TIFFOpenOptions, OpenOptionsReleaser> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        return nullptr;
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(GetImageMemoryLimit(), std::numeric_limits<tmsize_t>::max());
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(limit));
+    void* user = const_cast<ImageIOStatus*>(&status);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), HandleError, user);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), HandleWarning, user);
+    const bool reading = access == TiffAccess::Read;
+    if (reading)
+        stream->SeekTo(0);
+    const Str name = GetStreamName(stream);
+    return TiffPtr(TIFFClientOpenExt(name.c_str(), ModeOf(access), user, reading ? ReadFromStream : RefuseTransfer,
+                                     reading ? RefuseTransfer : WriteToStream,
+                                     reading ? SeekInStream : SeekInOutput, CloseNothing, StreamSize, MapNothing,
+                                     UnmapNothing, options.get()));
+}
+
+void InstallTiffMessageHandlers() {
+    TIFFSetErrorHandler(HandleGlobalError);
+    TIFFSetWarningHandler(HandleGlobalWarning);
+}

@@ -1,0 +1,65 @@
+#include "imagefiles/image_loading.h"
+
+#include <limits>
+#include <wx/log.h>
+
+#include "foundation/base/raster.h"
+#include "foundation/i18n/translate.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_line.h"
+#include "imagefiles/image_memory_limit.h"
+
+namespace {
+
+// The format a load produces: the file's own for 0, and 24-bit RGB in place of a paletted one.
+PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
+    const PixelFormat pixelType = requested == kPixelFormatNone ? fileType : requested;
+    return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
+}
+
+// A raster of the header's size in pixelType with unpadded rows; null (after logging) when the image is
+// beyond the memory limit, the Raster's sides or the allocator.
+std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType) {
+    const std::uint32_t width = header.GetWidth();
+    const std::uint32_t height = header.GetHeight();
+    constexpr std::uint32_t kLargestSide = std::numeric_limits<int>::max();
+    std::unique_ptr<Raster> raster;
+    if (width <= kLargestSide && height <= kLargestSide && ImageFitsMemoryLimit(width, height, pixelType)) {
+        const auto rowBytes = static_cast<std::ptrdiff_t>(ImageLine::ByteCount(width, pixelType));
+        raster = Raster::New(static_cast<int>(width), static_cast<int>(height), pixelType, rowBytes);
+    }
+    if (!raster)
+        wxLogError("%s", wxString::FromUTF8(OutOfMemoryMessage(width, height, pixelType).c_str()));
+    return raster;
+}
+
+// Reads every row of an open reader into a new raster.
+ImageHandle ReadImage(ImageReader& reader, PixelFormat requested) {
+    const ImageHeader& header = *reader.GetHeader();
+    const PixelFormat pixelType = LoadedPixelType(requested, header.GetPixelType());
+    std::unique_ptr<Raster> raster = NewImageRaster(header, pixelType);
+    if (!raster)
+        return {};
+    ImageLine line(header.GetWidth(), pixelType, raster->FirstRow(), header.GetPalette());
+    for (int y = 0; y < raster->Height(); ++y) {
+        line.SetData(raster->Row(y));
+        if (!reader.ReadRow(line))
+            return {};
+    }
+    return ImageHandle(std::move(raster));
+}
+
+}  // namespace
+
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType) {
+    std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream);
+    if (!reader) {
+        wxLogError("%s", Translate("Unrecognized file format"));
+        return {};
+    }
+    ImageHandle image;
+    if (reader->Begin())
+        image = ReadImage(*reader, pixelType);
+    DeleteImageReader(reader);
+    return image;
+}

@@ -1,0 +1,15 @@
+// Reading a whole image file into a new Raster: the stream's format is found by probing, and the reader's
+// rows go straight into the raster's rows, in the file's own pixel format (paletted files become 24-bit
+// RGB) or in one the caller asks for.
+#pragma once
+
+#include "foundation/base/pixel_format.h"
+#include "imagefiles/image_handle.h"
+
+class Stream;
+
+// The decoded image in a handle that owns it, or an empty handle when the file cannot be read: no format
+// accepts it ("Unrecognized file format" is logged), its reader fails (the reader has reported why) or the
+// image is too large ("Out of memory (allocating %s, %u x %u pixels)" is logged). pixelType 0 asks for the
+// file's own format. The stream stays the caller's.
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType);

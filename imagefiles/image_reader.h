@@ -1,0 +1,86 @@
+// The base of every format's reader. The protocol callers rely on: the header is read first, then rows are
+// handed out one by one in whatever pixel format the caller asks for. A codec implements ReadHeader,
+// ReadLine and Close; the base does the rest.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "imagefiles/image_header.h"
+#include "imagefiles/image_io_status.h"
+#include "imagefiles/image_line.h"
+#include "imagefiles/packed_pixels.h"
+
+enum class ReadHeaderMode : std::uint8_t {
+    Probe = 0,       // is this my format? quiet, used by the registry
+    HeaderOnly = 1,  // the registry's header read
+    Open = 2,        // Begin: open for reading rows (whole-image decoders decode only here)
+};
+
+class ImageReader {
+public:
+    ImageReader() = default;
+    ImageReader(const ImageReader&) = delete;
+    ImageReader& operator=(const ImageReader&) = delete;
+    virtual ~ImageReader();
+
+    // Binds the reader to a stream that the caller keeps: state Bound, row 0.
+    void Bind(Stream* stream);
+    // Reads the header and prepares the reader's own line; true when the reader is open.
+    bool Begin();
+    // Reads the next row into the caller's line, converting it to the line's pixel type (and to the
+    // caller's width). Advances the row whatever the result; true when a row was delivered.
+    bool ReadRow(ImageLine& line);
+    // Drops the header and the line, marks the reader finished unless it failed, then Close.
+    void Finish();
+    // A quiet header read that leaves the stream where it was; true when the data is in this format.
+    bool Probe();
+    // A header read without opening (reports errors): on success the header is deep-copied to out. The
+    // stream is left where it was.
+    bool ReadHeaderOnly(ImageHeader& out);
+
+    // The header read so far; null before Begin and after Finish.
+    const ImageHeader* GetHeader() const { return m_header.get(); }
+    // Index of the next row to deliver.
+    std::uint32_t GetRow() const { return m_row; }
+    ImageIOStatus& Status() { return m_status; }
+    const ImageIOStatus& Status() const { return m_status; }
+
+protected:
+    // Fills the header (SetHeaderInfo and the header's setters). Negative on failure.
+    virtual int ReadHeader(ReadHeaderMode mode) = 0;
+    // Whether rows can be read after the header.
+    virtual bool IsReady() { return true; }
+    // Reads row GetRow() into a line of the reader's pixel type (the header's). Negative on failure.
+    virtual int ReadLine(ImageLine& line) = 0;
+    // Frees the codec's own buffers and library state (not the stream).
+    virtual void Close() {}
+
+    // ImageHeader::Set on the header being read.
+    void SetHeaderInfo(std::uint32_t width, std::uint32_t height, PixelFormat pixelType, double xResolution,
+                       double yResolution);
+    ImageHeader& Header() { return *m_header; }
+    Stream& GetStream() const { return *m_status.GetStream(); }
+    // Reports through the status (dropped while probing); returns the code.
+    int Report(int code, const char* text) const { return m_status.Report(code, text); }
+    // The check every reader makes before it allocates for an image of this size: false, after reporting
+    // "Out of memory (allocating %s, %u x %u pixels)" as an error, when the pixels exceed the memory limit.
+    bool CheckImageMemory(std::uint32_t width, std::uint32_t height, PixelFormat pixelType) const;
+
+private:
+    // Copies a row read in the reader's type into the caller's line.
+    void DeliverConverted(ImageLine& target) const;
+
+    ImageIOStatus m_status;
+    std::unique_ptr<ImageHeader> m_header;
+    std::uint32_t m_row = 0;
+    std::unique_ptr<ImageLine> m_line;
+};
+
+// Finish, delete and null the reader; null is ignored.
+void DeleteImageReader(std::unique_ptr<ImageReader>& reader);
+
+// Reverses the order of the 1-, 2- or 4-bit pixel fields inside each byte, optionally inverting every bit
+// of the result.
+void ReorderPackedPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t bitsPerPixel, bool invert);
+void ReorderPackedPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t bitsPerPixel);

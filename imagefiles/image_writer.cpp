@@ -1,0 +1,108 @@
+#include "imagefiles/image_writer.h"
+
+#include <optional>
+
+#include "foundation/base/stream.h"
+#include "imagefiles/image_report.h"
+
+namespace {
+
+constexpr const char* kTooLargeMessage = "Image is too large for image format";
+constexpr const char* kWriteErrorMessage = "File write error";
+
+bool Succeeded(int code) {
+    return code == 0 || code == 1;
+}
+
+}  // namespace
+
+ImageWriter::~ImageWriter() = default;
+
+bool ImageWriter::Begin(StreamPtr stream, const ImageHeader& header) {
+    m_status.Adopt(std::move(stream));
+    m_header.reset();
+    if (!SupportsLargeImages() &&
+        (header.GetWidth() > kMaxSmallFormatSide || header.GetHeight() > kMaxSmallFormatSide)) {
+        Report(kImageReportError, kTooLargeMessage);
+        m_status.CloseStream();
+        return false;
+    }
+    m_header = std::make_unique<ImageHeader>(header);
+    m_row = 0;
+    ChoosePixelType();
+    const int code = BeginImage();
+    m_status.SetState(ImageIOState::Open);
+    if (!Succeeded(code)) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
+bool ImageWriter::WriteRow(const ImageLine& line) {
+    if (!m_header || m_status.GetState() != ImageIOState::Open || m_row >= m_header->GetHeight())
+        return false;
+    std::optional<ImageLine> converted;
+    const PixelFormat stored = m_header->GetPixelType();
+    if (line.GetPixelType() != stored)
+        converted.emplace(line, stored);
+    const ImageLine& written = converted ? *converted : line;
+    // A row narrower than the image (or without pixels) would have the codec read past its end.
+    if (written.GetWidth() < m_header->GetWidth() || !written.GetData()) {
+        Fail();
+        return false;
+    }
+    const int code = WriteLineWithRetry(written);
+    ++m_row;
+    if (!Succeeded(code)) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
+int ImageWriter::WriteLineWithRetry(const ImageLine& line) {
+    Stream& stream = GetStream();
+    const std::uint64_t rowStart = stream.Tell();
+    int code = WriteLine(line);
+    while (code == kImageReportWriteFailure && CallImageWriteFailureHandler(GetLastImageMessage().c_str())) {
+        // Written again from its start, never after the part that did arrive.
+        if (stream.SeekTo(rowStart) != rowStart)
+            return kImageReportWriteFailure;
+        code = WriteLine(line);
+    }
+    return code;
+}
+
+bool ImageWriter::Finish() {
+    const bool open = m_status.GetState() == ImageIOState::Open && m_status.GetStream();
+    const bool completed = open && Succeeded(EndImage());
+    const bool arrived = m_status.CloseStream();
+    if (completed && !arrived)
+        Report(kImageReportError, kWriteErrorMessage);
+    const bool finished = completed && arrived;
+    m_status.SetState(finished ? ImageIOState::Finished : ImageIOState::Idle);
+    m_header.reset();
+    return finished;
+}
+
+bool ImageWriter::IsLastRow() const {
+    return m_header && m_row + std::uint64_t{1} == m_header->GetHeight();
+}
+
+void ImageWriter::ChoosePixelType() {
+    m_header->SetPixelType(ChooseBestPixelType(GetPixelTypes(), m_header->GetPixelType()));
+}
+
+int ImageWriter::ReportWriteError() const {
+    return Report(kImageReportWriteFailure, kWriteErrorMessage);
+}
+
+void ImageWriter::Fail() {
+    m_status.CloseStream();
+    m_status.SetState(ImageIOState::Idle);
+}
+
+void DeleteImageWriter(std::unique_ptr<ImageWriter>& writer) {
+    writer.reset();
+}

@@ -1,0 +1,35 @@
+// Image metadata as the image-file layer sees it: an abstract holder of EXIF data that travels inside an
+// ImageHeader from an input file to the output file. Only the resolution tags are ever interpreted; the
+// libexif implementation lives beside this interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class qbMetadata {
+public:
+    qbMetadata() = default;
+    qbMetadata(const qbMetadata&) = delete;
+    qbMetadata& operator=(const qbMetadata&) = delete;
+    virtual ~qbMetadata() = default;
+
+    // True when the object holds data.
+    virtual bool IsValid() const = 0;
+    // Takes the data from a block of bytes; false (holding nothing) when it holds no tag.
+    virtual bool Load(const std::uint8_t* bytes, std::size_t size) = 0;
+    // Reads one tag of a single rational or short value; false when there is no such entry.
+    virtual bool GetFloat(std::uint16_t tag, float& value) const = 0;
+    virtual bool GetShort(std::uint16_t tag, std::uint16_t& value) const = 0;
+    // Changes an existing single-valued entry; no entry is ever created.
+    virtual void SetRational(std::uint16_t tag, double value) = 0;
+    virtual void SetShort(std::uint16_t tag, std::uint16_t value) = 0;
+    // The data as bytes for a file; empty when there is nothing to write.
+    virtual std::vector<std::uint8_t> Save() const = 0;
+    // An independent copy.
+    virtual std::unique_ptr<qbMetadata> Clone() const = 0;
+};
+
+// An independent copy of the metadata (null for null).
+std::unique_ptr<qbMetadata> CloneMetadata(const qbMetadata* metadata);

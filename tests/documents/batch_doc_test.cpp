@@ -1,0 +1,425 @@
+#include "documents/batch_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <wx/fileconf.h>
+
+#include "documents/job_options.h"
+#include "engine/filter.h"
+#include "engine/filter_registry.h"
+#include "tests/documents/batch_test_support.h"
+#include "tests/documents/german_interface.h"
+#include "tests/foundation/units/german_numeric_locale.h"
+
+namespace {
+
+constexpr char kRemoved[] = "The file has been removed from the batch.";
+constexpr char kProblems[] = "There were problems opening the batch.";
+
+class BatchDocTest : public BatchTest {
+protected:
+    std::string Path(const std::string& name) const { return FilePath(name).string(); }
+
+    void WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream(FilePath(name), std::ios::binary) << text;
+    }
+
+    static std::string ReadText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The "Cmd" lines of a batch file in order.
+    static std::vector<wxString> CommandLines(const std::string& path) {
+        wxFileConfig config(wxString(), wxString(), wxString::FromUTF8(path), wxString(), wxCONFIG_USE_LOCAL_FILE);
+        config.SetExpandEnvVars(false);
+        std::vector<wxString> lines;
+        wxString line;
+        while (config.Read(wxString::Format("/Items/Item%zu/Cmd", lines.size()), &line))
+            lines.push_back(line);
+        return lines;
+    }
+
+    // A batch file of the given root keys and items.
+    std::string WriteBatch(const std::string& name, const std::string& root, const std::vector<std::string>& items,
+                           const std::string& settings = "") const {
+        std::string text = root;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            text += "[Items/Item" + std::to_string(i) + "]\nCmd=" + items[i] + "\n";
+        text += settings;
+        WriteText(name, text);
+        return Path(name);
+    }
+
+    std::string ItemFor(const wxString& image, const std::string& options = "-w 50%") const {
+        return "-i \"" + image.utf8_string() + "\" " + options;
+    }
+
+    ScriptedPrompt prompt;
+    RecordingListener listener;
+};
+
+// Every method of the registry, each with other edits, paths with blanks.
+std::vector<std::string> HandWrittenItems(const wxString& image) {
+    const std::string edits[] = {
+        "--crop=\"0.00;0.10;0.50;0.90\" -w 50%",
+        "--fliphorz -w 640pixels -h 480pixels",
+        "--rotate=\"90.00\" -printw 10.5cm -res 300dpi -res 300dpi",
+        "--crop=\"0.25;0.25;0.50;0.50\" --fliphorz --rotate=\"270.00\" -res 72dpi -res 72dpi",
+        "-h 25% -printw 3inch",
+    };
+    std::vector<std::string> items;
+    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
+        const Filter& method = GetRegisteredFilter(i);
+        items.push_back("-i \"" + image.utf8_string() + "\" " + edits[i % std::size(edits)] + " -m " +
+                        method.GetKey().utf8_string() + " -s \"" + method.ToSettingsString().utf8_string() + "\"");
+    }
+    return items;
+}
+
+}  // namespace
+
+TEST_F(BatchDocTest, AHandWrittenBatchLoadsSavesAndLoadsAgainUnchanged) {
+    std::filesystem::create_directories(FilePath("with blanks"));
+    const wxString image = WriteImage("with blanks/an image.tga", 8, 6);
+    const std::string path = WriteBatch(
+        "hand written.ovb", "Version=1.1\nPathFormat=unix\n", HandWrittenItems(image),
+        "[Settings]\nOutput Folder=/out folder\nCreate Subfolders=1\nOutput Format=png\nFile Exists Action=Unique Name\n");
+
+    BatchDoc first(&listener, prompt);
+    ASSERT_TRUE(first.LoadBatch(path));
+    ASSERT_EQ(first.GetEntryCount(), static_cast<std::uint32_t>(GetFilterCount()));
+    EXPECT_FALSE(first.IsModified());
+    EXPECT_EQ(first.GetOutputFolder(), "/out folder");
+    EXPECT_TRUE(first.GetCreateSubfolders());
+    EXPECT_EQ(first.GetOutputFormat(), "png");
+    EXPECT_EQ(first.GetFileExistsAction(), FileExistsUniqueName);
+    EXPECT_TRUE(first.GetEntries()[0]->HasCrop());
+    EXPECT_EQ(first.GetEntries()[0]->GetCrop().x, 0.0);
+
+    const std::string saved = Path("saved.ovb");
+    ASSERT_TRUE(first.DoSaveDocument(saved));
+    EXPECT_EQ(CommandLines(saved), CommandLines(path));
+
+    BatchDoc second(&listener, prompt);
+    ASSERT_TRUE(second.LoadBatch(saved));
+    const std::string again = Path("again.ovb");
+    ASSERT_TRUE(second.DoSaveDocument(again));
+    EXPECT_EQ(CommandLines(again), CommandLines(path));
+    EXPECT_EQ(ReadText(again), ReadText(saved));
+    EXPECT_EQ(second.GetFileExistsAction(), FileExistsUniqueName);
+}
+
+TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {
+    const wxString image = WriteImage("a b.tga", 8, 6);
+    const std::string path = WriteBatch("b.ovb", "Version=1.1\nPathFormat=unix\n", HandWrittenItems(image));
+    const GermanInterface german;
+    const GermanNumericLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no German locale installed";
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.LoadBatch(path));
+    ASSERT_EQ(batch.GetEntryCount(), static_cast<std::uint32_t>(GetFilterCount()));
+    const std::string saved = Path("saved.ovb");
+    ASSERT_TRUE(batch.DoSaveDocument(saved));
+    EXPECT_EQ(CommandLines(saved), CommandLines(path));
+}
+
+TEST_F(BatchDocTest, VersionsDecideWhetherABatchLoads) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    struct Case {
+        const char* root;
+        bool loads;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"Version=1.1\n", true, nullptr},
+        {"Version=1.0\n", true, nullptr},
+        {"Version=1.2\n", false, "is incompatible with this format."},
+        {"Version=2\n", false, "is incompatible with this format."},
+        {"Version=abc\n", false, "Could not open file '"},
+        {"PathFormat=unix\n", false, "Could not open file '"},
+    };
+    for (const Case& c : cases) {
+        prompt.warnings.clear();
+        const std::string path = WriteBatch("v.ovb", std::string(c.root) + "PathFormat=unix\n", {ItemFor(image)});
+        BatchDoc batch(&listener, prompt);
+        EXPECT_EQ(batch.LoadBatch(path), c.loads) << c.root;
+        EXPECT_EQ(batch.GetEntryCount(), c.loads ? 1u : 0u) << c.root;
+        if (c.warning) {
+            ASSERT_EQ(prompt.warnings.size(), 1u) << c.root;
+            EXPECT_NE(prompt.warnings[0].find(c.warning), std::string::npos) << prompt.warnings[0];
+            EXPECT_NE(prompt.warnings[0].find(path), std::string::npos) << prompt.warnings[0];
+        } else {
+            EXPECT_TRUE(prompt.warnings.empty()) << c.root;
+        }
+    }
+}
+
+TEST_F(BatchDocTest, PathFormats) {
+    // A Mac path is read below "Volumes", also without the key; any other name reads as unix.
+    const wxString image = WriteImage("a.tga", 4, 4);
+    const std::pair<const char*, bool> cases[] = {
+        {"PathFormat=mac\n", true}, {"PathFormat=MAC\n", true}, {"", true}, {"PathFormat=dos\n", false},
+        {"PathFormat=unix\n", false},
+    };
+    for (const auto& [key, mac] : cases) {
+        const std::string path = WriteBatch("p.ovb", std::string("Version=1.1\n") + key, {"-i \"Disk:x:y.tga\" -w 5"});
+        const LogRecorder log;
+        BatchDoc batch(&listener, prompt);
+        ASSERT_TRUE(batch.LoadBatch(path));
+        EXPECT_EQ(log.CountContaining("/Volumes/"), mac ? 1u : 0u) << key;
+    }
+    EXPECT_EQ(BatchDoc::GetPathFormatName(wxPATH_MAC), "mac");
+    EXPECT_EQ(BatchDoc::GetPathFormatName(wxPATH_DOS), "win");
+    EXPECT_EQ(BatchDoc::GetPathFormatName(wxPATH_UNIX), "unix");
+}
+
+TEST_F(BatchDocTest, AGapEndsTheItems) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    const std::string item = "Cmd=" + ItemFor(image) + "\n";
+    WriteText("gap.ovb", "Version=1.1\nPathFormat=unix\n[Items/Item0]\n" + item + "[Items/Item1]\n" + item +
+                             "[Items/Item3]\n" + item);
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.LoadBatch(Path("gap.ovb")));
+    EXPECT_EQ(batch.GetEntryCount(), 2u);
+}
+
+TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    const std::string root = "Version=1.1\nPathFormat=unix\n";
+    {
+        const LogRecorder log;
+        BatchDoc batch(&listener, prompt);
+        ASSERT_TRUE(batch.LoadBatch(WriteBatch("one.ovb", root, {ItemFor(image), ItemFor(image + "-gone")})));
+        EXPECT_EQ(batch.GetEntryCount(), 1u);
+        EXPECT_EQ(log.CountContaining(kRemoved), 1u);
+        EXPECT_EQ(log.CountContaining("Could not open file '" + image.utf8_string() + "-gone'."), 1u);
+        EXPECT_EQ(log.CountContaining(kProblems), 0u);
+        EXPECT_TRUE(batch.IsModified());
+    }
+    {
+        const LogRecorder log;
+        BatchDoc batch(&listener, prompt);
+        ASSERT_TRUE(batch.LoadBatch(
+            WriteBatch("two.ovb", root, {ItemFor(image + "-gone"), ItemFor(image + "-lost"), ItemFor(image)})));
+        EXPECT_EQ(batch.GetEntryCount(), 1u);
+        EXPECT_EQ(log.CountContaining(kRemoved), 2u);
+        EXPECT_EQ(log.CountContaining(kProblems), 1u);
+    }
+    {
+        // Broken lines fail without naming a file; the batch is not changed by them.
+        const LogRecorder log;
+        BatchDoc batch(&listener, prompt);
+        ASSERT_TRUE(batch.LoadBatch(WriteBatch("broken.ovb", root,
+                                               {ItemFor(image, "-w abc"), "-w 5", ItemFor(image, "-m nosuchkey -w 1")})));
+        EXPECT_EQ(batch.GetEntryCount(), 0u);
+        EXPECT_EQ(log.CountContaining(kProblems), 1u);
+        EXPECT_EQ(log.CountContaining(kRemoved), 0u);
+        EXPECT_FALSE(batch.IsModified());
+    }
+    // Every document dropped by the loads is gone from the manager; the two entries kept stay with it.
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+}
+
+TEST_F(BatchDocTest, SettingsAreReadOnlyWhenPresent) {
+    const std::pair<const char*, FileExistsAction> cases[] = {
+        {"overwrite", FileExistsOverwrite}, {"SKIP", FileExistsSkip}, {"unique name", FileExistsUniqueName},
+        {"Replace", FileExistsSkip},
+    };
+    for (const auto& [word, action] : cases) {
+        const std::string path = WriteBatch("s.ovb", "Version=1.1\n", {},
+                                            std::string("[Settings]\nFile Exists Action=") + word +
+                                                "\nOutput Folder=$HOME/out\n");
+        BatchDoc batch(&listener, prompt);
+        ASSERT_TRUE(batch.LoadBatch(path));
+        EXPECT_EQ(batch.GetFileExistsAction(), action) << word;
+        EXPECT_EQ(batch.GetOutputFolder(), "$HOME/out");
+        EXPECT_EQ(batch.GetOutputFormat(), "");
+        EXPECT_FALSE(batch.GetCreateSubfolders());
+    }
+}
+
+TEST_F(BatchDocTest, AnEmptyBatchWritesItsSettingsOnly) {
+    BatchDoc batch(&listener, prompt);
+    batch.SetOutputFolder("/o");
+    batch.SetFileExistsAction(FileExistsOverwrite);
+    const std::string path = Path("empty.ovb");
+    ASSERT_TRUE(batch.DoSaveDocument(path));
+    const std::string text = ReadText(path);
+    EXPECT_EQ(text.find("Cmd"), std::string::npos);
+    wxFileConfig config(wxString(), wxString(), wxString::FromUTF8(path), wxString(), wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(config.Read("/Version", ""), "1.1");
+    EXPECT_EQ(config.Read("/PathFormat", ""), "unix");
+    EXPECT_EQ(config.Read("/Settings/Output Folder", ""), "/o");
+    EXPECT_EQ(config.Read("/Settings/Create Subfolders", ""), "0");
+    EXPECT_EQ(config.Read("/Settings/Output Format", "x"), "");
+    EXPECT_EQ(config.Read("/Settings/File Exists Action", ""), "Overwrite");
+}
+
+TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(0)));
+    {
+        // The target is a folder with a file in it: the rename fails, and the folder stays as it was.
+        std::filesystem::create_directories(FilePath("occupied.ovb"));
+        WriteText("occupied.ovb/keep", "kept");
+        const LogRecorder log;
+        EXPECT_FALSE(batch.DoSaveDocument(Path("occupied.ovb")));
+        EXPECT_EQ(log.CountContaining("Unable to rename '"), 1u);
+        EXPECT_EQ(log.CountContaining("Saving batch failed."), 1u);
+        EXPECT_EQ(ReadText(Path("occupied.ovb/keep")), "kept");
+    }
+    {
+        const LogRecorder log;
+        EXPECT_FALSE(batch.DoSaveDocument(Path("no such folder/b.ovb")));
+        EXPECT_EQ(log.CountContaining("Saving batch failed."), 1u);
+    }
+    {
+        // A good save replaces the old file.
+        WriteText("old.ovb", "old");
+        ASSERT_TRUE(batch.DoSaveDocument(Path("old.ovb")));
+        EXPECT_EQ(CommandLines(Path("old.ovb")), std::vector<wxString>{ToCommandLine(*batch.GetEntries()[0])});
+    }
+}
+
+TEST_F(BatchDocTest, APathWithAQuoteIsNotSaved) {
+    const wxString image = WriteImage("a\" -w 1 \"b.tga", 4, 4);
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(0)));
+    WriteText("old.ovb", "old");
+    const LogRecorder log;
+    EXPECT_FALSE(batch.DoSaveDocument(Path("old.ovb")));
+    EXPECT_EQ(log.CountContaining("holds a double quote"), 1u);
+    EXPECT_EQ(ReadText(Path("old.ovb")), "old");
+}
+
+TEST_F(BatchDocTest, SaveAsAddsTheBatchExtension) {
+    const std::pair<const char*, const char*> cases[] = {{"mybatch", "mybatch.ovb"}, {"mybatch.txt", "mybatch.txt"}};
+    for (const auto& [chosen, written] : cases) {
+        BatchDoc batch(&listener, prompt);
+        prompt.fileName = wxString::FromUTF8(Path(chosen));
+        ASSERT_TRUE(batch.SaveAs());
+        EXPECT_TRUE(std::filesystem::exists(FilePath(written))) << written;
+        EXPECT_EQ(batch.GetFilename(), wxString::FromUTF8(Path(written)));
+        EXPECT_FALSE(batch.IsModified());
+    }
+    BatchDoc cancelled(&listener, prompt);
+    prompt.fileName.clear();
+    EXPECT_FALSE(cancelled.SaveAs());
+    EXPECT_EQ(prompt.questions.back(), "Save Batch As");
+}
+
+TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
+    const wxString image = WriteImage("a.tga", 8, 4);
+    BatchDoc batch(&listener, prompt);
+    EXPECT_FALSE(batch.AddImage(image + "-gone", GetRegisteredFilter(1)));
+    EXPECT_EQ(batch.GetEntryCount(), 0u);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(1)));
+    FilterDoc* entry = batch.GetEntries()[0];
+    EXPECT_EQ(entry->GetSizeValue(SlotWidth), 100.0);
+    EXPECT_EQ(entry->GetWidthUnit(), UnitPercent);
+    EXPECT_EQ(entry->GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_EQ(entry->GetMethod()->GetKey(), GetRegisteredFilter(1).GetKey());
+    EXPECT_EQ(entry->GetOwner(), &batch);
+    EXPECT_EQ(listener.rows, std::vector<FilterDoc*>{entry});
+    EXPECT_TRUE(batch.IsModified());
+    EXPECT_EQ(listener.titles, std::vector<bool>{true});
+
+    auto selection = std::make_unique<DynList<FilterDoc>>();
+    selection->Append(entry);
+    batch.SetSelection(std::move(selection));
+    EXPECT_EQ(batch.GetSingleSelection(), entry);
+
+    FilterDoc* pending = manager->CreateImageDoc(&batch);
+    batch.SetPendingImage(pending, true);
+    EXPECT_EQ(batch.GetSelectionCount(), 1u);
+    EXPECT_EQ(batch.GetFirstSelected(), pending);
+    EXPECT_EQ(batch.GetSelected(1), nullptr);
+
+    // Outside batch mode nothing is asked.
+    EXPECT_FALSE(batch.AskAddPendingImage());
+    EXPECT_TRUE(prompt.questions.empty());
+
+    batch.SetBatchMode(true);
+    prompt.answers = {BatchPrompt::kCancel, BatchPrompt::kYes};
+    EXPECT_TRUE(batch.AskAddPendingImage());
+    EXPECT_EQ(batch.GetPendingImage(), pending);
+    EXPECT_TRUE(batch.ConfirmPendingImage());
+    EXPECT_EQ(batch.GetPendingImage(), nullptr);
+    EXPECT_EQ(batch.GetEntryCount(), 2u);
+    EXPECT_EQ(listener.rows.back(), pending);
+    EXPECT_EQ(prompt.icons, (std::vector<BatchPrompt::Icon>{BatchPrompt::kExclamation, BatchPrompt::kExclamation}));
+    EXPECT_EQ(prompt.questions[0],
+              "The current image is not in the batch.\r\rDo you want to add the image to the batch?");
+    EXPECT_EQ(batch.GetSingleSelection(), entry);
+
+    // No deletes the pending image.
+    batch.SetPendingImage(manager->CreateImageDoc(&batch), false);
+    prompt.answers = {BatchPrompt::kNo};
+    EXPECT_FALSE(batch.AskAddPendingImage());
+    EXPECT_EQ(batch.GetPendingImage(), nullptr);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+}
+
+TEST_F(BatchDocTest, AskingToSaveChanges) {
+    BatchDoc batch(&listener, prompt);
+    batch.Modify(true);
+    EXPECT_TRUE(batch.AskSaveChanges());  // not in batch mode
+    batch.SetBatchMode(true);
+    batch.SetFilename(wxString::FromUTF8(Path("named.ovb")), false);
+    batch.SetDocumentSaved(true);  // as after loading it
+    const std::pair<BatchPrompt::Answer, bool> cases[] = {
+        {BatchPrompt::kCancel, false}, {BatchPrompt::kNo, true}, {BatchPrompt::kYes, true}};
+    for (const auto& [answer, goOn] : cases) {
+        batch.Modify(true);
+        prompt.answers = {answer};
+        EXPECT_EQ(batch.AskSaveChanges(), goOn) << answer;
+    }
+    EXPECT_EQ(prompt.questions[0], "The settings in the '" + Path("named.ovb") +
+                                       "' batch have changed.\r\rDo you want to save the changes?");
+    EXPECT_EQ(prompt.icons[0], BatchPrompt::kQuestion);
+    EXPECT_TRUE(std::filesystem::exists(FilePath("named.ovb")));
+    EXPECT_FALSE(batch.IsModified());
+    EXPECT_TRUE(batch.AskSaveChanges());  // nothing changed
+    EXPECT_EQ(prompt.questions.size(), 3u);
+}
+
+TEST_F(BatchDocTest, ReloadingAChangedFile) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    const wxString other = WriteImage("b.tga", 4, 4);
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(0)));
+    ASSERT_TRUE(batch.AddImage(other, GetRegisteredFilter(0)));
+    WriteGreyTga(FilePath("a.tga"), 6, 2, PositionValue);
+    batch.ReloadChangedFile(wxString::FromUTF8(FilePath("a.tga").string()));
+    EXPECT_EQ(batch.GetEntries()[0]->GetImageInfo().GetWidth(), 6u);
+    EXPECT_EQ(batch.GetEntries()[1]->GetImageInfo().GetWidth(), 4u);
+}
+
+TEST_F(BatchDocTest, TheManagerAndTheBatchMayGoInEitherOrder) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    {
+        // The batch first: its entries stay with the manager and no longer reach the batch.
+        auto batch = std::make_unique<BatchDoc>(&listener, prompt);
+        ASSERT_TRUE(batch->AddImage(image, GetRegisteredFilter(0)));
+        FilterDoc* entry = batch->GetEntries()[0];
+        batch.reset();
+        EXPECT_EQ(entry->GetOwner(), nullptr);
+        entry->Modify(true);
+        EXPECT_TRUE(manager->Holds(entry));
+    }
+    {
+        // The manager first (the main window closes): the batch does not reach the deleted documents.
+        auto batch = std::make_unique<BatchDoc>(&listener, prompt);
+        ASSERT_TRUE(batch->AddImage(image, GetRegisteredFilter(0)));
+        batch->SetPendingImage(manager->CreateImageDoc(batch.get()), false);
+        manager.reset();
+        batch.reset();
+    }
+}

@@ -1,0 +1,42 @@
+// Shared by the batch tests: a document manager for the life of each test and a prompt that answers from
+// a script and records what it was asked.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/batch_prompt.h"
+#include "documents/doc_manager.h"
+#include "tests/documents/document_test_support.h"
+
+class ScriptedPrompt : public BatchPrompt {
+public:
+    Answer AskYesNoCancel(const wxString& message, Icon icon) override;
+    wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) override;
+    void ShowWarning(const wxString& message) override { warnings.push_back(message.utf8_string()); }
+
+    std::deque<Answer> answers;     // the answers to the next questions, in order
+    wxString fileName;              // what the save dialog returns
+    std::vector<std::string> questions;
+    std::vector<Icon> icons;
+    std::vector<std::string> warnings;
+};
+
+class RecordingListener : public BatchListener {
+public:
+    void AddListItem(FilterDoc& doc) override { rows.push_back(&doc); }
+    void ModifiedChanged(bool modified) override { titles.push_back(modified); }
+
+    std::vector<FilterDoc*> rows;
+    std::vector<bool> titles;
+};
+
+class BatchTest : public DocumentTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<ovDocManager> manager;
+};

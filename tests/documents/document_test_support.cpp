@@ -1,0 +1,111 @@
+#include "tests/documents/document_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <wx/init.h>
+
+#include "engine/filter_registry.h"
+#include "engine/kernel_filters.h"
+#include "documents/update_view_hint.h"
+#include "imagefiles/image_cache.h"
+#include "imagefiles/image_format_registry.h"
+
+namespace {
+
+// The toolkit's modules, so that wxIsMainThread tells the threads apart. No window is ever made.
+class ToolkitEnvironment : public testing::Environment {
+public:
+    void SetUp() override { m_initializer = std::make_unique<wxInitializer>(); }
+    void TearDown() override { m_initializer.reset(); }
+
+private:
+    std::unique_ptr<wxInitializer> m_initializer;
+};
+
+[[maybe_unused]] testing::Environment* const g_toolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+void WriteGreyTga(const std::filesystem::path& path, int width, int height,
+                  const std::function<std::uint8_t(int, int)>& pixel, bool truncated) {
+    std::vector<std::uint8_t> bytes(18, 0);
+    bytes[2] = 3;  // uncompressed grey
+    PutLittleEndian16(bytes, 12, width);
+    PutLittleEndian16(bytes, 14, height);
+    bytes[16] = 8;
+    bytes[17] = 0x20;  // top row first
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes.push_back(pixel(x, y));
+    if (truncated)
+        bytes.resize(18 + static_cast<std::size_t>(width));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+void TouchLater(const std::filesystem::path& path, int seconds) {
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+}
+
+LogRecorder::LogRecorder(wxLogLevel level) : m_level(level), m_previous(wxLog::SetActiveTarget(this)) {}
+
+LogRecorder::~LogRecorder() { wxLog::SetActiveTarget(m_previous); }
+
+std::size_t LogRecorder::CountContaining(const std::string& text) const {
+    std::size_t count = 0;
+    for (const std::string& message : m_messages)
+        count += message.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) {
+    if (level <= m_level)
+        m_messages.push_back(text.utf8_string());
+}
+
+void RecordingView::OnUpdate(wxView* sender, wxObject* hint) {
+    const auto* update = dynamic_cast<ovUpdateViewHint*>(hint);
+    updates.push_back({sender, update ? update->type : 0, update ? update->value : 0});
+}
+
+OwnerDocument::~OwnerDocument() {
+    for (RecordingView* view : m_views)
+        delete view;
+}
+
+RecordingView& OwnerDocument::AddView() {
+    m_views.push_back(new RecordingView);
+    m_views.back()->SetDocument(this);
+    return *m_views.back();
+}
+
+void DocumentTest::SetUp() {
+    TempConfigHome::SetUp();
+    m_folder = Home() / "images";
+    std::filesystem::create_directories(m_folder);
+    RegisterImageFormats();
+    for (auto& method : CreateKernelMethods())
+        RegisterFilter(std::move(method));
+    GetImageCache().Clear();
+}
+
+void DocumentTest::TearDown() {
+    GetImageCache().Clear();
+    DestroyFilterRegistry();
+    ImageFormatRegistry::UnregisterAll();
+    TempConfigHome::TearDown();
+}
+
+wxString DocumentTest::WriteImage(const std::string& name, int width, int height) {
+    const std::filesystem::path path = FilePath(name);
+    WriteGreyTga(path, width, height, PositionValue);
+    return wxString::FromUTF8(path.string());
+}

@@ -1,0 +1,95 @@
+// Shared by the document tests: small TGA files in a temporary folder, a stand-in for the batch that owns
+// documents, views and a busy-cursor presenter that record what they are told, and a fixture with the image
+// formats and the kernel methods registered.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+#include <wx/docview.h>
+#include <wx/log.h>
+
+#include "documents/busy_cursor.h"
+#include "tests/foundation/settings/temp_config_home.h"
+
+// A grey TGA file of width x height whose pixel (x, y) has the value pixel(x, y) (top row first). With
+// truncated set, the header promises more pixels than follow, so that the header reads but the pixels fail.
+void WriteGreyTga(const std::filesystem::path& path, int width, int height,
+                  const std::function<std::uint8_t(int, int)>& pixel, bool truncated = false);
+
+// Pixel values that tell positions apart on images of up to 16 x 16 pixels.
+inline std::uint8_t PositionValue(int x, int y) { return static_cast<std::uint8_t>(y * 16 + x); }
+
+// Moves the file's modification time by seconds, as rewriting it later would.
+void TouchLater(const std::filesystem::path& path, int seconds);
+
+// Collects the texts of the messages logged at or above a level while it is the active log target.
+class LogRecorder : public wxLog {
+public:
+    explicit LogRecorder(wxLogLevel level = wxLOG_Error);
+    ~LogRecorder() override;
+    const std::vector<std::string>& Messages() const { return m_messages; }
+    std::size_t CountContaining(const std::string& text) const;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override;
+
+private:
+    wxLogLevel m_level;
+    wxLog* m_previous;
+    std::vector<std::string> m_messages;
+};
+
+// What a view was told.
+struct ViewUpdate {
+    wxView* sender;
+    std::uint32_t type;
+    std::uintptr_t value;
+};
+
+class RecordingView : public wxView {
+public:
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+    std::vector<ViewUpdate> updates;
+};
+
+// The batch's part: it holds the views and is marked modified by its documents. It is never deleted by
+// losing its last view, as a plain wxDocument would be.
+class OwnerDocument : public wxDocument {
+public:
+    ~OwnerDocument() override;
+    void OnChangedViewList() override {}
+    // A view attached to this document, deleted with it.
+    RecordingView& AddView();
+
+private:
+    std::vector<RecordingView*> m_views;
+};
+
+class RecordingBusyCursor : public BusyCursorPresenter {
+public:
+    void Begin() override { ++begun; }
+    void End() override { ++ended; }
+
+    int begun = 0;
+    int ended = 0;
+};
+
+// The image formats and the nine kernel methods registered, a temporary folder for files, an empty image
+// cache; all undone afterwards.
+class DocumentTest : public TempConfigHome {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path FilePath(const std::string& name) const { return m_folder / name; }
+    // A grey TGA of PositionValue pixels.
+    wxString WriteImage(const std::string& name, int width, int height);
+
+private:
+    std::filesystem::path m_folder;
+};

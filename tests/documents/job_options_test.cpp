@@ -1,0 +1,250 @@
+#include "documents/job_options.h"
+
+#include <gtest/gtest.h>
+
+#include "documents/resample_job_main.h"
+#include "documents/unit_names.h"
+#include "engine/filter.h"
+#include "engine/filter_registry.h"
+#include "tests/documents/document_test_support.h"
+#include "tests/documents/german_interface.h"
+#include "tests/foundation/units/german_numeric_locale.h"
+
+namespace {
+
+class JobOptionsTest : public DocumentTest {
+protected:
+    // The result of the line on a fresh document, which stays for inspection.
+    int Apply(const wxString& line, wxPathFormat format = wxPATH_UNIX) {
+        doc = std::make_unique<ResampleJobMain>();
+        return ApplyCommandLine(line, *doc, format);
+    }
+
+    std::unique_ptr<ResampleJobMain> doc;
+};
+
+// A document with every part a job line holds.
+void SetUpFullJob(FilterDoc& doc) {
+    doc.SetFilename("/photos/a b/c.tga", false);
+    doc.SetMethodByIndex(FilterDoc::FindMethodIndex("bicubic"));
+    doc.SetCrop(RelativeRect(FloatRect(0.25, 0, 0.5, 0.75)));
+    doc.SetFlipHorizontal(true);
+    doc.SetRotation(270);
+    doc.SetWidth(640, UnitPixels);
+    doc.SetPrintHeight(10.5, UnitCm);
+    doc.SetSize(SlotXResolution, 300, UnitDpi);
+    doc.SetSize(SlotYResolution, 300, UnitDpi);
+}
+
+}  // namespace
+
+TEST_F(JobOptionsTest, WritesTheJobLineItemByItem) {
+    ResampleJobMain job;
+    job.SetFilename("/a b/c.jpg", false);
+    job.SetMethodByIndex(FilterDoc::FindMethodIndex("nn"));
+    job.SetWidth(50, UnitPercent);
+    const wxString settings = job.GetMethod()->ToSettingsString();
+    EXPECT_EQ(ToCommandLine(job), "-i \"/a b/c.jpg\" -w 50% -m nn -s \"" + settings + "\"");
+
+    SetUpFullJob(job);
+    EXPECT_EQ(ToCommandLine(job), "-i \"/photos/a b/c.tga\" --crop=\"0.25;0.00;0.50;0.75\" --fliphorz "
+                                  "--rotate=\"270.00\" -w 640pixels -printh 10.5cm -res 300dpi -res 300dpi "
+                                  "-m bicubic -s \"" + job.GetMethod()->ToSettingsString() + "\"");
+}
+
+TEST_F(JobOptionsTest, SizeTextsAndOptionNames) {
+    ResampleJobMain job;
+    job.SetWidth(1024.4, UnitPixels);
+    job.SetPrintHeight(2.123456, UnitInch);
+    EXPECT_EQ(GetSizeValueText(job, SlotWidth), "1024");
+    EXPECT_EQ(GetSizeUnitText(job, SlotWidth), "pixels");
+    EXPECT_EQ(GetSizeValueText(job, SlotPrintHeight), "2.1235");
+    EXPECT_EQ(GetSizeUnitText(job, SlotPrintHeight), "inch");
+    EXPECT_EQ(GetSizeUnitText(job, SlotXResolution), "");
+    const char* const names[] = {"-w", "-h", "-printw", "-printh", "-res", "-res", "-w"};
+    for (int slot = 0; slot < 7; ++slot)
+        EXPECT_EQ(GetSizeOptionName(slot), names[slot]) << slot;
+}
+
+TEST_F(JobOptionsTest, EveryResultCode) {
+    const std::pair<const char*, int> cases[] = {
+        {"-i /x.tga -w 200 -h 100", kJobOk},
+        {"-i /x.tga -res 300", kJobOk},
+        {"-i /x.tga -w abc", kJobBadWidth},
+        {"-i /x.tga -w 300dpi", kJobBadWidth},
+        {"-i /x.tga -h 0", kJobBadHeight},
+        {"-i /x.tga -printw none", kJobBadPrintWidth},
+        {"-i /x.tga -printw 300dpi", kJobBadPrintWidth},
+        {"-i /x.tga -printh 0", kJobBadPrintHeight},
+        {"-i /x.tga -res abc", kJobBadResolution},
+        {"-i /x.tga -res 10cm", kJobBadResolution},
+        {"-i /x.tga -w 5 -m nosuchkey", kJobUnknownMethod},
+        {"-w 200", kJobSyntaxError},
+        {"-i /x.tga -w", kJobSyntaxError},
+        {"-i /x.tga -w 5 --bogus", kJobSyntaxError},
+        {"-?", kJobHelpAsked},
+        {"-i /x.tga --help", kJobHelpAsked},
+        {"-i /x.tga -w 1 -h 1 -printw 1 -printh 1", kJobSizeOverdetermined},
+        {"-i /x.tga -w 200 -printw 3inch -res 300", kJobWidthOverdetermined},
+        {"-i /x.tga -h 200 -printh 3inch -res 300", kJobHeightOverdetermined},
+        {"-i /x.tga", kJobSizeMissing},
+        {"-i /x.tga -m bilinear", kJobSizeMissing},
+    };
+    const wxLogNull quiet;  // the parser reports syntax errors through the message output
+    for (const auto& [line, result] : cases)
+        EXPECT_EQ(Apply(line), result) << line;
+}
+
+TEST_F(JobOptionsTest, SizeModesAndSlots) {
+    ASSERT_EQ(Apply("-i /x.tga -w 200 -h 100"), kJobOk);
+    EXPECT_EQ(doc->GetSizeMode(), SizeModeBoth);
+    ASSERT_EQ(Apply("-i /x.tga -w 200"), kJobOk);
+    EXPECT_EQ(doc->GetSizeMode(), SizeModeWidthDrives);
+    ASSERT_EQ(Apply("-i /x.tga -h 100"), kJobOk);
+    EXPECT_EQ(doc->GetSizeMode(), SizeModeHeightDrives);
+    ASSERT_EQ(Apply("-i /x.tga -res 300"), kJobOk);
+    EXPECT_EQ(doc->GetSizeMode(), SizeModeBoth);
+
+    ASSERT_EQ(Apply("-i /x.tga -w 10cm"), kJobOk);
+    EXPECT_FALSE(doc->IsSizeSet(SlotWidth));
+    EXPECT_EQ(doc->GetSizeValue(SlotPrintWidth), 10.0);
+    EXPECT_EQ(doc->GetSizeUnit(SlotPrintWidth), UnitCm);
+
+    ASSERT_EQ(Apply("-i /x.tga -printw 50%"), kJobOk);
+    EXPECT_EQ(doc->GetSizeUnit(SlotPrintWidth), UnitPrintPercent);
+
+    ASSERT_EQ(Apply("-i /x.tga -res 72dpi -res 96dpi"), kJobOk);
+    for (const int slot : {SlotXResolution, SlotYResolution}) {
+        EXPECT_EQ(doc->GetSizeValue(slot), 96.0);
+        EXPECT_EQ(doc->GetSizeUnit(slot), UnitDpi);
+    }
+    ASSERT_EQ(Apply("-i /x.tga -res 300"), kJobOk);
+    EXPECT_EQ(doc->GetSizeUnit(SlotXResolution), UnitPixels);
+    EXPECT_EQ(doc->GetSizeUnit(SlotYResolution), UnitPixels);
+    EXPECT_NE(ToCommandLine(*doc).Find("-res 300pixels -res 300pixels"), wxNOT_FOUND);
+
+    // A preset name gives the preset's side of the option.
+    ASSERT_EQ(Apply("-i /x.tga -h A4"), kJobOk);
+    EXPECT_FALSE(doc->IsSizeSet(SlotHeight));
+    EXPECT_EQ(doc->GetSizeValue(SlotPrintHeight), 297.0);
+    EXPECT_EQ(doc->GetSizeUnit(SlotPrintHeight), UnitMm);
+}
+
+TEST_F(JobOptionsTest, AFailedCallKeepsWhatWasApplied) {
+    EXPECT_EQ(Apply("-i /x.tga -w 5 -m nosuchkey"), kJobUnknownMethod);
+    EXPECT_EQ(doc->GetSizeValue(SlotWidth), 5.0);
+    EXPECT_EQ(doc->GetFilename(), "/x.tga");
+}
+
+TEST_F(JobOptionsTest, DefaultsAndOutputOptions) {
+    ASSERT_EQ(Apply("-i \"/in put/a.jpg\" -w 10"), kJobOk);
+    EXPECT_EQ(doc->GetOutputFormat(), "tif");
+    EXPECT_EQ(doc->GetOutputPath(), "/in put/a.jpg");
+    EXPECT_EQ(doc->GetMethod()->GetKey(), GetRegisteredFilter(GetDefaultFilterIndex()).GetKey());
+    EXPECT_FALSE(doc->GetTestMode());
+    EXPECT_EQ(doc->GetFileExistsAction(), FileExistsSkip);
+
+    ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -f .png -test -ow"), kJobOk);
+    EXPECT_EQ(doc->GetOutputFormat(), "png");
+    EXPECT_EQ(doc->GetOutputPath(), "/in/a.png");
+    EXPECT_TRUE(doc->GetTestMode());
+    EXPECT_EQ(doc->GetFileExistsAction(), FileExistsOverwrite);
+
+    ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -o b.bmp -d /out/x/../y"), kJobOk);
+    EXPECT_EQ(doc->GetOutputPath(), "/out/y/b.bmp");
+    EXPECT_EQ(doc->GetOutputFormat(), "tif");
+
+    // Only an explicitly empty format lets the output name choose it.
+    ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -f \"\" -o b.png"), kJobOk);
+    EXPECT_EQ(doc->GetOutputFormat(), "png");
+    ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -f \"\" -o b.unknown"), kJobOk);
+    EXPECT_EQ(doc->GetOutputFormat(), "");
+
+    // A '$' in a name is not an environment variable.
+    ASSERT_EQ(Apply("-i \"/in/$HOME.jpg\" -w 10"), kJobOk);
+    EXPECT_EQ(doc->GetOutputPath(), "/in/$HOME.jpg");
+}
+
+TEST_F(JobOptionsTest, MethodSettingsAndEdits) {
+    ASSERT_EQ(Apply("-i /x.tga -w 5 -m LANCZOS --fliphorz --rotate=\"-90\""), kJobOk);
+    EXPECT_EQ(doc->GetMethod()->GetKey(), "lanczos");
+    EXPECT_TRUE(doc->GetFlipHorizontal());
+    EXPECT_EQ(doc->GetRotation(), 270.0f);
+    ASSERT_EQ(Apply("-i /x.tga -w 5 --rotate=abc"), kJobOk);
+    EXPECT_EQ(doc->GetRotation(), 0.0f);
+}
+
+TEST_F(JobOptionsTest, InputPathFormats) {
+    ASSERT_EQ(Apply("-i \"Disk:a b:c.jpg\" -w 5", wxPATH_MAC), kJobOk);
+    const wxFileName mac(doc->GetFilename());
+    ASSERT_FALSE(mac.GetDirs().empty());
+    EXPECT_EQ(mac.GetDirs()[0], "Volumes");
+    EXPECT_EQ(mac.GetFullName(), "c.jpg");
+    ASSERT_EQ(Apply("-i \"/a b/c.jpg\" -w 5", wxPATH_UNIX), kJobOk);
+    EXPECT_EQ(doc->GetFilename(), "/a b/c.jpg");
+}
+
+TEST_F(JobOptionsTest, CropTexts) {
+    ResampleJobMain job;
+    EXPECT_EQ(FormatCrop(job), "");
+    job.SetCrop(RelativeRect(FloatRect(0.333, 0, 0.5, 1)));
+    EXPECT_EQ(FormatCrop(job), "0.33;0.00;0.50;1.00");
+
+    struct Case {
+        const char* text;
+        FloatRect crop;
+    };
+    const Case accepted[] = {
+        {"0.33;0.00;0.50;1.00", {0.33, 0, 0.5, 1}},
+        {"0.5;0.5;1;1", {0.5, 0.5, 0.5, 0.5}},
+        {"0;0;1;1", {0, 0, 1, 1}},
+        {" 0.1 ; 0.2cm ;0.5;0.5", {0.1, 0.2, 0.5, 0.5}},
+        {"2;2;1;1", {0, 0, 0, 0}},
+    };
+    for (const Case& c : accepted) {
+        ResampleJobMain target;
+        ASSERT_TRUE(ParseCrop(target, c.text)) << c.text;
+        EXPECT_TRUE(target.HasCrop());
+        const FloatRect& crop = target.GetCrop().Values();
+        EXPECT_NEAR(crop.x, c.crop.x, 1e-6) << c.text;
+        EXPECT_NEAR(crop.y, c.crop.y, 1e-6) << c.text;
+        EXPECT_NEAR(crop.width, c.crop.width, 1e-6) << c.text;
+        EXPECT_NEAR(crop.height, c.crop.height, 1e-6) << c.text;
+    }
+
+    for (const char* text : {"1;2;3", "0.1;;0.5;0.5", "a;b;c;d", "0;0;1;1;1", "1e999;0;1;1"}) {
+        const LogRecorder log;
+        EXPECT_FALSE(ParseCrop(job, text)) << text;
+        EXPECT_EQ(log.CountContaining("Invalid rectangle format (\"" + std::string(text) + "\")"), 1u) << text;
+        EXPECT_NEAR(job.GetCrop().x, 0.333, 1e-6);
+    }
+}
+
+TEST_F(JobOptionsTest, ACropAtTheEdgeSurvivesTheLine) {
+    ASSERT_EQ(Apply("-i /x.tga -w 5 --crop=\"0.00;0.00;0.50;1.00\""), kJobOk);
+    EXPECT_TRUE(doc->HasCrop());
+    EXPECT_EQ(FormatCrop(*doc), "0.00;0.00;0.50;1.00");
+}
+
+TEST_F(JobOptionsTest, QuotesInPathsAreNotWritable) {
+    EXPECT_TRUE(CanWriteInCommandLine("/a b/c's.jpg"));
+    EXPECT_FALSE(CanWriteInCommandLine("/a\" -w 1 \"b.jpg"));
+}
+
+TEST_F(JobOptionsTest, LinesRoundTripInEveryLanguageAndLocale) {
+    ResampleJobMain job;
+    SetUpFullJob(job);
+    const wxString english = ToCommandLine(job);
+
+    const GermanInterface german;
+    const GermanNumericLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no German locale installed";
+    EXPECT_EQ(ToCommandLine(job), english);
+    ASSERT_EQ(Apply(english), kJobOk);
+    EXPECT_EQ(ToCommandLine(*doc), english);
+    EXPECT_EQ(doc->GetSizeValue(SlotPrintHeight), 10.5);
+    ASSERT_EQ(Apply("-i /x.tga -h A4 -printw 2.5inch"), kJobOk);
+    EXPECT_EQ(doc->GetSizeValue(SlotPrintHeight), 297.0);
+    EXPECT_EQ(doc->GetSizeValue(SlotPrintWidth), 2.5);
+}

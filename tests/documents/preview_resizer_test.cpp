@@ -1,0 +1,103 @@
+#include "documents/preview_resizer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "documents/filter_doc.h"
+#include "tests/documents/document_test_support.h"
+
+namespace {
+
+class RecordingNavigator : public PreviewRowsView {
+public:
+    void ShowPreviewRows(std::uint32_t rows) override { shownRows.push_back(rows); }
+    std::vector<std::uint32_t> shownRows;
+};
+
+class RecordingGauge : public PreviewProgressGauge {
+public:
+    void ShowProgress() override { ++shown; }
+    void SetProgress(double progress) override { values.push_back(progress); }
+    void HideProgress() override { ++hidden; }
+    int shown = 0;
+    int hidden = 0;
+    std::vector<double> values;
+};
+
+// Opens the progress answer to the test.
+class TestPreviewJob final : public PreviewResizer {
+public:
+    using PreviewResizer::PreviewResizer;
+    using PreviewResizer::OnProgress;
+};
+
+class PreviewResizerTest : public DocumentTest {
+protected:
+    TestPreviewJob* MakeJob() { return new TestPreviewJob(navigator, &gauge, nullptr, false); }
+
+    RecordingNavigator navigator;
+    RecordingGauge gauge;
+};
+
+TEST_F(PreviewResizerTest, ProgressIsShownAfterTwentyFourRowsOrEverySecondTick) {
+    TestPreviewJob* job = MakeJob();
+    job->BeginProgress();
+    EXPECT_EQ(gauge.shown, 1);
+    job->SetTargetRows(480);  // 24 rows: 0.05
+    EXPECT_TRUE(job->IsProgressDue(0.01));  // the first update always shows
+    EXPECT_FALSE(job->OnProgress(0.1, 0.1));
+    EXPECT_EQ(gauge.values, std::vector<double>{0.1});
+    EXPECT_EQ(navigator.shownRows, std::vector<std::uint32_t>{48});
+    EXPECT_FALSE(job->IsProgressDue(0.05));
+    EXPECT_TRUE(job->IsProgressDue(0.06));
+    job->OnProgress(0.12, 0.12);  // skipped once
+    EXPECT_EQ(gauge.values.size(), 1u);
+    job->OnProgress(0.13, 0.13);  // the second tick shows anyway
+    EXPECT_EQ(gauge.values.size(), 2u);
+    EXPECT_EQ(navigator.shownRows.size(), 1u);  // 0.03 of pass progress is no redraw
+    job->OnProgress(0.3, 0.3);
+    EXPECT_EQ(navigator.shownRows.back(), 144u);
+    job->Destroy();
+    EXPECT_EQ(gauge.hidden, 1);
+}
+
+TEST_F(PreviewResizerTest, StopRequestStopsTheJob) {
+    TestPreviewJob* job = MakeJob();
+    std::atomic<std::int32_t> stop{1};
+    job->SetStopRequest(&stop);
+    EXPECT_TRUE(job->OnProgress(0.5, 0.5));
+    EXPECT_TRUE(job->PollAbort());
+    job->Destroy();
+}
+
+TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    doc.SetMethodByIndex(0);
+    struct Case {
+        std::int32_t stop;
+        bool succeeds;
+    };
+    // The stopped run comes first: the finished one leaves its rows in the preview cache.
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        ImageHandle display(std::make_unique<Raster>(8, 6, kPixelFormatRGB32));
+        std::atomic<std::int32_t> stop{c.stop};
+        TestPreviewJob* job = MakeJob();
+        job->BeginProgress();
+        job->SetTargetRows(6);
+        job->SetStopRequest(&stop);
+        job->SetImages(ImageHandle(), display);
+        job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 8, 6));
+        job->Start(doc, false);
+        EXPECT_EQ(job->Succeeded(), c.succeeds);
+        job->Destroy();
+        // Rows 16 grey levels apart land in their own places (the default method sharpens a little).
+        if (c.succeeds) {
+            for (int y = 0; y < 6; ++y)
+                EXPECT_NEAR(display.GetRow(y)[4 * 3 + 1], PositionValue(3, y), 4) << "row " << y;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "engine/corvane/corvane_method.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/corvane/corvane_method_params.h"
+#include "engine/corvane/corvane_settings.h"
+#include "engine/fake_filter_job.h"
+#include "engine/method_registration.h"
+#include "engine/preview_cache.h"
+#include "engine/recording_row_io.h"
+#include "engine/registry_fixture.h"
+#include "engine/unsharp_mask.h"
+
+namespace {
+
+TEST_F(RegistryTest, TheTenMethodsInOrderWithCorvaneLastAndDefault) {
+    RegisterResizeMethods();
+    const wxString keys[] = {"nn",         "bilinear", "hermite", "bell",    "mitchell",
+                             "catmullrom", "bspline",  "bicubic", "lanczos", "corvane"};
+    ASSERT_EQ(GetFilterCount(), 10);
+    for (std::int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(GetRegisteredFilter(i).GetKey(), keys[i]);
+    EXPECT_EQ(GetDefaultFilterIndex(), 9);
+    const Filter& corvane = GetRegisteredFilter(9);
+    EXPECT_EQ(corvane.GetMethodId(), MakeMethodId("corv"));
+    EXPECT_EQ(corvane.GetDisplayName(), "Corvane");
+    EXPECT_NE(dynamic_cast<const FilterCorvane*>(CreateFilter(-1).get()), nullptr);
+}
+
+TEST_F(RegistryTest, CorvanePresetsEndWithCustomMadeAndGenericGivesTheFirstValues) {
+    RegisterResizeMethods();
+    const wxString names[] = {"Generic",          "Photo - Regular",    "Photo - Detailed",
+                              "Photo - Soft",     "Photo - Portrait",   "Photo - Grained",
+                              "Graphics - Regular", "Graphics - Strong Edges", "Text", "Custom-made"};
+    const Filter::PresetList& presets = Filter::GetPresets(GetDefaultFilterIndex());
+    ASSERT_EQ(presets.size(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(presets[i]->GetName(), names[i]);
+    EXPECT_TRUE(CreateFilter(-1)->HasSameValues(*presets.front()));
+}
+
+TEST_F(RegistryTest, ApplyingTextTurnsAntiAliasingOnAndDetailOff) {
+    RegisterResizeMethods();
+    std::unique_ptr<Filter> corvane = CreateFilter(-1);
+    const ovMethodPreset& text = *Filter::GetPresets(corvane->GetMethodIndex())[8];
+    for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
+        corvane->SetValue(i, *text.GetValueAt(i));
+    EXPECT_TRUE(corvane->GetBoolValueByKey("aa"));
+    EXPECT_EQ(corvane->GetValueByKey("de"), 0.0f);
+    EXPECT_EQ(corvane->GetValueByKey("st"), 100.0f);
+    EXPECT_EQ(corvane->GetValueByKey("se"), 100.0f);
+}
+
+// Runs of the Corvane method over a seeded RGB source, with the registry in place for the preview cache.
+class CorvaneRunTest : public RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        RegisterResizeMethods();
+        FillRandom(source_, 7);
+    }
+
+    // A Corvane filter with the values of a preset, changed by a settings string.
+    static std::unique_ptr<Filter> Corvane(const char* settings = "", std::int32_t preset = 0) {
+        std::unique_ptr<Filter> filter = CreateFilter(-1);
+        const ovMethodPreset& values = *Filter::GetPresets(filter->GetMethodIndex())[static_cast<std::size_t>(preset)];
+        for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
+            filter->SetValue(i, *values.GetValueAt(i));
+        filter->ParseSettings(settings);
+        return filter;
+    }
+
+    std::unique_ptr<RecordingRowIO> Run(Filter& filter, FilterJob& job, std::int32_t width = 50,
+                                        std::int32_t height = 36, bool useCache = false, std::uint32_t key = 0) {
+        auto sink = std::make_unique<RecordingRowIO>(kPixelFormatRGB24, width, height);
+        filter.Process(source_, FloatRect(0, 0, 23, 17), *sink, IntRect(0, 0, width, height), job, useCache, key);
+        return sink;
+    }
+    std::unique_ptr<RecordingRowIO> Run(Filter& filter, std::int32_t width = 50, std::int32_t height = 36) {
+        FakeFilterJob job;
+        return Run(filter, job, width, height);
+    }
+
+    MemoryRowIO source_{kPixelFormatRGB24, 23, 17};
+};
+
+TEST_F(CorvaneRunTest, WithoutDetailTwoRunsGiveTheSameBytes) {
+    for (const char* settings : {"-de 0", "-de 0 -aa 1 -st 90", "-nousm -de 2"}) {
+        std::unique_ptr<Filter> corvane = Corvane(settings);
+        const auto first = Run(*corvane);
+        const auto second = Run(*corvane);
+        EXPECT_EQ(first->Bytes(), second->Bytes()) << settings;
+        EXPECT_EQ(first->RowsWritten(), 36u) << settings;
+        EXPECT_FALSE(static_cast<FilterCorvane&>(*corvane).LastRunFailed());
+    }
+}
+
+TEST_F(CorvaneRunTest, WithUnsharpMaskingOffIntensityAndRadiusAreNotRead) {
+    const auto off = Run(*Corvane("-nousm -in 5 -ra 10 -de 0"));
+    const auto zero = Run(*Corvane("-in 0 -ra 0 -de 0"));
+    const auto sharpened = Run(*Corvane("-in 5 -ra 10 -de 0"));
+    EXPECT_EQ(off->Bytes(), zero->Bytes());
+    EXPECT_NE(off->Bytes(), sharpened->Bytes());
+}
+
+// The engine's cubic sampler at 1:1 copies every pixel (8-bit rows lose nothing on the way).
+TEST_F(CorvaneRunTest, CubicSamplerAtTheSameSizeReproducesTheSource) {
+    RecordingRowIO sink(kPixelFormatRGB24, 23, 17);
+    UnsharpMaskPostProcess passThrough(sink);
+    FakeFilterJob job;
+    FilterCorvane::MyParams params(source_, FloatRect(0, 0, 23, 17), passThrough, IntRect(0, 0, 23, 17), job);
+    ASSERT_TRUE(CreateCorvaneTables());
+    EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kCubic));
+    DestroyCorvaneTables();
+    EXPECT_EQ(params.firstRow, 17);
+    EXPECT_EQ(AllSamples(sink), AllSamples(source_));
+}
+
+TEST_F(CorvaneRunTest, PreviewRunsReplayTheirRowsAndComputeNothingAgain) {
+    std::unique_ptr<Filter> corvane = Corvane("-de 0");
+    FakeFilterJob first(true, 42);
+    const auto computed = Run(*corvane, first, 50, 36, true, 42);
+    ASSERT_EQ(GetPreviewCache()->GetEntryCount(), 1u);
+
+    FakeFilterJob second(true, 42);
+    const auto replayed = Run(*corvane, second, 50, 36, true, 42);
+    EXPECT_EQ(replayed->Bytes(), computed->Bytes());
+    EXPECT_EQ(second.GetPollCount(), 0u);
+    EXPECT_EQ(GetPreviewCache()->GetEntryCount(), 1u);
+}
+
+// A stopped run keeps its finished rows in the cache only when no unsharp-mask stage holds rows back.
+TEST_F(CorvaneRunTest, StoppedPreviewRunsAreKeptOnlyWithoutUnsharpMasking) {
+    struct Case {
+        const char* settings;
+        bool kept;
+    };
+    for (const Case& c : {Case{"-de 0", false}, Case{"-nousm -de 0", true}}) {
+        GetPreviewCache()->Clear();
+        std::unique_ptr<Filter> corvane = Corvane(c.settings);
+        FakeFilterJob stopping(true, 9);
+        stopping.AbortAfterPolls(50 * 12);  // a few rows in
+        const auto partial = Run(*corvane, stopping, 50, 36, true, 9);
+        ASSERT_LT(partial->RowsWritten(), 36u) << c.settings;
+        ASSERT_EQ(GetPreviewCache()->GetEntryCount(), c.kept ? 1u : 0u) << c.settings;
+        if (!c.kept)
+            continue;
+        RecordingRowIO scratch(kPixelFormatRGB24, 50, 36);
+        const std::uint32_t rows = GetPreviewCache()->Lookup(scratch, IntPoint(0, 0), 9);
+        EXPECT_GT(rows, 0u);
+        EXPECT_EQ(rows, partial->RowsWritten());
+    }
+}
+
+// A job that records the method's progress at every poll.
+class ProgressJob : public FakeFilterJob {
+public:
+    explicit ProgressJob(const Filter& filter) : filter_(filter) {}
+    bool PollAbort() override {
+        seen.push_back(filter_.GetProgress());
+        return FakeFilterJob::PollAbort();
+    }
+    std::vector<double> seen;
+
+private:
+    const Filter& filter_;
+};
+
+TEST_F(CorvaneRunTest, ProgressRisesFromTheAntiAliasingShareAndIsZeroWhenIdle) {
+    for (const auto& [settings, start] : {std::pair{"-de 0", 0.0}, std::pair{"-de 0 -aa 1", 0.08}}) {
+        std::unique_ptr<Filter> corvane = Corvane(settings);
+        ProgressJob job(*corvane);
+        Run(*corvane, job);
+        ASSERT_FALSE(job.seen.empty());
+        EXPECT_NEAR(job.seen.front(), start, 1e-6) << settings;
+        EXPECT_TRUE(std::is_sorted(job.seen.begin(), job.seen.end())) << settings;
+        EXPECT_GT(job.seen.back(), 0.95) << settings;
+        EXPECT_EQ(corvane->GetProgress(), 0.0);
+        EXPECT_EQ(corvane->GetPassProgress(), 0.0);
+    }
+}
+
+// The main thread asks for progress while runs start and end; the sanitizers see any read of freed params.
+TEST_F(CorvaneRunTest, ProgressQueriesFromAnotherThreadDuringRuns) {
+    std::unique_ptr<Filter> corvane = Corvane("-de 0");
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done)
+            EXPECT_LE(corvane->GetProgress() + corvane->GetPassProgress(), 2.0);
+    });
+    for (int i = 0; i < 20; ++i)
+        Run(*corvane, 12, 9);
+    done = true;
+    watcher.join();
+}
+
+TEST_F(CorvaneRunTest, EmptyTargetsAndUnusableSourceRectanglesWriteNothing) {
+    std::unique_ptr<Filter> corvane = Corvane();
+    auto& method = static_cast<FilterCorvane&>(*corvane);
+    FakeFilterJob job;
+    RecordingRowIO sink(kPixelFormatRGB24, 4, 4);
+    method.Process(source_, FloatRect(0, 0, 23, 17), sink, IntRect(0, 0, 0, 4), job, false, 0);
+    EXPECT_FALSE(method.LastRunFailed());
+    for (const FloatRect& from : {FloatRect(NAN, 0, 23, 17), FloatRect(0, 0, -23, 17), FloatRect(0, 0, 23, 1e12)}) {
+        method.Process(source_, from, sink, IntRect(0, 0, 4, 4), job, false, 0);
+        EXPECT_TRUE(method.LastRunFailed());
+    }
+    EXPECT_TRUE(sink.rows.empty());
+}
+
+// Positions, steps and offsets of a source wider than 8192 pixels, with artificial detail on; the
+// sanitizers catch any 32-bit overflow.
+TEST_F(CorvaneRunTest, AWideSourceWithDetailEnlarges) {
+    MemoryRowIO wide(kPixelFormatRGB24, 9000, 6);
+    FillRandom(wide, 3);
+    std::unique_ptr<Filter> corvane = Corvane("-de 100");
+    FakeFilterJob job;
+    RecordingRowIO sink(kPixelFormatRGB24, 9500, 8);
+    corvane->Process(wide, FloatRect(0, 0, 9000, 6), sink, IntRect(0, 0, 9500, 8), job, false, 0);
+    EXPECT_FALSE(static_cast<FilterCorvane&>(*corvane).LastRunFailed());
+    EXPECT_EQ(sink.RowsWritten(), 8u);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "imagefiles/codecs/gif_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/base/memory_stream.h"
+#include "imagefiles/codecs/gif_format.h"
+#include "imagefiles/image_report.h"
+#include "tests/imagefiles/codecs/gif_test_decode.h"
+#include "tests/imagefiles/codecs/gif_test_file.h"
+
+using gif_test::Bytes;
+using gif_test::ColourTable;
+using gif_test::ExpectedRgb;
+using gif_test::GifBuilder;
+using gif_test::OpenGif;
+
+namespace {
+
+Bytes Pattern(std::size_t count, unsigned colours, unsigned seed = 0) {
+    Bytes indexes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        indexes[i] = static_cast<std::uint8_t>((i * 5 + i / 7 + seed) % colours);
+    return indexes;
+}
+
+// A 6 x 4 image over a 16-colour global table, with the usual extensions before it.
+struct SmallGif {
+    Bytes indexes = Pattern(24, 16);
+    Bytes table = ColourTable(16);
+    GifBuilder Start() const {
+        GifBuilder gif;
+        gif.Screen(6, 4, table)
+            .Extension(0xFF, {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'})
+            .Extension(0xF9, {0x05, 0x0A, 0x00, 0x03})
+            .Extension(0xFE, {'h', 'i'});
+        return gif;
+    }
+    Bytes File() const { return Start().Image(6, 4, indexes, 4).Trailer().Get(); }
+};
+
+void ExpectOpensAs(const Bytes& file, std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
+    const auto image = OpenGif(file);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, width);
+    EXPECT_EQ(image->height, height);
+    EXPECT_EQ(image->rgb, rgb);
+}
+
+}  // namespace
+
+TEST(GifReader, ProbesTheSignatureOnly) {
+    GifFormat format;
+    for (const auto& [bytes, accepted] :
+         {std::pair{Bytes{'G', 'I', 'F'}, true}, std::pair{Bytes{'G', 'I', 'F', '9', '9', 'z'}, true},
+          std::pair{Bytes{'G', 'I'}, false}, std::pair{Bytes{'g', 'i', 'f', '8', '9', 'a'}, false},
+          std::pair{Bytes{}, false}}) {
+        Bytes copy = bytes;
+        const StreamPtr stream(NewMemoryStreamOn(copy.data(), copy.size()));
+        auto reader = format.CreateReaderFor(stream.get());
+        EXPECT_EQ(reader->Probe(), accepted) << copy.size();
+        EXPECT_EQ(stream->Tell(), 0u);
+        DeleteImageReader(reader);
+    }
+}
+
+TEST(GifReader, TheHeaderDescribesTheFirstImageAsTwentyFourBitRgb) {
+    const SmallGif gif;
+    Bytes file = gif.Start().Image(6, 4, gif.indexes, 4).Image(9, 9, Pattern(81, 16), 4).Trailer().Get();
+    file[6] = 40;  // a logical screen of 40 x 4
+    const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
+    auto reader = GifFormat().CreateReaderFor(stream.get());
+    ImageHeader header;
+    ASSERT_TRUE(reader->ReadHeaderOnly(header));
+    EXPECT_EQ(header.GetWidth(), 6u);
+    EXPECT_EQ(header.GetHeight(), 4u);
+    EXPECT_EQ(header.GetPixelType(), kPixelFormatRGB24);
+    EXPECT_EQ(header.GetXResolution(), 96.0);
+    EXPECT_EQ(stream->Tell(), 0u);
+    DeleteImageReader(reader);
+}
+
+TEST(GifReader, ExpandsTheFirstImageThroughItsColourTable) {
+    const SmallGif gif;
+    ExpectOpensAs(gif.File(), 6, 4, ExpectedRgb(gif.indexes, gif.table));
+
+    // A local table wins over the global one.
+    Bytes local = ColourTable(32);
+    std::reverse(local.begin(), local.end());
+    const Bytes localFile = gif.Start().Image(6, 4, gif.indexes, 5, false, local).Trailer().Get();
+    ExpectOpensAs(localFile, 6, 4, ExpectedRgb(gif.indexes, local));
+
+    // Without any table every index is black.
+    const Bytes bare = GifBuilder().Screen(6, 4).Image(6, 4, gif.indexes, 4).Trailer().Get();
+    ExpectOpensAs(bare, 6, 4, Bytes(72, 0));
+}
+
+TEST(GifReader, AnAnimationOpensAsItsFirstImageAtThatImagesSize) {
+    const Bytes table = ColourTable(4);
+    const Bytes first = Pattern(15, 4, 1);
+    const Bytes file = GifBuilder()
+                           .Screen(20, 20, table)
+                           .Extension(0xF9, {0x04, 0x10, 0x00, 0x00})
+                           .Image(5, 3, first, 2)
+                           .Extension(0xF9, {0x04, 0x10, 0x00, 0x00})
+                           .Image(20, 20, Pattern(400, 4, 2), 2, false, ColourTable(8))
+                           .Trailer()
+                           .Get();
+    ExpectOpensAs(file, 5, 3, ExpectedRgb(first, table));
+}
+
+TEST(GifReader, DecodesInterlacedImagesIntoTheirRows) {
+    const Bytes table = ColourTable(64);
+    for (const std::uint16_t height : {1, 2, 5, 10, 17}) {
+        const Bytes indexes = Pattern(std::size_t{7} * height, 64, height);
+        const Bytes file = GifBuilder().Screen(7, height, table).Image(7, height, indexes, 6, true).Trailer().Get();
+        ExpectOpensAs(file, 7, height, ExpectedRgb(indexes, table));
+    }
+}
+
+TEST(GifReader, SkipsStrayBytesBetweenBlocksBeforeTheImage) {
+    const SmallGif gif;
+    const Bytes file = gif.Start().Raw({0x00, 0x42, 0x00}).Image(6, 4, gif.indexes, 4).Trailer().Get();
+    ExpectOpensAs(file, 6, 4, ExpectedRgb(gif.indexes, gif.table));
+}
+
+TEST(GifReader, RefusesFilesWithoutAUsableFirstImage) {
+    const SmallGif gif;
+    const Bytes data = gif_test::SubBlocks(gif_test::LzwEncode(gif.indexes, 4));
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"zero width", gif.Start().ImageBlock(0, 4, false, {}, 4, data).Trailer().Get()},
+        {"zero height", gif.Start().ImageBlock(6, 0, false, {}, 4, data).Trailer().Get()},
+        {"code size 0", gif.Start().ImageBlock(6, 4, false, {}, 0, data).Trailer().Get()},
+        {"code size 1", gif.Start().ImageBlock(6, 4, false, {}, 1, data).Trailer().Get()},
+        {"code size 12", gif.Start().ImageBlock(6, 4, false, {}, 12, data).Trailer().Get()},
+        {"code size 255", gif.Start().ImageBlock(6, 4, false, {}, 255, data).Trailer().Get()},
+        {"no image", gif.Start().Trailer().Get()},
+        {"screen only", GifBuilder().Screen(6, 4).Get()},
+        {"short screen", Bytes{'G', 'I', 'F', '8', '9', 'a', 6, 0, 4}},
+        {"short global table", Bytes{'G', 'I', 'F', '8', '7', 'a', 6, 0, 4, 0, 0x81, 0, 0, 1, 2, 3}},
+        {"short descriptor", gif.Start().Raw({0x2C, 0, 0, 0, 0, 6}).Get()},
+        {"short local table", gif.Start().Raw({0x2C, 0, 0, 0, 0, 6, 0, 4, 0, 0x82, 1, 2, 3}).Get()},
+        {"cut extension", gif.Start().Raw({0x21, 0xFE, 10, 'a'}).Get()},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(OpenGif(c.file).has_value()) << c.name;
+}
+
+TEST(GifReader, AWholeImageOpensWithoutItsTrailer) {
+    const SmallGif gif;
+    const Bytes rgb = ExpectedRgb(gif.indexes, gif.table);
+    const Bytes whole = gif.Start().Image(6, 4, gif.indexes, 4).Get();
+    ExpectOpensAs(whole, 6, 4, rgb);
+    // The data's 0-length block missing too.
+    ExpectOpensAs(Bytes(whole.begin(), whole.end() - 1), 6, 4, rgb);
+    // A truncated second image of an animation.
+    const Bytes animation = gif.Start().Image(6, 4, gif.indexes, 4).Image(8, 8, Pattern(64, 16), 4).Get();
+    ExpectOpensAs(Bytes(animation.begin(), animation.end() - 20), 6, 4, rgb);
+    ExpectOpensAs(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x00, 0x00}).Get(), 6, 4, rgb);
+}
+
+TEST(GifReader, AnImageCutShortNeedsItsTrailer) {
+    const SmallGif gif;
+    // Only the first 10 indexes are coded: the rest use entry 0 (zero-filled) when the trailer vouches for
+    // the file, and the file is refused without it.
+    const Bytes head(gif.indexes.begin(), gif.indexes.begin() + 10);
+    const Bytes shortData = gif_test::SubBlocks(gif_test::LzwEncode(head, 4));
+    Bytes rgb = ExpectedRgb(head, gif.table);
+    const Bytes rest = ExpectedRgb(Bytes(14, 0), gif.table);
+    rgb.insert(rgb.end(), rest.begin(), rest.end());
+    ExpectOpensAs(gif.Start().ImageBlock(6, 4, false, {}, 4, shortData).Trailer().Get(), 6, 4, rgb);
+    EXPECT_FALSE(OpenGif(gif.Start().ImageBlock(6, 4, false, {}, 4, shortData).Get()));
+
+    // The same when the data is damaged: a code beyond the next free one.
+    gif_test::CodePacker packer;
+    for (const unsigned code : {16u, 3u, 30u, 1u, 2u})
+        packer.Put(code, 5);
+    const Bytes damaged = gif_test::SubBlocks(packer.Finish());
+    const auto opened = OpenGif(gif.Start().ImageBlock(6, 4, false, {}, 4, damaged).Trailer().Get());
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(Bytes(opened->rgb.begin(), opened->rgb.begin() + 6),
+              (Bytes{gif.table[9], gif.table[10], gif.table[11], gif.table[0], gif.table[1], gif.table[2]}));
+    EXPECT_FALSE(OpenGif(gif.Start().ImageBlock(6, 4, false, {}, 4, damaged).Get()));
+}
+
+TEST(GifReader, RefusesAnyOtherByteAfterTheFirstImage) {
+    const SmallGif gif;
+    EXPECT_FALSE(OpenGif(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x42}).Trailer().Get()));
+}
+
+TEST(GifReader, NeverCrashesOnATruncatedFile) {
+    const SmallGif gif;
+    const Bytes file = gif.Start()
+                           .Image(6, 4, gif.indexes, 4, true, ColourTable(16))
+                           .Extension(0xF9, {0x04, 0x10, 0x00, 0x00})
+                           .Image(8, 8, Pattern(64, 16), 4, false, ColourTable(16))
+                           .Trailer()
+                           .Get();
+    const std::size_t firstImageEnd = gif.Start().Image(6, 4, gif.indexes, 4, true, ColourTable(16)).Get().size();
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        const bool opened =
+            OpenGif(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))).has_value();
+        if (length >= firstImageEnd) {
+            EXPECT_TRUE(opened) << length;
+        } else if (length < firstImageEnd - 16) {
+            EXPECT_FALSE(opened) << length;
+        }
+    }
+}
+
+TEST(GifReader, ReportsNothingButAnImageBeyondTheMemoryLimit) {
+    ReportImageMessage(kImageReportNote, "before");
+    const SmallGif gif;
+    Bytes damaged = gif.File();
+    damaged.pop_back();
+    damaged.push_back(0x42);
+    EXPECT_FALSE(OpenGif(damaged));
+    EXPECT_STREQ(GetLastImageMessage().c_str(), "before");
+
+    // 65535 x 65535 pixels of 3 bytes are beyond the default limit: refused before anything is allocated.
+    const Bytes huge =
+        GifBuilder().Screen(1, 1).ImageBlock(65535, 65535, false, {}, 2, {2, 0x4C, 0x01, 0}).Trailer().Get();
+    EXPECT_FALSE(OpenGif(huge));
+    const std::string message = GetLastImageMessage().c_str();
+    EXPECT_EQ(message.rfind("Out of memory (allocating ", 0), 0u) << message;
+    EXPECT_NE(message.find(", 65535 x 65535 pixels)"), std::string::npos) << message;
+}

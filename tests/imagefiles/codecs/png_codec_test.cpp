@@ -1,0 +1,332 @@
+// The PNG reader and writer on hand-made files: the sample layouts of each pixel format, the resolution and
+// profile chunks, the refusal of what is not a PNG or too large to decode, and saves that do not arrive.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "foundation/base/memory_stream.h"
+#include "imagefiles/codecs/png_format.h"
+#include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_report.h"
+#include "tests/imagefiles/codecs/codec_test_support.h"
+#include "tests/imagefiles/codecs/library_codec_test_support.h"
+#include "tests/imagefiles/codecs/pillow_reference.h"
+#include "tests/imagefiles/test_image_formats.h"
+
+namespace {
+
+using namespace codec_test;
+
+const auto kPng = CreatePngFormat();
+
+// A 1-pixel RGB file with the given chunks.
+std::vector<std::uint8_t> OnePixelRgb(const std::vector<PngChunkToWrite>& chunks = {}) {
+    return MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, chunks);
+}
+
+PngChunkToWrite Phys(std::uint32_t x, std::uint32_t y, std::uint8_t unit) {
+    return {"pHYs", {static_cast<std::uint8_t>(x >> 24), static_cast<std::uint8_t>(x >> 16),
+                     static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(x),
+                     static_cast<std::uint8_t>(y >> 24), static_cast<std::uint8_t>(y >> 16),
+                     static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y), unit}};
+}
+
+std::optional<ImageHeader> HeaderOf(std::vector<std::uint8_t> file) {
+    return HeaderOnly(*kPng, std::move(file));
+}
+
+// An image of the given type and size filled with varied pixels (the unused bits after the last packed
+// pixel of a row stay 0: they are no pixels).
+struct TestImage {
+    TestImage(PixelFormat type, std::uint32_t width, std::uint32_t height) {
+        header.Set(width, height, type, 96, 96);
+        const std::size_t rowBytes = header.GetBytesPerRow();
+        pixels.resize(rowBytes * height);
+        std::mt19937 random(type);
+        for (std::uint8_t& byte : pixels)
+            byte = static_cast<std::uint8_t>(random());
+        const std::uint32_t usedBits = (width * PixelFormatBits(type)) % 8;
+        for (std::uint32_t y = 0; usedBits != 0 && y < height; ++y)
+            pixels[(y + 1) * rowBytes - 1] &= static_cast<std::uint8_t>((1u << usedBits) - 1);
+    }
+
+    ImageHeader header;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST(PngReader, DeliversEachColourTypeInTheStoredFormOfItsPixelFormat) {
+    {
+        SCOPED_TRACE("palette: blue, green, red bytes, transparency dropped");
+        const auto file = MakePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {{0, 1}},
+                                  {{"PLTE", {10, 20, 30, 40, 50, 60}}, {"tRNS", {0}}});
+        const auto image = Decode(*kPng, file);
+        ASSERT_TRUE(image.has_value()) << GetLastImageMessage().c_str();
+        EXPECT_EQ(image->pixelType, kPixelFormatRGB24);
+        EXPECT_EQ(image->pixels, (std::vector<std::uint8_t>{30, 20, 10, 60, 50, 40}));
+    }
+    {
+        SCOPED_TRACE("16-bit RGB: native words blue, green, red");
+        const auto image = Decode(*kPng, MakePng(1, 1, 16, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}}));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixelType, kPixelFormatRGB48);
+        std::uint16_t words[3];
+        std::memcpy(words, image->pixels.data(), sizeof words);
+        EXPECT_EQ(words[0], 0x0506);
+        EXPECT_EQ(words[1], 0x0304);
+        EXPECT_EQ(words[2], 0x0102);
+    }
+    {
+        SCOPED_TRACE("8-bit RGBA: one native ARGB value");
+        const auto image = Decode(*kPng, MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}}));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixelType, kPixelFormatARGB32);
+        EXPECT_EQ(image->Value(0, 0), 0x04010203u);
+    }
+    {
+        SCOPED_TRACE("2-bit grey: the leftmost pixel in the low bits");
+        const auto image = Decode(*kPng, MakePng(4, 1, 2, PNG_COLOR_TYPE_GRAY, {{0x1B}}));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixelType, kPixelFormatGrey2);
+        EXPECT_EQ(image->pixels, std::vector<std::uint8_t>{0xE4});
+    }
+    {
+        SCOPED_TRACE("16-bit grey with alpha: native grey, alpha dropped");
+        const auto image = Decode(*kPng, MakePng(1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, {{0x12, 0x34, 0, 0}}));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixelType, kPixelFormatGrey16);
+        EXPECT_EQ(image->Value(0, 0), 0x1234u);
+    }
+}
+
+TEST(PngReader, ReadsTheResolutionFromPhysInDotsPerInch) {
+    struct Case {
+        const char* name;
+        std::vector<PngChunkToWrite> chunks;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"no pHYs", {}, 96, 96},
+        {"3780 per metre", {Phys(3780, 3780, 1)}, 96, 96},
+        {"2835 x 11811 per metre", {Phys(2835, 11811, 1)}, 72, 300},
+        {"x missing", {Phys(0, 11811, 1)}, 300, 300},
+        {"both missing", {Phys(0, 0, 1)}, 96, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = HeaderOf(OnePixelRgb(c.chunks));
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->GetXResolution(), c.x);
+        EXPECT_EQ(header->GetYResolution(), c.y);
+    }
+}
+
+TEST(PngReader, RefusesWhatIsNotAPngWithUnknownHeaderAndSilentlyWhenProbing) {
+    std::vector<std::uint8_t> notPng{'N', 'O', 'T', ' ', 'P', 'N', 'G', '!'};
+    ReportImageMessage(kImageReportNote, "");
+    EXPECT_FALSE(HeaderOf(notPng).has_value());
+    EXPECT_EQ(GetLastImageMessage(), "Unknown header");
+
+    ReportImageMessage(kImageReportNote, "");
+    StreamPtr stream(NewMemoryStreamOn(notPng.data(), notPng.size()));
+    auto reader = kPng->CreateReaderFor(stream.get());
+    EXPECT_FALSE(reader->Probe());
+    EXPECT_EQ(std::string(GetLastImageMessage().c_str()), "");
+    EXPECT_EQ(stream->Tell(), 0u);
+}
+
+TEST(PngReader, RefusesAnImageTooLargeForMemoryBeforeDecodingIt) {
+    // 60000 x 60000 RGBA pixels from a file of a few dozen bytes.
+    const auto file = MakePng(60000, 60000, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}});
+    const auto header = HeaderOf(file);
+    ASSERT_TRUE(header.has_value()) << "a header-only read decodes nothing";
+    EXPECT_EQ(header->GetWidth(), 60000u);
+    EXPECT_EQ(RefusalOf(*kPng, file),
+              OutOfMemoryMessage(60000, 60000, kPixelFormatARGB32).c_str());
+}
+
+TEST(PngReader, ReportsLibraryErrorsAndWarningsWithTheLibrarysText) {
+    std::vector<std::string> warnings;
+    SetImageWarningHandler([&warnings](const char* text) { warnings.emplace_back(text); });
+    // A damaged ancillary chunk is skipped with a warning; a damaged critical one refuses the file.
+    const auto image = Decode(*kPng, OnePixelRgb({{"tEXt", {'a', 0, 'b'}}}));
+    EXPECT_TRUE(image.has_value());
+    const auto damagedText = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {{"tEXt", {'a', 0, 'b'}}}, "tEXt");
+    EXPECT_TRUE(Decode(*kPng, damagedText).has_value());
+    SetImageWarningHandler({});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("CRC"), std::string::npos) << warnings[0];
+
+    const auto damagedHeader = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {}, "IHDR");
+    EXPECT_NE(RefusalOf(*kPng, damagedHeader).find("CRC"), std::string::npos);
+    const auto truncated = std::vector<std::uint8_t>(damagedText.begin(), damagedText.end() - 20);
+    EXPECT_NE(RefusalOf(*kPng, truncated), "(opened)");
+}
+
+// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly.
+TEST(PngReader, RefusesTheFuzzersFindingsWithAMessage) {
+    const std::filesystem::path folder =
+        std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/imagefiles/codecs/png_regressions";
+    std::size_t count = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(item.path().filename().string());
+        const std::string refusal = RefusalOf(*kPng, ReadFile(item.path()));
+        EXPECT_NE(refusal, "(opened)");
+        EXPECT_NE(refusal, "");
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+TEST(PngReader, SurvivesEveryDamagedFormOfAFile) {
+    const auto file = MakePng(3, 2, 8, PNG_COLOR_TYPE_PALETTE, {{0, 1, 2}, {2, 1, 0}},
+                              {{"PLTE", {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {"tRNS", {0, 128}}, Phys(2835, 2835, 1)});
+    OpenEveryDamagedForm(*kPng, file);
+}
+
+struct WrittenType {
+    const char* name;
+    PixelFormat pixelType;
+};
+
+const WrittenType kWrittenTypes[] = {
+    {"Grey1", kPixelFormatGrey1},  {"Grey2", kPixelFormatGrey2},   {"Grey4", kPixelFormatGrey4},
+    {"Grey8", kPixelFormatGrey8},  {"Grey16", kPixelFormatGrey16}, {"Bgr24", kPixelFormatBGR24},
+    {"Rgb24", kPixelFormatRGB24},  {"Argb32", kPixelFormatARGB32}, {"Rgb48", kPixelFormatRGB48},
+    {"Argb64", kPixelFormatARGB64},
+};
+
+class PngWriterRoundTrip : public testing::TestWithParam<WrittenType> {
+protected:
+    TestImage image{GetParam().pixelType, 7, 5};
+};
+
+TEST_P(PngWriterRoundTrip, ReadsBackExactlyAndPillowReadsTheSamePixels) {
+    const auto file = Encode(*kPng, image.header, image.pixels);
+    const auto decoded = Decode(*kPng, file, image.header.GetPixelType());
+    ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
+    EXPECT_EQ(decoded->pixels, image.pixels);
+    if (!PillowAvailable())
+        GTEST_SKIP() << "Pillow is not installed";
+    const auto references = DecodePngsWithPillow(std::vector<std::vector<std::uint8_t>>{file});
+    ASSERT_TRUE(references[0].has_value());
+    const auto own = Decode(*kPng, file);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(FirstDifferenceFromPillow(*own, *references[0]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStoredType, PngWriterRoundTrip, testing::ValuesIn(kWrittenTypes),
+                         [](const testing::TestParamInfo<WrittenType>& param) { return param.param.name; });
+
+TEST(PngWriter, StoresSamplesInPngOrder) {
+    ImageHeader header;
+    header.Set(1, 1, kPixelFormatARGB32, 96, 96);
+    const std::uint32_t argb = 0x04010203;
+    std::vector<std::uint8_t> pixel(4);
+    std::memcpy(pixel.data(), &argb, 4);
+    const auto file = Encode(*kPng, header, pixel);
+    // A one-pixel row is the same under every filter.
+    const auto data = PngImageData(file);
+    ASSERT_EQ(data.size(), 5u);
+    EXPECT_EQ(std::vector<std::uint8_t>(data.begin() + 1, data.end()), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+
+    header.Set(1, 1, kPixelFormatRGB48, 96, 96);
+    const std::uint16_t words[3] = {0x0506, 0x0304, 0x0102};  // blue, green, red
+    std::vector<std::uint8_t> pixel48(6);
+    std::memcpy(pixel48.data(), words, 6);
+    const auto data48 = PngImageData(Encode(*kPng, header, pixel48));
+    ASSERT_EQ(data48.size(), 7u);
+    EXPECT_EQ(std::vector<std::uint8_t>(data48.begin() + 1, data48.end()),
+              (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(PngWriter, WritesTheResolutionAsPhysPerMetre) {
+    TestImage image(kPixelFormatRGB24, 2, 2);
+    const auto phys = PngChunks(Encode(*kPng, image.header, image.pixels), "pHYs");
+    ASSERT_EQ(phys.size(), 1u);
+    EXPECT_EQ(phys[0], Phys(3780, 3780, 1).data);
+
+    image.header.Set(2, 2, kPixelFormatRGB24, 300, 72);
+    const auto header = HeaderOf(Encode(*kPng, image.header, image.pixels));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->GetXResolution(), 300);
+    EXPECT_EQ(header->GetYResolution(), 72);
+}
+
+TEST(PngWriter, WritesAProfileOnlyWhenItDescribesTheStoredPixels) {
+    struct Case {
+        const char* name;
+        PixelFormat pixelType;
+        const char* colourSpace;
+        bool written;
+    };
+    const Case cases[] = {
+        {"RGB profile on RGB", kPixelFormatRGB24, "RGB ", true},
+        {"grey profile on grey", kPixelFormatGrey8, "GRAY", true},
+        {"CMYK profile on RGB", kPixelFormatRGB24, "CMYK", false},
+        {"grey profile on RGB", kPixelFormatARGB32, "GRAY", false},
+        {"RGB profile on grey", kPixelFormatGrey16, "RGB ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImage image(c.pixelType, 3, 2);
+        const auto profile = MakeIccProfile(c.colourSpace, 1000);
+        image.header.SetIccProfile(profile.data(), static_cast<std::uint32_t>(profile.size()), "Test profile");
+        ReportImageMessage(kImageReportNote, "");
+        const auto header = HeaderOf(Encode(*kPng, image.header, image.pixels));
+        ASSERT_TRUE(header.has_value());
+        if (c.written) {
+            ASSERT_EQ(header->GetIccSize(), profile.size());
+            EXPECT_TRUE(std::equal(profile.begin(), profile.end(), header->GetIccData()));
+        } else {
+            EXPECT_EQ(header->GetIccData(), nullptr);
+            EXPECT_NE(std::string(GetLastImageMessage().c_str()), "") << "the dropped profile is reported";
+        }
+    }
+}
+
+TEST(PngWriter, FailsASaveWhoseBytesDoNotArrive) {
+    SetImageWriteFailureHandler({});
+    TestImage image(kPixelFormatRGB24, 4, 3);
+    const std::size_t rowBytes = image.header.GetBytesPerRow();
+    {
+        SCOPED_TRACE("signature");
+        auto state = std::make_shared<TestStreamState>();
+        state->shortNextWrite = 3;
+        auto writer = kPng->CreateWriter();
+        ReportImageMessage(kImageReportNote, "");
+        EXPECT_FALSE(writer->Begin(TestStream::OpenOwned(state), image.header));
+        EXPECT_EQ(GetLastImageMessage(), "File write error");
+        EXPECT_TRUE(state->released);
+    }
+    {
+        SCOPED_TRACE("image data, written with the last row");
+        auto state = std::make_shared<TestStreamState>();
+        auto writer = kPng->CreateWriter();
+        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), image.header));
+        state->shortNextWrite = 5;
+        bool written = true;
+        for (std::uint32_t y = 0; y < 3 && written; ++y) {
+            const ImageLine line(4, kPixelFormatRGB24, image.pixels.data() + y * rowBytes);
+            written = writer->WriteRow(line);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(GetLastImageMessage(), "File write error");
+        EXPECT_FALSE(writer->Finish());
+    }
+    {
+        SCOPED_TRACE("a row short");
+        auto state = std::make_shared<TestStreamState>();
+        auto writer = kPng->CreateWriter();
+        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), image.header));
+        const ImageLine line(4, kPixelFormatRGB24, image.pixels.data());
+        EXPECT_TRUE(writer->WriteRow(line));
+        EXPECT_FALSE(writer->Finish());
+    }
+}
+
+}  // namespace
