@@ -27,7 +27,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run test test-main test-asan fuzz-build fuzz test-fuzz bench clean
+.PHONY: all deps configure build run test test-locales test-main test-asan fuzz-build fuzz test-fuzz bench clean
 
 all: build
 
@@ -48,15 +48,23 @@ run: build
 
 test: build test-main test-asan test-fuzz
 
-test-main:
-	cd $(BUILD_DIR) && $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
+# A German locale (decimal comma) of our own, so that the locale tests run on machines that have none
+# installed; the system's own locales stay reachable beside it.
+TEST_LOCALES := $(CURDIR)/$(BUILD_DIR)/locale
+test-locales: deps
+	@mkdir -p $(TEST_LOCALES)
+	@[ -d $(TEST_LOCALES)/de_DE.UTF-8 ] || localedef -i de_DE -f UTF-8 $(TEST_LOCALES)/de_DE.UTF-8
+	@[ ! -d /usr/lib/locale/C.utf8 ] || ln -sfn /usr/lib/locale/C.utf8 $(TEST_LOCALES)/C.utf8
+
+test-main: test-locales
+	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
 
 # Everything below the application, under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
+test-asan: deps test-locales
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALE_WERROR=$(WERROR) \
 	    -DORVALE_SANITIZE=ON -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	cd $(ASAN_DIR) && LOCPATH=$(TEST_LOCALES) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer targets: clang, with coverage, AddressSanitizer and UndefinedBehaviorSanitizer.

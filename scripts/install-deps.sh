@@ -23,6 +23,7 @@ libgmock-dev
 libbenchmark-dev
 xvfb
 xauth
+locales
 python3
 python3-pil
 python3-numpy
