@@ -11,12 +11,11 @@
 
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/jpeg_library.h"
+#include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/temp_folder.h"
 
 namespace codec_test {
 namespace {
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 // Writes <index>.ref for each readable input: "grey16|rgba width height\n" and the samples.
 constexpr const char* kPngDumpScript = R"(
@@ -61,35 +60,6 @@ for index, path in enumerate(sys.argv[2:]):
         f.write(icc)
         f.write(pixels)
 )";
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs a dump script over the files; the folder of its outputs, or empty when it failed.
-bool RunDumpScript(const char* script, const TempFolder& out, const std::vector<std::filesystem::path>& files) {
-    if (out.Path().empty())
-        return false;
-    std::string command = std::string(kPython) + " -c " + Quoted(script) + " " + Quoted(out.Path().string());
-    for (const std::filesystem::path& file : files)
-        command += " " + Quoted(file.string());
-    return std::system(command.c_str()) == 0;
-}
-
-// Writes the files into the folder; their paths.
-std::vector<std::filesystem::path> WriteFiles(const TempFolder& folder,
-                                              const std::vector<std::vector<std::uint8_t>>& files) {
-    std::vector<std::filesystem::path> paths;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        paths.push_back(folder.Path() / ("input" + std::to_string(i)));
-        std::ofstream(paths.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(files[i].data()), static_cast<std::streamsize>(files[i].size()));
-    }
-    return paths;
-}
 
 std::optional<PillowImage> ReadImageDump(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -352,13 +322,13 @@ std::vector<std::uint8_t> WithSegmentsAfterStart(const std::vector<std::uint8_t>
 
 std::vector<std::optional<PngReference>> DecodePngsWithPillow(const std::vector<std::vector<std::uint8_t>>& files) {
     const TempFolder in;
-    return DecodePngsWithPillow(WriteFiles(in, files));
+    return DecodePngsWithPillow(WritePillowInputs(in, files));
 }
 
 std::vector<std::optional<PngReference>> DecodePngsWithPillow(const std::vector<std::filesystem::path>& files) {
     std::vector<std::optional<PngReference>> references(files.size());
     const TempFolder out;
-    if (!RunDumpScript(kPngDumpScript, out, files))
+    if (!RunPillowScript(kPngDumpScript, out, files))
         return references;
     for (std::size_t i = 0; i < files.size(); ++i)
         references[i] = ReadReference(out.Path() / (std::to_string(i) + ".ref"));
@@ -368,7 +338,7 @@ std::vector<std::optional<PngReference>> DecodePngsWithPillow(const std::vector<
 std::vector<std::optional<PillowImage>> OpenWithPillow(const std::vector<std::filesystem::path>& files) {
     std::vector<std::optional<PillowImage>> images(files.size());
     const TempFolder out;
-    if (!RunDumpScript(kImageDumpScript, out, files))
+    if (!RunPillowScript(kImageDumpScript, out, files))
         return images;
     for (std::size_t i = 0; i < files.size(); ++i)
         images[i] = ReadImageDump(out.Path() / (std::to_string(i) + ".img"));
@@ -377,7 +347,7 @@ std::vector<std::optional<PillowImage>> OpenWithPillow(const std::vector<std::fi
 
 std::optional<PillowImage> OpenWithPillow(const std::vector<std::uint8_t>& file) {
     const TempFolder in;
-    return OpenWithPillow(WriteFiles(in, {file}))[0];
+    return OpenWithPillow(WritePillowInputs(in, {file}))[0];
 }
 
 std::vector<std::uint8_t> MakeExifBlock(const ExifResolution& resolution) {

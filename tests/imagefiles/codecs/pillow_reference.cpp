@@ -49,6 +49,26 @@ std::optional<ReferenceImage> ReadDump(const std::filesystem::path& path) {
 
 }  // namespace
 
+bool RunPillowScript(const char* script, const TempFolder& out, const std::vector<std::filesystem::path>& files) {
+    if (out.Path().empty())
+        return false;
+    std::string command = std::string(kPython) + " -c " + Quoted(script) + " " + Quoted(out.Path().string());
+    for (const std::filesystem::path& file : files)
+        command += " " + Quoted(file.string());
+    return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::filesystem::path> WritePillowInputs(const TempFolder& folder,
+                                                     const std::vector<std::vector<std::uint8_t>>& files) {
+    std::vector<std::filesystem::path> paths;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        paths.push_back(folder.Path() / ("input" + std::to_string(i)));
+        std::ofstream(paths.back(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(files[i].data()), static_cast<std::streamsize>(files[i].size()));
+    }
+    return paths;
+}
+
 bool PillowAvailable() {
     const std::string command = std::string(kPython) + " -c 'import PIL' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
@@ -57,12 +77,7 @@ bool PillowAvailable() {
 std::vector<std::optional<ReferenceImage>> DecodeWithPillow(const std::vector<std::filesystem::path>& files) {
     std::vector<std::optional<ReferenceImage>> images(files.size());
     const TempFolder out;
-    if (out.Path().empty())
-        return images;
-    std::string command = std::string(kPython) + " -c " + Quoted(kDumpScript) + " " + Quoted(out.Path().string());
-    for (const std::filesystem::path& file : files)
-        command += " " + Quoted(file.string());
-    if (std::system(command.c_str()) != 0)
+    if (!RunPillowScript(kDumpScript, out, files))
         return images;
     for (std::size_t i = 0; i < files.size(); ++i)
         images[i] = ReadDump(out.Path() / (std::to_string(i) + ".rgba"));
@@ -71,13 +86,7 @@ std::vector<std::optional<ReferenceImage>> DecodeWithPillow(const std::vector<st
 
 std::vector<std::optional<ReferenceImage>> DecodeWithPillow(const std::vector<std::vector<std::uint8_t>>& files) {
     const TempFolder in;
-    std::vector<std::filesystem::path> paths;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        paths.push_back(in.Path() / ("input" + std::to_string(i)));
-        std::ofstream(paths.back(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(files[i].data()), static_cast<std::streamsize>(files[i].size()));
-    }
-    return DecodeWithPillow(paths);
+    return DecodeWithPillow(WritePillowInputs(in, files));
 }
 
 std::vector<std::uint8_t> RgbaFromArgb(const std::vector<std::uint8_t>& argbRows) {

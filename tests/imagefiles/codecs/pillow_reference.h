@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class TempFolder;
+
 namespace codec_test {
 
 struct ReferenceImage {
@@ -17,6 +19,12 @@ struct ReferenceImage {
 };
 
 bool PillowAvailable();
+
+// Runs a Python script with Pillow as: script <out folder> <files...>; false when it could not run.
+bool RunPillowScript(const char* script, const TempFolder& out, const std::vector<std::filesystem::path>& files);
+// Writes in-memory files into the folder, for a script to read; their paths.
+std::vector<std::filesystem::path> WritePillowInputs(const TempFolder& folder,
+                                                     const std::vector<std::vector<std::uint8_t>>& files);
 
 // Decodes each file with Pillow (converted to RGBA); nothing for a file Pillow cannot open.
 std::vector<std::optional<ReferenceImage>> DecodeWithPillow(const std::vector<std::filesystem::path>& files);
