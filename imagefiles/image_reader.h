@@ -79,8 +79,3 @@ private:
 
 // Finish, delete and null the reader; null is ignored.
 void DeleteImageReader(std::unique_ptr<ImageReader>& reader);
-
-// Reverses the order of the 1-, 2- or 4-bit pixel fields inside each byte, optionally inverting every bit
-// of the result.
-void ReorderPackedPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t bitsPerPixel, bool invert);
-void ReorderPackedPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t bitsPerPixel);

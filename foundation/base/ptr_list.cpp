@@ -1,41 +1,20 @@
 #include "foundation/base/ptr_list.h"
 
 #include <algorithm>
-#include <new>
-#include <utility>
 
 PtrList::~PtrList() = default;
 
-PtrList::PtrList(PtrList&& other) noexcept
-    : items_(std::move(other.items_)), capacity_(std::exchange(other.capacity_, 0)) {
-    other.items_ = {};
-}
+PtrList::PtrList(PtrList&& other) noexcept { TakeBlocks(items_, capacity_, other.items_, other.capacity_); }
 
 PtrList& PtrList::operator=(PtrList&& other) noexcept {
-    if (this != &other) {
-        items_ = std::move(other.items_);
-        capacity_ = std::exchange(other.capacity_, 0);
-        other.items_ = {};
-    }
+    if (this != &other)
+        TakeBlocks(items_, capacity_, other.items_, other.capacity_);
     return *this;
 }
 
 void PtrList::DisposeItem(void*) {}
 
-bool PtrList::Reserve(std::uint64_t n) {
-    if (n <= capacity_)
-        return true;
-    if (n > kMaxCapacity)
-        return false;
-    const auto rounded = static_cast<std::uint32_t>((n + (kGrowStep - 1)) & ~std::uint64_t{kGrowStep - 1});
-    try {
-        items_.reserve(rounded);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    capacity_ = rounded;
-    return true;
-}
+bool PtrList::Reserve(std::uint64_t n) { return ReserveInBlocks(items_, capacity_, n); }
 
 bool PtrList::Append(void* item) { return Insert(Count(), item); }
 

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/base/block_growth.h"
+
 class PtrList {
 public:
     // Index value meaning "not found" (all bits set).
     static constexpr std::uint32_t kNotFound = 0xFFFFFFFFu;
     // The array grows in whole blocks of this many entries.
-    static constexpr std::uint32_t kGrowStep = 256;
+    static constexpr std::uint32_t kGrowStep = kListGrowStep;
     // Largest capacity a list can reach (the largest multiple of 256 in 32 bits).
-    static constexpr std::uint32_t kMaxCapacity = 0xFFFFFF00u;
+    static constexpr std::uint32_t kMaxCapacity = kListMaxCapacity;
 
     PtrList() = default;
     // Frees the array, never the items.

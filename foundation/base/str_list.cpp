@@ -1,7 +1,5 @@
 #include "foundation/base/str_list.h"
 
-#include <new>
-#include <utility>
 
 StrList::StrList(const StrList& other) {
     if (Reserve(other.Count()))
@@ -16,36 +14,17 @@ StrList& StrList::operator=(const StrList& other) {
     return *this;
 }
 
-StrList::StrList(StrList&& other) noexcept
-    : items_(std::move(other.items_)), capacity_(std::exchange(other.capacity_, 0)) {
-    other.items_ = {};
-}
+StrList::StrList(StrList&& other) noexcept { TakeBlocks(items_, capacity_, other.items_, other.capacity_); }
 
 StrList& StrList::operator=(StrList&& other) noexcept {
-    if (this != &other) {
-        items_ = std::move(other.items_);
-        capacity_ = std::exchange(other.capacity_, 0);
-        other.items_ = {};
-    }
+    if (this != &other)
+        TakeBlocks(items_, capacity_, other.items_, other.capacity_);
     return *this;
 }
 
 StrList::~StrList() { Clear(); }
 
-bool StrList::Reserve(std::uint64_t n) {
-    if (n <= capacity_)
-        return true;
-    if (n > kMaxCapacity)
-        return false;
-    const auto rounded = static_cast<std::uint32_t>((n + 255) & ~std::uint64_t{255});
-    try {
-        items_.reserve(rounded);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    capacity_ = rounded;
-    return true;
-}
+bool StrList::Reserve(std::uint64_t n) { return ReserveInBlocks(items_, capacity_, n); }
 
 bool StrList::Append(const char* s) {
     if (!Reserve(std::uint64_t{Count()} + 1))

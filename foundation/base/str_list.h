@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/base/block_growth.h"
 #include "foundation/base/str.h"
 
 class StrList {
 public:
     static constexpr std::uint32_t kNotFound = 0xFFFFFFFFu;
-    static constexpr std::uint32_t kMaxCapacity = 0xFFFFFF00u;
+    static constexpr std::uint32_t kMaxCapacity = kListMaxCapacity;
 
     // Empty, no array.
     StrList() = default;
