@@ -1,58 +1,33 @@
 // resize-job: runs one save job without the GUI, exactly as the save dialog does (the same document, job
 // command line, writer and ".part" protocol), so that it can be timed against other tools.
 //
-//   resize-job --out PATH [--exists skip|unique|overwrite] [--time] -- <job command line>
+//   resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- <job command line>
 //
-// The output format follows the output file's extension. Exit status 0 on success; otherwise the job's
-// messages are printed and the status is 1 (2 for a usage error).
-#include <condition_variable>
+// The output format follows the output file's extension; --threads sets how many threads the method computes
+// with (0, the default, lets it choose). Exit status 0 on success; otherwise the job's messages are printed
+// and the status is 1 (2 for a usage error or an output extension that no format writes).
+#include <charconv>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <string>
+#include <string_view>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "documents/filter_doc.h"
-#include "documents/job_options.h"
-#include "documents/resize_save_base.h"
+#include "documents/headless_save.h"
 #include "engine/filter_registry.h"
 #include "engine/method_registration.h"
 #include "imagefiles/image_format_registry.h"
 
 namespace {
 
+// Far more threads than any machine has processors; a larger count is taken for a typing error.
+constexpr unsigned kMostThreads = 1024;
+
 struct RunnerOptions {
-    wxString output;
-    FileExistsAction existsAction = FileExistsOverwrite;
+    HeadlessSaveRequest request;
     bool printTime = false;
-    wxString jobLine;
-};
-
-// Completion is reported on the worker; the runner waits for it.
-struct Completion {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-};
-
-class RunnerJob final : public ResizeSaveBase {
-public:
-    explicit RunnerJob(Completion& completion) : ResizeSaveBase(nullptr, false), m_completion(completion) {}
-    bool UsePreviewCache() override { return false; }
-
-protected:
-    void OnStarted() override {}
-    bool OnProgress(double, double) override { return false; }
-    void OnFinished() override {}
-    void OnCompleted() override {
-        std::lock_guard lock(m_completion.mutex);
-        m_completion.finished = true;
-        m_completion.done.notify_all();
-    }
-
-private:
-    Completion& m_completion;
 };
 
 // Quotes an argument for the job line's parser when it holds a space.
@@ -60,17 +35,30 @@ wxString QuoteArgument(const wxString& argument) {
     return argument.Find(' ') == wxNOT_FOUND ? argument : "\"" + argument + "\"";
 }
 
+// A whole count from 0 to kMostThreads, and nothing else.
+bool ParseThreads(std::string_view text, unsigned& threads) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > kMostThreads)
+        return false;
+    threads = value;
+    return true;
+}
+
 bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     const std::map<std::string, FileExistsAction> actions = {
         {"skip", FileExistsSkip}, {"unique", FileExistsUniqueName}, {"overwrite", FileExistsOverwrite}};
+    HeadlessSaveRequest& request = options.request;
     int i = 1;
     for (; i < argc && std::string(argv[i]) != "--"; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == "--out" && hasValue) {
-            options.output = wxString::FromUTF8(argv[++i]);
+            request.output = wxString::FromUTF8(argv[++i]);
         } else if (option == "--exists" && hasValue && actions.count(argv[i + 1])) {
-            options.existsAction = actions.at(argv[++i]);
+            request.existsAction = actions.at(argv[++i]);
+        } else if (option == "--threads" && hasValue && ParseThreads(argv[i + 1], request.threads)) {
+            ++i;
         } else if (option == "--time") {
             options.printTime = true;
         } else {
@@ -78,43 +66,31 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
         }
     }
     for (++i; i < argc; ++i)
-        options.jobLine += QuoteArgument(wxString::FromUTF8(argv[i])) + " ";
-    return !options.output.empty() && !options.jobLine.empty();
-}
-
-// Runs the save job on its worker and waits for it; answers its success.
-bool RunSaveJob(FilterDoc& document, long& elapsedMs) {
-    Completion completion;
-    auto* job = new RunnerJob(completion);
-    job->BeginProgress();
-    job->Start(document, true);
-    {
-        std::unique_lock lock(completion.mutex);
-        completion.done.wait(lock, [&completion] { return completion.finished; });
-    }
-    const bool succeeded = job->Succeeded();
-    elapsedMs = static_cast<long>(job->GetElapsedMs());
-    job->Destroy();
-    return succeeded;
+        request.jobLine += QuoteArgument(wxString::FromUTF8(argv[i])) + " ";
+    return !request.output.empty() && !request.jobLine.empty();
 }
 
 int RunJob(const RunnerOptions& options) {
-    FilterDoc document;
-    if (ApplyCommandLine(options.jobLine, document, wxPATH_UNIX) < 0) {
-        wxLog::FlushActive();
+    const wxString extension = wxFileName(options.request.output).GetExt();
+    if (!ImageFormatRegistry::CreateWriterFor(extension.utf8_str())) {
+        std::fprintf(stderr, "resize-job: no image format is written to files ending in \".%s\"\n",
+                     extension.utf8_str().data());
+        return 2;
+    }
+    const HeadlessSaveOutcome outcome = RunHeadlessSave(options.request);
+    wxLog::FlushActive();
+    if (!outcome.jobLineAccepted) {
         std::fprintf(stderr, "resize-job: the job command line was not accepted\n");
         return 1;
     }
-    const wxFileName output(options.output);
-    document.SetOutputFileName(output);
-    document.SetOutputFormat(output.GetExt());
-    document.SetFileExistsAction(options.existsAction);
-    long elapsedMs = 0;
-    const bool succeeded = RunSaveJob(document, elapsedMs);
-    wxLog::FlushActive();
+    // A skipped save has no message of its own.
+    if (!outcome.saved) {
+        std::fprintf(stderr, "resize-job: nothing was saved to %s\n", options.request.output.utf8_str().data());
+        return 1;
+    }
     if (options.printTime)
-        std::printf("%ld ms\n", elapsedMs);
-    return succeeded ? 0 : 1;
+        std::printf("%lld ms\n", static_cast<long long>(outcome.elapsedMs));
+    return 0;
 }
 
 }  // namespace
@@ -123,7 +99,8 @@ int main(int argc, char** argv) {
     RunnerOptions options;
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: resize-job --out PATH [--exists skip|unique|overwrite] [--time] -- <job command line>\n");
+                     "usage: resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- "
+                     "<job command line>\n");
         return 2;
     }
     wxInitializer toolkit;

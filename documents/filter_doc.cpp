@@ -19,9 +19,10 @@ FilterDoc::FilterDoc() : wxDocument(nullptr) {
 FilterDoc::FilterDoc(FilterDoc& source) : FilterDoc() {
     m_owner = source.m_owner;
     m_loadPixelType = source.m_loadPixelType;
-    m_inputPixelType = source.m_inputPixelType;
-    // Transformed first: that loads the source, and the copy then shares its loaded image too.
+    // Transformed first: that loads the source, and the copy then shares its loaded image too. Loading reads
+    // the input's header as well, so its pixel type is taken only afterwards.
     m_transformedImage = source.GetTransformedImage();
+    m_inputPixelType = source.m_inputPixelType;
     m_loadedImage = source.m_loadedImage;
     SetImageInfo(source.m_imageInfo);
     m_infoDirty = source.m_infoDirty;

@@ -68,6 +68,9 @@ public:
     bool Succeeded() const { return m_success; }
     // The question asked on the main thread when a row cannot be written; null: never write again.
     void SetWriteFailureQuestion(std::shared_ptr<WriteFailureQuestion> question);
+    // The threads the method computes with, the computing thread included; 0 (the default) lets the method
+    // choose. Set before Start; the output is the same whatever the count.
+    void SetThreads(unsigned threads) { m_threads = threads; }
 
     // ---- Computation's side ----------------------------------------------------------------------------
     // MayStart, Begin, the method, End; answers and stores success.
@@ -75,6 +78,7 @@ public:
     // FilterJob: true when the method must stop; holds while the job is paused.
     bool PollAbort() override;
     std::uint32_t ComputeCacheKey(const FloatRect& sourceRect, const IntRect& targetRect) override;
+    unsigned GetThreads() const override { return m_threads; }
     // Asks the write-failure question and waits for its answer; false without a question, or when the job is
     // stopped while waiting.
     bool AskWriteRetry(const wxString& text);
@@ -144,6 +148,7 @@ private:
     JobStopwatch m_stopwatch;
     RemainingTimeEstimate m_estimate;
     std::int64_t m_nextYieldMs = 0;  // computing thread only
+    unsigned m_threads = 0;
     bool m_destroying = false;
 
     std::atomic<bool> m_done{false};

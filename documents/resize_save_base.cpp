@@ -80,9 +80,12 @@ bool ResizeSaveBase::Begin() {
                          static_cast<std::int32_t>(header->GetHeight())));
     }
     auto source = std::make_unique<DocRowIO>(*this);
-    // An input that cannot be loaded, or has no pixels, gives the method nothing to read.
-    if (!source->HasImage())
+    // An input that cannot be loaded, or has no pixels, gives the method nothing to read. The document's
+    // loading does not always say so (a failure it remembers, a header it cannot read), so the save does.
+    if (!source->HasImage()) {
+        wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
         return false;
+    }
     SetSource(std::move(source));
     SetSink(std::make_unique<DocRowIO>(*this));
     return OpenOutput(*header);

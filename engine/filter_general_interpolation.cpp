@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/filter_job.h"
 #include "engine/filter_registry.h"
 #include "engine/filter_row_io.h"
 #include "engine/interpolation_planned.h"
@@ -82,5 +83,5 @@ std::unique_ptr<UnsharpMaskPostProcess> FilterGeneralInterpolation::MakeUnsharpM
 InterpolationResult FilterGeneralInterpolation::Compute(const InterpolationRun& run) {
     if (execution_.reference || !PlannedInterpolationHandles(run.channels))
         return RunReferenceInterpolation(run, *SourceCache::GetShared());
-    return RunPlannedInterpolation(run, execution_.threads);
+    return RunPlannedInterpolation(run, execution_.threads > 0 ? execution_.threads : run.job.GetThreads());
 }

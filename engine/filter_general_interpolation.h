@@ -17,7 +17,8 @@
 struct InterpolationExecution {
     bool reference = false;
     // Threads of the planned computation, the job's thread included (never more than the run has rows); 0
-    // chooses: one per processor, fewer for runs too small to share.
+    // takes the job's count (FilterJob::GetThreads), and when that is 0 too chooses: one per processor, fewer
+    // for runs too small to share.
     unsigned threads = 0;
 };
 

@@ -18,4 +18,7 @@ public:
     // The preview-cache key of a run of this job's method over these rectangles: the document's change
     // hash, which covers the method, its values (Filter::HashValues) and the rectangles.
     virtual std::uint32_t ComputeCacheKey(const FloatRect& sourceRect, const IntRect& targetRect) = 0;
+    // The threads the method computes with, the job's own included; 0 lets the method choose. The rows are
+    // the same bytes whatever the count.
+    virtual unsigned GetThreads() const { return 0; }
 };

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <new>
 
+#include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
 #include "engine/corvane/corvane_settings.h"
+#include "engine/filter_job.h"
 #include "engine/filter_registry.h"
 #include "engine/filter_row_io.h"
 #include "engine/preview_cache.h"
@@ -101,7 +103,7 @@ void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRe
                     cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), static_cast<std::uint32_t>(height)))
               : 0;
     params.firstRow = replayed;
-    failed_ = !RunPublished(params) || params.OutOfMemory();
+    failed_ = !RunPublished(params, job.GetThreads()) || params.OutOfMemory();
 
     // A sharpened result is kept only whole: the stage holds its last rows back until the end.
     const std::int32_t finished = params.firstRow;
@@ -121,7 +123,7 @@ bool FilterCorvane::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, cons
     return on;
 }
 
-bool FilterCorvane::RunPublished(MyParams& params) {
+bool FilterCorvane::RunPublished(MyParams& params, unsigned threads) {
     // Unpublishes on every way out, so a query never reads params that are gone.
     struct Publication {
         FilterCorvane& filter;
@@ -134,5 +136,5 @@ bool FilterCorvane::RunPublished(MyParams& params) {
             filter.params_ = nullptr;
         }
     } publication(*this, params);
-    return RunCorvaneEngine(params, CorvaneMode::kAdaptive);
+    return RunCorvaneEngine(params, CorvaneMode::kAdaptive, threads > 0 ? threads : DefaultCorvaneThreads(params));
 }

@@ -42,8 +42,9 @@ private:
                        FilterJob& job, bool useCache, std::uint32_t key);
     bool PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const FilterRowIO& sink,
                             const IntRect& targetRect) const;
-    // Runs the engine with the params visible to the progress queries; false when memory ran out.
-    bool RunPublished(MyParams& params);
+    // Runs the engine on threads (0: the engine's choice) with the params visible to the progress queries;
+    // false when memory ran out.
+    bool RunPublished(MyParams& params, unsigned threads);
 
     // The progress queries of other threads read the params only under this lock, so a run never frees
     // them under a query.

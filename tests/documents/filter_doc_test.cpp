@@ -248,6 +248,17 @@ TEST_F(FilterDocTest, ACopySharesTheImageAndTakesTheJobsSettings) {
               source.ComputeChangeHash(FloatRect(0, 0, 3, 5), IntRect(0, 0, 2, 2)));
 }
 
+// A document named by a job line has read nothing of its input yet; the copy a job makes loads it, and must
+// carry the input's pixel type from that load, which decides the type the job stores.
+TEST_F(FilterDocTest, ACopyOfADocumentNotYetLoadedKnowsTheInputsPixelType) {
+    FilterDoc source;
+    source.SetFilename(WriteImage("in.tga", 7, 5), false);
+    ASSERT_EQ(source.GetInputPixelType(), kPixelFormatNone);
+    const FilterDoc copy(source);
+    EXPECT_EQ(copy.GetInputPixelType(), kPixelFormatGrey8);
+    EXPECT_EQ(copy.GetImageInfo().GetPixelType(), kPixelFormatGrey8);
+}
+
 TEST_F(FilterDocTest, ACopyOfAnUnreadableDocumentHasNoImages) {
     FilterDoc source;
     const LogRecorder log;

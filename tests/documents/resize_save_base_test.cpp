@@ -12,6 +12,7 @@
 
 #include "documents/filter_doc.h"
 #include "documents/write_failure_question.h"
+#include "engine/filter.h"
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_loading.h"
 #include "tests/documents/document_test_support.h"
@@ -199,18 +200,20 @@ TEST_F(ResizeSaveBaseTest, UnreadableInputFailsWithoutWritingAnything) {
     Prepare(doc, "out.tga");
     WriteGreyTga(FilePath("in.tga"), 8, 6, PositionValue, true);
     TouchLater(FilePath("in.tga"), 10);
-    wxLogNull quiet;
+    LogRecorder log;
     EXPECT_FALSE(RunInline(doc));
+    EXPECT_EQ(log.CountContaining("Unable to open file '" + FilePath("in.tga").string() + "'."), 1u);
     EXPECT_FALSE(fs::exists(FilePath("out.tga")));
     EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
 }
 
 TEST_F(ResizeSaveBaseTest, BottomUpWriterStoresTheImageTheRightWayUp) {
-    GTEST_SKIP() << "open: the BMP save of a grey input fails without a message; under investigation";
     FilterDoc doc;
     Prepare(doc, "out.bmp");
     doc.SetWidth(8, UnitPixels);
     doc.SetHeight(6, UnitPixels);
+    // Unsharpened, so that 1:1 gives the input back.
+    doc.GetMethod()->ParseSettings("-nousm");
     LogRecorder log;
     ASSERT_TRUE(RunInline(doc)) << (log.Messages().empty() ? "" : log.Messages().front());
     StreamPtr stream(OpenFileStream(FilePath("out.bmp").string().c_str(), kOpenRead));

@@ -1,0 +1,69 @@
+#include "documents/headless_save.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <wx/filename.h>
+
+#include "documents/job_options.h"
+#include "documents/resize_save_base.h"
+
+namespace {
+
+// Completion is reported on the worker; the caller waits for it.
+struct Completion {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+};
+
+// A save job without a progress display; its ticks would need an event loop.
+class HeadlessSaveJob final : public ResizeSaveBase {
+public:
+    explicit HeadlessSaveJob(Completion& completion) : ResizeSaveBase(nullptr, false), m_completion(completion) {}
+    bool UsePreviewCache() override { return false; }
+
+protected:
+    void OnStarted() override {}
+    bool OnProgress(double, double) override { return false; }
+    void OnFinished() override {}
+    void OnCompleted() override {
+        std::lock_guard lock(m_completion.mutex);
+        m_completion.finished = true;
+        m_completion.done.notify_all();
+    }
+
+private:
+    Completion& m_completion;
+};
+
+// Runs the save job on its worker and waits for it to end.
+void RunSaveJob(FilterDoc& document, unsigned threads, HeadlessSaveOutcome& outcome) {
+    Completion completion;
+    auto* job = new HeadlessSaveJob(completion);
+    job->SetThreads(threads);
+    job->BeginProgress();
+    job->Start(document, true);
+    {
+        std::unique_lock lock(completion.mutex);
+        completion.done.wait(lock, [&completion] { return completion.finished; });
+    }
+    outcome.saved = job->Succeeded();
+    outcome.elapsedMs = job->GetElapsedMs();
+    job->Destroy();
+}
+
+}  // namespace
+
+HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
+    HeadlessSaveOutcome outcome;
+    FilterDoc document;
+    if (ApplyCommandLine(request.jobLine, document, wxPATH_UNIX) < 0)
+        return outcome;
+    outcome.jobLineAccepted = true;
+    const wxFileName output(request.output);
+    document.SetOutputFileName(output);
+    document.SetOutputFormat(output.GetExt());
+    document.SetFileExistsAction(request.existsAction);
+    RunSaveJob(document, request.threads, outcome);
+    return outcome;
+}

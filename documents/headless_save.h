@@ -1,0 +1,25 @@
+// One save job run to its end without the GUI: the document is set up from a job command line and saved by
+// the same job, writer and ".part" protocol as the save dialog's, on a worker of its own, while the caller
+// waits. The job runner and the tests use it, so that they exercise the dialog's own path.
+#pragma once
+
+#include <cstdint>
+#include <wx/string.h>
+
+#include "documents/filter_doc.h"
+
+struct HeadlessSaveRequest {
+    wxString output;  // the output file; its extension chooses the format
+    FileExistsAction existsAction = FileExistsOverwrite;
+    unsigned threads = 0;  // threads of the method, 0: the method chooses
+    wxString jobLine;      // input, crop, flip, rotation, size, method and settings
+};
+
+struct HeadlessSaveOutcome {
+    bool jobLineAccepted = false;
+    bool saved = false;
+    std::int64_t elapsedMs = 0;  // the job's time
+};
+
+// The job's own messages go to the active log target, as they are raised.
+HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request);

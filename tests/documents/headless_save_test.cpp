@@ -1,0 +1,219 @@
+#include "documents/headless_save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <sys/wait.h>
+
+#include "engine/filter_job.h"
+#include "engine/filter_registry.h"
+#include "engine/method_registration.h"
+#include "foundation/base/file_stream.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_loading.h"
+#include "tests/documents/document_test_support.h"
+#include "tests/engine/test_methods.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 24-bit TGA, top row first, whose blue stays while red and green rise with y (wrapping round below the
+// sixth row): a colour image whose top is darker than its bottom.
+void WriteColourTga(const fs::path& path, int width, int height) {
+    std::vector<std::uint8_t> bytes(18, 0);
+    bytes[2] = 2;  // uncompressed true colour
+    bytes[12] = static_cast<std::uint8_t>(width);
+    bytes[14] = static_cast<std::uint8_t>(height);
+    bytes[16] = 24;
+    bytes[17] = 0x20;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t green = static_cast<std::uint8_t>(10 + 30 * y);
+        const std::uint8_t red = static_cast<std::uint8_t>(20 + 40 * y);
+        for (int x = 0; x < width; ++x)
+            bytes.insert(bytes.end(), {200, green, red});  // stored blue, green, red
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file decoded as 24-bit RGB by the program's own readers; empty when it does not decode.
+ImageHandle Decode(const fs::path& path) {
+    StreamPtr stream(OpenFileStream(path.string().c_str(), kOpenRead));
+    return stream ? LoadImageFile(stream.get(), kPixelFormatRGB24) : ImageHandle();
+}
+
+double RowMean(const ImageHandle& image, int y) {
+    const std::uint8_t* row = image.GetRow(y);
+    const int samples = 3 * image.GetWidth();
+    return static_cast<double>(std::accumulate(row, row + samples, 0)) / samples;
+}
+
+bool HasColour(const ImageHandle& image) {
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const std::uint8_t* pixel = image.GetRow(y) + 3 * x;
+            if (pixel[0] != pixel[1] || pixel[1] != pixel[2])
+                return true;
+        }
+    return false;
+}
+
+// The first extension of each format the user can save in.
+std::vector<std::string> WritableExtensions() {
+    std::vector<std::string> extensions;
+    for (std::uint32_t n = 0; n < ImageFormatRegistry::GetCount(); ++n) {
+        const ImageFormat* format = ImageFormatRegistry::GetFormat(n);
+        if (!format->IsHidden() && format->CanWrite())
+            extensions.push_back(format->GetExtensionList()[0].c_str());
+    }
+    return extensions;
+}
+
+// The thread count the job gave the last run; computes nothing.
+std::atomic<unsigned> g_threadsSeen{0};
+
+class ThreadCountProbe final : public KernelLikeMethod {
+public:
+    ThreadCountProbe() : KernelLikeMethod(MakeMethodId("thrd"), "threadprobe") {}
+    std::unique_ptr<Filter> Create() const override { return std::make_unique<ThreadCountProbe>(); }
+    void Process(FilterRowIO&, const FloatRect&, FilterRowIO&, const IntRect&, FilterJob& job, bool,
+                 std::uint32_t) override {
+        g_threadsSeen = job.GetThreads();
+    }
+};
+
+class HeadlessSaveTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        // The program's own methods, Corvane included.
+        DestroyFilterRegistry();
+        RegisterResizeMethods();
+        WriteImage("grey.tga", 8, 6);
+        WriteColourTga(FilePath("colour.tga"), 8, 6);
+    }
+
+    // Saves the input at the size (job line options) with the method into the output, replacing it.
+    HeadlessSaveOutcome Save(const std::string& input, const std::string& size, const std::string& method,
+                             const std::string& output, unsigned threads = 0) const {
+        HeadlessSaveRequest request;
+        request.output = wxString::FromUTF8(FilePath(output).string());
+        request.threads = threads;
+        request.jobLine = wxString::FromUTF8("-i " + FilePath(input).string() + " " + size + " -m " + method);
+        return RunHeadlessSave(request);
+    }
+
+    static std::vector<std::string> MethodKeys() {
+        std::vector<std::string> keys;
+        for (std::int32_t i = 0; i < GetFilterCount(); ++i)
+            keys.push_back(GetRegisteredFilter(i).GetKey().utf8_string());
+        return keys;
+    }
+};
+
+// Every method into every writable format: the file decodes at the size asked for, the right way up, in
+// colour exactly when the input has colour.
+TEST_F(HeadlessSaveTest, EveryMethodWritesEveryWritableFormat) {
+    const std::vector<std::string> extensions = WritableExtensions();
+    for (const char* expected : {"tif", "png", "jpg", "bmp", "tga"})
+        EXPECT_NE(std::ranges::find(extensions, expected), extensions.end()) << expected;
+    ASSERT_EQ(MethodKeys().size(), 10u);
+    for (const std::string input : {"grey.tga", "colour.tga"}) {
+        for (const std::string& method : MethodKeys()) {
+            for (const std::string& extension : extensions) {
+                SCOPED_TRACE(input + " " + method + " " + extension);
+                const std::string output = "out." + extension;
+                const LogRecorder log;
+                ASSERT_TRUE(Save(input, "-w 13 -h 9", method, output).saved)
+                    << (log.Messages().empty() ? "no message" : log.Messages().front());
+                EXPECT_FALSE(fs::exists(FilePath(output + ".part")));
+                const ImageHandle image = Decode(FilePath(output));
+                ASSERT_TRUE(image.IsOk());
+                EXPECT_EQ(image.GetWidth(), 13);
+                ASSERT_EQ(image.GetHeight(), 9);
+                EXPECT_LT(RowMean(image, 0) + 40, RowMean(image, 8));
+                EXPECT_EQ(HasColour(image), input == "colour.tga");
+            }
+        }
+    }
+}
+
+TEST_F(HeadlessSaveTest, TheThreadCountNeverChangesTheBytes) {
+    WriteGreyTga(FilePath("grey40.tga"), 40, 30,
+                 [](int x, int y) { return static_cast<std::uint8_t>((x * 6) ^ (y * 9)); });
+    WriteColourTga(FilePath("colour40.tga"), 40, 30);
+    for (const std::string input : {"grey40.tga", "colour40.tga"}) {
+        for (std::string method : MethodKeys()) {
+            // Corvane draws its artificial detail anew for every run, so the detail is off here.
+            if (method == "corvane")
+                method += " -s \"-de 0\"";
+            for (const std::string size : {"-w 97 -h 71", "-w 23 -h 17"}) {
+                SCOPED_TRACE(input + " " + method + " " + size);
+                ASSERT_TRUE(Save(input, size, method, "one.png", 1).saved);
+                ASSERT_TRUE(Save(input, size, method, "four.png", 4).saved);
+                EXPECT_TRUE(ReadBytes(FilePath("one.png")) == ReadBytes(FilePath("four.png")));
+            }
+        }
+    }
+}
+
+TEST_F(HeadlessSaveTest, TheJobHandsItsThreadCountToTheMethodsCopy) {
+    RegisterFilter(std::make_unique<ThreadCountProbe>());
+    for (const unsigned threads : {0u, 1u, 5u}) {
+        g_threadsSeen = 99;
+        const wxLogNull quiet;
+        EXPECT_TRUE(Save("grey.tga", "-w 4 -h 3", "threadprobe", "probe.tga", threads).jobLineAccepted);
+        EXPECT_EQ(g_threadsSeen, threads);
+    }
+}
+
+// The runner itself: exit status 0 and the file, or a non-zero status and the reason.
+TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    std::ofstream(FilePath("plain")) << "a regular file";
+    const std::string input = " -- -i " + FilePath("grey.tga").string() + " -w 13 -h 9";
+    const std::string output = FilePath("run.png").string();
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--threads 2 --out " + output + input, 0, ""},
+        {"--out " + FilePath("plain/run.png").string() + input, 1, "Unable to create the file"},
+        {"--out " + output + " -- -i " + FilePath("missing.tga").string() + " -w 13", 1,
+         "Unable to open file '" + FilePath("missing.tga").string() + "'."},
+        {"--out " + FilePath("run.xyz").string() + input, 2, "no image format"},
+        {"--threads many --out " + output + input, 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        fs::remove(FilePath("run.png"));
+        FILE* pipe = popen((std::string(ORVALE_RESIZE_JOB) + " " + c.arguments + " 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string printed;
+        for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
+            printed += static_cast<char>(ch);
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << printed;
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        EXPECT_EQ(Decode(FilePath("run.png")).IsOk(), c.status == 0);
+    }
+#endif
+}
+
+}  // namespace
