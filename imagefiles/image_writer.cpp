@@ -3,12 +3,10 @@
 #include <optional>
 
 #include "foundation/base/stream.h"
+#include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/image_report.h"
 
 namespace {
-
-constexpr const char* kTooLargeMessage = "Image is too large for image format";
-constexpr const char* kWriteErrorMessage = "File write error";
 
 bool Succeeded(int code) {
     return code == 0 || code == 1;
@@ -23,7 +21,7 @@ bool ImageWriter::Begin(StreamPtr stream, const ImageHeader& header) {
     m_header.reset();
     if (!SupportsLargeImages() &&
         (header.GetWidth() > kMaxSmallFormatSide || header.GetHeight() > kMaxSmallFormatSide)) {
-        Report(kImageReportError, kTooLargeMessage);
+        ReportTranslated(m_status, kImageReportError, kTooLargeMessage);
         m_status.CloseStream();
         return false;
     }
@@ -79,7 +77,7 @@ bool ImageWriter::Finish() {
     const bool completed = open && Succeeded(EndImage());
     const bool arrived = m_status.CloseStream();
     if (completed && !arrived)
-        Report(kImageReportError, kWriteErrorMessage);
+        ReportTranslated(m_status, kImageReportError, kWriteErrorMessage);
     const bool finished = completed && arrived;
     m_status.SetState(finished ? ImageIOState::Finished : ImageIOState::Idle);
     m_header.reset();
@@ -95,7 +93,7 @@ void ImageWriter::ChoosePixelType() {
 }
 
 int ImageWriter::ReportWriteError() const {
-    return Report(kImageReportWriteFailure, kWriteErrorMessage);
+    return ReportTranslated(m_status, kImageReportWriteFailure, kWriteErrorMessage);
 }
 
 void ImageWriter::Fail() {

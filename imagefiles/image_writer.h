@@ -72,7 +72,7 @@ protected:
     Stream& GetStream() const { return *m_status.GetStream(); }
     // Reports through the status; returns the code.
     int Report(int code, const char* text) const { return m_status.Report(code, text); }
-    // Reports "File write error" as a write failure; returns kImageReportWriteFailure.
+    // Reports "File write error", translated, as a write failure; returns kImageReportWriteFailure.
     int ReportWriteError() const;
 
 private:

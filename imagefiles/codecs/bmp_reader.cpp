@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kUnknownHeaderMessage = "Unknown header";
 constexpr std::uint32_t kOpaque = 0xFF000000;
 
 // One colour-table entry (blue, green, red) as an opaque ARGB value, so that expanding indexes to a format

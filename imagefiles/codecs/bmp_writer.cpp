@@ -7,13 +7,13 @@
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/bmp_header.h"
 #include "imagefiles/codecs/byte_order.h"
+#include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/image_report.h"
 
 namespace {
 
 constexpr std::array<PixelFormat, 4> kStoredTypes{kPixelFormatGrey8, kPixelFormatRGB24, kPixelFormatRGB32,
                                                   kPixelFormatARGB32};
-constexpr const char* kTooLargeMessage = "Image is too large for image format";
 // The colour space of the 108-byte header: "sRGB".
 constexpr std::uint32_t kSrgbColourSpace = 0x73524742;
 constexpr std::uint32_t kGreyRampEntries = 256;
@@ -86,7 +86,7 @@ int BmpWriter::BeginImage() {
     // The info header holds the sides as signed 32-bit values.
     constexpr std::uint32_t kLargestSide = std::numeric_limits<std::int32_t>::max();
     if (image.GetWidth() > kLargestSide || image.GetHeight() > kLargestSide)
-        return Report(kImageReportError, kTooLargeMessage);
+        return ReportTranslated(Status(), kImageReportError, kTooLargeMessage);
     const BmpLayout layout = LayoutOf(image);
     m_fileRow.assign(layout.paddedRowBytes, 0);
     const std::vector<std::uint8_t> prelude = FilePrelude(image, layout);

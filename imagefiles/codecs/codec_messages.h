@@ -1,10 +1,14 @@
-// The fixed English texts the program's own codecs report, passed to the user in the current language.
+// The fixed English texts the program's own readers and writers report, passed to the user in the current
+// language (each is a key of the translation table).
 #pragma once
 
 class ImageIOStatus;
 
 inline constexpr const char* kFileTruncatedMessage = "File truncated";
+inline constexpr const char* kUnknownHeaderMessage = "Unknown header";
 inline constexpr const char* kUnknownImageTypeMessage = "Unknown image type";
+inline constexpr const char* kWriteErrorMessage = "File write error";
+inline constexpr const char* kTooLargeMessage = "Image is too large for image format";
 
 // Reports the text, translated, through the status (dropped while it only probes); returns the code.
 int ReportTranslated(const ImageIOStatus& status, int code, const char* text);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kUnknownHeaderMessage = "Unknown header";
 constexpr std::array<std::uint8_t, 3> kSignature{0xFF, 0xD8, 0xFF};
 constexpr std::size_t kInputBufferSize = 2048;
 constexpr double kCentimetresPerInch = 2.54;

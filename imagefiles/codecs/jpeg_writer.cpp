@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kWriteErrorMessage = "File write error";
 constexpr const char* kExifTooLargeMessage = "The EXIF data is too large for a JPEG file and was not saved";
 constexpr const char* kProfileTooLargeMessage = "The ICC profile is too large for a JPEG file and was not saved";
 constexpr std::size_t kOutputBufferSize = 4096;
@@ -182,7 +181,7 @@ bool JpegWriter::ProfileFits() const {
 
 int JpegWriter::FailStep() {
     const bool writeFailed = m_compression->destination.failed;
-    const int code = writeFailed ? Report(kImageReportError, kWriteErrorMessage)
+    const int code = writeFailed ? ReportTranslated(Status(), kImageReportError, kWriteErrorMessage)
                                  : ReportLibraryError(Status(), m_compression->errors.jump);
     m_compression.reset();
     return code;

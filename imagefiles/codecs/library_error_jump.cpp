@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "imagefiles/image_io_status.h"
+#include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/image_report.h"
 
 void JumpWithLibraryError(LibraryErrorJump& jump, const char* message) noexcept {
@@ -11,5 +11,5 @@ void JumpWithLibraryError(LibraryErrorJump& jump, const char* message) noexcept 
 }
 
 int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump) {
-    return status.Report(kImageReportError, jump.message);
+    return ReportTranslated(status, kImageReportError, jump.message);
 }

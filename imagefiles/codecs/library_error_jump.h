@@ -29,5 +29,6 @@ bool CatchLibraryError(LibraryErrorJump& jump, const Step& step) {
     return true;
 }
 
-// Reports the library's message as an error through the status; returns the error code.
+// Reports the message as an error through the status; returns the error code. Our own messages (a read
+// callback's) are translated; a library's own English text is no key and stays as it is.
 int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kUnknownHeaderMessage = "Unknown header";
 constexpr std::size_t kSignatureSize = 8;
 
 // What the file says before its pixels. Filled inside a library step, so plain values only; the pointers
@@ -31,7 +30,7 @@ struct PngFileInfo {
 
 void ReadFromStream(png_structp png, png_bytep data, std::size_t length) noexcept {
     if (!ReadExactly(*static_cast<Stream*>(png_get_io_ptr(png)), data, length))
-        png_error(png, "Read Error");
+        png_error(png, kFileTruncatedMessage);
 }
 
 // The ancillary chunks the reader uses, as libpng lists chunk names.

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "foundation/base/stream.h"
+#include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/image_report.h"
 
 namespace {
 
-constexpr const char* kWriteErrorMessage = "File write error";
 // Fastest compression: saving speed matters more here than the file's size.
 constexpr int kCompressionLevel = 1;
 
@@ -84,7 +84,7 @@ std::span<const PixelFormat> PngWriter::GetPixelTypes() const {
 
 int PngWriter::ReportStepFailure() const {
     if (m_output.failed)
-        return Report(kImageReportError, kWriteErrorMessage);
+        return ReportTranslated(Status(), kImageReportError, kWriteErrorMessage);
     return ReportLibraryError(Status(), m_errors.jump);
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kUnknownHeaderMessage = "Unknown header";
 constexpr const char* kIccProfileName = "ICC Profile";
 constexpr std::uint16_t kClassicVersion = 42;
 constexpr std::uint16_t kBigTiffVersion = 43;
