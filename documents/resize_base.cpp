@@ -86,11 +86,17 @@ bool ResizeBase::RunInline() {
 bool ResizeBase::Run() {
     if (!MayStart() || !BeginChecked())
         return false;
-    RunMethod();
+    const bool methodSucceeded = RunMethod();
     m_computationOver = true;
     m_tickEnabled = false;
-    if (m_done)
+    if (m_done) {
         m_success = false;
+    } else if (m_success && !(methodSucceeded && WriterHasEveryRow())) {
+        // A refused row has already failed the job with the writer's own message; a run that ended short
+        // by itself has not.
+        m_success = false;
+        OnRunIncomplete();
+    }
     Cleanup();
     return m_success;
 }
@@ -103,11 +109,11 @@ bool ResizeBase::BeginChecked() {
     return false;
 }
 
-void ResizeBase::RunMethod() {
+bool ResizeBase::RunMethod() {
     const Filter* prototype = m_document->GetMethod();
     if (!prototype) {
         m_success = false;
-        return;
+        return false;
     }
     std::unique_ptr<Filter> clone = prototype->CloneWithValues();
     Filter* method = clone.get();
@@ -116,6 +122,12 @@ void ResizeBase::RunMethod() {
         m_method = std::move(clone);
     }
     method->Run(*m_source, *m_sourceRect, *m_sink, *m_targetRect, *this);
+    return !method->LastRunFailed();
+}
+
+bool ResizeBase::WriterHasEveryRow() const {
+    const ImageHeader* header = m_writer ? m_writer->GetHeader() : nullptr;
+    return header && m_writer->GetRow() >= header->GetHeight();
 }
 
 void ResizeBase::Cleanup() {

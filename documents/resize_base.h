@@ -109,6 +109,9 @@ protected:
     // On the computing thread of a threaded job (or the main thread when its worker could not be made).
     virtual void OnCompleted() = 0;
     virtual bool MayStart() { return true; }
+    // The method stopped before the output's last row, or said its run failed, without the job being
+    // stopped: the job has failed, and a job that reports its own failures says so here.
+    virtual void OnRunIncomplete() {}
 
     void SetSource(std::unique_ptr<FilterRowIO> source);
     void SetSink(std::unique_ptr<FilterRowIO> sink);
@@ -126,7 +129,10 @@ private:
     bool Run();
     // Begin; on failure the job fails and cleans up.
     bool BeginChecked();
-    void RunMethod();
+    // False when there is no method or the method says its run failed.
+    bool RunMethod();
+    // Whether the writer has taken every row of its image.
+    bool WriterHasEveryRow() const;
     // End, then the rectangles, adapters and document go.
     void Cleanup();
     // Stops the ticks, waits for the worker, drops the method clone; main thread.

@@ -70,7 +70,7 @@ bool ResizeSaveBase::Begin() {
     if (!header)
         return false;
     if (!ImageFormatRegistry::FindByExtension(format.c_str())) {
-        wxLogError("Unable to find a suitable codec for format '%s'", OutputFormat());
+        wxLogError(Translate("Unable to find a suitable codec for format '%s'"), OutputFormat());
         return false;
     }
     if (!HasSourceRect()) {
@@ -145,6 +145,10 @@ void ResizeSaveBase::End() {
         return;
     MarkFailed();
     RemovePartFile(ToStr(PartPath()));
+}
+
+void ResizeSaveBase::OnRunIncomplete() {
+    wxLogError(Translate("Unable to resize the image for the file '%s'."), TargetPath());
 }
 
 bool ResizeSaveBase::CommitPart() {

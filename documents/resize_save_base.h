@@ -1,7 +1,8 @@
 // The resize job that turns one document into one output file. It applies the document's file-exists policy
 // first, writes through the output format's writer into the target's ".part" file, and only when the whole
-// job succeeded moves that file over the target in one rename; a failed or stopped job leaves no ".part" file
-// and any earlier target as it was. Everything here runs on the job's computing thread.
+// job succeeded (the method wrote every row and reported no failure) moves that file over the target in one
+// rename; a failed or stopped job leaves no ".part" file and any earlier target as it was. Everything here
+// runs on the job's computing thread.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,8 @@ protected:
     void OnCompleted() override {}
     // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy.
     bool MayStart() override;
+    // Logs that the target was not written, so that a short run never passes for a save in silence.
+    void OnRunIncomplete() override;
 
 private:
     // The output format's extension: the document's, else the output file's own.

@@ -51,6 +51,9 @@ public:
     // preview cache under key.
     virtual void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
                          const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) = 0;
+    // Whether the last Process could not go on (memory ran out, rectangles it cannot address); the rows it
+    // wrote before stay in the sink, so a job must not take them for a result.
+    virtual bool LastRunFailed() const { return false; }
     // The name shown to the user.
     virtual wxString GetDisplayName() const = 0;
     // The lower-case key by which documents and job command lines name the method, and under which its

@@ -44,7 +44,7 @@ public:
     void SetExecution(const InterpolationExecution& execution) { execution_ = execution; }
     // Whether the last run could not go on: memory ran out, or its rectangles cannot be addressed. The rows
     // written before that stay in the sink; nothing of such a run is kept in the preview cache.
-    bool LastRunFailed() const { return failed_; }
+    bool LastRunFailed() const override { return failed_; }
 
 private:
     std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(FilterRowIO& sink, const IntRect& targetRect) const;

@@ -35,7 +35,7 @@ public:
 
     // Whether the last run could not go on because memory ran out; its rows written before stay in the
     // sink, and nothing of it is kept in the preview cache.
-    bool LastRunFailed() const { return failed_; }
+    bool LastRunFailed() const override { return failed_; }
 
 private:
     void RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,

@@ -172,7 +172,8 @@ TEST_F(HeadlessSaveTest, TheJobHandsItsThreadCountToTheMethodsCopy) {
     RegisterFilter(std::make_unique<ThreadCountProbe>());
     for (const unsigned threads : {0u, 1u, 5u}) {
         g_threadsSeen = 99;
-        const wxLogNull quiet;
+        // The probe writes no rows, so its save fails; the message, raised on the job's worker, is kept away.
+        const LogRecorder quiet;
         EXPECT_TRUE(Save("grey.tga", "-w 4 -h 3", "threadprobe", "probe.tga", threads).jobLineAccepted);
         EXPECT_EQ(g_threadsSeen, threads);
     }

@@ -6,6 +6,7 @@
 
 #include "documents/filter_doc.h"
 #include "tests/documents/document_test_support.h"
+#include "tests/documents/resize_job_test_support.h"
 
 namespace {
 
@@ -35,6 +36,21 @@ public:
 class PreviewResizerTest : public DocumentTest {
 protected:
     TestPreviewJob* MakeJob() { return new TestPreviewJob(navigator, &gauge, nullptr, false); }
+
+    // Renders the whole 8 x 6 input of the document into the display; answers the job's success.
+    bool Render(FilterDoc& doc, const ImageHandle& display, std::int32_t stopRequest) {
+        std::atomic<std::int32_t> stop{stopRequest};
+        TestPreviewJob* job = MakeJob();
+        job->BeginProgress();
+        job->SetTargetRows(6);
+        job->SetStopRequest(&stop);
+        job->SetImages(ImageHandle(), display);
+        job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 8, 6));
+        job->Start(doc, false);
+        const bool succeeded = job->Succeeded();
+        job->Destroy();
+        return succeeded;
+    }
 
     RecordingNavigator navigator;
     RecordingGauge gauge;
@@ -82,21 +98,22 @@ TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
     // The stopped run comes first: the finished one leaves its rows in the preview cache.
     for (const Case c : {Case{1, false}, Case{0, true}}) {
         ImageHandle display(std::make_unique<Raster>(8, 6, kPixelFormatRGB32));
-        std::atomic<std::int32_t> stop{c.stop};
-        TestPreviewJob* job = MakeJob();
-        job->BeginProgress();
-        job->SetTargetRows(6);
-        job->SetStopRequest(&stop);
-        job->SetImages(ImageHandle(), display);
-        job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 8, 6));
-        job->Start(doc, false);
-        EXPECT_EQ(job->Succeeded(), c.succeeds);
-        job->Destroy();
+        EXPECT_EQ(Render(doc, display, c.stop), c.succeeds);
         // Rows 16 grey levels apart land in their own places (the default method sharpens a little).
         if (c.succeeds) {
             for (int y = 0; y < 6; ++y)
                 EXPECT_NEAR(display.GetRow(y)[4 * 3 + 1], PositionValue(3, y), 4) << "row " << y;
         }
+    }
+}
+
+TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    for (const bool reportsFailure : {false, true}) {
+        SCOPED_TRACE(reportsFailure);
+        doc.SetMethodByIndex(RegisterShortRunMethod(reportsFailure ? ShortRunMethod::kEveryRow : 3, reportsFailure));
+        EXPECT_FALSE(Render(doc, ImageHandle(std::make_unique<Raster>(8, 6, kPixelFormatRGB32)), 0));
     }
 }
 

@@ -1,4 +1,5 @@
-// Test jobs for the resize-job tests: a save job that records its completion, and a clock the tests set.
+// Test jobs for the resize-job tests: a save job that records its completion, a clock the tests set, and a
+// method whose run can end short.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 
 #include "documents/job_clock.h"
 #include "documents/resize_save_base.h"
+#include "engine/filter.h"
 
 class FakeJobClock : public JobClock {
 public:
@@ -44,3 +46,29 @@ protected:
 private:
     std::shared_ptr<JobReport> m_report;
 };
+
+// Writes mid-grey rows: all of the target's, or only the first `rows`, and then says its run failed or not,
+// as a method that runs out of memory part way does (or should).
+class ShortRunMethod final : public Filter {
+public:
+    static constexpr std::int32_t kEveryRow = -1;
+
+    ShortRunMethod(std::int32_t rows, bool reportsFailure) : m_rows(rows), m_reportsFailure(reportsFailure) {}
+
+    void DefineSettings(SettingInfoList& infos, PresetList& presets) override;
+    std::uint32_t GetMethodId() const override { return MakeMethodId("shrt"); }
+    double GetProgress() const override { return 0.0; }
+    std::unique_ptr<Filter> Create() const override;
+    void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
+                 FilterJob& job, bool useCache, std::uint32_t key) override;
+    bool LastRunFailed() const override { return m_reportsFailure; }
+    wxString GetDisplayName() const override { return "Short run"; }
+    wxString GetKey() const override { return "shortrun"; }
+
+private:
+    std::int32_t m_rows;
+    bool m_reportsFailure;
+};
+
+// Registers a ShortRunMethod and answers its method index.
+std::int32_t RegisterShortRunMethod(std::int32_t rows, bool reportsFailure);

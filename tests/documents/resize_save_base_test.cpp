@@ -164,6 +164,44 @@ TEST_F(ResizeSaveBaseTest, FailedRenameFailsTheJobAndKeepsTheOldTarget) {
     EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
 }
 
+TEST_F(ResizeSaveBaseTest, OnlyARunThatWroteEveryRowAndDidNotFailIsCommitted) {
+    // BMP, whose writer finishes a short file without complaint, so the job alone must notice.
+    struct Case {
+        const char* run;
+        std::int32_t rows;
+        bool reportsFailure;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"whole", ShortRunMethod::kEveryRow, false, true},
+        {"stops short", 5, false, false},
+        {"fails after its last row", ShortRunMethod::kEveryRow, true, false},
+    };
+    const std::string target = FilePath("out.bmp").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        WriteFile(target, kOldContent);
+        FilterDoc doc;
+        Prepare(doc, "out.bmp");
+        doc.SetMethodByIndex(RegisterShortRunMethod(c.rows, c.reportsFailure));
+        LogRecorder log;
+        EXPECT_EQ(RunInline(doc), c.saved);
+        EXPECT_FALSE(fs::exists(target + ".part"));
+        if (c.saved) {
+            EXPECT_TRUE(log.Messages().empty());
+            StreamPtr stream(OpenFileStream(target.c_str(), kOpenRead));
+            ASSERT_TRUE(stream);
+            const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatRGB24);
+            ASSERT_TRUE(image.IsOk());
+            EXPECT_EQ(std::make_pair(image.GetWidth(), image.GetHeight()), std::make_pair(16, 12));
+        } else {
+            const std::string message = "Unable to resize the image for the file '" + target + "'.";
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{message});
+            EXPECT_EQ(ReadFile(target), kOldContent);
+        }
+    }
+}
+
 TEST_F(ResizeSaveBaseTest, UncreatablePartFileIsReported) {
     // A path below a regular file cannot be created, whoever runs the test.
     WriteFile(FilePath("plain"), kOldContent);

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(TranslateTest, TableHasTheLanguagesAndTheKeysOfTheDataFiles) {
     EXPECT_EQ(GetLanguageCount(), 17);
-    EXPECT_EQ(kTranslationTable.keyCount, 350u);
+    EXPECT_EQ(kTranslationTable.keyCount, 351u);
     EXPECT_STREQ(GetLanguageLocaleCode(0), "en_GB");
     EXPECT_STREQ(GetLanguageLocaleCode(2), "de_DE");
     EXPECT_STREQ(GetLanguageLocaleCode(12), "sr_YU");
