@@ -1,5 +1,6 @@
 // The anti-aliasing pass: staircases of the source, found by their patterns where the edge is strong
 // enough, are smoothed by the pattern's filter.
+#include <bit>
 #include <cstdlib>
 #include <optional>
 
@@ -27,14 +28,13 @@ std::optional<Staircase> FindStaircase(const CorvaneKernelMatrices& matrices, in
     // No pattern fits on the border.
     if (x < 1 || y < 1 || x >= source.Width() - 1 || y >= source.Height() - 1)
         return std::nullopt;
-    const std::uint32_t open = CorvaneKernelMatrices::OpenDirections(channel, x, y, source);
-    if (open == 0)
-        return std::nullopt;
+    // Only the patterns that pass the quick test are tried, in their order.
+    const CorvaneKernelMatrices::PatternSet apart = matrices.ApartPatterns(channel, x, y, source);
     for (int runIndex = CorvaneKernelMatrices::kRunLengths - 1; runIndex >= 0; --runIndex) {
         std::optional<Staircase> best;
-        for (std::int32_t pattern = 0; pattern < matrices.count[runIndex]; ++pattern) {
-            if (!(open >> matrices.Direction(runIndex, pattern) & 1u) ||
-                !matrices.Matches(runIndex, pattern, channel, x, y, source))
+        for (std::uint32_t left = apart[static_cast<std::size_t>(runIndex)]; left != 0; left &= left - 1) {
+            const auto pattern = static_cast<std::int32_t>(std::countr_zero(left));
+            if (!matrices.WindowMatches(runIndex, pattern, channel, x, y, source))
                 continue;
             const std::int32_t strength = std::abs(
                 matrices.patterns[runIndex][static_cast<std::size_t>(pattern)].Correlate(channel, x, y, source));

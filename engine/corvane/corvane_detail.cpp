@@ -3,6 +3,7 @@
 // strong edges receive little.
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_shared_tables.h"
@@ -19,6 +20,24 @@ constexpr std::int32_t kNoiseGain = 2;
 constexpr std::int32_t kEdgeVariation = 64;
 constexpr std::int32_t kVariationScale = 4;
 
+// Sets every byte of coarse rows [firstRow, endRow) to combine(its value, the same byte of its 2 x 2 fine
+// pixels).
+template <class Combine>
+void CombineFineBlocks(const CorvanePixelPlane& fine, CorvanePixelPlane& coarse, std::int32_t firstRow,
+                       std::int32_t endRow, Combine combine) {
+    const std::ptrdiff_t rowBytes = coarse.Stride();
+    for (std::int32_t row = firstRow; row < endRow; ++row) {
+        const std::uint8_t* top = fine.Row(2 * row);
+        const std::uint8_t* bottom = fine.Row(2 * row + 1);
+        std::uint8_t* out = coarse.Row(row);
+        for (std::ptrdiff_t i = 0; i < rowBytes; ++i) {
+            const std::ptrdiff_t f = i + (i & ~std::ptrdiff_t{kCorvaneLanes - 1});
+            out[i] = static_cast<std::uint8_t>(
+                combine(out[i], top[f], top[f + kCorvaneLanes], bottom[f], bottom[f + kCorvaneLanes]));
+        }
+    }
+}
+
 }  // namespace
 
 CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::int64_t y,
@@ -28,30 +47,36 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
     const std::int64_t noiseU = NoiseU(x);
     const std::int64_t stripX = x - ScaleUp(regionLeft_, shift);
     const std::int64_t stripY = y - ScaleUp(stripTop_, shift);
-    std::int64_t offset = 0;
-    for (int level = 0; level < kDetailLevels; ++level) {
-        const CorvanePixelPlane& plane = detailLevels_[static_cast<std::size_t>(level)];
+    // What one level adds to the offset; the levels are written out, so that each one's shifts are constants.
+    const auto levelOffset = [&](auto level) {
+        constexpr int kLevel = decltype(level)::value;
+        constexpr auto k = static_cast<std::size_t>(kLevel);
         // The strip position times the level's width over the strip's: the strip is a multiple of 8 pixels
         // each way and the position lies inside it (not below 0), so this is a shift.
-        const std::int64_t levelX = stripX >> (level + 1);
-        const std::int64_t levelY = stripY >> (level + 1);
-        const CorvanePixel texture = Convolve2D(
-            plane, static_cast<std::int32_t>(levelX >> shift) - 1, static_cast<std::int32_t>(levelY >> shift) - 1,
-            cache.detail[static_cast<std::size_t>(level)].At(static_cast<std::int32_t>(levelX & mask)));
-        std::int32_t weight = 0;
-        for (std::int32_t c = 0; c < channels_; ++c)
-            weight += texture[static_cast<std::size_t>(c)] * kTextureScale;
-        weight >>= kTextureSumShift;
+        const std::int64_t levelX = stripX >> (kLevel + 1);
+        const std::int64_t levelY = stripY >> (kLevel + 1);
+        const std::int32_t texture = cache.detail[k].TextureSum(
+            detailLevels_[k], static_cast<std::int32_t>(levelX >> shift) - 1,
+            static_cast<std::int32_t>(levelY >> shift) - 1, static_cast<std::int32_t>(levelX & mask), channelMask_);
+        const std::int32_t weight = (texture * kTextureScale) >> kTextureSumShift;
         // Without texture the noise would be multiplied by 0.
-        if (weight != 0) {
-            const std::int64_t noise = kNoiseGain * cache.noise[static_cast<std::size_t>(level)].At(noiseU >> level);
-            offset += (noise * weight) >> kQ14Shift;
-        }
-    }
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c) {
-        const std::int64_t value = (std::int64_t{pixel[c]} * kQ14One + detail_ * offset) >> kQ14Shift;
-        pixel[c] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
-    }
+        if (weight == 0)
+            return std::int64_t{0};
+        const std::int64_t noise = kNoiseGain * cache.noise[k].At(noiseU >> kLevel);
+        return (noise * weight) >> kQ14Shift;
+    };
+    static_assert(kDetailLevels == 3);
+    const std::int64_t offset = levelOffset(std::integral_constant<int, 0>{}) +
+                                levelOffset(std::integral_constant<int, 1>{}) +
+                                levelOffset(std::integral_constant<int, 2>{});
+    if (offset == 0)
+        return pixel;
+    // (value * 2^14 + detail * offset) >> 14 is the value plus (detail * offset) >> 14, the same for every
+    // channel; beyond 255 either way every value clamps alike.
+    const auto change = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
+    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c)
+        pixel[c] = static_cast<std::uint8_t>(std::clamp(pixel[c] + change, 0, 255));
     return pixel;
 }
 
@@ -72,34 +97,20 @@ std::int32_t CorvaneEngine::GradientNoise(std::int64_t u, std::int64_t v) const 
 
 void CorvaneEngine::DetailReduce(const CorvanePixelPlane& fine, CorvanePixelPlane& coarse, std::int32_t firstRow,
                                  std::int32_t endRow) {
-    const std::ptrdiff_t rowBytes = coarse.Stride();
-    for (std::int32_t row = firstRow; row < endRow; ++row) {
-        const std::uint8_t* top = fine.Row(2 * row);
-        const std::uint8_t* bottom = fine.Row(2 * row + 1);
-        std::uint8_t* out = coarse.Row(row);
-        for (std::ptrdiff_t i = 0; i < rowBytes; ++i) {
-            const std::ptrdiff_t f = i + (i & ~std::ptrdiff_t{kCorvaneLanes - 1});
-            out[i] = static_cast<std::uint8_t>(
-                (top[f] + top[f + kCorvaneLanes] + bottom[f] + bottom[f + kCorvaneLanes]) >> 2);
-        }
-    }
+    CombineFineBlocks(fine, coarse, firstRow, endRow,
+                      [](std::int32_t, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+                          return (a + b + c + d) >> 2;
+                      });
 }
 
 void CorvaneEngine::DetailExpand(const CorvanePixelPlane& fine, CorvanePixelPlane& coarse, std::int32_t firstRow,
                                  std::int32_t endRow) {
-    const std::ptrdiff_t rowBytes = coarse.Stride();
-    for (std::int32_t row = firstRow; row < endRow; ++row) {
-        const std::uint8_t* top = fine.Row(2 * row);
-        const std::uint8_t* bottom = fine.Row(2 * row + 1);
-        std::uint8_t* out = coarse.Row(row);
-        for (std::ptrdiff_t i = 0; i < rowBytes; ++i) {
-            const std::ptrdiff_t f = i + (i & ~std::ptrdiff_t{kCorvaneLanes - 1});
-            const std::int32_t c = out[i];
-            const std::int32_t variation = std::abs(top[f] - c) + std::abs(top[f + kCorvaneLanes] - c) +
-                                           std::abs(bottom[f] - c) + std::abs(bottom[f + kCorvaneLanes] - c);
-            out[i] = static_cast<std::uint8_t>(variation < kEdgeVariation ? variation * kVariationScale : 0);
-        }
-    }
+    CombineFineBlocks(fine, coarse, firstRow, endRow,
+                      [](std::int32_t mean, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+                          const std::int32_t variation =
+                              std::abs(a - mean) + std::abs(b - mean) + std::abs(c - mean) + std::abs(d - mean);
+                          return variation < kEdgeVariation ? variation * kVariationScale : 0;
+                      });
 }
 
 // Band b: strip rows 8b to 8b + 7 and the level rows made from them, in the order of the whole-strip passes

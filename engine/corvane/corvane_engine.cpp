@@ -252,8 +252,15 @@ std::int32_t CorvaneEngine::DeliverBatch(const Batch& batch) {
 }
 
 unsigned DefaultCorvaneThreads(const CorvaneParams& params) {
-    const auto pixels = static_cast<std::uint64_t>(std::max(params.targetRect.width, 0)) *
-                        static_cast<std::uint64_t>(std::max(params.targetRect.height, 0));
+    const auto targetPixels = static_cast<std::uint64_t>(std::max(params.targetRect.width, 0)) *
+                              static_cast<std::uint64_t>(std::max(params.targetRect.height, 0));
+    // The anti-aliasing pass searches every source pixel, however small the target: a strong reduction is
+    // worth the threads of its source.
+    const std::uint64_t sourcePixels =
+        params.antiAlias && CorvaneEngine::CanRun(params)
+            ? static_cast<std::uint64_t>(params.sourceRect.width) * static_cast<std::uint64_t>(params.sourceRect.height)
+            : 0;
+    const std::uint64_t pixels = std::max(targetPixels, sourcePixels);
     const auto worthwhile = static_cast<unsigned>(std::min<std::uint64_t>(pixels / kMinPixelsPerThread, 1024));
     return std::clamp(std::min(std::thread::hardware_concurrency(), worthwhile), 1u, 1024u);
 }

@@ -222,7 +222,8 @@ private:
 // ((offset << 14) / range) for offsets 0 to range and ranges 1 to 255: where a value lies in a local range.
 std::int32_t CorvanePositionInRange(std::int32_t offset, std::int32_t range);
 
-// The threads a run of these params is worth: the machine's, fewer for small targets.
+// The threads a run of these params is worth: the machine's, fewer for small targets (with anti-aliasing,
+// for small sources).
 unsigned DefaultCorvaneThreads(const CorvaneParams& params);
 // RunCorvaneEngine with a given number of threads (counting the calling thread).
 bool RunCorvaneEngine(CorvaneParams& params, CorvaneMode mode, unsigned threads);

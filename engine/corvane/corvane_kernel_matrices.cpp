@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/corvane/corvane_pixel_plane.h"
 
@@ -18,6 +19,9 @@ constexpr std::int32_t kLevelHigh = 255;
 // How strongly a filter pulls the pixel towards its neighbours, at most the whole 256.
 constexpr double kFilterStrength = 0.9;
 constexpr double kFilterUnit = 256.0;
+// The shared cells of an orientation are taken from the 3 x 3 pixels around the origin, which lie inside the
+// plane wherever a pattern is tried.
+constexpr std::int32_t kCoreReach = 1;
 
 // The direction in which the origin has a negative neighbour and, opposite, a positive one.
 int UpDirection(const KernelMatrix& pattern) {
@@ -62,6 +66,16 @@ KernelMatrix MakeFilter(std::int32_t run, std::int32_t phase) {
     return filter;
 }
 
+// -1, 0 or 1: the sign of the pattern's value at (dx, dy) from its origin, 0 outside the pattern.
+std::int32_t SignAround(const KernelMatrix& pattern, std::int32_t dx, std::int32_t dy) {
+    const std::int32_t x = pattern.OriginX() + dx;
+    const std::int32_t y = pattern.OriginY() + dy;
+    if (x < 0 || y < 0 || x >= pattern.Width() || y >= pattern.Height())
+        return 0;
+    const std::int32_t value = pattern.Value(x, y);
+    return (value > 0) - (value < 0);
+}
+
 // The values under the pattern (which fits at (x, y)) reduced to 0, 128 and 255 around their mean.
 void ThresholdedWindow(const KernelMatrix& pattern, int channel, std::int32_t x, std::int32_t y,
                        const CorvanePixelPlane& plane, std::int32_t* values) {
@@ -93,6 +107,8 @@ void ThresholdedWindow(const KernelMatrix& pattern, int channel, std::int32_t x,
 CorvaneKernelMatrices::CorvaneKernelMatrices() {
     for (int runIndex = 0; runIndex < kRunLengths; ++runIndex)
         AddRunLength(runIndex);
+    AddOrientationCores();
+    AddChains();
 }
 
 void CorvaneKernelMatrices::AddRunLength(int runIndex) {
@@ -117,9 +133,67 @@ void CorvaneKernelMatrices::AddRunLength(int runIndex) {
         runPatterns.push_back(runPatterns[static_cast<std::size_t>(i - 2 * phases)].Rotate());
         runFilters.push_back(runFilters[static_cast<std::size_t>(i - 2 * phases)].Rotate());
     }
-    for (const KernelMatrix& pattern : runPatterns) {
+    for (std::int32_t i = 0; i < count[runIndex]; ++i) {
+        const KernelMatrix& pattern = runPatterns[static_cast<std::size_t>(i)];
         cells_[static_cast<std::size_t>(runIndex)].push_back(OrderedCells(pattern));
         directions_[static_cast<std::size_t>(runIndex)].push_back(UpDirection(pattern));
+        const bool mirrored = i % (2 * phases) >= phases;
+        const int orientation = 2 * (i / (2 * phases)) + (mirrored ? 1 : 0);
+        orientations_[static_cast<std::size_t>(runIndex)].push_back(orientation);
+        orientationDirections_[static_cast<std::size_t>(orientation)] = UpDirection(pattern);
+    }
+}
+
+// A cell around the origin belongs to the core of an orientation when every pattern of the orientation has
+// it with the same sign: where the core's cells do not lie apart, no pattern of the orientation does.
+void CorvaneKernelMatrices::AddOrientationCores() {
+    for (int orientation = 0; orientation < kOrientations; ++orientation) {
+        KernelMatrix core(2 * kCoreReach + 1, 2 * kCoreReach + 1);
+        core.SetOrigin(kCoreReach, kCoreReach);
+        for (std::int32_t dy = -kCoreReach; dy <= kCoreReach; ++dy)
+            for (std::int32_t dx = -kCoreReach; dx <= kCoreReach; ++dx)
+                core.Set(dx + kCoreReach, dy + kCoreReach, SharedSign(orientation, dx, dy));
+        coreCells_[static_cast<std::size_t>(orientation)] = OrderedCells(core);
+    }
+}
+
+std::int32_t CorvaneKernelMatrices::SharedSign(int orientation, std::int32_t dx, std::int32_t dy) const {
+    std::optional<std::int32_t> shared;
+    for (int runIndex = 0; runIndex < kRunLengths; ++runIndex) {
+        for (std::int32_t pattern = 0; pattern < count[runIndex]; ++pattern) {
+            if (Orientation(runIndex, pattern) != orientation)
+                continue;
+            const std::int32_t sign = SignAround(patterns[runIndex][static_cast<std::size_t>(pattern)], dx, dy);
+            if (shared && *shared != sign)
+                return 0;
+            shared = sign;
+        }
+    }
+    return shared.value_or(0);
+}
+
+// A pattern's place in its block of quarter turns gives its phase (mirrored patterns follow the plain
+// ones); patterns of one orientation and phase form a chain, from the shortest run up.
+void CorvaneKernelMatrices::AddChains() {
+    for (int runIndex = 0; runIndex < kRunLengths; ++runIndex) {
+        const std::int32_t phases = count[runIndex] / (2 * kQuarterTurns);
+        for (std::int32_t pattern = 0; pattern < count[runIndex]; ++pattern) {
+            const auto orientation = static_cast<std::size_t>(Orientation(runIndex, pattern));
+            const auto phase = static_cast<std::size_t>(pattern % phases);
+            std::vector<Chain>& chains = chains_[orientation];
+            if (chains.size() <= phase)
+                chains.resize(phase + 1);
+            Chain& chain = chains[phase];
+            const std::vector<Cell>& before =
+                chain.empty() ? coreCells_[orientation] : CellsOf(chain.back().runIndex, chain.back().pattern);
+            ChainStep step{runIndex, pattern, {}, {}};
+            for (const Cell& cell : CellsOf(runIndex, pattern)) {
+                if (std::find(before.begin(), before.end(), cell) == before.end())
+                    (cell.positive ? step.positives : step.negatives).push_back(cell);
+                reach_ = std::max({reach_, std::abs(cell.dx), std::abs(cell.dy)});
+            }
+            chain.push_back(std::move(step));
+        }
     }
 }
 
@@ -148,15 +222,16 @@ std::vector<CorvaneKernelMatrices::Cell> CorvaneKernelMatrices::OrderedCells(con
 
 // Exact thresholding gives every positive cell one extreme level and every negative cell the other: then
 // all values of one sign lie below all values of the other.
-bool CorvaneKernelMatrices::SidesApart(const std::vector<Cell>& cells, const std::uint8_t* origin,
-                                       std::ptrdiff_t stride) {
+std::optional<CorvaneKernelMatrices::Sides> CorvaneKernelMatrices::SidesApart(const std::vector<Cell>& cells,
+                                                                               const std::uint8_t* origin,
+                                                                               std::ptrdiff_t stride) {
     const auto valueAt = [&](const Cell& cell) {
         return std::int32_t{origin[cell.dy * stride + cell.dx * kCorvaneLanes]};
     };
     const std::int32_t centre = valueAt(cells[0]);
     const std::int32_t beside = valueAt(cells[1]);
     if (centre == beside)
-        return false;
+        return std::nullopt;
     // Orient so that the positive cells must be the high side.
     const bool positiveHigh = centre > beside;
     std::int32_t lowestHigh = positiveHigh ? centre : beside;
@@ -168,9 +243,9 @@ bool CorvaneKernelMatrices::SidesApart(const std::vector<Cell>& cells, const std
         else
             highestLow = std::max(highestLow, value);
         if (highestLow >= lowestHigh)
-            return false;
+            return std::nullopt;
     }
-    return true;
+    return Sides{positiveHigh, lowestHigh, highestLow};
 }
 
 std::uint32_t CorvaneKernelMatrices::OpenDirections(int channel, std::int32_t x, std::int32_t y,
@@ -189,13 +264,67 @@ std::uint32_t CorvaneKernelMatrices::OpenDirections(int channel, std::int32_t x,
     return open;
 }
 
+void CorvaneKernelMatrices::MarkApartAlong(const Chain& chain, Sides sides, const std::uint8_t* origin,
+                                           std::ptrdiff_t stride, PatternSet& apart) {
+    const auto valueAt = [&](const Cell& cell) {
+        return std::int32_t{origin[cell.dy * stride + cell.dx * kCorvaneLanes]};
+    };
+    for (const ChainStep& step : chain) {
+        for (const Cell& cell : sides.positiveHigh ? step.positives : step.negatives)
+            sides.lowestHigh = std::min(sides.lowestHigh, valueAt(cell));
+        for (const Cell& cell : sides.positiveHigh ? step.negatives : step.positives)
+            sides.highestLow = std::max(sides.highestLow, valueAt(cell));
+        if (sides.highestLow >= sides.lowestHigh)
+            return;
+        apart[static_cast<std::size_t>(step.runIndex)] |= 1u << step.pattern;
+    }
+}
+
+// Only orientations whose direction passes and whose core lies apart can have patterns that pass.
+CorvaneKernelMatrices::PatternSet CorvaneKernelMatrices::ApartPatterns(int channel, std::int32_t x, std::int32_t y,
+                                                                       const CorvanePixelPlane& plane) const {
+    PatternSet apart{};
+    const std::uint32_t directions = OpenDirections(channel, x, y, plane);
+    if (directions == 0)
+        return apart;
+    const std::uint8_t* origin = plane.Pixel(x, y) + channel;
+    const bool inside =
+        x >= reach_ && y >= reach_ && plane.Width() - x > reach_ && plane.Height() - y > reach_;
+    for (int orientation = 0; orientation < kOrientations; ++orientation) {
+        const auto o = static_cast<std::size_t>(orientation);
+        if (!(directions >> orientationDirections_[o] & 1u))
+            continue;
+        const std::optional<Sides> core = SidesApart(coreCells_[o], origin, plane.Stride());
+        if (!core)
+            continue;
+        for (const Chain& chain : chains_[o]) {
+            if (inside) {
+                MarkApartAlong(chain, *core, origin, plane.Stride(), apart);
+                continue;
+            }
+            for (const ChainStep& step : chain) {
+                if (Apart(step.runIndex, step.pattern, channel, x, y, plane))
+                    apart[static_cast<std::size_t>(step.runIndex)] |= 1u << step.pattern;
+            }
+        }
+    }
+    return apart;
+}
+
 bool CorvaneKernelMatrices::Matches(int runIndex, std::int32_t pattern, int channel, std::int32_t x, std::int32_t y,
                                     const CorvanePixelPlane& plane) const {
+    return Apart(runIndex, pattern, channel, x, y, plane) && WindowMatches(runIndex, pattern, channel, x, y, plane);
+}
+
+bool CorvaneKernelMatrices::Apart(int runIndex, std::int32_t pattern, int channel, std::int32_t x, std::int32_t y,
+                                  const CorvanePixelPlane& plane) const {
+    return patterns[runIndex][static_cast<std::size_t>(pattern)].Fits(x, y, plane.Width(), plane.Height()) &&
+           SidesApart(CellsOf(runIndex, pattern), plane.Pixel(x, y) + channel, plane.Stride()).has_value();
+}
+
+bool CorvaneKernelMatrices::WindowMatches(int runIndex, std::int32_t pattern, int channel, std::int32_t x,
+                                          std::int32_t y, const CorvanePixelPlane& plane) const {
     const KernelMatrix& matrix = patterns[runIndex][static_cast<std::size_t>(pattern)];
-    if (!matrix.Fits(x, y, plane.Width(), plane.Height()) ||
-        !SidesApart(cells_[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)],
-                    plane.Pixel(x, y) + channel, plane.Stride()))
-        return false;
     std::int32_t values[kMaxPatternValues];
     ThresholdedWindow(matrix, channel, x, y, plane, values);
     return std::abs(matrix.Dot(values)) == threshold[runIndex];

@@ -8,7 +8,6 @@ namespace {
 // The lattice hash: two primes, modulo the table size.
 constexpr std::uint32_t kHashPrimeX = 14629;
 constexpr std::uint32_t kHashPrimeY = 14633;
-constexpr std::int64_t kFractionMask = kQ14One - 1;
 
 }  // namespace
 
@@ -25,6 +24,7 @@ void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const
     const auto fv = static_cast<std::int32_t>(v & kFractionMask);
     towardsBottom_ = fv - kQ14One;
     rampV_ = phases.Ramp(fv >> (kQ14Shift - phases.PhaseShift()));
+    corners_.fill(CornerWeights{});
     firstColumn_ = firstU >> kQ14Shift;
     // Each sample reads its own column and the next.
     const std::int64_t count = (lastU >> kQ14Shift) - firstColumn_ + 2;
@@ -38,25 +38,10 @@ void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const
     }
 }
 
-// Corner (X, Y) of the cell contributes dXY, its gradient's dot product with the offset from it, weighted:
-// the near corner by the plain fractions (1 - fu)(1 - fv), the other three by the ramp.
-std::int32_t CorvaneNoiseRow::At(std::int64_t u) const {
-    const auto index = static_cast<std::size_t>((u >> kQ14Shift) - firstColumn_);
-    const Column& left = columns_[index];
-    const Column& right = columns_[index + 1];
-    const auto fu = static_cast<std::int32_t>(u & kFractionMask);
+void CorvaneNoiseRow::MakeWeights(std::int32_t fu, CornerWeights& w) const {
     const std::int32_t gu = fu - kQ14One;
     const std::int32_t gv = towardsBottom_;
-    const std::int32_t d00 = ((fu * left.topX) >> kQ14Shift) + left.topV;
-    const std::int32_t d10 = ((gu * right.topX) >> kQ14Shift) + right.topV;
-    const std::int32_t d01 = ((fu * left.bottomX) >> kQ14Shift) + left.bottomV;
-    const std::int32_t d11 = ((gu * right.bottomX) >> kQ14Shift) + right.bottomV;
     const std::int32_t su = phases_->Ramp(fu >> (kQ14Shift - phases_->PhaseShift()));
     const std::int32_t sv = rampV_;
-    const std::int32_t w00 = (gv * gu) >> kQ14Shift;
-    const std::int32_t w10 = (-gv * su) >> kQ14Shift;
-    const std::int32_t w01 = (sv * -gu) >> kQ14Shift;
-    const std::int32_t w11 = (sv * su) >> kQ14Shift;
-    return ((d00 * w00) >> kQ14Shift) + ((d10 * w10) >> kQ14Shift) + ((d01 * w01) >> kQ14Shift) +
-           ((d11 * w11) >> kQ14Shift);
+    w = {fu, gu, (gv * gu) >> kQ14Shift, (-gv * su) >> kQ14Shift, (sv * -gu) >> kQ14Shift, (sv * su) >> kQ14Shift};
 }

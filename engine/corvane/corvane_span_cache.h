@@ -1,7 +1,7 @@
 // What the pixels of one span of a target row share. Every pixel of a row has the same vertical phase, and a
 // row sees few distinct horizontal phases at the usual scales (four at 4x), so each kernel's tap weights are
 // made once per horizontal phase and kept for the span; the noise of the artificial detail is readied per
-// lattice column.
+// lattice column. Each detail level keeps the level pixels it last read.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "engine/corvane/corvane_convolve.h"
 #include "engine/corvane/corvane_noise_row.h"
 #include "engine/corvane/corvane_phase_tables.h"
+#include "engine/corvane/corvane_texture_block.h"
 
 template <int Taps>
 class CorvaneWeightCache {
@@ -47,6 +48,27 @@ private:
     std::array<CorvaneTapWeights<Taps>, kSlots> weights_;
 };
 
+// A level of the detail pyramid along a span: its weights, and the level pixels it last summed.
+class CorvaneDetailCache {
+public:
+    using Weights = CorvaneWeightCache<CorvanePhaseTables::kCubicTaps>;
+
+    // As CorvaneWeightCache::Begin; the pixels are read anew, as the strip may have moved since the last span.
+    void Begin(const CorvanePhaseTables& tables, Weights::MakeWeights make, std::int32_t phaseY) {
+        weights_.Begin(tables, make, phaseY);
+        block_.Forget();
+    }
+    // The texture sum of the plane from (column, row) at horizontal phase phaseX (CorvaneTextureBlock::Sum).
+    std::int32_t TextureSum(const CorvanePixelPlane& plane, std::int32_t column, std::int32_t row, std::int32_t phaseX,
+                            std::uint32_t channelMask) {
+        return block_.Sum(plane, column, row, weights_.At(phaseX), channelMask);
+    }
+
+private:
+    Weights weights_;
+    CorvaneTextureBlock block_;
+};
+
 // The weights of every kernel a span may use (the samplers' and one for each level of the detail pyramid),
 // and the noise of each level.
 struct CorvaneSpanCache {
@@ -55,6 +77,6 @@ struct CorvaneSpanCache {
     CorvaneWeightCache<CorvanePhaseTables::kCubicTaps> lagrange;
     CorvaneWeightCache<CorvanePhaseTables::kCubicTaps> bspline;
     CorvaneWeightCache<CorvanePhaseTables::kLanczosTaps> lanczos;
-    std::array<CorvaneWeightCache<CorvanePhaseTables::kCubicTaps>, kDetailLevels> detail;
+    std::array<CorvaneDetailCache, kDetailLevels> detail;
     std::array<CorvaneNoiseRow, kDetailLevels> noise;
 };

@@ -103,6 +103,16 @@ TEST_F(CorvaneEngineRun, ThreadsGiveTheSameBytesAsOneThread) {
     }
 }
 
+// The anti-aliasing pass searches the whole source however small the target: a strong reduction with it is
+// worth the threads of its source.
+TEST_F(CorvaneEngineRun, AntiAliasedReductionsGetTheThreadsOfTheirSource) {
+    const CorvaneTestImage image(1500, 1000);
+    const CorvaneImageParams sameSize(image, 3, 1500, 1000);
+    CorvaneImageParams reduced(image, 3, 375, 250);
+    reduced.antiAlias = true;
+    EXPECT_EQ(DefaultCorvaneThreads(reduced), DefaultCorvaneThreads(sameSize));
+}
+
 TEST_F(CorvaneEngineRun, HorizontalReductionsUseTheCubicSampler) {
     const CorvaneTestImage image = MakePhoto(90, 40, 3);
     const CorvaneTestImage adaptive = RunEngine(image, 3, 50, 80, {.mode = CorvaneMode::kAdaptive, .detail = 6});

@@ -143,26 +143,31 @@ bool MatchesByDefinition(const KernelMatrix& pattern, std::int32_t threshold, in
     return std::abs(pattern.Dot(values.data())) == threshold;
 }
 
-// Windows of two colours (now and then a third) give matches often enough to check that the quick tests
-// before the full one never turn a match away.
+// Mostly a tilted edge of two colours (now and then a third), so that staircases of every length turn up.
+CorvanePixelPlane TiltedEdge(std::int32_t size, std::minstd_rand& random) {
+    CorvanePixelPlane plane(size, size);
+    const int slope = 1 + static_cast<int>(random() % 7);
+    const bool upright = random() % 2 != 0;
+    for (std::int32_t y = 0; y < size; ++y)
+        for (std::int32_t x = 0; x < size; ++x) {
+            const int along = upright ? y : x;
+            const int across = upright ? x : y;
+            std::uint8_t value = across > along / slope + 3 ? 40 : 180;
+            if (random() % 23 == 0)
+                value = static_cast<std::uint8_t>(random() % 256);
+            plane.Pixel(x, y)[0] = value;
+        }
+    return plane;
+}
+
+// Tilted edges give matches often enough to check that the quick tests before the full one never turn a
+// match away.
 TEST(CorvaneKernelMatrices, QuickTestsKeepEveryMatch) {
     const CorvaneKernelMatrices matrices;
     std::minstd_rand random(11);
     int matches = 0;
     for (int trial = 0; trial < 50; ++trial) {
-        CorvanePixelPlane plane(12, 12);
-        // Mostly a tilted edge, so that staircases of every length turn up.
-        const int slope = 1 + static_cast<int>(random() % 7);
-        const bool upright = random() % 2 != 0;
-        for (std::int32_t y = 0; y < 12; ++y)
-            for (std::int32_t x = 0; x < 12; ++x) {
-                const int along = upright ? y : x;
-                const int across = upright ? x : y;
-                std::uint8_t value = across > along / slope + 3 ? 40 : 180;
-                if (random() % 23 == 0)
-                    value = static_cast<std::uint8_t>(random() % 256);
-                plane.Pixel(x, y)[0] = value;
-            }
+        const CorvanePixelPlane plane = TiltedEdge(12, random);
         for (int run = 0; run < CorvaneKernelMatrices::kRunLengths; ++run)
             for (std::int32_t j = 0; j < matrices.count[run]; ++j)
                 for (std::int32_t y = 1; y < 11; ++y)
@@ -178,6 +183,29 @@ TEST(CorvaneKernelMatrices, QuickTestsKeepEveryMatch) {
                     }
     }
     EXPECT_GT(matches, 50) << matches;
+}
+
+// The patterns passing the quick test, found for all at once (along chains of patterns inside the plane,
+// one by one near its border), are those that pass it asked one by one.
+TEST(CorvaneKernelMatrices, ApartPatternsAreThoseThatPassOneByOne) {
+    const CorvaneKernelMatrices matrices;
+    std::minstd_rand random(5);
+    int apart = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        const CorvanePixelPlane plane = TiltedEdge(24, random);
+        for (std::int32_t y = 1; y < 23; ++y)
+            for (std::int32_t x = 1; x < 23; ++x) {
+                const CorvaneKernelMatrices::PatternSet found = matrices.ApartPatterns(0, x, y, plane);
+                for (int run = 0; run < CorvaneKernelMatrices::kRunLengths; ++run)
+                    for (std::int32_t j = 0; j < matrices.count[run]; ++j) {
+                        const bool passes = matrices.Apart(run, j, 0, x, y, plane);
+                        ASSERT_EQ((found[static_cast<std::size_t>(run)] >> j & 1u) != 0, passes)
+                            << "run " << run + 2 << " pattern " << j << " at " << x << ", " << y;
+                        apart += passes;
+                    }
+            }
+    }
+    EXPECT_GT(apart, 1000) << apart;
 }
 
 }  // namespace
