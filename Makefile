@@ -3,10 +3,12 @@
 #   make test   the same set-up, then build and run every test (plus a sanitizer build and a short run of
 #               each fuzz target)
 #   make fuzz   run each image reader's fuzz target for FUZZ_SECONDS
+#   make test-tsan  build the engine and document tests under ThreadSanitizer and run them (not part of make test)
 
 BUILD_DIR   ?= build
 ASAN_DIR    ?= build-asan
 FUZZ_DIR    ?= build-fuzz
+TSAN_DIR    ?= build-tsan
 BUILD_TYPE  ?= RelWithDebInfo
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS       ?= 600
@@ -27,7 +29,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run test test-locales test-main test-asan fuzz-build fuzz test-fuzz bench clean
+.PHONY: all deps configure build run test test-locales test-main test-asan test-tsan fuzz-build fuzz test-fuzz bench clean
 
 all: build
 
@@ -67,6 +69,16 @@ test-asan: deps test-locales
 	cd $(ASAN_DIR) && LOCPATH=$(TEST_LOCALES) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The layers that run jobs and threads, under ThreadSanitizer: too slow for every run, so kept out of `make test`.
+# The benchmarks stay configured so that the document tests can run the headless job runner as well.
+TSAN_TEST_PROGRAMS := engine_tests documents_tests
+test-tsan: deps test-locales
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALE_WERROR=$(WERROR) \
+	    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=ON
+	cmake --build $(TSAN_DIR) --target $(TSAN_TEST_PROGRAMS) -j $(JOBS)
+	cd $(TSAN_DIR) && LOCPATH=$(TEST_LOCALES) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	    ctest --output-on-failure -j $(JOBS) -L '^(engine|documents)$$'
+
 # The libFuzzer targets: clang, with coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -85,4 +97,4 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(TSAN_DIR)

@@ -13,7 +13,6 @@ Usage: /usr/bin/python3 bench/interpolation_side_by_side.py [--bench PATH/interp
 import argparse
 import json
 import os
-import resource
 import statistics
 import subprocess
 import tempfile
@@ -22,21 +21,16 @@ import time
 import numpy
 from PIL import Image
 
+from side_by_side_support import run_measured
+
 SOURCE_SIZE = (1500, 1000)
 TARGET_SIZE = (6000, 4000)
 
 
-def children_cpu_seconds():
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return usage.ru_utime + usage.ru_stime
-
-
 def time_command(command):
     """Wall and processor seconds of one run of a command."""
-    cpu = children_cpu_seconds()
-    start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start, children_cpu_seconds() - cpu
+    run = run_measured(command)
+    return run.wall, run.cpu
 
 
 def time_pillow(image):

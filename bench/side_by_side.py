@@ -13,25 +13,14 @@ import sys
 import tempfile
 import time
 
-import numpy
 from PIL import Image
+
+from side_by_side_support import test_picture
 
 HERE = pathlib.Path(__file__).resolve().parent
 WIDTH, HEIGHT, SCALE, RUNS = 1500, 1000, 4, 3
 OUTPUT_MEGAPIXELS = WIDTH * SCALE * HEIGHT * SCALE / 1e6
 OURS = {"Lanczos/With Unsharp masking": "our Lanczos", "Corvane/Generic": "our Corvane \"Generic\""}
-
-
-def test_picture():
-    """The picture of corvane_bench.cpp: shading, a disc, fine stripes and a little grain."""
-    y, x = numpy.mgrid[0:HEIGHT, 0:WIDTH].astype(numpy.float64)
-    shade = 0.5 + 0.35 * numpy.sin(x * 0.004) * numpy.cos(y * 0.006)
-    disc = numpy.hypot(x - 500, y - 450) < 260
-    stripes = (x > 1000) & (((x // 3) + (y // 7)) % 2 == 0)
-    value = numpy.where(disc, 0.9 - 0.3 * shade, numpy.where(stripes, 0.15, shade))
-    grain = numpy.random.default_rng(5).integers(-4, 5, size=(HEIGHT, WIDTH, 3))
-    channels = [255 * value * (0.8 + 0.1 * c) for c in range(3)]
-    return Image.fromarray(numpy.clip(numpy.stack(channels, axis=2) + grain, 0, 255).astype(numpy.uint8))
 
 
 def ours(build):
@@ -59,7 +48,7 @@ def median_ms(action):
 def main():
     build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else HERE.parent / "build-c1-rel")
     times = ours(build)
-    picture = test_picture()
+    picture = Image.fromarray(test_picture(WIDTH, HEIGHT))
     times["Pillow LANCZOS"] = median_ms(lambda: picture.resize((WIDTH * SCALE, HEIGHT * SCALE), Image.LANCZOS))
     with tempfile.TemporaryDirectory() as folder:
         source, target = pathlib.Path(folder) / "in.ppm", pathlib.Path(folder) / "out.v"

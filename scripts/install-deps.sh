@@ -28,6 +28,7 @@ python3
 python3-pil
 python3-numpy
 libvips-tools
+imagemagick
 "
 
 missing=""

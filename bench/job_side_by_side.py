@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""The headless job runner, resize-job, side by side with Pillow, ImageMagick and libvips: enlarging and reducing
+8- and 16-bit pictures from and to PNG, TIFF and JPEG files. Every tool is a process of its own that reads one
+file and writes one, with Lanczos (3 lobes, no sharpening; libvips without its box pre-shrink). Each writes with
+our writers' settings: JPEG quality 100, PNG compression level 1, uncompressed TIFF. Prints the median wall and
+processor time (user + system) and the largest peak resident memory of the trials, and each tool's ratios to
+ours; "bits out" is the sample depth of the written file (Pillow has no 16-bit RGB mode).
+
+The tools run with their own thread defaults (all processors), or all with N threads when --threads N is given.
+ImageMagick runs under Debian's resource policy, as installed.
+
+Usage: /usr/bin/python3 bench/job_side_by_side.py [--job PATH/resize-job] [--trials N] [--threads N]
+                                                  [--only TEXT]
+"""
+
+import argparse
+import dataclasses
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+from side_by_side_support import run_measured, test_picture
+
+HERE = pathlib.Path(__file__).resolve().parent
+SMALL, LARGE = (1500, 1000), (6000, 4000)
+MIB = 1024 * 1024
+
+
+@dataclasses.dataclass(frozen=True)
+class Case:
+    source_size: tuple
+    target_size: tuple
+    bits: int
+    source_type: str
+    target_type: str
+
+    def __str__(self):
+        action = "enlarge" if self.target_size[0] > self.source_size[0] else "reduce"
+        return (f"{action} {self.source_size[0]}x{self.source_size[1]} -> {self.target_size[0]}x"
+                f"{self.target_size[1]}, {self.bits}-bit RGB, {self.source_type.upper()} -> "
+                f"{self.target_type.upper()}")
+
+
+# The first case is the memory goal: ours may take no more memory than libvips, which streams.
+CASES = [
+    Case(SMALL, LARGE, 8, "png", "tif"),
+    Case(SMALL, LARGE, 16, "png", "tif"),
+    Case(SMALL, LARGE, 16, "tif", "png"),
+    Case(SMALL, LARGE, 8, "jpg", "jpg"),
+    Case(LARGE, SMALL, 8, "tif", "png"),
+    Case(LARGE, SMALL, 16, "tif", "tif"),
+    Case(LARGE, SMALL, 16, "png", "png"),
+    Case(LARGE, SMALL, 8, "jpg", "jpg"),
+]
+
+PILLOW_SCRIPT = """
+import sys
+from PIL import Image
+source, target, width, height = sys.argv[1:]
+options = {"jpg": {"quality": 100}, "png": {"compress_level": 1}, "tif": {}}[target.rsplit(".", 1)[1]]
+Image.open(source).resize((int(width), int(height)), Image.LANCZOS).save(target, **options)
+"""
+MAGICK_OPTIONS = {"jpg": ["-quality", "100"], "png": ["-define", "png:compression-level=1"],
+                  "tif": ["-compress", "none"]}
+VIPS_OPTIONS = {"jpg": "[Q=100]", "png": "[compression=1]", "tif": "[compression=none]"}
+
+
+@dataclasses.dataclass
+class Tool:
+    name: str
+    command: object  # (case, source, target) -> argument list
+    thread_variable: str = ""  # the environment variable that sets its thread count
+
+
+def find_imagemagick():
+    """ImageMagick's program; a `convert` earlier on the path may be another program of that name."""
+    for candidate in (shutil.which("magick"), "/usr/bin/convert", shutil.which("convert")):
+        if candidate and os.access(candidate, os.X_OK):
+            version = subprocess.run([candidate, "-version"], capture_output=True, text=True).stdout
+            if "ImageMagick" in version:
+                return candidate
+    return None
+
+
+def job_takes_threads(job):
+    usage = subprocess.run([job], capture_output=True, text=True).stderr
+    return "--threads" in usage
+
+
+def make_tools(job, threads):
+    magick = find_imagemagick()
+    thread_arguments = ["--threads", str(threads)] if threads and job_takes_threads(job) else []
+
+    def ours(case, source, target):
+        width, height = case.target_size
+        return [job, "--out", target, "--exists", "overwrite", *thread_arguments, "--", "-i", source,
+                "-w", str(width), "-h", str(height), "-m", "lanczos", "--settings=-nousm"]
+
+    def pillow(case, source, target):
+        return ["/usr/bin/python3", "-c", PILLOW_SCRIPT, source, target, *map(str, case.target_size)]
+
+    def imagemagick(case, source, target):
+        width, height = case.target_size
+        return [magick, source, "-filter", "Lanczos", "-resize", f"{width}x{height}!",
+                *MAGICK_OPTIONS[case.target_type], target]
+
+    def vips(case, source, target):
+        scale = case.target_size[0] / case.source_size[0]
+        return ["vips", "resize", source, target + VIPS_OPTIONS[case.target_type], str(scale),
+                "--kernel", "lanczos3", "--gap", "0"]
+
+    tools = [Tool("Orvale resize-job" + (f" --threads {threads}" if thread_arguments else ""), ours)]
+    tools.append(Tool("Pillow LANCZOS", pillow))
+    if magick:
+        tools.append(Tool("ImageMagick -filter Lanczos", imagemagick, "MAGICK_THREAD_LIMIT"))
+    if shutil.which("vips"):
+        tools.append(Tool("libvips resize lanczos3", vips, "VIPS_CONCURRENCY"))
+    return tools
+
+
+def write_source(folder, case):
+    """The case's input file, made once per size, depth and type."""
+    width, height = case.source_size
+    path = folder / f"source-{width}x{height}-{case.bits}bit.{case.source_type}"
+    if path.exists():
+        return str(path)
+    pixels = test_picture(width, height, case.bits)
+    if case.bits == 8:
+        Image.fromarray(pixels).save(path, quality=95)
+        return str(path)
+    # Pillow writes no 16-bit RGB: a 16-bit PPM, which libvips turns into the file type.
+    portable = folder / "source16.ppm"
+    with open(portable, "wb") as output:
+        output.write(f"P6 {width} {height} 65535\n".encode())
+        output.write(pixels.astype(">u2").tobytes())
+    subprocess.run(["vips", "copy", str(portable), str(path)], check=True)
+    portable.unlink()
+    return str(path)
+
+
+def describe_output(path, case):
+    """The written file's sample depth, or what is wrong with it."""
+    header = subprocess.run(["vipsheader", path], capture_output=True, text=True, check=True).stdout
+    size, sample = header.split(": ", 1)[1].split(",")[0].split()
+    if size != f"{case.target_size[0]}x{case.target_size[1]}":
+        return f"size {size}!"
+    return {"uchar": "8", "ushort": "16"}.get(sample, sample)
+
+
+@dataclasses.dataclass
+class Row:
+    tool: str
+    wall: float = 0.0
+    cpu: float = 0.0
+    peak_mib: float = 0.0
+    output_mb: float = 0.0
+    bits: str = ""
+    failure: str = ""
+
+
+def measure(tool, case, source, target, trials, threads):
+    env = dict(os.environ)
+    if threads and tool.thread_variable:
+        env[tool.thread_variable] = str(threads)
+    command = tool.command(case, source, target)
+    try:
+        runs = [run_measured(command, env) for _ in range(trials)]
+    except subprocess.CalledProcessError as error:
+        lines = (error.stderr or b"").decode(errors="replace").strip().splitlines()
+        return Row(tool.name, failure="failed: " + (lines[-1] if lines else f"status {error.returncode}"))
+    row = Row(tool.name, statistics.median(r.wall for r in runs), statistics.median(r.cpu for r in runs),
+              max(r.peak_kib for r in runs) / 1024, os.path.getsize(target) / 1e6, describe_output(target, case))
+    os.unlink(target)
+    return row
+
+
+def ratio(value, reference):
+    return f"{value / reference:6.2f}" if reference else "     -"
+
+
+def print_case(case, rows):
+    print(f"\n{case}")
+    print(f"  {'':34} {'wall s':>7} {'CPU s':>7} {'peak MiB':>9} {'out MB':>7} {'bits out':>8}"
+          f" {'wall/ours':>9} {'CPU/ours':>8} {'mem/ours':>8}")
+    ours = rows[0]
+    for row in rows:
+        if row.failure:
+            print(f"  {row.tool:34} {row.failure}")
+            continue
+        print(f"  {row.tool:34} {row.wall:7.2f} {row.cpu:7.2f} {row.peak_mib:9.0f} {row.output_mb:7.1f}"
+              f" {row.bits:>8} {ratio(row.wall, ours.wall):>9} {ratio(row.cpu, ours.cpu):>8}"
+              f" {ratio(row.peak_mib, ours.peak_mib):>8}")
+
+
+def print_memory_goal(rows):
+    ours = rows[0]
+    vips = next((row for row in rows if row.tool.startswith("libvips") and not row.failure), None)
+    if ours.failure or vips is None:
+        print("\nMemory goal: not measured")
+        return
+    verdict = "met" if ours.peak_mib <= vips.peak_mib else "NOT met"
+    print(f"\nMemory goal ({CASES[0]}: ours no more than libvips): {verdict}, "
+          f"{ours.peak_mib:.0f} MiB against {vips.peak_mib:.0f} MiB")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--job", default=str(HERE.parent / "build" / "bench" / "resize-job"))
+    parser.add_argument("--trials", type=int, default=3)
+    parser.add_argument("--threads", type=int, default=0, help="threads for every tool (0: each its default)")
+    parser.add_argument("--only", default="", help="run only the cases whose description holds this text")
+    args = parser.parse_args()
+
+    tools = make_tools(args.job, args.threads)
+    cases = [case for case in CASES if args.only in str(case)]
+    print(f"Median of {args.trials} trials (peak memory: the largest), {os.cpu_count()} processors, "
+          f"load {os.getloadavg()[0]:.1f} at the start; threads: {args.threads or 'each tool its default'}")
+    empty = run_measured(["true"])
+    print(f"Measuring alone (a run of `true`): {empty.wall * 1000:.0f} ms wall, {empty.peak_kib / 1024:.0f} MiB peak")
+    with tempfile.TemporaryDirectory() as name:
+        folder = pathlib.Path(name)
+        for case in cases:
+            source = write_source(folder, case)
+            target = str(folder / f"target.{case.target_type}")
+            rows = [measure(tool, case, source, target, args.trials, args.threads) for tool in tools]
+            print_case(case, rows)
+            if case == CASES[0]:
+                print_memory_goal(rows)
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
