@@ -2,6 +2,8 @@
 // weighted local range and steepened along the ramp, the more the stronger the edge.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "engine/corvane/corvane_engine.h"
 
@@ -33,6 +35,8 @@ constexpr std::array<RampSteps, 256> MakeRampSteps() {
 }
 
 constexpr std::array<RampSteps, 256> kRampSteps = MakeRampSteps();
+static_assert(std::ranges::max(kRampSteps, {}, &RampSteps::whole).whole < CorvanePhaseTables::kRampRepeats,
+              "the ramp tables end before the strongest edge's steps");
 
 // 2^32 / range rounded up: for numerators below 2^22 and ranges up to 255, the product shifted down 32 bits
 // is the exact quotient, and a multiplication is far cheaper than a division.
@@ -47,6 +51,16 @@ constexpr std::array<std::uint64_t, 256> MakeRangeReciprocals() {
 
 constexpr std::array<std::uint64_t, 256> kRangeReciprocals = MakeRangeReciprocals();
 
+std::uint8_t BlendChannel(std::int32_t from, std::int32_t to, std::int32_t t) {
+    return static_cast<std::uint8_t>(((from << kBlendShift) + t * (to - from)) >> kBlendShift);
+}
+
+// The bit of a pixel's 32-bit value where its byte c starts.
+constexpr int ByteShift(std::size_t c) {
+    const auto bits = static_cast<int>(8 * c);
+    return std::endian::native == std::endian::little ? bits : 24 - bits;
+}
+
 }  // namespace
 
 std::int32_t CorvanePositionInRange(std::int32_t offset, std::int32_t range) {
@@ -55,27 +69,65 @@ std::int32_t CorvanePositionInRange(std::int32_t offset, std::int32_t range) {
                                      kReciprocalShift);
 }
 
-CorvanePixel CorvaneEngine::SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const {
-    const StripPosition at = Locate(x, y);
+// Where the adaptive sampler's sums start in each plane, and their weights.
+struct CorvaneEngine::AdaptivePlace {
+    CorvaneFusedTopLefts smooth;  // the maximum, minimum, edge and sample planes
+    const std::uint8_t* sharp;    // the sample plane
+    std::ptrdiff_t stride;        // the same in every plane
     // One set of B-spline weights serves the four sums at the same place.
-    const CorvaneTapWeights<CorvanePhaseTables::kCubicTaps>& smoothWeights = cache.bspline.At(at.phaseX);
-    const CorvaneTapWeights<CorvanePhaseTables::kLanczosTaps>& sharpWeights = cache.lanczos.At(at.phaseX);
-    const CorvanePixel hi = Convolve2D(planeMax_, at.column - 1, at.row - 1, smoothWeights);
-    const CorvanePixel lo = Convolve2D(planeMin_, at.column - 1, at.row - 1, smoothWeights);
-    const CorvanePixel edge = Convolve2D(planeEdge_, at.column - 1, at.row - 1, smoothWeights);
-    const CorvanePixel sharp = Convolve2D(*samplePlane_, at.column - 2, at.row - 2, sharpWeights);
-    const CorvanePixel smooth = Convolve2D(*samplePlane_, at.column - 1, at.row - 1, smoothWeights);
-    return LimitOvershoot(BlendChannels(sharp, smooth, edge), lo, hi, edge);
+    const CorvaneTapWeights<CorvanePhaseTables::kCubicTaps>& smoothWeights;
+    const CorvaneTapWeights<CorvanePhaseTables::kLanczosTaps>& sharpWeights;
+};
+
+CorvaneEngine::AdaptivePlace CorvaneEngine::AdaptivePlaceAt(std::int64_t x, std::int64_t y,
+                                                            CorvaneSpanCache& cache) const {
+    const StripPosition at = Locate(x, y);
+    const std::int32_t column = at.column - 1;
+    const std::int32_t row = at.row - 1;
+    return {{planeMax_.Pixel(column, row), planeMin_.Pixel(column, row), planeEdge_.Pixel(column, row),
+             samplePlane_->Pixel(column, row)},
+            samplePlane_->Pixel(column - 1, row - 1),
+            samplePlane_->Stride(),
+            cache.bspline.At(at.phaseX),
+            cache.lanczos.At(at.phaseX)};
+}
+
+CorvanePixel CorvaneEngine::SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const {
+    const AdaptivePlace place = AdaptivePlaceAt(x, y, cache);
+    return Adapt(ConvolveFourPlanes(place.smooth, place.stride, place.smoothWeights),
+                 ConvolveTaps(place.sharp, place.stride, place.sharpWeights));
+}
+
+CORVANE_AVX2_TARGET CorvanePixel CorvaneEngine::SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
+                                                                   CorvaneSpanCache& cache) const {
+#if defined(CORVANE_AVX2_SUMS)
+    const AdaptivePlace place = AdaptivePlaceAt(x, y, cache);
+    return Adapt(ConvolveFourPlanesAvx2(place.smooth, place.stride, place.smoothWeights),
+                 ConvolveTapsAvx2(place.sharp, place.stride, place.sharpWeights));
+#else
+    return SampleAdaptive(x, y, cache);
+#endif
+}
+
+// LimitOvershoot(BlendChannels(sharp, sample, edge), lo, hi, edge), each channel carried through in a
+// register and the pixel put together once. Bytes from the channel count on play no part: the blend and the
+// limiter read channels only, and the result has 0 there.
+CorvanePixel CorvaneEngine::Adapt(const CorvaneFusedPixels& smooth, CorvanePixel sharp) const {
+    const auto& [hi, lo, edge, sample] = smooth;
+    std::uint32_t bits = 0;
+    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c) {
+        const std::uint8_t blended = BlendChannel(sharp[c], sample[c], edge[c]);
+        bits |= static_cast<std::uint32_t>(LimitChannel(blended, lo[c], hi[c], edge[c])) << ByteShift(c);
+    }
+    CorvanePixel out;
+    std::memcpy(out.data(), &bits, sizeof bits);
+    return out;
 }
 
 CorvanePixel CorvaneEngine::BlendChannels(CorvanePixel a, CorvanePixel b, CorvanePixel t) const {
     CorvanePixel out{};
-    for (std::int32_t c = 0; c < channels_; ++c) {
-        const std::int32_t from = a[static_cast<std::size_t>(c)];
-        const std::int32_t to = b[static_cast<std::size_t>(c)];
-        out[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
-            ((from << kBlendShift) + t[static_cast<std::size_t>(c)] * (to - from)) >> kBlendShift);
-    }
+    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c)
+        out[c] = BlendChannel(a[c], b[c], t[c]);
     return out;
 }
 
@@ -88,10 +140,12 @@ std::int32_t CorvaneEngine::LimitChannel(std::int32_t value, std::int32_t lo, st
     const std::int32_t range = hi - lo;
     std::int32_t position = CorvanePositionInRange(value - lo, range);
     const RampSteps& steps = kRampSteps[static_cast<std::size_t>(edge)];
-    const int rampShift = kQ14Shift - PhaseShift();
-    for (std::int32_t step = 0; step < steps.whole; ++step)
-        position = phases_.Ramp(position >> rampShift);
-    position += (steps.fraction * (phases_.Ramp(position >> rampShift) - position)) >> kQ14Shift;
+    // The whole steps and the one after them in a look-up each: past the first, a step depends only on the
+    // index of the position it starts from.
+    const std::int32_t index = position >> (kQ14Shift - PhaseShift());
+    const std::int32_t from = steps.whole == 0 ? position : phases_.RepeatedRamp(steps.whole, index);
+    const std::int32_t to = phases_.RepeatedRamp(steps.whole + 1, index);
+    position = from + ((steps.fraction * (to - from)) >> kQ14Shift);
     return std::clamp(((position * range) >> kQ14Shift) + lo, 0, 255);
 }
 

@@ -1,19 +1,36 @@
 // The weighted two-dimensional tap sum that every sampler shares. The weight of tap (a, b) is
 // (h[a] * v[b]) >> 14: the product is truncated before the samples are multiplied. The weights are made once
 // per pair of phases (see CorvaneSpanCache), laid out so that one multiply-add instruction takes two taps of
-// all four bytes of a pixel. The scalar loop is the reference of the SSE2 one.
+// all four bytes of a pixel. The scalar loop is the reference of the SSE2 one and of the AVX2 one, which
+// takes four taps of a row per instruction and serves processors that have it (CorvaneHasAvx2).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/corvane/corvane_fixed_point.h"
+#include "engine/vector_clones.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// The AVX2 sums are compiled for x86-64 beside the baseline, as the vector clones are.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ORVALE_THREAD_SANITIZER)
+#include <immintrin.h>
+#define CORVANE_AVX2_SUMS 1
+#define CORVANE_AVX2_TARGET __attribute__((target("avx2")))
+#else
+#define CORVANE_AVX2_TARGET
+#endif
+
+// The sums of four planes of one layout at the same place under the same weights.
+inline constexpr std::size_t kCorvaneFusedPlanes = 4;
+using CorvaneFusedTopLefts = std::array<const std::uint8_t*, kCorvaneFusedPlanes>;
+using CorvaneFusedPixels = std::array<CorvanePixel, kCorvaneFusedPlanes>;
 
 // Taps are taken in pairs; each pair's two weights alternate over the eight 16-bit slots of a vector.
 inline constexpr int kCorvanePairSlots = 8;
@@ -114,3 +131,98 @@ inline CorvanePixel ConvolveTaps(const std::uint8_t* topLeft, std::ptrdiff_t str
     return ConvolveTapsScalar(topLeft, stride, weights);
 #endif
 }
+
+template <int Taps>
+inline CorvaneFusedPixels ConvolveFourPlanes(const CorvaneFusedTopLefts& topLefts, std::ptrdiff_t stride,
+                                            const CorvaneTapWeights<Taps>& weights) {
+    CorvaneFusedPixels out;
+    for (std::size_t plane = 0; plane < kCorvaneFusedPlanes; ++plane)
+        out[plane] = ConvolveTaps(topLefts[plane], stride, weights);
+    return out;
+}
+
+// Whether this processor runs the AVX2 sums below; false where they are not compiled.
+inline bool CorvaneHasAvx2() {
+#if defined(CORVANE_AVX2_SUMS)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+#if defined(CORVANE_AVX2_SUMS)
+// Four pixels p0 p1 p2 p3 of a row, in both halves of a vector, to 16-bit words: the bytes of p0 and p1
+// alternating in the low half (a0c0 a1c0 a0c1 ...), those of p2 and p3 in the high half; so one multiply-add
+// with a row's first two weight pairs takes all four taps.
+CORVANE_AVX2_TARGET inline __m256i CorvaneFourTapWords(const std::uint8_t* pixels) {
+    const __m256i order = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                           8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    return _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))), order);
+}
+
+// The Taps x Taps sum from topLeft, unrounded: both halves together hold the four bytes' sums.
+template <int Taps>
+CORVANE_AVX2_TARGET inline __m256i CorvaneTapSumsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+                                                      const CorvaneTapWeights<Taps>& weights) {
+    static_assert(Taps == 4 || Taps == 6);
+    __m256i sums = _mm256_setzero_si256();
+#pragma GCC unroll 6
+    for (int b = 0; b < Taps; ++b) {
+        const std::uint8_t* row = topLeft + b * stride;
+        const __m256i firstFour = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights.pairs[b][0]));
+        sums = _mm256_add_epi32(sums, _mm256_madd_epi16(CorvaneFourTapWords(row), firstFour));
+        if constexpr (Taps == 6) {
+            // Taps 4 and 5 in the low half, with the high half's weights 0.
+            const __m256i lastTwo = _mm256_zextsi128_si256(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][2])));
+            const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * kCorvaneLanes));
+            const __m256i words = _mm256_shuffle_epi8(
+                _mm256_castsi128_si256(two),
+                _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+            sums = _mm256_add_epi32(sums, _mm256_madd_epi16(words, lastTwo));
+        }
+    }
+    return sums;
+}
+
+// Rounded, shifted down and clamped to bytes as the reference does; the saturating packs clamp.
+CORVANE_AVX2_TARGET inline __m256i CorvaneRoundSums(__m256i sums) {
+    return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kQ14Half)), kQ14Shift);
+}
+
+template <int Taps>
+CORVANE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+                                                         const CorvaneTapWeights<Taps>& weights) {
+    const __m256i sums = CorvaneTapSumsAvx2(topLeft, stride, weights);
+    const __m128i shifted = _mm256_castsi256_si128(CorvaneRoundSums(
+        _mm256_castsi128_si256(_mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)))));
+    const __m128i words = _mm_packs_epi32(shifted, shifted);
+    const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    CorvanePixel out;
+    std::memcpy(out.data(), &bytes, out.size());
+    return out;
+}
+
+template <int Taps>
+CORVANE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const CorvaneFusedTopLefts& topLefts,
+                                                                     std::ptrdiff_t stride,
+                                                                     const CorvaneTapWeights<Taps>& weights) {
+    const __m256i a = CorvaneTapSumsAvx2(topLefts[0], stride, weights);
+    const __m256i b = CorvaneTapSumsAvx2(topLefts[1], stride, weights);
+    const __m256i c = CorvaneTapSumsAvx2(topLefts[2], stride, weights);
+    const __m256i d = CorvaneTapSumsAvx2(topLefts[3], stride, weights);
+    // Each plane's halves added: planes 0 and 1 in the halves of one vector, 2 and 3 in the other.
+    const __m256i ab =
+        _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+    const __m256i cd =
+        _mm256_add_epi32(_mm256_permute2x128_si256(c, d, 0x20), _mm256_permute2x128_si256(c, d, 0x31));
+    // Words per half: plane 0 then 2, plane 1 then 3; bytes per half likewise, twice.
+    const __m256i words = _mm256_packs_epi32(CorvaneRoundSums(ab), CorvaneRoundSums(cd));
+    alignas(32) std::array<CorvanePixel, 8> bytes;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.data()), _mm256_packus_epi16(words, words));
+    return {bytes[0], bytes[4], bytes[1], bytes[5]};
+}
+#endif

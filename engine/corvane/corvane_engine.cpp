@@ -184,7 +184,7 @@ void CorvaneEngine::RunRowByRow(std::uint32_t flags, std::uint8_t* line) {
 }
 
 // Rows that share a strip position form a batch, computed by every thread while the calling thread hands
-// the batch before it on.
+// the batch before it on; between the two the threads prepare the batch's hand-over together.
 void CorvaneEngine::RunInBatches(std::uint32_t flags) {
     const auto rowBytes = static_cast<std::size_t>(params_.targetRect.width) * kCorvaneLanes;
     const auto batchRows = static_cast<std::int32_t>(
@@ -212,6 +212,7 @@ void CorvaneEngine::RunInBatches(std::uint32_t flags) {
         workers_->Finish();
         if (Status() != 0)
             break;
+        params_.PrepareOutputLines(current.first, current.end, current.rows, rowBytes, *workers_);
         pending = current;
     }
     if (Status() == 0)

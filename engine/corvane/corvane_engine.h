@@ -70,6 +70,9 @@ public:
     CorvanePixel SampleLanczos3(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
     // Lanczos-3 and B-spline blended by the edge strength, pushed towards the local minimum or maximum.
     CorvanePixel SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
+    // The same with the AVX2 sums, for processors that have them (CorvaneHasAvx2).
+    CORVANE_AVX2_TARGET CorvanePixel SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
+                                                        CorvaneSpanCache& cache) const;
     // Readies the cache for target columns first to end - 1 of the target row at source position y, with the
     // noise of the detail when it is on.
     void BeginSpan(std::int64_t y, std::int32_t first, std::int32_t end, bool withDetail,
@@ -135,6 +138,12 @@ public:
     const CorvanePixelPlane& SamplePlane() const { return *samplePlane_; }
 
 private:
+    struct AdaptivePlace;
+    AdaptivePlace AdaptivePlaceAt(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
+    // The adaptive result from the B-spline sums of the maximum, minimum, edge and sample planes and the
+    // Lanczos sum of the sample plane.
+    CorvanePixel Adapt(const CorvaneFusedPixels& smooth, CorvanePixel sharp) const;
+
     // Computes pixels [first, end) of the target row at source position y into out (the row's first pixel);
     // false when the run must stop.
     using SpanSampler = bool (CorvaneEngine::*)(std::int64_t y, std::int32_t first, std::int32_t end, std::uint8_t* out,

@@ -92,7 +92,7 @@ void FilterCorvane::Process(FilterRowIO& source, const FloatRect& sourceRect, Fi
 void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
                                   const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) {
     UnsharpMaskPostProcess unsharpMask(sink);
-    MyParams params(source, sourceRect, unsharpMask, targetRect, job);
+    MyParams params(source, sourceRect, unsharpMask, sink, targetRect, job);
     const bool sharpen = PrepareUnsharpMask(unsharpMask, sink, targetRect);
     ApplyCorvaneSettings(*this, params);
 

@@ -22,8 +22,9 @@ std::size_t SampleCount(std::int32_t pixels, std::int32_t channels) {
 }  // namespace
 
 FilterCorvane::MyParams::MyParams(FilterRowIO& source, const FloatRect& sourceRect_,
-                                  UnsharpMaskPostProcess& unsharpMask, const IntRect& targetRect_, FilterJob& job)
-    : source_(source), unsharpMask_(unsharpMask), job_(job) {
+                                  UnsharpMaskPostProcess& unsharpMask, FilterRowIO& sink, const IntRect& targetRect_,
+                                  FilterJob& job)
+    : source_(source), unsharpMask_(unsharpMask), sink_(sink), job_(job) {
     // No pixel format has more than the four channels an engine pixel holds.
     channels = static_cast<std::int32_t>(source.GetChannelCount());
     sourceRect = sourceRect_;
@@ -61,16 +62,49 @@ bool FilterCorvane::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line)
     return !TestAbort();
 }
 
-bool FilterCorvane::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
-    passProgress.store(static_cast<float>(y) / static_cast<float>(targetRect.height), std::memory_order_relaxed);
+void FilterCorvane::MyParams::ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const {
     const std::size_t pixels = static_cast<std::size_t>(targetRect.width);
-    std::uint16_t* sample = targetSamples_.data();
     for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
         for (std::int32_t c = 0; c < channels; ++c)
-            *sample++ = FromEngineByte(line[c]);
-    // The stage counts rows in the sink's coordinates.
-    unsharpMask_.WriteRow(targetRect.y + y, static_cast<std::uint32_t>(targetRect.width), targetSamples_.data());
+            *samples++ = FromEngineByte(line[c]);
+}
+
+// The threads take the stage's work over only from the target's first row on, before any row was written:
+// the stage's own window starts at the first row it is fed.
+void FilterCorvane::MyParams::PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows,
+                                                 std::size_t rowBytes, CorvaneThreads& threads) {
+    if (first == 0 && !sharpened_ && unsharpMask_.IsActive() &&
+        unsharpMask_.GetChannels() == static_cast<std::uint32_t>(channels))
+        sharpened_.emplace(unsharpMask_, targetRect.height, threads.Count());
+    if (!sharpened_)
+        return;
+    sharpened_->AddRows(
+        first, end,
+        [&](std::int32_t y, std::uint16_t* samples) {
+            ToTargetSamples(rows + static_cast<std::size_t>(y - first) * rowBytes, samples);
+        },
+        threads);
+}
+
+bool FilterCorvane::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
+    passProgress.store(static_cast<float>(y) / static_cast<float>(targetRect.height), std::memory_order_relaxed);
+    if (sharpened_) {
+        // The stage hands row y - r on when it takes row y, and the last r rows after the last one.
+        const std::int32_t r = sharpened_->Radius();
+        const std::int32_t last = y == targetRect.height - 1 ? y : y - r;
+        for (std::int32_t row = std::max(y - r, 0); row <= last; ++row)
+            ForwardSharpened(row);
+    } else {
+        ToTargetSamples(line, targetSamples_.data());
+        // The stage counts rows in the sink's coordinates.
+        unsharpMask_.WriteRow(targetRect.y + y, static_cast<std::uint32_t>(targetRect.width), targetSamples_.data());
+    }
     return !TestAbort();
+}
+
+void FilterCorvane::MyParams::ForwardSharpened(std::int32_t y) {
+    sink_.WriteRow(targetRect.x, static_cast<std::uint32_t>(targetRect.width), targetRect.y + y,
+                   sharpened_->Sharpened(y));
 }
 
 bool FilterCorvane::MyParams::TestAbort() { return job_.PollAbort(); }

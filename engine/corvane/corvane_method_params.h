@@ -1,12 +1,16 @@
 // The engine parameters of one Corvane run and its line hand-over: source rows of 16-bit samples become the
-// engine's 8-bit lines, and the engine's finished lines become 16-bit rows for the unsharp-mask stage.
+// engine's 8-bit lines, and the engine's finished lines become 16-bit rows for the unsharp-mask stage. When
+// the engine runs on several threads from the target's first row on, they share the stage's work, and the
+// sharpened rows go to the sink in the stage's order.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/corvane/corvane_method.h"
 #include "engine/corvane/corvane_params.h"
+#include "engine/corvane/corvane_sharpened_rows.h"
 
 class FilterJob;
 class FilterRowIO;
@@ -17,11 +21,13 @@ public:
     // Copies both rectangles and the source's channel count; the other fields keep their defaults. Throws
     // std::bad_alloc when the output row cannot be allocated.
     MyParams(FilterRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask,
-             const IntRect& targetRect, FilterJob& job);
+             FilterRowIO& sink, const IntRect& targetRect, FilterJob& job);
 
     void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     // Reads row region.y + y, limited to 0 .. the last row the source rectangle touches.
     bool ReadSourceLine(std::int32_t y, std::uint8_t* line) override;
+    void PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows, std::size_t rowBytes,
+                            CorvaneThreads& threads) override;
     bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) override;
     bool TestAbort() override;
 
@@ -31,12 +37,16 @@ public:
 
 private:
     std::int32_t LastSourceRow() const;
+    void ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const;
+    void ForwardSharpened(std::int32_t y);
 
     IntRect region_{0, 0, 0, 0};
     FilterRowIO& source_;
     UnsharpMaskPostProcess& unsharpMask_;  // writes into the sink
+    FilterRowIO& sink_;
     FilterJob& job_;
     std::vector<std::uint16_t> sourceSamples_;  // one region row
     std::vector<std::uint16_t> targetSamples_;  // one target row
+    std::optional<CorvaneSharpenedRows> sharpened_;  // the stage's work on the threads, when they share it
     bool outOfMemory_ = false;
 };

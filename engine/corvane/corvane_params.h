@@ -7,7 +7,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/base/geometry.h"
 
@@ -22,6 +24,21 @@ enum class CorvaneMode : std::int32_t {
     kAdaptive = 4,  // Lanczos-3 and B-spline blended by edge strength, limited by the local range
 };
 
+// The engine's threads, lent to the params for work on finished rows.
+class CorvaneThreads {
+public:
+    using Task = std::function<void(std::size_t item, unsigned worker)>;
+
+    // Threads that ForEachItem spreads items over, the calling one included.
+    virtual unsigned Count() const = 0;
+    // Runs task(item, worker) for items 0 to count - 1, worker 0 (the calling thread) to Count() - 1, and
+    // returns when every item is done.
+    virtual void ForEachItem(std::size_t count, const Task& task) = 0;
+
+protected:
+    ~CorvaneThreads() = default;
+};
+
 class CorvaneParams {
 public:
     CorvaneParams() = default;
@@ -29,7 +46,7 @@ public:
     CorvaneParams& operator=(const CorvaneParams&) = delete;
     virtual ~CorvaneParams() = default;
 
-    // The engine calls the four operations below only on the thread that called RunCorvaneEngine, the
+    // The engine calls the operations below only on the thread that called RunCorvaneEngine, the
     // output lines in increasing row order.
 
     // The source region the engine reads (source pixels): lines of ReadSourceLine are its rows.
@@ -41,6 +58,12 @@ public:
     virtual bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) = 0;
     // True when the run must stop.
     virtual bool TestAbort() { return false; }
+    // With more than one thread, each batch of finished target rows [first, end) comes here before
+    // WriteOutputLine takes them one by one, so that the threads can share the work the hand-over does on
+    // them; row y lies at rows + (y - first) * rowBytes. Called on the calling thread, in row order, while the
+    // threads are otherwise idle.
+    virtual void PrepareOutputLines(std::int32_t /*first*/, std::int32_t /*end*/, const std::uint8_t* /*rows*/,
+                                    std::size_t /*rowBytes*/, CorvaneThreads& /*threads*/) {}
 
     std::int32_t channels = 4;             // samples per source pixel, 1 to 4
     FloatRect sourceRect{0, 0, 0, 0};      // source region in source pixels, fractions allowed

@@ -63,7 +63,7 @@ CorvanePhaseTables::CorvanePhaseTables(std::int32_t phaseShift)
     lagrangeTable_.reserve(n * kCubicTaps);
     bsplineTable_.reserve(n * kCubicTaps);
     lanczosTable_.reserve(n * kLanczosTaps);
-    rampTable_.reserve(n + 1);
+    rampTable_.reserve((n + 1) * kRampRepeats);
     for (std::int32_t phase = 0; phase < phaseCount_; ++phase) {
         const float fraction = static_cast<float>(phase) / static_cast<float>(phaseCount_);
         for (int tap = 0; tap < kCubicTaps; ++tap) {
@@ -75,6 +75,9 @@ CorvanePhaseTables::CorvanePhaseTables(std::int32_t phaseShift)
     }
     for (std::int32_t k = 0; k <= phaseCount_; ++k)
         rampTable_.push_back(RoundToQ14(RampValue(k, phaseCount_)));
+    const int indexShift = kQ14Shift - phaseShift_;
+    for (std::size_t previous = 0; previous < (n + 1) * (kRampRepeats - 1); ++previous)
+        rampTable_.push_back(rampTable_[static_cast<std::size_t>(rampTable_[previous] >> indexShift)]);
     lagrangePairs_ = MakePairs(lagrangeTable_);
     bsplinePairs_ = MakePairs(bsplineTable_);
     lanczosPairs_ = MakePairs(lanczosTable_);

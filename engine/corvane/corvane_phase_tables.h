@@ -25,6 +25,14 @@ public:
     const std::int32_t* Lanczos(std::int32_t phase) const { return &lanczosTable_[phase * kLanczosTaps]; }
     // n + 1 entries rising from 0 at 0 to 16384 at n.
     std::int32_t Ramp(std::int32_t index) const { return rampTable_[index]; }
+    // The most times in a row that the overshoot limiter moves a position along the ramp.
+    static constexpr int kRampRepeats = 4;
+    // The ramp taken `times` times (1 to kRampRepeats) from index, each value a Q14 position whose index is
+    // the next: Ramp(Ramp(index) >> (14 - PhaseShift())) for two.
+    std::int32_t RepeatedRamp(int times, std::int32_t index) const {
+        return rampTable_[static_cast<std::size_t>(times - 1) * static_cast<std::size_t>(phaseCount_ + 1) +
+                          static_cast<std::size_t>(index)];
+    }
 
     // The weights of a two-dimensional tap sum at the phases, from the kernel's rows of both.
     void LagrangeWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kCubicTaps>& out) const {
@@ -51,7 +59,7 @@ private:
     std::vector<std::int32_t> lagrangeTable_;
     std::vector<std::int32_t> bsplineTable_;
     std::vector<std::int32_t> lanczosTable_;
-    std::vector<std::int32_t> rampTable_;
+    std::vector<std::int32_t> rampTable_;  // the ramp, then the ramp taken twice, and so on
     std::vector<std::int16_t> lagrangePairs_;
     std::vector<std::int16_t> bsplinePairs_;
     std::vector<std::int16_t> lanczosPairs_;

@@ -91,7 +91,8 @@ void CorvaneEngine::ChooseSampler(CorvaneMode mode, bool withDetail) {
             sampler_ = SpanFor<&CorvaneEngine::SampleLanczos3>(withDetail);
             break;
         case CorvaneMode::kAdaptive:
-            sampler_ = SpanFor<&CorvaneEngine::SampleAdaptive>(withDetail);
+            sampler_ = CorvaneHasAvx2() ? SpanFor<&CorvaneEngine::SampleAdaptiveAvx2>(withDetail)
+                                        : SpanFor<&CorvaneEngine::SampleAdaptive>(withDetail);
             break;
     }
 }

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
-class CorvaneWorkers {
+#include "engine/corvane/corvane_params.h"
+
+class CorvaneWorkers final : public CorvaneThreads {
 public:
     // threads counts the calling thread; fewer threads run when the system refuses to start more.
     explicit CorvaneWorkers(unsigned threads);
@@ -20,6 +22,7 @@ public:
     ~CorvaneWorkers();
 
     unsigned Threads() const { return static_cast<unsigned>(threads_.size()) + 1; }
+    unsigned Count() const override { return Threads(); }
 
     // Hands items 0 to count - 1 to the other threads: task(item, worker) runs each, worker 0 being the calling
     // thread and the others 1 onward. The calling thread joins in with Finish, and may do other work in
@@ -36,6 +39,9 @@ public:
     void ForEach(std::size_t count, Task&& task) {
         Start(count, task);
         Finish();
+    }
+    void ForEachItem(std::size_t count, const Task& task) override {
+        ForEach(count, [&task](std::size_t item, unsigned worker) { task(item, worker); });
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -55,6 +56,67 @@ TEST(CorvaneConvolve, FastSumEqualsTheReference) {
         ASSERT_EQ(ConvolveTaps(pixels.data(), stride, lanczos), ConvolveTapsScalar(pixels.data(), stride, lanczos));
     }
 }
+
+// Random weights of every kernel at random phases, and planes of random bytes (all 0 or 255 in part, to reach
+// the clamps), each a little wider than the widest sum so that rows have a stride of their own.
+class CorvaneConvolveRandom : public ::testing::Test {
+protected:
+    static constexpr std::ptrdiff_t kStride = 7 * 4;
+
+    void NextPlanes() {
+        const int style = trial_++ % 3;
+        for (std::vector<std::uint8_t>& plane : planes_)
+            for (std::uint8_t& byte : plane)
+                byte = style == 0 ? static_cast<std::uint8_t>(random_()) : (random_() % 2 ? 255 : 0);
+        const auto px = static_cast<std::int32_t>(random_() % 256);
+        const auto py = static_cast<std::int32_t>(random_() % 256);
+        tables_.LagrangeWeights(px, py, lagrange_);
+        tables_.BSplineWeights(px, py, bspline_);
+        tables_.LanczosWeights(px, py, lanczos_);
+    }
+    CorvaneFusedTopLefts TopLefts() const {
+        return {planes_[0].data(), planes_[1].data(), planes_[2].data(), planes_[3].data()};
+    }
+    template <int Taps>
+    CorvaneFusedPixels Reference(const CorvaneTapWeights<Taps>& weights) const {
+        CorvaneFusedPixels out;
+        for (std::size_t plane = 0; plane < out.size(); ++plane)
+            out[plane] = ConvolveTapsScalar(planes_[plane].data(), kStride, weights);
+        return out;
+    }
+
+    const CorvanePhaseTables tables_{8};
+    std::minstd_rand random_{11};
+    int trial_ = 0;
+    std::array<std::vector<std::uint8_t>, kCorvaneFusedPlanes> planes_{
+        std::vector<std::uint8_t>(6 * kStride), std::vector<std::uint8_t>(6 * kStride),
+        std::vector<std::uint8_t>(6 * kStride), std::vector<std::uint8_t>(6 * kStride)};
+    CorvaneTapWeights<4> lagrange_;
+    CorvaneTapWeights<4> bspline_;
+    CorvaneTapWeights<6> lanczos_;
+};
+
+TEST_F(CorvaneConvolveRandom, FourPlaneSumsEqualTheReference) {
+    for (int trial = 0; trial < 1000; ++trial) {
+        NextPlanes();
+        ASSERT_EQ(ConvolveFourPlanes(TopLefts(), kStride, bspline_), Reference(bspline_));
+        ASSERT_EQ(ConvolveFourPlanes(TopLefts(), kStride, lagrange_), Reference(lagrange_));
+    }
+}
+
+#if defined(CORVANE_AVX2_SUMS)
+TEST_F(CorvaneConvolveRandom, Avx2SumsEqualTheReference) {
+    if (!CorvaneHasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    for (int trial = 0; trial < 2000; ++trial) {
+        NextPlanes();
+        ASSERT_EQ(ConvolveFourPlanesAvx2(TopLefts(), kStride, bspline_), Reference(bspline_));
+        ASSERT_EQ(ConvolveFourPlanesAvx2(TopLefts(), kStride, lagrange_), Reference(lagrange_));
+        ASSERT_EQ(ConvolveTapsAvx2(planes_[0].data(), kStride, lanczos_), Reference(lanczos_)[0]);
+        ASSERT_EQ(ConvolveTapsAvx2(planes_[1].data(), kStride, bspline_), Reference(bspline_)[1]);
+    }
+}
+#endif
 
 TEST(CorvaneConvolve, PositionInRangeIsTheExactQuotient) {
     for (std::int32_t range = 1; range < 256; ++range)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
 #include "engine/corvane/corvane_settings.h"
 #include "engine/fake_filter_job.h"
@@ -111,12 +112,51 @@ TEST_F(CorvaneRunTest, CubicSamplerAtTheSameSizeReproducesTheSource) {
     RecordingRowIO sink(kPixelFormatRGB24, 23, 17);
     UnsharpMaskPostProcess passThrough(sink);
     FakeFilterJob job;
-    FilterCorvane::MyParams params(source_, FloatRect(0, 0, 23, 17), passThrough, IntRect(0, 0, 23, 17), job);
+    FilterCorvane::MyParams params(source_, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
     ASSERT_TRUE(CreateCorvaneTables());
     EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kCubic));
     DestroyCorvaneTables();
     EXPECT_EQ(params.firstRow, 17);
     EXPECT_EQ(AllSamples(sink), AllSamples(source_));
+}
+
+// On several threads the unsharp mask runs on them too: the sink must get the rows of one thread in the same
+// order, whatever the radius, the channels, the target's place and however the batches fall.
+TEST_F(CorvaneRunTest, SharpeningOnThreadsGivesTheRowsOfOneThread) {
+    const struct {
+        PixelFormat format;
+        double radius;
+        std::uint32_t sourceWidth, sourceHeight;
+        IntRect target;
+    } cases[] = {
+        {kPixelFormatRGB24, 2.5, 12, 200, IntRect(0, 0, 37, 700)},
+        {kPixelFormatRGB24, 10, 12, 200, IntRect(5, 3, 24, 800)},
+        // A wide source keeps the strip short: many batches, of uneven heights.
+        {kPixelFormatRGB24, 3, 4000, 40, IntRect(0, 0, 500, 147)},
+        {kPixelFormatGrey8, 1, 12, 200, IntRect(0, 2, 30, 3)},  // hardly taller than the kernel
+    };
+    for (const auto& c : cases) {
+        MemoryRowIO source(c.format, c.sourceWidth, c.sourceHeight);
+        FillRandom(source, 3);
+        const FloatRect sourceRect(0, 0, static_cast<float>(c.sourceWidth), static_cast<float>(c.sourceHeight));
+        const auto run = [&](unsigned threads) {
+            auto sink = std::make_unique<RecordingRowIO>(c.format, c.target.x + c.target.width,
+                                                         c.target.y + c.target.height);
+            UnsharpMaskPostProcess stage(*sink);
+            stage.SetIntensity(1.5);
+            stage.SetRadius(c.radius);
+            EXPECT_TRUE(stage.Prepare(c.target, sink->GetWorkingPixelType()));
+            FakeFilterJob job;
+            FilterCorvane::MyParams params(source, sourceRect, stage, *sink, c.target, job);
+            EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kAdaptive, threads));
+            EXPECT_TRUE(stage.IsActive());
+            return sink;
+        };
+        const auto one = run(1);
+        const auto four = run(4);
+        EXPECT_EQ(four->rows, one->rows) << c.radius;
+        EXPECT_EQ(four->Bytes(), one->Bytes()) << c.radius;
+    }
 }
 
 TEST_F(CorvaneRunTest, PreviewRunsReplayTheirRowsAndComputeNothingAgain) {

@@ -50,4 +50,19 @@ TEST(CorvanePhaseTables, RampRisesFromZeroToOne) {
         EXPECT_GE(tables.Ramp(k), tables.Ramp(k - 1));
 }
 
+// The repeated ramp is the ramp applied again and again, each value's index the next, at the shifts where the
+// index drops many bits and where it drops none.
+TEST(CorvanePhaseTables, RepeatedRampIsTheRampAppliedInTurn) {
+    for (const std::int32_t shift : {3, 9, 14}) {
+        const CorvanePhaseTables tables(shift);
+        for (std::int32_t index = 0; index <= tables.PhaseCount(); ++index) {
+            std::int32_t value = tables.Ramp(index);
+            for (int times = 1; times <= CorvanePhaseTables::kRampRepeats; ++times) {
+                ASSERT_EQ(tables.RepeatedRamp(times, index), value) << shift << ", " << index << ", " << times;
+                value = tables.Ramp(value >> (14 - shift));
+            }
+        }
+    }
+}
+
 }  // namespace
