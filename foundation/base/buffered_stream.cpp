@@ -95,6 +95,14 @@ std::size_t BufferedStream::Read(void* buffer, std::size_t n) {
     return total;
 }
 
+std::size_t BufferedStream::CopyFromWindow(std::uint8_t* dest, std::size_t n) {
+    const std::size_t offset = static_cast<std::size_t>(position_ - windowStart_);
+    const std::size_t count = std::min(n, windowLength_ - offset);
+    MemCopy(dest, buffer_.get() + offset, count);
+    position_ += count;
+    return count;
+}
+
 std::size_t BufferedStream::ReadStep(std::uint8_t* dest, std::size_t n) {
     // While the last mapped block is the content, every read is served from it.
     if (mapCurrent_) {
@@ -103,16 +111,11 @@ std::size_t BufferedStream::ReadStep(std::uint8_t* dest, std::size_t n) {
         return n;
     }
 
-    // Steps 2 and 3: the request, or its part up to the window's end, lies in the window.
-    if (InWindow(position_)) {
-        const std::size_t offset = static_cast<std::size_t>(position_ - windowStart_);
-        const std::size_t count = std::min(n, windowLength_ - offset);
-        MemCopy(dest, buffer_.get() + offset, count);
-        position_ += count;
-        return count;
-    }
+    // The request, or its part up to the window's end, lies in the window.
+    if (InWindow(position_))
+        return CopyFromWindow(dest, n);
 
-    // Step 4: the request starts before the window and ends inside it. The part from the window's start
+    // The request starts before the window and ends inside it. The part from the window's start
     // is copied first; the part before it is a request of its own (which may move the window).
     if (windowLength_ > 0 && position_ < windowStart_ && windowStart_ - position_ < n &&
         position_ + n <= WindowEnd()) {
@@ -126,7 +129,7 @@ std::size_t BufferedStream::ReadStep(std::uint8_t* dest, std::size_t n) {
         return n;
     }
 
-    // Step 5: the window's storage on first need.
+    // The window's storage on first need.
     if (!buffer_) {
         buffer_.reset(static_cast<std::uint8_t*>(MemAlloc(kWindowCapacity)));
         if (!buffer_)
@@ -135,19 +138,13 @@ std::size_t BufferedStream::ReadStep(std::uint8_t* dest, std::size_t n) {
         windowLength_ = 0;
     }
 
-    // Step 6: large requests bypass the window.
+    // Large requests bypass the window.
     if (n > bufferCapacity_ / 4 * 3)
         return ReadDirect(dest, n);
 
-    // Step 7: refill around the position and serve what the window holds.
+    // Refill around the position and serve what the window holds.
     Refill(position_);
-    if (!InWindow(position_))
-        return 0;
-    const std::size_t offset = static_cast<std::size_t>(position_ - windowStart_);
-    const std::size_t count = std::min(n, windowLength_ - offset);
-    MemCopy(dest, buffer_.get() + offset, count);
-    position_ += count;
-    return count;
+    return InWindow(position_) ? CopyFromWindow(dest, n) : 0;
 }
 
 std::size_t BufferedStream::Write(const void* buffer, std::size_t n) {

@@ -55,6 +55,8 @@ private:
     // One pass of the read algorithm for n > 0 bytes with position + n <= size; returns the bytes it
     // delivered (0: nothing more can be delivered).
     std::size_t ReadStep(std::uint8_t* dest, std::size_t n);
+    // Copies what the window holds from the position (which lies in it), up to n bytes.
+    std::size_t CopyFromWindow(std::uint8_t* dest, std::size_t n);
     // Reads n bytes straight from the inner stream at the position.
     std::size_t ReadDirect(std::uint8_t* dest, std::size_t n);
     // Places the window around p and fills it; false when the inner stream came up short.

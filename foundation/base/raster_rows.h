@@ -23,7 +23,7 @@ void ApplyOpRow(std::uint32_t op, const std::uint32_t* d, const std::uint32_t* s
 void CombineRow32(Raster& dst, int x, int y, const std::uint32_t* colours, std::size_t n, DrawMode mode);
 
 // Alpha blend that keeps the destination's alpha: pixels of alpha a = 0 are skipped; otherwise red, green
-// and blue become (d * (255 - a) + s * (a + 1)) >> 8 (BlitRect's step 3 for 32-bit formats).
+// and blue become (d * (255 - a) + s * (a + 1)) >> 8 (BlitRect's blend of 32-bit formats).
 std::uint32_t BlendKeepAlpha(std::uint32_t d, std::uint32_t s);
 // The same on n pixels of row y from x: directly on 32-bit ARGB-layout rows (formats 21 and 22), through
 // 32-bit ARGB for other formats.
