@@ -26,31 +26,79 @@ bool HasSixteenBitSamples(const PixelFormatInfo& info) {
     return info.bitsPerChannel == 16 && info.bitsPerPixel == 16 * info.channels;
 }
 
-// The loops over a line's samples, each a plain pass the compiler vectorises.
-ORVALE_VECTOR_CLONES void AddWeighted(std::int32_t* sums, const std::uint16_t* in, std::int32_t weight,
-                                      std::size_t samples) {
-    for (std::size_t s = 0; s < samples; ++s)
-        sums[s] += weight * in[s];
-}
+// Samples sharpened per step: whole vectors of 16-bit and 32-bit lanes, and few enough that a step's sums and
+// limits stay in registers and the first-level cache while every tap of the window passes over them.
+constexpr std::size_t kStep = 128;
 
-ORVALE_VECTOR_CLONES void TakeRange(std::uint16_t* low, std::uint16_t* high, const std::uint16_t* in,
-                                    std::size_t samples) {
-    for (std::size_t s = 0; s < samples; ++s) {
-        low[s] = std::min(low[s], in[s]);
-        high[s] = std::max(high[s], in[s]);
+// Taps taken together in one pass over a step (a to d below): fewer loads and stores of the step's sums and
+// limits per tap.
+constexpr std::size_t kTapsPerPass = 4;
+
+// By value, unlike std::min and std::max, so that the compiler sees nothing alias.
+constexpr std::uint16_t Lower(std::uint16_t a, std::uint16_t b) { return b < a ? b : a; }
+constexpr std::uint16_t Higher(std::uint16_t a, std::uint16_t b) { return b > a ? b : a; }
+
+// Where the samples of one result line come from: per weight, the window samples it multiplies; then the
+// window samples of the neighbourhood whose range limits the result, its centre first. The weighted list, and
+// the ranged one after its centre, come in whole passes.
+struct LineTaps {
+    const std::uint16_t* const* weighted;
+    const std::int32_t* weights;
+    std::size_t weightedCount;
+    const std::uint16_t* const* ranged;
+    std::size_t rangedCount;
+    std::int32_t maxSample;
+};
+
+// Results first to first + count: the weighted sums, kept between 80% of the local minimum and the local
+// maximum plus 20% of the headroom above it. Count is a constant, so that the compiler turns each loop over the
+// step into whole vectors without a scalar remainder. The sums come out the same in any order and grouping of
+// the taps: no part of them leaves 32 bits.
+template <std::size_t count>
+[[gnu::always_inline]] inline void SharpenStep(const LineTaps& taps, std::size_t first, std::uint16_t* out) {
+    std::int32_t sums[count] = {};
+    for (std::size_t t = 0; t < taps.weightedCount; t += kTapsPerPass) {
+        const std::uint16_t* const a = taps.weighted[t] + first;
+        const std::uint16_t* const b = taps.weighted[t + 1] + first;
+        const std::uint16_t* const c = taps.weighted[t + 2] + first;
+        const std::uint16_t* const d = taps.weighted[t + 3] + first;
+        const std::int32_t* const weight = taps.weights + t;
+        for (std::size_t k = 0; k < count; ++k)
+            sums[k] += weight[0] * a[k] + weight[1] * b[k] + weight[2] * c[k] + weight[3] * d[k];
+    }
+    std::uint16_t low[count];
+    std::uint16_t high[count];
+    std::copy_n(taps.ranged[0] + first, count, low);
+    std::copy_n(taps.ranged[0] + first, count, high);
+    for (std::size_t t = 1; t < taps.rangedCount; t += kTapsPerPass) {
+        const std::uint16_t* const a = taps.ranged[t] + first;
+        const std::uint16_t* const b = taps.ranged[t + 1] + first;
+        const std::uint16_t* const c = taps.ranged[t + 2] + first;
+        const std::uint16_t* const d = taps.ranged[t + 3] + first;
+        for (std::size_t k = 0; k < count; ++k) {
+            low[k] = Lower(Lower(low[k], a[k]), Lower(b[k], Lower(c[k], d[k])));
+            high[k] = Higher(Higher(high[k], a[k]), Higher(b[k], Higher(c[k], d[k])));
+        }
+    }
+    const std::int32_t headroom = taps.maxSample * kHeadroomWeight;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t lower = (kFloorWeight * low[k]) >> UnsharpMaskPostProcess::kShift;
+        const std::int32_t upper = (headroom + kFloorWeight * high[k]) >> UnsharpMaskPostProcess::kShift;
+        out[first + k] =
+            static_cast<std::uint16_t>(std::clamp(sums[k] >> UnsharpMaskPostProcess::kShift, lower, upper));
     }
 }
 
-// The sums back to samples, kept between 80% of the local minimum and the local maximum plus 20% of the
-// headroom above it.
-ORVALE_VECTOR_CLONES void LimitSums(const std::int32_t* sums, const std::uint16_t* low, const std::uint16_t* high,
-                                    std::int32_t maxSample, std::uint16_t* out, std::size_t samples) {
-    const std::int32_t headroom = maxSample * kHeadroomWeight;
-    for (std::size_t s = 0; s < samples; ++s) {
-        const std::int32_t lower = (kFloorWeight * low[s]) >> UnsharpMaskPostProcess::kShift;
-        const std::int32_t upper = (headroom + kFloorWeight * high[s]) >> UnsharpMaskPostProcess::kShift;
-        out[s] = static_cast<std::uint16_t>(std::clamp(sums[s] >> UnsharpMaskPostProcess::kShift, lower, upper));
+// A line in whole steps, the last one moved back to end with the line (its overlap is written twice with the
+// same values); lines shorter than a step sample by sample.
+ORVALE_VECTOR_CLONES void SharpenSamples(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
+    if (samples < kStep) {
+        for (std::size_t s = 0; s < samples; ++s)
+            SharpenStep<1>(taps, s, out);
+        return;
     }
+    for (std::size_t first = 0; first < samples; first += kStep)
+        SharpenStep<kStep>(taps, std::min(first, samples - kStep), out);
 }
 
 }  // namespace
@@ -78,6 +126,7 @@ bool UnsharpMaskPostProcess::Prepare(const IntRect& target, PixelFormat pixelTyp
         return false;
     try {
         BuildKernel();
+        PlanTaps();
         lines_.assign(*ringSamples, 0);
         window_.resize(static_cast<std::size_t>(size_) + 1);
         for (std::size_t i = 0; i < window_.size(); ++i)
@@ -117,6 +166,30 @@ void UnsharpMaskPostProcess::BuildKernel() {
     kernel_[centre] = kOne - others;
 }
 
+// The weighted taps leave out zero weights (the corners of small kernels) and are padded to whole passes with
+// weight 0 on the centre. The neighbourhood of the limits has (2 reach + 1)^2 - 1 = 4 reach (reach + 1)
+// taps beside its centre: whole passes already.
+void UnsharpMaskPostProcess::PlanTaps() {
+    weightedTaps_.clear();
+    tapWeights_.clear();
+    for (std::int32_t i = 0; i < size_; ++i)
+        for (std::int32_t j = 0; j < size_; ++j)
+            if (const std::int32_t weight = kernel_[static_cast<std::size_t>(i) * size_ + j]; weight != 0) {
+                weightedTaps_.push_back({i, j});
+                tapWeights_.push_back(weight);
+            }
+    while (weightedTaps_.size() % kTapsPerPass != 0) {
+        weightedTaps_.push_back({r_, r_});
+        tapWeights_.push_back(0);
+    }
+    const std::int32_t reach = std::min(r_, kLimitReach);
+    rangedTaps_.assign(1, {r_, r_});
+    for (std::int32_t i = r_ - reach; i <= r_ + reach; ++i)
+        for (std::int32_t j = r_ - reach; j <= r_ + reach; ++j)
+            if (i != r_ || j != r_)
+                rangedTaps_.push_back({i, j});
+}
+
 void UnsharpMaskPostProcess::WriteRow(std::int32_t y, std::uint32_t width, const std::uint16_t* row) {
     const std::int64_t relativeRow = std::int64_t{y} - y_;
     if (!active_) {
@@ -145,6 +218,9 @@ void UnsharpMaskPostProcess::WriteRow(std::int32_t y, std::uint32_t width, const
 void UnsharpMaskPostProcess::Release() {
     active_ = false;
     kernel_ = {};
+    weightedTaps_ = {};
+    tapWeights_ = {};
+    rangedTaps_ = {};
     lines_ = {};
     window_ = {};
     scratch_ = {};
@@ -181,29 +257,20 @@ void UnsharpMaskPostProcess::PadLine(std::uint16_t* line) const {
 }
 
 UnsharpMaskPostProcess::Scratch UnsharpMaskPostProcess::MakeScratch() const {
-    const std::size_t samples = std::size_t{width_} * channels_;
-    return {std::vector<std::int32_t>(samples), std::vector<std::uint16_t>(samples),
-            std::vector<std::uint16_t>(samples)};
+    return {std::vector<const std::uint16_t*>(weightedTaps_.size() + rangedTaps_.size())};
 }
 
 void UnsharpMaskPostProcess::SharpenLine(const std::uint16_t* const* window, std::uint16_t* out,
                                          Scratch& scratch) const {
-    const std::size_t samples = scratch.sums.size();
     // The samples of window line i from padded column j on: image column j - r for the first output pixel.
-    const auto at = [&](std::int32_t i, std::int32_t j) {
-        return window[i] + std::size_t{channels_} * static_cast<std::size_t>(j);
+    const auto at = [&](const Tap& tap) {
+        return window[tap.line] + std::size_t{channels_} * static_cast<std::size_t>(tap.column);
     };
-    std::fill(scratch.sums.begin(), scratch.sums.end(), 0);
-    for (std::int32_t i = 0; i < size_; ++i)
-        for (std::int32_t j = 0; j < size_; ++j)
-            AddWeighted(scratch.sums.data(), at(i, j), kernel_[static_cast<std::size_t>(i) * size_ + j], samples);
-    const std::int32_t reach = std::min(r_, kLimitReach);
-    std::copy_n(at(r_, r_), samples, scratch.low.data());
-    std::copy_n(at(r_, r_), samples, scratch.high.data());
-    for (std::int32_t i = r_ - reach; i <= r_ + reach; ++i)
-        for (std::int32_t j = r_ - reach; j <= r_ + reach; ++j)
-            TakeRange(scratch.low.data(), scratch.high.data(), at(i, j), samples);
-    LimitSums(scratch.sums.data(), scratch.low.data(), scratch.high.data(), maxSample_, out, samples);
+    const auto ranged = std::transform(weightedTaps_.begin(), weightedTaps_.end(), scratch.taps.begin(), at);
+    std::transform(rangedTaps_.begin(), rangedTaps_.end(), ranged, at);
+    const LineTaps taps{scratch.taps.data(), tapWeights_.data(), weightedTaps_.size(),
+                        scratch.taps.data() + weightedTaps_.size(), rangedTaps_.size(), maxSample_};
+    SharpenSamples(taps, out, std::size_t{width_} * channels_);
 }
 
 void UnsharpMaskPostProcess::Forward(std::int64_t relativeRow, std::uint32_t width, const std::uint16_t* samples) {

@@ -21,9 +21,8 @@ public:
 
     // What one thread needs to sharpen lines.
     struct Scratch {
-        std::vector<std::int32_t> sums;
-        std::vector<std::uint16_t> low;
-        std::vector<std::uint16_t> high;
+        // Per weight, the window samples it multiplies; then those of the neighbourhood that limits the result.
+        std::vector<const std::uint16_t*> taps;
     };
 
     explicit UnsharpMaskPostProcess(FilterRowIO& sink) : sink_(sink) {}
@@ -59,7 +58,14 @@ public:
     void SharpenLine(const std::uint16_t* const* window, std::uint16_t* out, Scratch& scratch) const;
 
 private:
+    // A window sample: window line and padded column.
+    struct Tap {
+        std::int32_t line;
+        std::int32_t column;
+    };
+
     void BuildKernel();
+    void PlanTaps();
     void ShiftWindow(bool rowFollows);
     void TakeRow(const std::uint16_t* row);
     void Forward(std::int64_t relativeRow, std::uint32_t width, const std::uint16_t* samples);
@@ -78,6 +84,11 @@ private:
     bool started_ = false;  // a row came in since Prepare
     bool active_ = false;
     std::vector<std::int32_t> kernel_;
+    // What SharpenLine reads for each result: the taps the kernel weights multiply, with their weights, and the
+    // neighbourhood that limits the result, its centre first.
+    std::vector<Tap> weightedTaps_;
+    std::vector<std::int32_t> tapWeights_;
+    std::vector<Tap> rangedTaps_;
     // size + 1 padded lines: size_ of them form the window (window_[0] the top), the last takes the result.
     std::vector<std::uint16_t> lines_;
     std::vector<std::uint16_t*> window_;

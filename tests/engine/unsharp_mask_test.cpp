@@ -36,15 +36,16 @@ std::unique_ptr<RecordingRowIO> Sharpen(const Image& image, std::uint32_t width,
 Image TargetOf(RecordingRowIO& sink, std::uint32_t width, std::size_t height) {
     Image rows;
     for (std::size_t y = 0; y < height; ++y) {
-        std::vector<std::uint16_t> samples(std::size_t{width} * 3);
+        std::vector<std::uint16_t> samples(std::size_t{width} * sink.GetChannelCount());
         sink.ReadRowClamped(3, width, static_cast<std::int32_t>(5 + y), samples.data());
         rows.push_back(samples);
     }
     return rows;
 }
 
-Image RandomImage(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
-    MemoryRowIO image(kPixelFormatRGB48, width, height);
+Image RandomImage(std::uint32_t width, std::uint32_t height, std::uint32_t seed,
+                  PixelFormat format = kPixelFormatRGB48) {
+    MemoryRowIO image(format, width, height);
     FillRandom(image, seed);
     Image rows;
     for (std::uint32_t y = 0; y < height; ++y)
@@ -64,15 +65,16 @@ Image ConvolveClamped(const Image& image, std::uint32_t width, const std::vector
     const auto height = static_cast<std::int32_t>(image.size());
     const std::int32_t size = 2 * r + 1;
     const std::int32_t reach = std::min(r, 2);
+    const auto channels = static_cast<std::int32_t>(image[0].size() / width);
     const auto at = [&](std::int32_t y, std::int32_t x, std::int32_t c) -> std::int32_t {
         y = std::clamp(y, 0, height - 1);
         x = std::clamp(x, 0, static_cast<std::int32_t>(width) - 1);
-        return image[static_cast<std::size_t>(y)][static_cast<std::size_t>(x) * 3 + c];
+        return image[static_cast<std::size_t>(y)][static_cast<std::size_t>(x * channels + c)];
     };
     Image out = image;
     for (std::int32_t y = 0; y < height; ++y)
         for (std::int32_t x = 0; x < static_cast<std::int32_t>(width); ++x)
-            for (std::int32_t c = 0; c < 3; ++c) {
+            for (std::int32_t c = 0; c < channels; ++c) {
                 std::int32_t sum = 0;
                 for (std::int32_t i = 0; i < size; ++i)
                     for (std::int32_t j = 0; j < size; ++j)
@@ -85,7 +87,7 @@ Image ConvolveClamped(const Image& image, std::uint32_t width, const std::vector
                     }
                 const std::int32_t lower = (3276 * low) >> 12;
                 const std::int32_t upper = (65535 * 820 + 3276 * high) >> 12;
-                out[static_cast<std::size_t>(y)][static_cast<std::size_t>(x) * 3 + c] =
+                out[static_cast<std::size_t>(y)][static_cast<std::size_t>(x * channels + c)] =
                     static_cast<std::uint16_t>(std::clamp(sum >> 12, lower, upper));
             }
     return out;
@@ -143,26 +145,42 @@ TEST(UnsharpMaskTest, AreaOfConstantColourStaysUnchanged) {
 }
 
 // Rows reach the sink r rows late, each once and in order, and every result is the convolution over the
-// image with its edge rows and columns repeated; the last row's call writes the last r + 1 rows.
+// image with its edge rows and columns repeated; the last row's call writes the last r + 1 rows. Lines are
+// sharpened in steps of 128 samples: the lines here are shorter than a step, a step and a sample, and of
+// several steps with an odd remainder, for each channel count.
 TEST(UnsharpMaskTest, ResultIsTheClampedConvolutionWrittenInOrder) {
     struct Case {
         Stage stage;
         std::int32_t r;
         std::uint32_t width;
         std::uint32_t height;
+        PixelFormat format = kPixelFormatRGB48;
     };
     const Case cases[] = {
-        {{0.75, 1.875}, 2, 7, 9}, {{1.5, 0.8}, 1, 5, 2}, {{0.75, 1.875}, 2, 6, 3}, {{2.0, 3.0}, 3, 8, 11},
+        {{0.75, 1.875}, 2, 7, 9},
+        {{1.5, 0.8}, 1, 5, 2},
+        {{0.75, 1.875}, 2, 6, 3},
+        {{2.0, 3.0}, 3, 8, 11},
+        {{0.75, 1.875}, 2, 43, 5},                           // 129 samples
+        {{0.75, 1.875}, 2, 87, 6},                           // 261 samples
+        {{5.0, 10.0}, 10, 45, 13},                           // 135 samples, 441 weights
+        {{1.5, 0.8}, 1, 1, 3, kPixelFormatGrey16},           // a single sample
+        {{0.75, 1.875}, 2, 127, 4, kPixelFormatGrey16},
+        {{3.75, 2.5}, 3, 257, 7, kPixelFormatGrey16},
+        {{0.75, 1.875}, 2, 65, 5, kPixelFormatAlphaGrey16},  // 130 samples
+        {{0.75, 1.875}, 2, 9, 5, kPixelFormatARGB64},        // 36 samples
+        {{2.0, 3.0}, 3, 67, 8, kPixelFormatARGB64},          // 268 samples
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.height);
-        const Image image = RandomImage(c.width, c.height, c.height);
+        SCOPED_TRACE(testing::Message() << "format " << int{c.format} << " width " << c.width << " height "
+                                        << c.height);
+        const Image image = RandomImage(c.width, c.height, c.height, c.format);
         const auto h = static_cast<std::int32_t>(c.height);
-        auto sink = std::make_unique<RecordingRowIO>(kPixelFormatRGB48, c.width + 3, c.height + 5);
+        auto sink = std::make_unique<RecordingRowIO>(c.format, c.width + 3, c.height + 5);
         UnsharpMaskPostProcess sharpen(*sink);
         sharpen.SetIntensity(c.stage.intensity);
         sharpen.SetRadius(c.stage.radius);
-        ASSERT_TRUE(sharpen.Prepare(IntRect(3, 5, static_cast<std::int32_t>(c.width), h), kPixelFormatRGB48));
+        ASSERT_TRUE(sharpen.Prepare(IntRect(3, 5, static_cast<std::int32_t>(c.width), h), c.format));
         ASSERT_EQ(sharpen.GetKernelRadius(), c.r);
         for (std::int32_t y = 0; y < h; ++y) {
             sharpen.WriteRow(5 + y, c.width, image[static_cast<std::size_t>(y)].data());
