@@ -73,8 +73,14 @@ bool FilterDoc::ReloadInput() {
         if (!ReadImageInfo())
             return false;
     }
+    // Asked for by the format the load gives, so that a load as stored and a save's load in that same type
+    // meet in the cache instead of decoding the file twice.
+    const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
+    // The images of the old type are not needed any more; released first, they are not held during the load.
+    m_loadedImage = NullImageHandle;
+    m_transformedImage = NullImageHandle;
     StreamPtr stream = OpenInputStream();
-    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), m_loadPixelType);
+    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     const bool loaded = m_loadedImage.IsOk();
     if (!loaded)

@@ -11,12 +11,6 @@
 
 namespace {
 
-// The format a load produces: the file's own for 0, and 24-bit RGB in place of a paletted one.
-PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
-    const PixelFormat pixelType = requested == kPixelFormatNone ? fileType : requested;
-    return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
-}
-
 // A raster of the header's size in pixelType with unpadded rows; null (after logging) when the image is
 // beyond the memory limit, the Raster's sides or the allocator.
 std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType) {
@@ -50,6 +44,12 @@ ImageHandle ReadImage(ImageReader& reader, PixelFormat requested) {
 }
 
 }  // namespace
+
+// The file's own format for 0, and 24-bit RGB in place of a paletted one.
+PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
+    const PixelFormat pixelType = requested == kPixelFormatNone ? fileType : requested;
+    return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
+}
 
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType) {
     std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream);

@@ -13,3 +13,6 @@ class Stream;
 // image is too large ("Out of memory (allocating %s, %u x %u pixels)" is logged). pixelType 0 asks for the
 // file's own format. The stream stays the caller's.
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType);
+
+// The format LoadImageFile gives when asked for `requested` from a file stored in `fileType`.
+PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType);

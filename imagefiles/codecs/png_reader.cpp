@@ -80,6 +80,9 @@ void ReadRows(png_structp png, std::uint8_t* pixels, std::size_t rowBytes, png_u
     }
 }
 
+// Library step: decodes the next row of an image that is not interlaced.
+void ReadNextRow(png_structp png, std::uint8_t* row) { png_read_row(png, row, nullptr); }
+
 }  // namespace
 
 PngReader::PngReader() {
@@ -110,12 +113,14 @@ int PngReader::ReadHeader(ReadHeaderMode mode) {
     Header().SetIccProfile(info.iccData, info.iccSize, info.iccName);
     const auto [x, y] = CompleteResolution(DotsPerInch(info.xPixelsPerUnit), DotsPerInch(info.yPixelsPerUnit));
     SetHeaderInfo(info.width, info.height, format, x, y);
-    const int code = mode == ReadHeaderMode::Open ? DecodePixels(info.colourType) : 0;
-    m_structs.reset();
+    const int code = mode == ReadHeaderMode::Open ? StartDecoding(info.colourType) : 0;
+    // A file that is not interlaced keeps the library reading, a row at a time as they are asked for.
+    if (code < 0 || mode != ReadHeaderMode::Open || m_pixels)
+        m_structs.reset();
     return code;
 }
 
-int PngReader::DecodePixels(int colourType) {
+int PngReader::StartDecoding(int colourType) {
     const ImageHeader& header = Header();
     if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType()))
         return kImageReportError;
@@ -127,23 +132,45 @@ int PngReader::DecodePixels(int colourType) {
     // The transforms give exactly the program's row; anything else would overrun the buffer.
     if (rowBytes != header.GetBytesPerRow())
         return Fail(kUnknownImageTypeMessage);
+    m_rowBytes = rowBytes;
+    // A row of an interlaced image is complete only after the last pass, so such an image is decoded whole.
+    return passes > 1 ? DecodeWholeImage(passes) : 0;
+}
+
+int PngReader::DecodeWholeImage(int passes) {
+    const std::uint32_t height = Header().GetHeight();
     // Zeroed: libpng leaves the unused bits after the last packed pixel of a row as it finds them.
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[rowBytes * header.GetHeight()]());
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[m_rowBytes * height]());
     if (!pixels)
         return kImageReportError;
     if (!CatchLibraryError(m_errors.jump,
-                           [&] { ReadRows(m_structs->Png(), pixels.get(), rowBytes, header.GetHeight(), passes); }))
+                           [&] { ReadRows(m_structs->Png(), pixels.get(), m_rowBytes, height, passes); }))
         return ReportLibraryError(Status(), m_errors.jump);
     m_pixels = std::move(pixels);
-    m_rowBytes = rowBytes;
     return 0;
 }
 
 int PngReader::ReadLine(ImageLine& line) {
-    if (!m_pixels || line.GetByteCount() != m_rowBytes || !line.GetData())
+    if (line.GetByteCount() != m_rowBytes || !line.GetData())
         return kImageReportError;
-    std::copy_n(m_pixels.get() + std::size_t{GetRow()} * m_rowBytes, m_rowBytes, line.GetData());
-    return 0;
+    if (m_pixels) {
+        std::copy_n(m_pixels.get() + std::size_t{GetRow()} * m_rowBytes, m_rowBytes, line.GetData());
+        return 0;
+    }
+    return DecodeRow(line.GetData());
+}
+
+int PngReader::DecodeRow(std::uint8_t* row) {
+    // After a failure the library's state is gone, and so is every later row.
+    if (!m_structs)
+        return kImageReportError;
+    // Zeroed: libpng leaves the unused bits after the last packed pixel of a row as it finds them.
+    std::fill_n(row, m_rowBytes, std::uint8_t{0});
+    if (CatchLibraryError(m_errors.jump, [&] { ReadNextRow(m_structs->Png(), row); }))
+        return 0;
+    const int code = ReportLibraryError(Status(), m_errors.jump);
+    m_structs.reset();
+    return code;
 }
 
 void PngReader::Close() {

@@ -1,4 +1,5 @@
-// The PNG reader: decodes the whole image through libpng when it is opened, then hands out rows by copying.
+// The PNG reader: decodes each row through libpng as it is asked for; an interlaced image, whose rows are
+// complete only after the last pass, is decoded whole when it is opened and its rows are handed out by copying.
 // Grey images keep their depth, palette and 8-bit RGB images become 24-bit RGB, RGBA keeps its alpha; the
 // alpha of grey and of palette entries is dropped. The ICC profile (iCCP) and the resolution (pHYs) go to
 // the header.
@@ -21,12 +22,16 @@ protected:
     void Close() override;
 
 private:
+    // Sets the library's transforms, and decodes an interlaced image whole; negative after a report.
+    int StartDecoding(int colourType);
     // Decodes every row into m_pixels; negative after a report.
-    int DecodePixels(int colourType);
+    int DecodeWholeImage(int passes);
+    // Decodes the next row of an image that is not interlaced; negative after a report.
+    int DecodeRow(std::uint8_t* row);
     int Fail(const char* text) const;
 
     PngErrorContext m_errors;
     std::unique_ptr<PngStructs> m_structs;     // while the file is being read
-    std::unique_ptr<std::uint8_t[]> m_pixels;  // the decoded image, rows top-down, unpadded
+    std::unique_ptr<std::uint8_t[]> m_pixels;  // an interlaced image, decoded: rows top-down, unpadded
     std::size_t m_rowBytes = 0;
 };

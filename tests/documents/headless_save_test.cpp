@@ -14,6 +14,7 @@
 #include "engine/filter_registry.h"
 #include "engine/method_registration.h"
 #include "foundation/base/file_stream.h"
+#include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "tests/documents/document_test_support.h"
@@ -176,6 +177,19 @@ TEST_F(HeadlessSaveTest, TheJobHandsItsThreadCountToTheMethodsCopy) {
         const LogRecorder quiet;
         EXPECT_TRUE(Save("grey.tga", "-w 4 -h 3", "threadprobe", "probe.tga", threads).jobLineAccepted);
         EXPECT_EQ(g_threadsSeen, threads);
+    }
+}
+
+// The job's copy of the document loads the input as stored, then the job loads it in the type it writes;
+// when that is the stored type, both loads are one decode, one image in the cache.
+TEST_F(HeadlessSaveTest, ASaveInTheInputsOwnTypeDecodesItOnce) {
+    for (const std::string input : {"grey.tga", "colour.tga"}) {
+        for (const std::string output : {"once.tga", "once.png"}) {
+            SCOPED_TRACE(input + " " + output);
+            GetImageCache().Clear();
+            ASSERT_TRUE(Save(input, "-w 5 -h 4", "bilinear", output).saved);
+            EXPECT_EQ(GetImageCache().GetEntryCount(), 1u);
+        }
     }
 }
 
