@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <new>
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
@@ -127,12 +126,10 @@ void StartDecompression(jpeg_decompress_struct& info, J_COLOR_SPACE colourSpace,
     jpeg_start_decompress(&info);
 }
 
-// Library step: decodes every row into place.
-void ReadScanlines(jpeg_decompress_struct& info, std::uint8_t* pixels, std::size_t rowBytes) {
-    for (JDIMENSION y = 0; y < info.output_height; ++y) {
-        JSAMPROW row = pixels + y * rowBytes;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
+// Library step: decodes the next row into place.
+void ReadNextScanline(jpeg_decompress_struct& info, std::uint8_t* pixels) {
+    JSAMPROW row = pixels;
+    jpeg_read_scanlines(&info, &row, 1);
 }
 
 // The resolution of a file whose JFIF density has no unit, from its EXIF tags.
@@ -202,9 +199,11 @@ int JpegReader::ReadHeader(ReadHeaderMode mode) {
     const auto [x, y] = Resolution();
     SetHeaderInfo(decompression.info.image_width, decompression.info.image_height, format, x, y);
     // A header-only read ends here, before libjpeg decodes anything (a progressive file would be decoded
-    // whole by the start of the decompression).
-    const int code = mode == ReadHeaderMode::Open ? DecodePixels() : 0;
-    m_decompression.reset();
+    // whole by the start of the decompression). An open keeps the library reading, a row at a time as the
+    // rows are asked for.
+    const int code = mode == ReadHeaderMode::Open ? StartDecoding() : 0;
+    if (code < 0 || mode != ReadHeaderMode::Open)
+        m_decompression.reset();
     return code;
 }
 
@@ -251,14 +250,10 @@ std::pair<double, double> JpegReader::Resolution() const {
     return {ImageHeader::kDefaultResolution, ImageHeader::kDefaultResolution};
 }
 
-int JpegReader::DecodePixels() {
+int JpegReader::StartDecoding() {
     const ImageHeader& header = Header();
     const PixelFormat format = header.GetPixelType();
     if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), format))
-        return kImageReportError;
-    const std::size_t rowBytes = header.GetBytesPerRow();
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[rowBytes * header.GetHeight()]);
-    if (!pixels)
         return kImageReportError;
     JpegDecompression& decompression = *m_decompression;
     jpeg_decompress_struct& info = decompression.info;
@@ -267,28 +262,37 @@ int JpegReader::DecodePixels() {
     if (!CatchLibraryError(decompression.errors.jump,
                            [&] { StartDecompression(info, colourSpace, memoryLimit); }))
         return ReportLibraryError(Status(), decompression.errors.jump);
-    // The decoder's rows must be exactly the program's; anything else would overrun the buffer.
+    const std::size_t rowBytes = header.GetBytesPerRow();
+    // The decoder's rows must be exactly the program's; anything else would overrun the caller's line.
     if (info.output_height != header.GetHeight() ||
         std::size_t{info.output_width} * static_cast<unsigned>(info.output_components) != rowBytes)
         return Fail(kUnknownImageTypeMessage);
-    if (!CatchLibraryError(decompression.errors.jump, [&] { ReadScanlines(info, pixels.get(), rowBytes); }))
-        return ReportLibraryError(Status(), decompression.errors.jump);
-    if (format == kPixelFormatCMYK32)
-        CmykValuesFromAdobeSamples(pixels.get(), std::size_t{header.GetWidth()} * header.GetHeight());
-    m_pixels = std::move(pixels);
     m_rowBytes = rowBytes;
     return 0;
 }
 
 int JpegReader::ReadLine(ImageLine& line) {
-    if (!m_pixels || line.GetByteCount() != m_rowBytes || !line.GetData())
+    if (line.GetByteCount() != m_rowBytes || !line.GetData())
         return kImageReportError;
-    std::copy_n(m_pixels.get() + std::size_t{GetRow()} * m_rowBytes, m_rowBytes, line.GetData());
+    return DecodeRow(line.GetData());
+}
+
+int JpegReader::DecodeRow(std::uint8_t* row) {
+    // After a failure the library's state is gone, and so is every later row.
+    if (!m_decompression)
+        return kImageReportError;
+    JpegDecompression& decompression = *m_decompression;
+    if (!CatchLibraryError(decompression.errors.jump, [&] { ReadNextScanline(decompression.info, row); })) {
+        const int code = ReportLibraryError(Status(), decompression.errors.jump);
+        m_decompression.reset();
+        return code;
+    }
+    if (Header().GetPixelType() == kPixelFormatCMYK32)
+        CmykValuesFromAdobeSamples(row, Header().GetWidth());
     return 0;
 }
 
 void JpegReader::Close() {
     m_decompression.reset();
-    m_pixels.reset();
     m_rowBytes = 0;
 }

@@ -1,4 +1,5 @@
-// The JPEG reader: decodes the whole image through libjpeg when it is opened, then hands out rows by copying.
+// The JPEG reader: libjpeg decodes each row straight into the caller's line as it is asked for, so the decoded
+// image is never held whole.
 // One component reads as 8-bit grey, three as 24-bit RGB, four as CMYK (the inverted samples of Adobe files
 // turned back into ink amounts). 8-bit samples only: 2-component and 12-bit files are refused. The header
 // gets the EXIF block (APP1), the ICC profile (APP2) and the resolution from the JFIF density or the EXIF
@@ -33,11 +34,12 @@ private:
     int TakeAttachments();
     // The resolution from the JFIF density, or else from the EXIF tags.
     std::pair<double, double> Resolution() const;
-    // Decodes every row into m_pixels; negative after a report.
-    int DecodePixels();
+    // Checks the memory limit and starts libjpeg's decoding; negative after a report.
+    int StartDecoding();
+    // Decodes the next row into place; negative after a report, and for every row after a failure.
+    int DecodeRow(std::uint8_t* row);
     int Fail(const char* text) const;
 
     std::unique_ptr<JpegDecompression> m_decompression;  // while the file is being read
-    std::unique_ptr<std::uint8_t[]> m_pixels;            // the decoded image, rows top-down, unpadded
     std::size_t m_rowBytes = 0;
 };
