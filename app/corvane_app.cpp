@@ -1,10 +1,20 @@
 #include "app/corvane_app.h"
 
-#include "app/main_frame.h"
+#include <wx/log.h>
 
-bool CorvaneApp::OnInit() {
-    if (!wxApp::OnInit())
-        return false;
+#include "app/core/product.h"
+#include "app/main_frame.h"
+#include "foundation/settings/app_setting_keys.h"
+
+CorvaneApp::CorvaneApp() {
+    wxLog::DisableTimestamp();
+    SetVendorName("Quorbel");
+    SetAppName(kProductName);
+    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount,
+                                                     SettingsNames{"Quorbel", wxString(), wxString(), wxString()}));
+}
+
+bool CorvaneApp::OnAppInit() {
     auto* frame = new MainFrame();
     frame->Show();
     SetTopWindow(frame);

@@ -1,0 +1,27 @@
+// The questions of the lower layers (language choice, batches) asked through the prompt.
+#pragma once
+
+#include "documents/batch_prompt.h"
+#include "foundation/i18n/message_prompt.h"
+
+class wxWindow;
+
+// Message boxes of the language choice: caption the application's name.
+class PromptMessageAdapter : public MessagePrompt {
+public:
+    int ShowMessage(const wxString& message, long style) override;
+};
+
+// The batch's questions: boxes captioned with the application's name, the save chooser asking before it
+// overwrites, and the shared warning box. The parent is the window the boxes belong to (may be null).
+class PromptBatchAdapter : public BatchPrompt {
+public:
+    explicit PromptBatchAdapter(wxWindow* parent = nullptr) : parent_(parent) {}
+
+    Answer AskYesNoCancel(const wxString& message, Icon icon) override;
+    wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) override;
+    void ShowWarning(const wxString& message) override;
+
+private:
+    wxWindow* parent_;
+};

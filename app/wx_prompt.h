@@ -1,0 +1,12 @@
+// The prompt answered by the user through the toolkit's dialogs.
+#pragma once
+
+#include "app/core/prompt.h"
+
+class WxPrompt : public Prompt {
+public:
+    int ShowMessage(const MessageRequest& request) override;
+    bool EnterText(const TextRequest& request, wxString& value) override;
+    bool ChooseFiles(const FileRequest& request, FileChoice& choice) override;
+    bool ChooseFolder(const FolderRequest& request, wxString& folder) override;
+};
