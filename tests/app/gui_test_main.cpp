@@ -6,6 +6,7 @@
 #include <wx/init.h>
 
 #include "app/core/prompt.h"
+#include "support/app_core/isolated_home.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/gui_test_app.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     // Listing the tests (done at build time) needs no display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    if (!IsolateUserFolders()) {
+        fprintf(stderr, "cannot make a temporary home folder\n");
+        return 1;
+    }
     wxApp::SetInstance(new GuiTestApp());
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");

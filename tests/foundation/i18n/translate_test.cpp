@@ -1,6 +1,8 @@
 #include "foundation/i18n/translate.h"
 
 #include <atomic>
+#include <cctype>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +47,19 @@ protected:
     TranslationStateGuard guard_;
 };
 
+// The keys of the data file: its lines that are neither empty nor comments ('#' not followed by a digit).
+unsigned KeysInDataFile() {
+    std::ifstream keys(ORVALE_SOURCE_DIR "/data/translations/keys.txt");
+    unsigned count = 0;
+    for (std::string line; std::getline(keys, line);)
+        count += !line.empty() && (line[0] != '#' || (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))));
+    return count;
+}
+
 TEST_F(TranslateTest, TableHasTheLanguagesAndTheKeysOfTheDataFiles) {
     EXPECT_EQ(GetLanguageCount(), 17);
-    EXPECT_EQ(kTranslationTable.keyCount, 351u);
+    EXPECT_GT(kTranslationTable.keyCount, 350u);
+    EXPECT_EQ(kTranslationTable.keyCount, KeysInDataFile());
     EXPECT_STREQ(GetLanguageLocaleCode(0), "en_GB");
     EXPECT_STREQ(GetLanguageLocaleCode(2), "de_DE");
     EXPECT_STREQ(GetLanguageLocaleCode(12), "sr_YU");
