@@ -1,9 +1,11 @@
 #include "app/core/prompt.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <wx/filedlg.h>
 
 #include "app/core/message_boxes.h"
+#include "app/core/image_file_handlers.h"
 #include "app/core/prompt_adapters.h"
 #include "support/app_core/scripted_prompt.h"
 
@@ -55,6 +57,29 @@ TEST(PromptTest, BatchQuestionsGoThroughThePrompt) {
     PromptMessageAdapter message;
     prompt.AnswerMessage(wxOK, "next start");
     EXPECT_EQ(message.ShowMessage("Takes effect at the next start.", wxOK), wxOK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageFileHandlersTest, FailedWriteIsAskedWithTheTextAndRetry) {
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxYES, "File write error\nRetry?").AnswerMessage(wxNO);
+    EXPECT_TRUE(AskRetryWrite("File write error"));
+    EXPECT_FALSE(AskRetryWrite("File write error"));
+    EXPECT_EQ(prompt.Asked()[0].style, wxYES_NO | wxICON_ERROR);
+    EXPECT_EQ(prompt.Asked()[0].caption, GetApplicationName());
+}
+
+TEST(ImageFileHandlersTest, WorkerThreadsAreNeverShownABox) {
+    ScriptedPrompt prompt;  // nothing scripted: any question fails the test
+    ScopedPrompt scoped(prompt);
+    bool answer = true;
+    std::thread worker([&answer] { answer = AskRetryWrite("File write error"); });
+    worker.join();
+    EXPECT_FALSE(answer);
 }
 
 }  // namespace

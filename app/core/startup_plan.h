@@ -1,0 +1,58 @@
+// What start-up does with the program's arguments and the stored state, decided without a window: whether
+// titles carry the version, which file was given, the start mode, whether the last batch is reopened and
+// which command is queued once the window is shown.
+#pragma once
+
+#include <functional>
+#include <vector>
+#include <wx/string.h>
+
+// The commands start-up queues on the main window.
+inline constexpr int kCommandOpenExampleImage = 6256;
+inline constexpr int kCommandCheckForUpdates = 6299;
+inline constexpr int kCommandOpenGivenFile = 6304;
+
+enum StartMode : unsigned char { StartModeNormal = 0, StartModeBatch = 1 };
+
+struct StartupArguments {
+    std::vector<wxString> arguments;  // the process's arguments, the program left out
+    wxString workingFolder;           // the folder relative paths are read against
+    std::function<bool(const wxString&)> fileExists;
+};
+
+struct StartupPlan {
+    bool showVersion = true;
+    wxString givenFile;  // absolute; empty when none was given
+    StartMode startMode = StartModeNormal;
+};
+
+// A leading "--noversion" (any case) clears showVersion and is taken off before the rest is read; one
+// remaining argument that names an existing file is the given file; otherwise the start-mode switches
+// are read.
+StartupPlan PlanStartup(const StartupArguments& arguments);
+
+// The start mode the switches ask for: "--normal"/"-normal" (or "--nor") wins over "--batch"/"-batch";
+// "wizard", "export" and "cmdline" are accepted and ignored; anything else is ignored without a message.
+StartMode ParseStartModeSwitches(const std::vector<wxString>& arguments);
+// "normal" for 0, "batch" for 1, else "".
+wxString GetStartModeName(int index);
+
+// A batch file (".ovb", or the older ".cvb") opens as a batch wherever a file is opened.
+bool IsBatchFileName(const wxString& path);
+
+// Whether start-up reopens the most recent batch: only without a given file, with "BatchWasOpen" set and
+// a recent batch to reopen.
+bool ShouldReopenBatch(const StartupPlan& plan, bool batchWasOpen, bool hasRecentBatch);
+
+// The command queued after the window is shown: the given file, else the example image when no batch was
+// reopened and the example is there, else none (0).
+int ChooseStartupCommand(const StartupPlan& plan, bool batchReopened, bool examplePresent);
+
+// The main window's size from the display's: 80% of each side; below 800 x 640 the window is 800 x 640
+// and maximized.
+struct WindowPlacement {
+    int width;
+    int height;
+    bool maximized;
+};
+WindowPlacement ComputeWindowPlacement(int displayWidth, int displayHeight);
