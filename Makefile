@@ -4,12 +4,14 @@
 #               each fuzz target)
 #   make fuzz   run each image reader's fuzz target for FUZZ_SECONDS
 #   make test-tsan  build the engine and document tests under ThreadSanitizer and run them (not part of make test)
+#   make install    build and install the program, its resources and desktop entry under PREFIX
 
 BUILD_DIR   ?= build
 ASAN_DIR    ?= build-asan
 FUZZ_DIR    ?= build-fuzz
 TSAN_DIR    ?= build-tsan
 BUILD_TYPE  ?= RelWithDebInfo
+PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS       ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
@@ -29,7 +31,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run test test-locales test-main test-asan test-tsan fuzz-build fuzz test-fuzz bench clean
+.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-tsan fuzz-build fuzz test-fuzz bench clean
 
 all: build
 
@@ -48,7 +50,7 @@ build: configure
 run: build
 	$(BUILD_DIR)/app/orvale
 
-test: build test-main test-asan test-fuzz
+test: build test-main test-desktop test-asan test-fuzz
 
 # A German locale (decimal comma) of our own, so that the locale tests run on machines that have none
 # installed; the system's own locales stay reachable beside it.
@@ -60,6 +62,13 @@ test-locales: deps
 
 test-main: test-locales
 	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The desktop entry as the desktop's own tools read it.
+test-desktop: deps
+	desktop-file-validate data/orvale.desktop
 
 # Everything below the application, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps test-locales

@@ -13,6 +13,8 @@ make
 pkg-config
 ccache
 libwxgtk3.2-dev
+wx3.2-i18n
+desktop-file-utils
 libtiff-dev
 libpng-dev
 libjpeg-dev
