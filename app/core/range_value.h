@@ -1,0 +1,82 @@
+// The number a range field holds, without the field: kept between a minimum and a maximum, changed by
+// steps from keys (made larger by the modifier keys held), read from typed text and shown in a fixed
+// number format.
+#pragma once
+
+#include <optional>
+#include <wx/string.h>
+
+// Digit counts handed to FormatNumber.
+struct RangeNumberFormat {
+    int minIntDigits = 0;
+    int minFracDigits = 0;
+    int maxFracDigits = 0;
+};
+
+class RangeValue {
+public:
+    // The value before the first Set.
+    static constexpr double kUnset = -1.0;
+
+    RangeValue(double min, double max, double step, RangeNumberFormat format)
+        : min_(min), max_(max), step_(step), format_(format) {}
+
+    double Get() const { return value_; }
+    double GetMin() const { return min_; }
+    double GetMax() const { return max_; }
+    double GetStep() const { return step_; }
+
+    // The stored value is not clamped again: it changes at the next Set.
+    void SetRange(double min, double max) {
+        min_ = min;
+        max_ = max;
+    }
+    void SetStep(double step) { step_ = step; }
+    void SetFormat(RangeNumberFormat format) { format_ = format; }
+
+    // Raised to the minimum, then lowered to the maximum (the maximum wins when the bounds are crossed).
+    double Clamp(double value) const;
+    // Stores the clamped value; true when that changed the stored value, i.e. when a change is to be
+    // announced.
+    bool Set(double value);
+    // Moves by steps x step.
+    bool Step(double steps) { return Set(value_ + steps * step_); }
+    // The stored value in the format.
+    wxString Text() const;
+
+private:
+    double value_ = kUnset;
+    double min_;
+    double max_;
+    double step_;
+    RangeNumberFormat format_;
+};
+
+// A number typed into a range field: the whole text in the C locale's notation, else with every "," read
+// as ".", so that "2.5" and "2,5" both work whatever the process's locale. Text with anything else in
+// it, an empty text and texts naming no finite number ("nan", "inf") are no number.
+std::optional<double> ParseRangeNumber(const wxString& text);
+
+// The factor the modifier keys (wxMOD_ flags) give a step: 2 with Shift, times 10 with Control, times 100
+// with Alt.
+double StepMultiplier(int modifiers);
+
+// What a key typed into a range field does.
+enum class RangeKeyAction {
+    kNone,
+    kStep,         // the value moves by RangeKey::steps steps
+    kRestoreText,  // the text shows the stored value again
+    kMoveFocus,    // the focus moves past the whole field, backwards with Shift
+};
+
+struct RangeKey {
+    RangeKeyAction action = RangeKeyAction::kNone;
+    double steps = 0.0;
+    // Whether the text control still gets the key: not for steps (the caret stays), nor for the space
+    // (never inserted), nor for Tab (the field has moved the focus already; passed on, the native
+    // control would move it a second time).
+    bool passedOn = true;
+};
+
+// The key's meaning by its WXK_ code and the modifiers held.
+RangeKey RangeKeyFor(int keyCode, int modifiers);
