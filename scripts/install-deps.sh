@@ -15,6 +15,7 @@ ccache
 libwxgtk3.2-dev
 wx3.2-i18n
 desktop-file-utils
+libx11-dev
 libtiff-dev
 libpng-dev
 libjpeg-dev
