@@ -71,7 +71,7 @@ RangeKey RangeKeyFor(int keyCode, int modifiers) {
         case WXK_ESCAPE:
             return {RangeKeyAction::kRestoreText, 0.0, true};
         case WXK_TAB:
-            return {RangeKeyAction::kMoveFocus, 0.0, false};
+            return {RangeKeyAction::kNone, 0.0, true};
         case WXK_SPACE:
             return {RangeKeyAction::kNone, 0.0, false};
         default:

@@ -39,8 +39,8 @@ public:
     // Stores the clamped value; true when that changed the stored value, i.e. when a change is to be
     // announced.
     bool Set(double value);
-    // Moves by steps x step.
-    bool Step(double steps) { return Set(value_ + steps * step_); }
+    // The value moved by steps x step, not yet clamped.
+    double Stepped(double steps) const { return value_ + steps * step_; }
     // The stored value in the format.
     wxString Text() const;
 
@@ -66,15 +66,15 @@ enum class RangeKeyAction {
     kNone,
     kStep,         // the value moves by RangeKey::steps steps
     kRestoreText,  // the text shows the stored value again
-    kMoveFocus,    // the focus moves past the whole field, backwards with Shift
 };
 
 struct RangeKey {
     RangeKeyAction action = RangeKeyAction::kNone;
     double steps = 0.0;
-    // Whether the text control still gets the key: not for steps (the caret stays), nor for the space
-    // (never inserted), nor for Tab (the field has moved the focus already; passed on, the native
-    // control would move it a second time).
+    // Whether the text control still gets the key: not for steps (the caret stays) nor for the space
+    // (never inserted). Tab and Shift+Tab are passed on and the toolkit moves the focus; the field only
+    // sees that the move goes past it as a whole, as its arrows take no focus from the keyboard. Moving
+    // the focus here as well would move it twice.
     bool passedOn = true;
 };
 

@@ -18,7 +18,7 @@ RangeValue Field(double value, double min, double max, double step) {
 // Applies a key as the field does: true when it changed the value.
 bool PressKey(RangeValue& field, int keyCode, int modifiers = 0) {
     const RangeKey key = RangeKeyFor(keyCode, modifiers);
-    return key.action == RangeKeyAction::kStep && field.Step(key.steps);
+    return key.action == RangeKeyAction::kStep && field.Set(field.Stepped(key.steps));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ TEST(RangeValueTest, NewRangeDoesNotClampTheStoredValue) {
     RangeValue field = Field(8.0, 0.0, 10.0, 1.0);
     field.SetRange(0.0, 5.0);
     EXPECT_EQ(field.Get(), 8.0);
-    EXPECT_TRUE(field.Step(0.0));
+    EXPECT_TRUE(field.Set(field.Get()));
     EXPECT_EQ(field.Get(), 5.0);
 }
 
@@ -87,7 +87,7 @@ TEST(RangeValueTest, KeysThatReachTheTextControl) {
         {WXK_PAGEUP, RangeKeyAction::kStep, false},  {WXK_PAGEDOWN, RangeKeyAction::kStep, false},
         {WXK_UP, RangeKeyAction::kStep, false},      {WXK_DOWN, RangeKeyAction::kStep, false},
         {WXK_ESCAPE, RangeKeyAction::kRestoreText, true},
-        {WXK_TAB, RangeKeyAction::kMoveFocus, false},
+        {WXK_TAB, RangeKeyAction::kNone, true},
         {WXK_SPACE, RangeKeyAction::kNone, false},   {WXK_LEFT, RangeKeyAction::kNone, true},
         {WXK_RIGHT, RangeKeyAction::kNone, true},    {WXK_HOME, RangeKeyAction::kNone, true},
         {WXK_END, RangeKeyAction::kNone, true},      {WXK_BACK, RangeKeyAction::kNone, true},
