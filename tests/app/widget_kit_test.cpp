@@ -23,7 +23,7 @@ namespace {
 // method panel lays them out.
 class WidgetKitWindow {
 public:
-    WidgetKitWindow() : frame_(new wxFrame(nullptr, wxID_ANY, "Orvale")), panel_(new wxPanel(frame_)) {
+    WidgetKitWindow() : frame_(new wxFrame(nullptr, wxID_ANY, wxString())), panel_(new wxPanel(frame_)) {
         range = new qbEditRange(panel_, wxID_ANY, 4.95, 0.0, 5.0, 0.1, 0, 2, 4);
         unsharpMasking = Own<CheckedDelimiterContainer>(panel_, Translate("Unsharp masking"), 4, 4);
         intensity = Own<CommonValue>(panel_, Translate("Intensity"), 0.0, 5.0);
@@ -345,8 +345,9 @@ TEST_F(WidgetKit, HeadingNeverChanges) {
     };
     const wxString before = looks();
     EXPECT_TRUE(before.Contains(Translate("Fine-tuning")));
-    for (const std::uint8_t state : {ovMethodSettingValue::kOff, ovMethodSettingValue::kMixed, ovMethodSettingValue::kOn}) {
-        window.fineTuning->Set(state, 0.0f);
+    for (const std::uint8_t state : {ovMethodSettingValue::kOff, ovMethodSettingValue::kMixed, ovMethodSettingValue::kOn,
+                                     std::uint8_t{7}}) {
+        window.fineTuning->Set(state, 1.0f);
         EXPECT_EQ(looks(), before) << int{state};
     }
 }
