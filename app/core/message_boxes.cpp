@@ -7,8 +7,10 @@
 #include "foundation/i18n/translate.h"
 
 wxString GetApplicationName() {
-    if (wxTheApp)
-        return wxTheApp->GetAppName();
+    // The console application's accessor: without a display (the display-free tests) the application
+    // object is no wxApp, and wxTheApp would cast it to one.
+    if (const wxAppConsole* app = wxAppConsole::GetInstance())
+        return app->GetAppName();
     return kProductName;
 }
 

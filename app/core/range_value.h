@@ -72,9 +72,8 @@ struct RangeKey {
     RangeKeyAction action = RangeKeyAction::kNone;
     double steps = 0.0;
     // Whether the text control still gets the key: not for steps (the caret stays) nor for the space
-    // (never inserted). Tab and Shift+Tab are passed on and the toolkit moves the focus; the field only
-    // sees that the move goes past it as a whole, as its arrows take no focus from the keyboard. Moving
-    // the focus here as well would move it twice.
+    // (never inserted). Tab and Shift+Tab are passed on: the toolkit moves the focus, past the whole field
+    // as its arrows take no focus from the keyboard. Moving the focus here as well would move it twice.
     bool passedOn = true;
 };
 
