@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "app/core/product.h"
+#include "app/core/product_table.h"
 #include "app/main_frame.h"
 #include "foundation/settings/app_setting_keys.h"
 
@@ -11,7 +12,8 @@ CorvaneApp::CorvaneApp() {
     SetVendorName("Quorbel");
     SetAppName(kProductName);
     SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount,
-                                                     SettingsNames{"Quorbel", wxString(), wxString(), wxString()}));
+                                                     SettingsNames{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(),
+                                                                   wxString(), wxString()}));
 }
 
 bool CorvaneApp::OnAppInit() {
