@@ -11,9 +11,9 @@ CorvaneApp::CorvaneApp() {
     wxLog::DisableTimestamp();
     SetVendorName("Quorbel");
     SetAppName(kProductName);
-    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount,
-                                                     SettingsNames{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(),
-                                                                   wxString(), wxString()}));
+    const SettingsNames names{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(),
+                              wxString()};
+    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names));
 }
 
 bool CorvaneApp::OnAppInit() {
