@@ -61,7 +61,7 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxStri
 
     page_ = new AboutHtmlWindow(this);
     page_->SetPage(BuildAboutPage(content));
-    const wxSize logoSize = logo.IsOk() ? logo.GetSize() : FromDIP(wxSize(300, 150));
+    const wxSize logoSize = logo.IsOk() ? logo.GetSize() : FromDIP(wxSize(400, 260));
     page_->SetMinSize(wxSize(logoSize.x * 11 / 10, logoSize.y * 2));
 
     auto* close = new wxButton(this, wxID_CANCEL, Translate("Close"));
