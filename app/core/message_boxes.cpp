@@ -7,8 +7,9 @@
 #include "foundation/i18n/translate.h"
 
 wxString GetApplicationName() {
-    if (wxTheApp)
-        return wxTheApp->GetAppName();
+    // The console application object of programs without windows is no wxApp: ask the base class.
+    if (const wxAppConsole* app = wxAppConsole::GetInstance())
+        return app->GetAppName();
     return kProductName;
 }
 
