@@ -56,8 +56,9 @@ wxString Link(const wxString& address) {
     return "<a href=\"" + escaped + "\">" + escaped + "</a>";
 }
 
+// The label keeps to one line even when the value cell is empty.
 wxString Row(const wxString& label, const wxString& value) {
-    return wxString::Format("<tr><td>%s</td><td>%s</td></tr>", label, value);
+    return wxString::Format("<tr><td nowrap>%s</td><td>%s</td></tr>", label, value);
 }
 
 }  // namespace

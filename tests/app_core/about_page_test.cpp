@@ -19,7 +19,7 @@ TEST(AboutPage, TheBackgroundIsASixDigitColour) {
     EXPECT_TRUE(page.StartsWith("<html><body bgcolor=\"#0102ab\">")) << page;
     EXPECT_TRUE(page.Contains("<img src=\"memory:about.png\">"));
     EXPECT_TRUE(page.Contains("<b>Orvale Professional 1.2.8</b>"));
-    EXPECT_TRUE(page.Contains("<td>Release date:</td><td>01 August 2006</td>"));
+    EXPECT_TRUE(page.Contains("<td nowrap>Release date:</td><td>01 August 2006</td>"));
     EXPECT_TRUE(page.Contains("Copyright (c) 2006 Quorbel. Orvale Professional is protected"));
     EXPECT_TRUE(page.EndsWith("</body></html>"));
 }
@@ -28,8 +28,8 @@ TEST(AboutPage, LinksAppearOnlyForAGivenServiceAndNoticesByTheirBits) {
     AboutPageContent content = Content();
     content.notices = 0;
     wxString page = BuildAboutPage(content);
-    EXPECT_TRUE(page.Contains("<tr><td>Internet-site :</td><td></td></tr>"));
-    EXPECT_TRUE(page.Contains("<tr><td>Support :</td><td></td></tr>"));
+    EXPECT_TRUE(page.Contains("<tr><td nowrap>Internet-site :</td><td></td></tr>"));
+    EXPECT_TRUE(page.Contains("<tr><td nowrap>Support :</td><td></td></tr>"));
     EXPECT_TRUE(page.Contains("<a href=\"https://www.wxwidgets.org\">"));
     EXPECT_FALSE(page.Contains("Independent JPEG Group"));
     EXPECT_FALSE(page.Contains("LibTIFF"));
