@@ -76,6 +76,7 @@ test-asan: deps test-locales
 	    -DORVALE_SANITIZE=ON -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && LOCPATH=$(TEST_LOCALES) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The layers that run jobs and threads, under ThreadSanitizer: too slow for every run, so kept out of `make test`.

@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "app/core/product.h"
+#include "app/core/product_table.h"
 #include "app/main_frame.h"
 #include "foundation/settings/app_setting_keys.h"
 
@@ -10,8 +11,9 @@ CorvaneApp::CorvaneApp() {
     wxLog::DisableTimestamp();
     SetVendorName("Quorbel");
     SetAppName(kProductName);
-    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount,
-                                                     SettingsNames{"Quorbel", wxString(), wxString(), wxString()}));
+    const SettingsNames names{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(),
+                              wxString()};
+    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names));
 }
 
 bool CorvaneApp::OnAppInit() {

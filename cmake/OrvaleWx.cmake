@@ -15,3 +15,4 @@ endfunction()
 
 orvale_wx_target(wx_base COMPONENTS base)
 orvale_wx_target(wx_core COMPONENTS core base)
+orvale_wx_target(wx_html COMPONENTS html core base)

@@ -20,6 +20,10 @@ libtiff-dev
 libpng-dev
 libjpeg-dev
 libexif-dev
+libcurl4-openssl-dev
+ca-certificates
+libssl-dev
+openssl
 zlib1g-dev
 libgtest-dev
 libgmock-dev

@@ -22,6 +22,11 @@ wxString EncodePath(const wxString& path) {
     return encoded;
 }
 
+BrowserLauncher& Launcher() {
+    static BrowserLauncher launcher;
+    return launcher;
+}
+
 }  // namespace
 
 wxString BrowserAddress(const wxString& address) {
@@ -31,5 +36,15 @@ wxString BrowserAddress(const wxString& address) {
 }
 
 void OpenInBrowser(const wxString& address) {
-    wxLaunchDefaultBrowser(BrowserAddress(address), 0);
+    const wxString url = BrowserAddress(address);
+    if (Launcher())
+        Launcher()(url);
+    else
+        wxLaunchDefaultBrowser(url, 0);
+}
+
+BrowserLauncher SetBrowserLauncher(BrowserLauncher launcher) {
+    BrowserLauncher previous = std::move(Launcher());
+    Launcher() = std::move(launcher);
+    return previous;
 }

@@ -1,6 +1,8 @@
 // Opening an address in the user's browser.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <wx/string.h>
 
 // The address the browser is given: a path (starting with '/') becomes a file:// URL whose characters
@@ -10,3 +12,20 @@ wxString BrowserAddress(const wxString& address);
 
 // Opens BrowserAddress(address) in the default browser; failures are not reported.
 void OpenInBrowser(const wxString& address);
+
+// What OpenInBrowser hands the address to: the system's default browser unless a stand-in is installed
+// (tests record the address instead of starting a browser).
+using BrowserLauncher = std::function<void(const wxString& url)>;
+// Installs a launcher (empty: the default browser) and returns the one it replaces.
+BrowserLauncher SetBrowserLauncher(BrowserLauncher launcher);
+
+class ScopedBrowserLauncher {
+public:
+    explicit ScopedBrowserLauncher(BrowserLauncher launcher) : previous_(SetBrowserLauncher(std::move(launcher))) {}
+    ~ScopedBrowserLauncher() { SetBrowserLauncher(std::move(previous_)); }
+    ScopedBrowserLauncher(const ScopedBrowserLauncher&) = delete;
+    ScopedBrowserLauncher& operator=(const ScopedBrowserLauncher&) = delete;
+
+private:
+    BrowserLauncher previous_;
+};

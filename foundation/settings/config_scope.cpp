@@ -126,10 +126,11 @@ std::int64_t ReadTime(const char* key) {
     return seconds;
 }
 
-bool WriteCurrentTime(const char* key) {
-    const auto now = static_cast<long long>(std::time(nullptr));
-    return WriteScopeString(UpdateTimeScope(), key, wxString::Format("%lld", now));
+bool WriteTime(const char* key, std::int64_t seconds) {
+    return WriteScopeString(UpdateTimeScope(), key, wxString::Format("%lld", static_cast<long long>(seconds)));
 }
+
+std::int64_t CurrentTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
@@ -207,5 +208,7 @@ bool WriteLanguageSetting(const wxString& code, bool silent) { return WriteCommo
 
 std::int64_t ReadLastUpdateCheckTime() { return ReadTime("LastCheckForUpdate"); }
 std::int64_t ReadLastUpdatePromptTime() { return ReadTime("LastAskedCheckForUpdate"); }
-bool WriteLastUpdateCheckTime() { return WriteCurrentTime("LastCheckForUpdate"); }
-bool WriteLastUpdatePromptTime() { return WriteCurrentTime("LastAskedCheckForUpdate"); }
+bool WriteLastUpdateCheckTime() { return WriteLastUpdateCheckTime(CurrentTime()); }
+bool WriteLastUpdatePromptTime() { return WriteLastUpdatePromptTime(CurrentTime()); }
+bool WriteLastUpdateCheckTime(std::int64_t seconds) { return WriteTime("LastCheckForUpdate", seconds); }
+bool WriteLastUpdatePromptTime(std::int64_t seconds) { return WriteTime("LastAskedCheckForUpdate", seconds); }

@@ -97,3 +97,6 @@ std::int64_t ReadLastUpdatePromptTime();
 // Write the current time (the C library's clock) there as a 64-bit decimal number.
 bool WriteLastUpdateCheckTime();
 bool WriteLastUpdatePromptTime();
+// The same with a time given by the caller (whose clock may not be the C library's).
+bool WriteLastUpdateCheckTime(std::int64_t seconds);
+bool WriteLastUpdatePromptTime(std::int64_t seconds);

@@ -178,6 +178,13 @@ TEST_F(ConfigScopeTest, WritingAnUpdateTimeStoresTheCurrentTime) {
     EXPECT_TRUE(text.IsNumber());
 }
 
+TEST_F(ConfigScopeTest, AnUpdateTimeGivenByTheCallerIsStoredAsItIs) {
+    ASSERT_TRUE(WriteLastUpdateCheckTime(4102444800LL));
+    ASSERT_TRUE(WriteLastUpdatePromptTime(86400));
+    EXPECT_EQ(ReadLastUpdateCheckTime(), 4102444800LL);
+    EXPECT_EQ(ReadLastUpdatePromptTime(), 86400);
+}
+
 TEST_F(ConfigScopeTest, UpdateTimesLiveInTheSuiteFileWhenThereIsASuite) {
     SettingsNames names = ProductNames();
     names.suite = "Quorbel Suite";

@@ -1,0 +1,89 @@
+#include "app/about_box.h"
+
+#include <wx/button.h>
+#include <wx/fs_mem.h>
+#include <wx/html/htmlwin.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "app/core/browser.h"
+#include "app/core/service_address.h"
+#include "app/core/product_table.h"
+#include "foundation/i18n/translate.h"
+
+namespace {
+
+// The page's links open in the browser instead of replacing the page.
+class AboutHtmlWindow : public wxHtmlWindow {
+public:
+    explicit AboutHtmlWindow(wxWindow* parent) : wxHtmlWindow(parent, wxID_ANY) {}
+
+    void OnLinkClicked(const wxHtmlLinkInfo& link) override { OpenInBrowser(link.GetHref()); }
+};
+
+// The toolkit's file system knows the memory handler once per process.
+void RegisterMemoryFileSystemOnce() {
+    static bool registered = false;
+    if (!registered) {
+        wxFileSystem::AddHandler(new wxMemoryFSHandler());
+        registered = true;
+    }
+}
+
+wxImage AboutLogo() {
+    return wxImage();
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxString& version,
+                         std::uint32_t notices)
+    : wxDialog(parent, wxID_ANY, AboutBoxTitle(product, version), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE, "dialog") {
+    const wxImage logo = AboutLogo();
+    RegisterMemoryFileSystemOnce();
+    if (logo.IsOk()) {
+        wxMemoryFSHandler::AddFile(kAboutLogoName, logo, wxBITMAP_TYPE_PNG);
+        logoRegistered_ = true;
+    }
+
+    const wxString serviceAddress = ReadServiceAddress();
+    AboutPageContent content;
+    content.background = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    content.product = product;
+    content.version = version;
+    content.buildDate = GetBuildDate();
+    if (!serviceAddress.empty()) {
+        content.siteAddress = ServiceSiteAddress(serviceAddress);
+        content.supportAddress = ServicePageAddress(serviceAddress, "visit.php?page=support");
+    }
+    content.notices = notices;
+
+    page_ = new AboutHtmlWindow(this);
+    page_->SetPage(BuildAboutPage(content));
+    const wxSize logoSize = logo.IsOk() ? logo.GetSize() : FromDIP(wxSize(400, 260));
+    page_->SetMinSize(wxSize(logoSize.x * 11 / 10, logoSize.y * 2));
+
+    auto* close = new wxButton(this, wxID_CANCEL, Translate("Close"));
+    close->SetDefault();
+    SetEscapeId(wxID_CANCEL);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(page_, wxSizerFlags(1).Expand());
+    column->AddSpacer(FromDIP(10));
+    column->Add(close, wxSizerFlags().Center());
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(column, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(10)));
+    SetSizerAndFit(outer);
+    CentreOnParent();
+}
+
+AboutDialog::~AboutDialog() {
+    if (logoRegistered_)
+        wxMemoryFSHandler::RemoveFile(kAboutLogoName);
+}
+
+void ShowAboutBox(wxWindow* parent, const wxString& product, const wxString& version, std::uint32_t notices) {
+    AboutDialog dialog(parent, product, version, notices);
+    dialog.ShowModal();
+}

@@ -1,0 +1,38 @@
+// The about box's page: one HTML text with the logo, the product, its release date, the maker's notice,
+// the maker's links and the notices of the libraries used.
+#pragma once
+
+#include <cstdint>
+#include <wx/colour.h>
+#include <wx/string.h>
+
+// The date the program was built, as the compiler writes it ("Aug  1 2006").
+wxString GetBuildDate();
+// The year of a build date; the current year when the text is no date.
+int GetBuildYear(const wxString& buildDate = GetBuildDate());
+// A build date as shown: "01 August 2006"; the text itself when it is no date.
+wxString FormatReleaseDate(const wxString& buildDate);
+
+// "About <product>" translated, then " <version>" when there is one.
+wxString AboutBoxTitle(const wxString& product, const wxString& version);
+
+enum AboutNotice : std::uint32_t {
+    AboutNoticeJpeg = 1 << 0,
+    AboutNoticeTiff = 1 << 1,
+};
+
+inline constexpr char kToolkitSite[] = "https://www.wxwidgets.org";
+// The name the logo has in the toolkit's in-memory file system while the about box is shown.
+inline constexpr char kAboutLogoName[] = "about.png";
+
+struct AboutPageContent {
+    wxColour background;      // the dialog's face, so that the page matches it
+    wxString product;
+    wxString version;
+    wxString buildDate;
+    wxString siteAddress;     // the maker's site; "" shows no link
+    wxString supportAddress;  // the support page; "" shows no link
+    std::uint32_t notices = AboutNoticeJpeg | AboutNoticeTiff;
+};
+
+wxString BuildAboutPage(const AboutPageContent& content);
