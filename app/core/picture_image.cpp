@@ -30,6 +30,9 @@ wxImage ImageFromMemory(const PictureBlock& block, wxBitmapType type) {
     const std::uint32_t length = ReadLittleEndian32(block.bytes);
     if (length > block.size - kLengthFieldSize)
         return wxImage();
+    // Every picture is a PNG file; the handler is added here so that no start-up order can leave it out.
+    if (type == wxBITMAP_TYPE_PNG && wxImage::FindHandler(type) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler());
     wxMemoryInputStream stream(block.bytes + kLengthFieldSize, length);
     // A block that does not decode is answered with an invalid image, not with a message to the user.
     wxLogNull quiet;

@@ -1,7 +1,7 @@
 #include "screenshot.h"
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -17,13 +17,14 @@ wxString ScreenshotFolder() {
 wxString SaveScreenshot(wxWindow* window, const wxString& name) {
     window->Raise();
     SettleWindow(window);
-    const wxPoint origin = window->GetScreenPosition();
     const wxSize size = window->GetSize();
     wxBitmap bitmap(size);
     {
-        wxScreenDC screen;
+        // Read from the window itself: under GTK 3 a screen context keeps showing what the screen held when
+        // it was first read, so every later screenshot of the process would be stale.
+        wxWindowDC source(window);
         wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler());
