@@ -77,7 +77,9 @@ protected:
         Click(m_selection);
         EXPECT_TRUE(PumpUntil([&] { return m_clicks.size() > before; }));
         EXPECT_EQ(m_clicks.size(), before + 1);
-        EXPECT_EQ(m_clicks.back(), m_selection);
+        if (m_clicks.size() > before) {
+            EXPECT_EQ(m_clicks.back(), m_selection);
+        }
         return std::vector<wxObject*>(m_clicks.begin(), m_clicks.begin() + static_cast<std::ptrdiff_t>(before));
     }
 
