@@ -1,11 +1,14 @@
 #include "app/about_box.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/fs_mem.h>
 #include <wx/html/htmlwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "app/core/picture_blocks.h"
+#include "app/core/picture_image.h"
 #include "app/core/browser.h"
 #include "app/core/service_address.h"
 #include "app/core/product_table.h"
@@ -31,7 +34,7 @@ void RegisterMemoryFileSystemOnce() {
 }
 
 wxImage AboutLogo() {
-    return wxImage();
+    return ImageFromMemory(kAboutLogoPicture, wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace
@@ -61,8 +64,10 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxStri
 
     page_ = new AboutHtmlWindow(this);
     page_->SetPage(BuildAboutPage(content));
-    const wxSize logoSize = logo.IsOk() ? logo.GetSize() : FromDIP(wxSize(400, 260));
-    page_->SetMinSize(wxSize(logoSize.x * 11 / 10, logoSize.y * 2));
+    // Wide enough for the notices' lines, tall enough for the logo and the first of them.
+    const wxSize logoSize = logo.IsOk() ? logo.GetSize() : wxSize();
+    const wxSize readable = FromDIP(wxSize(440, 520));
+    page_->SetMinSize(wxSize(std::max(readable.x, logoSize.x * 11 / 10), std::max(readable.y, logoSize.y * 2)));
 
     auto* close = new wxButton(this, wxID_CANCEL, Translate("Close"));
     close->SetDefault();
