@@ -30,7 +30,7 @@ void CheckForUpdates(const wxString& product, const wxString& version, const wxS
             OfferUpdate(result);
             break;
         default:
-            wxLogError("%s", "Unable to connect to the server.");
+            wxLogError("%s", Translate("Unable to connect to the server."));
             break;
     }
 }

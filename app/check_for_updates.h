@@ -4,7 +4,7 @@
 #include "app/core/update_check.h"
 
 // Checks with the maker's service behind a busy notice and reports: "There are no updates." (logged as
-// information), "Unable to connect to the server." (logged as an error), or the offer of the download
+// information), "Unable to connect to the server." (translated, logged as an error), or the offer of the download
 // page. Without a service address, says so and sends nothing.
 void CheckForUpdates(const wxString& product, const wxString& version, const wxString& build,
                      const UpdateCheckServices& services = UpdateCheckServices());
