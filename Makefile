@@ -38,16 +38,15 @@ all: build
 deps:
 	@./scripts/install-deps.sh
 
-$(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-
 configure: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD_DIR) --target orvale -j $(JOBS)
 	$(BUILD_DIR)/app/orvale
 
 test: build test-main test-desktop test-asan test-fuzz
@@ -60,7 +59,7 @@ test-locales: deps
 	@[ -d $(TEST_LOCALES)/de_DE.UTF-8 ] || localedef -i de_DE -f UTF-8 $(TEST_LOCALES)/de_DE.UTF-8
 	@[ ! -d /usr/lib/locale/C.utf8 ] || ln -sfn /usr/lib/locale/C.utf8 $(TEST_LOCALES)/C.utf8
 
-test-main: test-locales
+test-main: build test-locales
 	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
 
 install: build

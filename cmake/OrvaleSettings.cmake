@@ -28,10 +28,6 @@ function(orvale_add_layer target folder)
     add_library(${target} STATIC ${sources} ${LAYER_UNPARSED_ARGUMENTS})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${LAYER_DEPENDS} PRIVATE orvale_options)
-    # An empty layer still needs one object to be a library.
-    if(NOT sources AND NOT LAYER_UNPARSED_ARGUMENTS)
-        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/empty_layer.cpp")
-    endif()
 endfunction()
 
 # Debian's own Python starts fast and has python3-pil; a version manager's shim first on PATH does not.
