@@ -81,7 +81,7 @@ inline void Store(std::uint8_t* row, std::size_t x, std::uint64_t value) {
 
 // ---- Component rules --------------------------------------------------------------------------------------
 
-// Widens an n-bit component to 8 bits by replicating its bits (rule 1).
+// Widens an n-bit component to 8 bits by replicating its bits, so that full stays full.
 template <unsigned N>
 constexpr std::uint32_t Widen8(std::uint32_t v) {
     if constexpr (N == 1) return v * 255;
@@ -92,7 +92,7 @@ constexpr std::uint32_t Widen8(std::uint32_t v) {
     else { static_assert(N == 8); return v; }
 }
 
-// Widens an n-bit component to 16 bits (rule 1).
+// Widens an n-bit component to 16 bits by replicating its bits, so that full stays full.
 template <unsigned N>
 constexpr std::uint32_t Widen16(std::uint32_t v) {
     if constexpr (N == 1) return v * 0xFFFF;
@@ -123,7 +123,7 @@ constexpr std::uint32_t B64(std::uint64_t c) { return static_cast<std::uint32_t>
 constexpr std::uint64_t WidenArgb(std::uint32_t c) {
     return MakeArgb64(A32(c) * 257ull, R32(c) * 257ull, G32(c) * 257ull, B32(c) * 257ull);
 }
-// 32-bit ARGB from 64-bit ARGB, keeping each component's high byte (rule 2).
+// 32-bit ARGB from 64-bit ARGB, keeping each component's high byte (narrowing truncates, never rounds).
 constexpr std::uint32_t NarrowArgb(std::uint64_t c) {
     return MakeArgb32(A64(c) >> 8, R64(c) >> 8, G64(c) >> 8, B64(c) >> 8);
 }
@@ -210,7 +210,7 @@ constexpr std::uint64_t ToArgb64(std::uint64_t v) {
 template <PixelFormat F>
 constexpr std::uint64_t FromArgb64(std::uint64_t c) {
     const std::uint32_t a = A64(c), r = R64(c), g = G64(c), b = B64(c);
-    // The 8-bit grey weights applied to the 16-bit components (rule 4).
+    // Grey from colour: the 8-bit grey weights (21, 27, 16 of 64) applied to the 16-bit components.
     const std::uint32_t grey = (21 * r + 27 * g + 16 * b) >> 6;
     if constexpr (GreyDepth<F>() != 0) {
         return grey >> (16 - GreyDepth<F>());
@@ -233,7 +233,8 @@ constexpr std::uint64_t FromArgb64(std::uint64_t c) {
     } else if constexpr (F == 22) {
         return NarrowArgb(c);
     } else if constexpr (F == 23) {
-        // Red, green and blue narrowed into the destination's precision, then rule 7 with full = 255.
+        // Red, green and blue narrowed into the destination's precision, then CMYK from RGB with full = 255:
+        // black is full minus the largest component, and each ink is that largest minus its own component.
         const std::uint32_t r8 = r >> 8, g8 = g >> 8, b8 = b >> 8, k = Max3(r8, g8, b8);
         return (k - r8) | ((k - g8) << 8) | ((k - b8) << 16) | (std::uint64_t{255 - k} << 24);
     } else if constexpr (F == 24) {

@@ -50,7 +50,8 @@ void RunVia64(const Plan& plan, const std::uint8_t* src, std::size_t sx, std::ui
     }
 }
 
-// Component by component between formats of the same colour model (rule 3 of ConvertPixelRow).
+// Component by component between formats of the same colour model (ConvertPixelRow's path that needs no
+// colour conversion).
 // SB, DB: bits per pixel; SC, DC: bits per channel (8 or 16); Ch: channels converted. Components lie in the
 // value from bit 0 up.
 template <unsigned SB, unsigned DB, unsigned SC, unsigned DC, unsigned Ch>

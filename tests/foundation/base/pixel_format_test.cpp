@@ -162,7 +162,7 @@ TEST(PixelConversions, EqualFormatsReturnTheValueUnchanged) {
     }
 }
 
-// Widening replicates bits (component rule 1), to 8 and to 16 bits.
+// Widening replicates bits so that full stays full, to 8 and to 16 bits.
 TEST(PixelConversions, WideningReplicatesBits) {
     struct Case {
         PixelFormat format;
