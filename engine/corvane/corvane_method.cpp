@@ -113,13 +113,16 @@ void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRe
         unsharpMask.Release();
 }
 
-// Sets the stage up from the "nousm" switch and its intensity and radius; true when the switch is on.
+// Sets the stage up from the "nousm" switch and its intensity and radius; true when the switch is on. Throws
+// std::bad_alloc when the stage cannot get its window: a run that was asked to sharpen fails rather than
+// deliver an unsharpened result, as the kernel methods' runs do.
 bool FilterCorvane::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const FilterRowIO& sink,
                                        const IntRect& targetRect) const {
     const bool on = GetBoolValueByKey("nousm");
     unsharpMask.SetIntensity(on ? GetValueByKey("in") : 0.0);
     unsharpMask.SetRadius(on ? GetValueByKey("ra") : 0.0);
-    unsharpMask.Prepare(targetRect, sink.GetWorkingPixelType());
+    if (!unsharpMask.Prepare(targetRect, sink.GetWorkingPixelType()))
+        throw std::bad_alloc();
     return on;
 }
 
