@@ -1,5 +1,6 @@
 #include "imagefiles/codecs/tiff_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -133,6 +134,8 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
         return code;
     if (mode == ReadHeaderMode::Probe)
         return 0;
+    if (const int code = CheckFirstDirectory(); code < 0)
+        return code;
     Close();
     m_tiff = OpenTiff(Status(), TiffAccess::Read);
     if (!m_tiff)
@@ -157,6 +160,23 @@ int TiffReader::CheckSignature() {
     const bool bigEndian = order[0] == 'M';
     const auto number = static_cast<std::uint16_t>(bigEndian ? version[0] << 8 | version[1] : version[1] << 8 | version[0]);
     if (number != kClassicVersion && number != kBigTiffVersion)
+        return Fail(kUnknownHeaderMessage);
+    return 0;
+}
+
+// libtiff refuses a file whose first directory lies at offset 0 without a word; such a file holds no image.
+int TiffReader::CheckFirstDirectory() {
+    // Order, version, then the offset: 4 bytes in a classic file; in a BigTIFF 8 bytes after 4 more.
+    std::array<std::uint8_t, 16> header{};
+    Stream& stream = GetStream();
+    stream.SeekTo(0);
+    if (!ReadExactly(stream, header.data(), 8))
+        return Fail(kFileTruncatedMessage);
+    const bool big = header[2] + header[3] == kBigTiffVersion;
+    if (big && !ReadExactly(stream, header.data() + 8, 8))
+        return Fail(kFileTruncatedMessage);
+    const auto offset = big ? header.begin() + 8 : header.begin() + 4;
+    if (std::all_of(offset, offset + (big ? 8 : 4), [](std::uint8_t byte) { return byte == 0; }))
         return Fail(kUnknownHeaderMessage);
     return 0;
 }

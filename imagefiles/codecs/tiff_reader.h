@@ -23,6 +23,7 @@ protected:
 private:
     // "II" or "MM" and the version 42 (classic) or 43 (BigTIFF); negative after a report.
     int CheckSignature();
+    int CheckFirstDirectory();
     // Fills the header from the open file; negative after a report.
     int ReadImageHeader();
     // The Photoshop resources and the ICC profile; false when the profile cannot be copied.

@@ -115,17 +115,36 @@ std::vector<std::uint8_t> Encode(const ImageFormat& format, const ImageHeader& h
     return state->bytes;
 }
 
+namespace {
+
+// A damaged form either opens, with no error reported on the way, or is refused with a message saying why.
+void ExpectOpenedOrRefused(const ImageFormat& format, std::vector<std::uint8_t> file, const std::string& form) {
+    int errors = 0;
+    SetImageErrorHandler([&errors](const char*) { ++errors; });
+    const bool opened = Decode(format, std::move(file)).has_value();
+    SetImageErrorHandler({});
+    const std::string message = GetLastImageMessage().c_str();
+    if (opened)
+        EXPECT_EQ(errors, 0) << form << " opened, yet reported the error: " << message;
+    else
+        EXPECT_FALSE(message.empty()) << form << " was refused without a message";
+}
+
+}  // namespace
+
 void OpenEveryDamagedForm(const ImageFormat& format, const std::vector<std::uint8_t>& file) {
     // A damaged size must not make every form allocate gigabytes.
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     SetImageMemoryLimit(std::uint64_t{1} << 20);
     for (std::size_t length = 0; length < file.size(); ++length)
-        Decode(format, std::vector<std::uint8_t>(file.begin(), file.begin() + length));
+        ExpectOpenedOrRefused(format, std::vector<std::uint8_t>(file.begin(), file.begin() + length),
+                              "the first " + std::to_string(length) + " bytes");
     for (std::size_t i = 0; i < file.size(); ++i) {
         for (std::uint8_t replacement : {0x00, 0x7F, 0xFF}) {
             std::vector<std::uint8_t> damaged = file;
             damaged[i] = replacement;
-            Decode(format, std::move(damaged));
+            ExpectOpenedOrRefused(format, std::move(damaged),
+                                  "byte " + std::to_string(i) + " set to " + std::to_string(replacement));
         }
     }
     SetImageMemoryLimit(oldLimit);

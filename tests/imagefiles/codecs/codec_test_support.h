@@ -58,7 +58,8 @@ std::vector<std::uint8_t> Encode(const ImageFormat& format, const ImageHeader& h
                                  const std::vector<std::uint8_t>& rows);
 
 // Opens every prefix of the file and every form of it with one byte replaced by 0x00, 0x7F or 0xFF. Under
-// the sanitizers this shows that no damaged form is read out of bounds or crashes the reader.
+// the sanitizers this shows that no damaged form is read out of bounds or crashes the reader; every form must
+// open without reporting an error, or be refused with a message.
 void OpenEveryDamagedForm(const ImageFormat& format, const std::vector<std::uint8_t>& file);
 
 }  // namespace codec_test
