@@ -11,6 +11,7 @@
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
+#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(BmpPngSuite, EveryFileDecodesAsPillowDoesOrIsRefusedWithAMessage) {
-    const std::filesystem::path folder = std::filesystem::path(ORVALE_TESTDATA_DIR) / "pngsuite-bmp";
+    const std::filesystem::path folder = TestDataFolder("pngsuite-bmp");
     if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no " << folder;
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("pngsuite-bmp");
     if (!PillowAvailable())
         GTEST_SKIP() << "Pillow is not installed";
     const std::vector<std::filesystem::path> files = BmpFilesIn(folder);

@@ -14,6 +14,7 @@
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
+#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ const auto kJpeg = CreateJpegFormat();
 constexpr std::uint8_t kApp1 = 0xE1;
 
 std::vector<std::filesystem::path> CameraFiles() {
-    const std::filesystem::path folder = std::filesystem::path(ORVALE_TESTDATA_DIR) / "exif";
+    const std::filesystem::path folder = TestDataFolder("exif");
     std::vector<std::filesystem::path> files;
     if (!std::filesystem::is_directory(folder))
         return files;
@@ -104,7 +105,7 @@ std::vector<std::uint8_t> Rewritten(const std::vector<std::uint8_t>& file, const
 TEST(JpegCameraFiles, ReadWithTheirExifAndResolutionAsPillowReadsThem) {
     const auto files = CameraFiles();
     if (files.empty())
-        GTEST_SKIP() << "no camera files";
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("no camera files in exif");
     if (!PillowAvailable())
         GTEST_SKIP() << "Pillow is not installed";
     const auto references = OpenWithPillow(files);
@@ -127,7 +128,7 @@ TEST(JpegCameraFiles, ReadWithTheirExifAndResolutionAsPillowReadsThem) {
 TEST(JpegCameraFiles, WrittenAgainKeepTheExifBlockAndTheProfile) {
     const auto files = CameraFiles();
     if (files.empty())
-        GTEST_SKIP() << "no camera files";
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("no camera files in exif");
     // Over 65519 bytes: two APP2 markers.
     const auto profile = MakeIccProfile("RGB ", 70000);
     for (const auto& path : files) {

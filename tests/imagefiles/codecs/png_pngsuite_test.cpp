@@ -10,6 +10,7 @@
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
+#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ bool IsCorrupt(const std::filesystem::path& file) {
 }
 
 TEST(PngSuite, EveryFileDecodesAsPillowDoesAndEveryCorruptFileIsRefused) {
-    const std::filesystem::path folder = std::filesystem::path(ORVALE_TESTDATA_DIR) / "pngsuite";
+    const std::filesystem::path folder = TestDataFolder("pngsuite");
     if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no " << folder;
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("pngsuite");
     const std::vector<std::filesystem::path> files = PngFilesIn(folder);
     ASSERT_GT(files.size(), 150u);
     const bool pillow = PillowAvailable();

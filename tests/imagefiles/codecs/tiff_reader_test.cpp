@@ -19,6 +19,7 @@
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
+#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -479,7 +480,7 @@ TEST_F(TiffReaderTest, FuzzSeedsMatchPillow) {
 std::vector<std::filesystem::path> CameraTiffs() {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVALE_TESTDATA_DIR) / "exif", error))
+    for (const auto& item : std::filesystem::directory_iterator(TestDataFolder("exif"), error))
         if (item.path().extension() == ".tiff")
             files.push_back(item.path());
     std::sort(files.begin(), files.end());
@@ -489,7 +490,7 @@ std::vector<std::filesystem::path> CameraTiffs() {
 TEST_F(TiffReaderTest, CameraFilesMatchPillowAndCarryTheirAttachments) {
     const std::vector<std::filesystem::path> files = CameraTiffs();
     if (files.empty())
-        GTEST_SKIP() << "no test data";
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("no camera TIFFs in exif");
     if (!PillowAvailable())
         GTEST_SKIP() << "Pillow is not installed";
     const auto references = DecodeWithPillow(files);

@@ -16,6 +16,7 @@
 #include <libexif/exif-utils.h>
 
 #include "tests/imagefiles/temp_folder.h"
+#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST(LibExif, CloneIsAnIndependentCopy) {
 
 // ---- Camera files ---------------------------------------------------------------------------------------
 
-const std::filesystem::path kCameraFolder = std::filesystem::path(ORVALE_TESTDATA_DIR) / "exif";
+const std::filesystem::path kCameraFolder = TestDataFolder("exif");
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr std::uint16_t kMakerNote = 37500;
 
@@ -317,7 +318,7 @@ void ExpectSameEntries(const qbLibExif& expected, const qbLibExif& actual, const
 TEST(LibExifCameraFiles, LoadsEveryEntryAndSavesThemFaithfully) {
     const std::vector<std::filesystem::path> files = CameraJpegs();
     if (files.empty())
-        GTEST_SKIP() << "no camera files in " << kCameraFolder;
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("no camera files in " + kCameraFolder.string());
     const std::map<std::string, TagSet> pillow = PillowTags(files);
     for (const auto& file : files) {
         const std::vector<std::uint8_t> bytes = ReadFile(file);
