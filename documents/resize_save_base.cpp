@@ -4,7 +4,7 @@
 
 #include "documents/doc_row_io.h"
 #include "documents/filter_doc.h"
-#include "documents/part_file.h"
+#include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/measure_unit.h"
 #include "imagefiles/image_format_registry.h"

@@ -11,6 +11,7 @@
 
 #include "foundation/base/memory.h"
 #include "foundation/base/memory_stream.h"
+#include "foundation/base/part_file.h"
 #include "foundation/base/str_list.h"
 
 namespace {
@@ -34,7 +35,7 @@ Str TemporaryPathBeside(const char* target) {
 }
 
 // Creates a temporary file beside path, lets fill write it, and renames it over path only when fill
-// succeeded and every byte reached the file; otherwise removes it, and path stays as it was.
+// succeeded and every byte reached the disk; otherwise removes it, and path stays as it was.
 template <class Fill>
 bool ReplaceFile(FileSystem& fs, const char* path, Fill&& fill) {
     if (!path || !*path)
@@ -61,8 +62,9 @@ bool ReplaceFile(FileSystem& fs, const char* path, Fill&& fill) {
         if (!error)
             std::filesystem::permissions(temporary.c_str(), permissions, error);
     }
+    // The same commit as a part file's: the data and the folder reach the disk around the rename.
     if (ok)
-        ok = fs.RenameFile(temporary.c_str(), path);
+        ok = ReplaceTargetWithPart(temporary, Str(path));
     if (!ok)
         fs.RemoveFile(temporary.c_str());
     return ok;

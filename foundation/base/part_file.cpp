@@ -1,7 +1,9 @@
-#include "documents/part_file.h"
+#include "foundation/base/part_file.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,24 @@ private:
     bool m_writeFailed = false;
 };
 
+// fsync, taking a file system that cannot sync (EINVAL, EROFS) for one that has nothing to sync.
+bool SyncDescriptor(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno == EINVAL || errno == EROFS)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The new file keeps the permissions of the one it replaces (best effort).
+void KeepPermissions(const char* targetPath, const char* partPath) {
+    struct stat info {};
+    if (::stat(targetPath, &info) == 0 && S_ISREG(info.st_mode))
+        ::chmod(partPath, info.st_mode & 07777);
+}
+
 bool IsRegularFile(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0 && S_ISREG(info.st_mode);
@@ -80,8 +100,52 @@ StreamPtr CreatePartFile(const Str& partPath) {
     return StreamPtr(new PartFileStream(fd, partPath));
 }
 
+bool SyncFolderOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/")
+                                                                          : std::string(path, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = SyncDescriptor(fd);
+    ::close(fd);
+    return synced;
+}
+
 bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
-    return std::rename(partPath.c_str(), targetPath.c_str()) == 0;
+    const int fd = ::open(partPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = SyncDescriptor(fd);
+    ::close(fd);
+    if (!synced || !SyncFolderOf(partPath.c_str()))
+        return false;
+    if (std::rename(partPath.c_str(), targetPath.c_str()) != 0)
+        return false;
+    // The rename itself is only lasting once the folder is.
+    return SyncFolderOf(targetPath.c_str());
+}
+
+bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill,
+                          PartFileStage* failedStage) {
+    const Str partPath = targetPath + kPartFileSuffix;
+    const auto fail = [&](PartFileStage stage) {
+        RemovePartFile(partPath);
+        if (failedStage)
+            *failedStage = stage;
+        return false;
+    };
+    StreamPtr stream = CreatePartFile(partPath);
+    if (!stream)
+        return fail(PartFileStage::kCreate);
+    const bool written = fill(*stream) && stream->Flush();
+    stream.reset();
+    if (!written)
+        return fail(PartFileStage::kWrite);
+    KeepPermissions(targetPath.c_str(), partPath.c_str());
+    if (!ReplaceTargetWithPart(partPath, targetPath))
+        return fail(PartFileStage::kReplace);
+    return true;
 }
 
 void RemovePartFile(const Str& partPath) {
