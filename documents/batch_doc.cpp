@@ -3,12 +3,15 @@
 #include <array>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
 
 #include "documents/batch_prompt.h"
 #include "documents/busy_cursor.h"
 #include "documents/doc_manager.h"
 #include "documents/job_options.h"
 #include "engine/filter.h"
+#include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
@@ -164,28 +167,32 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
             return false;
         }
     }
-    // Beside the target, so that the rename below replaces it in one step on the same volume.
-    const wxFileName target = wxFileName(path);
-    const wxString tempPath = wxFileName::CreateTempFileName(target.GetPathWithSep() + "ovb");
-    if (tempPath.empty()) {
+    // The text is made in memory and written through a part file beside the target, which replaces the old
+    // batch only once it is wholly on disk.
+    wxStringInputStream nothing(wxString{});
+    wxFileConfig config(nothing);
+    config.SetExpandEnvVars(false);
+    WriteBatch(config);
+    wxMemoryOutputStream text;
+    if (!config.Save(text, wxConvUTF8)) {
         LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), path));
         return false;
     }
-    {
-        wxFileConfig config(wxString(), wxString(), tempPath, wxString(), wxCONFIG_USE_LOCAL_FILE);
-        config.SetExpandEnvVars(false);
-        WriteBatch(config);
-        if (!config.Flush()) {
-            wxRemoveFile(tempPath);
-            LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), tempPath));
-            return false;
-        }
-    }
-    if (!wxRenameFile(tempPath, path, true)) {
-        LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."), tempPath, path));
-        return false;
-    }
-    return true;
+    const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
+    const std::size_t length = text.GetLength();
+    PartFileStage failed = PartFileStage::kCreate;
+    const bool saved = WriteThroughPartFile(
+        Str(path.utf8_str().data()),
+        [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; }, &failed);
+    if (saved)
+        return true;
+    const wxString partPath = path + kPartFileSuffix;
+    if (failed == PartFileStage::kReplace)
+        LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."), partPath, path));
+    else
+        LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."),
+                                        failed == PartFileStage::kCreate ? path : partPath));
+    return false;
 }
 
 // ---- Loading ---------------------------------------------------------------------------------------------

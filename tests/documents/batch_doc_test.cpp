@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <sstream>
 #include <wx/fileconf.h>
 
@@ -286,6 +291,43 @@ TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {
         ASSERT_TRUE(batch.DoSaveDocument(Path("old.ovb")));
         EXPECT_EQ(CommandLines(Path("old.ovb")), std::vector<wxString>{ToCommandLine(*batch.GetEntries()[0])});
     }
+}
+
+// A save killed at any moment leaves the old batch file or the whole new one under the batch's name.
+TEST_F(BatchDocTest, AKilledSaveLeavesTheOldBatchOrTheWholeNewOne) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    BatchDoc batch(&listener, prompt);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(i % GetFilterCount())));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(batch.DoSaveDocument(Path("whole.ovb")));
+    const auto oneSave = std::chrono::steady_clock::now() - start;
+    const std::string whole = ReadText(Path("whole.ovb"));
+    int newSeen = 0;
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        WriteText("b.ovb", "old");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                batch.DoSaveDocument(Path("b.ovb"));
+        }
+        // Killed at a different point each round, from within the first save to the fourth; the last round
+        // waits for a finished save, so that the new batch is seen at least once.
+        std::this_thread::sleep_for(oneSave * (round + 1) / 3);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (round == kRounds - 1 && ReadText(Path("b.ovb")) == "old" && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string text = ReadText(Path("b.ovb"));
+        EXPECT_TRUE(text == "old" || text == whole) << "round " << round << ": " << text.size() << " bytes";
+        newSeen += text == whole;
+    }
+    EXPECT_GT(newSeen, 0);
 }
 
 TEST_F(BatchDocTest, APathWithAQuoteIsNotSaved) {
