@@ -61,6 +61,8 @@ bool PreviewResizer::Begin() {
         return false;
     const PixelFormat storedType = ChooseBestPixelType(GetWriter()->GetPixelTypes(), kDisplayLoadType);
     GetDocument()->SetLoadPixelType(storedType);
+    if (!HasSourceRect() || !WorkingMemoryFits(0))
+        return false;
     const auto width = static_cast<std::uint32_t>(m_targetImage.GetWidth());
     ImageHeader header;
     header.Set(width, static_cast<std::uint32_t>(height), storedType, kPreviewResolution, kPreviewResolution);

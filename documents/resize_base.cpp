@@ -1,5 +1,7 @@
 #include "documents/resize_base.h"
 
+#include <algorithm>
+#include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 
@@ -7,6 +9,8 @@
 #include "documents/write_failure_question.h"
 #include "engine/filter.h"
 #include "engine/filter_row_io.h"
+#include "engine/working_memory.h"
+#include "imagefiles/image_memory_limit.h"
 
 // The worker that runs a threaded job; joinable, so that Stop can wait for it.
 class MyThread final : public wxThread {
@@ -106,6 +110,21 @@ bool ResizeBase::BeginChecked() {
         return true;
     m_success = false;
     Cleanup();
+    return false;
+}
+
+bool ResizeBase::WorkingMemoryFits(std::uint64_t writerRowBytes) const {
+    const Filter* method = m_document->GetMethod();
+    if (!method || !m_source || !m_sourceRect || !m_targetRect)
+        return true;  // the run has nothing to hold, and fails by itself
+    const auto bytes =
+        SumBytes({method->GetWorkingBytes(*m_sourceRect, *m_targetRect, m_source->GetChannelCount()),
+                  RowsBytes(2, writerRowBytes, 1)});
+    if (bytes && *bytes <= GetImageMemoryLimit())
+        return true;
+    const auto side = [](std::int32_t pixels) { return static_cast<std::uint32_t>(std::max(pixels, 0)); };
+    wxLogError("%s", wxString::FromUTF8(
+                         OutOfMemoryMessageFor(bytes, side(m_targetRect->width), side(m_targetRect->height)).c_str()));
     return false;
 }
 

@@ -88,6 +88,8 @@ bool ResizeSaveBase::Begin() {
     }
     SetSource(std::move(source));
     SetSink(std::make_unique<DocRowIO>(*this));
+    if (!WorkingMemoryFits(header->GetBytesPerRow()))
+        return false;
     return OpenOutput(*header);
 }
 

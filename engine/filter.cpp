@@ -1,9 +1,11 @@
 #include "engine/filter.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/filter_job.h"
 #include "engine/preview_cache.h"
+#include "engine/working_memory.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
@@ -122,4 +124,10 @@ void Filter::RemoveMethodLists(const Filter& filter) {
         return;
     s_presets.erase(s_presets.begin() + index);
     s_settingInfos.erase(s_settingInfos.begin() + index);
+}
+
+// A method of its own kind holds at least the row it hands to the sink.
+std::optional<std::uint64_t> Filter::GetWorkingBytes(const FloatRect&, const IntRect& targetRect,
+                                                     std::uint32_t channels) const {
+    return RowsBytes(1, static_cast<std::uint64_t>(std::max(targetRect.width, 0)), 2 * std::uint64_t{channels});
 }

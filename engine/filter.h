@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <wx/string.h>
 
@@ -54,6 +55,11 @@ public:
     // Whether the last Process could not go on (memory ran out, rectangles it cannot address); the rows it
     // wrote before stay in the sink, so a job must not take them for a result.
     virtual bool LastRunFailed() const { return false; }
+    // The least memory a run holds for its rows: the rows it keeps at once times their width times the bytes of
+    // a 16-bit working pixel of the given channels; nullopt when that passes 64 bits. Jobs check it against
+    // the memory they may take before they start a run.
+    virtual std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
+                                                         std::uint32_t channels) const;
     // The name shown to the user.
     virtual wxString GetDisplayName() const = 0;
     // The lower-case key by which documents and job command lines name the method, and under which its

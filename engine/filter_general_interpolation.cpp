@@ -11,6 +11,7 @@
 #include "engine/interpolation_source_cache.h"
 #include "engine/preview_cache.h"
 #include "engine/unsharp_mask.h"
+#include "engine/working_memory.h"
 
 namespace {
 
@@ -65,6 +66,22 @@ void FilterGeneralInterpolation::Process(FilterRowIO& source, const FloatRect& s
     } catch (const std::bad_alloc&) {
         failed_ = true;
     }
+}
+
+std::optional<std::uint64_t> FilterGeneralInterpolation::GetWorkingBytes(const FloatRect& sourceRect,
+                                                                         const IntRect& targetRect,
+                                                                         std::uint32_t channels) const {
+    // A batch keeps at least four copies of each row it computes (see interpolation_planned.cpp).
+    constexpr std::uint64_t kRowCopies = 4;
+    const std::uint64_t pixelBytes = 2 * std::uint64_t{channels};
+    const auto targetWidth = static_cast<std::uint64_t>(std::max(targetRect.width, 0));
+    const std::uint32_t sharpenRows =
+        GetBoolValueByKey("nousm") ? UnsharpMaskPostProcess::WindowRowsFor(kUnsharpMaskScale * GetValueByKey("in"),
+                                                                          kUnsharpMaskScale * GetValueByKey("ra"))
+                                   : 0;
+    const auto taps = static_cast<std::uint64_t>(GetTaps());
+    return SumBytes({RowsBytes(kRowCopies + sharpenRows, targetWidth, pixelBytes),
+                     RowsBytes(taps, SpanPixels(sourceRect.width, taps), pixelBytes)});
 }
 
 // The stage in front of the sink when the "nousm" switch is on; throws std::bad_alloc when it cannot be set up.

@@ -45,6 +45,9 @@ public:
     // Whether the last run could not go on: memory ran out, or its rectangles cannot be addressed. The rows
     // written before that stay in the sink; nothing of such a run is kept in the preview cache.
     bool LastRunFailed() const override { return failed_; }
+    // The output rows of a batch and the source lines of the kernel's taps, and the unsharp window when on.
+    std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
+                                                 std::uint32_t channels) const override;
 
 private:
     std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(FilterRowIO& sink, const IntRect& targetRect) const;

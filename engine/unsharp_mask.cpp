@@ -103,6 +103,13 @@ ORVALE_VECTOR_CLONES void SharpenSamples(const LineTaps& taps, std::uint16_t* ou
 
 }  // namespace
 
+std::uint32_t UnsharpMaskPostProcess::WindowRowsFor(double intensity, double radius) {
+    if (!(radius >= kSmallestSetting) || !(intensity >= kSmallestSetting))
+        return 0;
+    // 2r + 1 window lines and the result line, r the radius rounded up as Prepare does.
+    return 2 * static_cast<std::uint32_t>(std::min(std::trunc(radius + 0.99), 1e6)) + 2;
+}
+
 bool UnsharpMaskPostProcess::Prepare(const IntRect& target, PixelFormat pixelType) {
     x_ = target.x;
     y_ = target.y;

@@ -41,6 +41,10 @@ public:
     // Frees the window and the kernel.
     void Release();
 
+    // Rows the stage keeps while it runs with these settings: the window and the result line; none when the
+    // settings are too weak for it to run.
+    static std::uint32_t WindowRowsFor(double intensity, double radius);
+
     bool IsActive() const { return active_; }
     // Half-width r of the kernel and its (2r + 1)^2 weights, row by row.
     std::int32_t GetKernelRadius() const { return r_; }

@@ -37,9 +37,13 @@ bool ImageFitsMemoryLimit(std::uint32_t width, std::uint32_t height, PixelFormat
 }
 
 Str OutOfMemoryMessage(std::uint32_t width, std::uint32_t height, PixelFormat type) {
+    return OutOfMemoryMessageFor(EstimateImageBytes(width, height, type), width, height);
+}
+
+Str OutOfMemoryMessageFor(std::optional<std::uint64_t> bytes, std::uint32_t width, std::uint32_t height) {
     constexpr std::uint64_t kLargestCount = std::numeric_limits<std::int64_t>::max();
-    const wxString size = FormatByteSize(
-        static_cast<std::int64_t>(std::min(EstimateImageBytes(width, height, type), kLargestCount)));
+    const wxString size =
+        FormatByteSize(static_cast<std::int64_t>(std::min(bytes.value_or(kLargestCount), kLargestCount)));
     const wxString text =
         wxString::Format(Translate("Out of memory (allocating %s, %u x %u pixels)"), size, width, height);
     return Str(text.utf8_str().data());

@@ -21,3 +21,5 @@ std::optional<std::uint64_t> DecodedImageBytes(std::uint32_t width, std::uint32_
 bool ImageFitsMemoryLimit(std::uint32_t width, std::uint32_t height, PixelFormat type);
 // The translated "Out of memory (allocating %s, %u x %u pixels)" with the estimated size of the image.
 Str OutOfMemoryMessage(std::uint32_t width, std::uint32_t height, PixelFormat type);
+// The same message with a size of the caller's (nullopt: more than can be counted).
+Str OutOfMemoryMessageFor(std::optional<std::uint64_t> bytes, std::uint32_t width, std::uint32_t height);

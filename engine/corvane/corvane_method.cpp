@@ -7,11 +7,14 @@
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
 #include "engine/corvane/corvane_settings.h"
+#include "engine/corvane/corvane_params.h"
+#include "engine/corvane/corvane_strip_geometry.h"
 #include "engine/filter_job.h"
 #include "engine/filter_registry.h"
 #include "engine/filter_row_io.h"
 #include "engine/preview_cache.h"
 #include "engine/unsharp_mask.h"
+#include "engine/working_memory.h"
 
 namespace {
 
@@ -41,6 +44,22 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::uint64_t> FilterCorvane::GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
+                                                            std::uint32_t channels) const {
+    // A rectangle the engine cannot address fails the run at once, before anything is held.
+    if (!IsUsableSourceRect(sourceRect))
+        return Filter::GetWorkingBytes(sourceRect, targetRect, channels);
+    const CorvaneStripSize strip = CorvaneStripSizeFor(sourceRect.width, sourceRect.height);
+    const auto targetWidth = static_cast<std::uint64_t>(std::max(targetRect.width, 0));
+    const std::uint32_t sharpenRows =
+        GetBoolValueByKey("nousm") ? UnsharpMaskPostProcess::WindowRowsFor(GetValueByKey("in"), GetValueByKey("ra"))
+                                   : 0;
+    return SumBytes({RowsBytes(static_cast<std::uint64_t>(strip.height), static_cast<std::uint64_t>(strip.width),
+                               kCorvanePixelBytes),
+                     RowsBytes(2, targetWidth, kCorvanePixelBytes),
+                     RowsBytes(1 + sharpenRows, targetWidth, 2 * std::uint64_t{channels})});
+}
 
 void FilterCorvane::DefineSettings(SettingInfoList& infos, PresetList& presets) {
     DefineCorvaneSettings(*this, infos, presets);

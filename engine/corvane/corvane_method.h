@@ -36,6 +36,10 @@ public:
     // Whether the last run could not go on because memory ran out; its rows written before stay in the
     // sink, and nothing of it is kept in the preview cache.
     bool LastRunFailed() const override { return failed_; }
+    // The engine's source strip, a row of each of its two batches of output rows, the row handed on and the
+    // unsharp window when on.
+    std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
+                                                 std::uint32_t channels) const override;
 
 private:
     void RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,

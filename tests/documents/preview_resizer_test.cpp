@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "documents/filter_doc.h"
+#include "imagefiles/image_memory_limit.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 
@@ -115,6 +116,32 @@ TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
         doc.SetMethodByIndex(RegisterShortRunMethod(reportsFailure ? ShortRunMethod::kEveryRow : 3, reportsFailure));
         EXPECT_FALSE(Render(doc, ImageHandle(std::make_unique<Raster>(8, 6, kPixelFormatRGB32)), 0));
     }
+}
+
+// A preview whose rows cannot fit in the image memory limit does not start; the source itself fits.
+TEST_F(PreviewResizerTest, ARegionWhoseRowsCannotFitIsNotRendered) {
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    doc.SetMethodByIndex(0);
+    const std::uint64_t oldLimit = GetImageMemoryLimit();
+    const auto renderWide = [&] {
+        ImageHandle display(std::make_unique<Raster>(4000, 2, kPixelFormatRGB32));
+        TestPreviewJob* job = MakeJob();
+        job->BeginProgress();
+        job->SetTargetRows(2);
+        job->SetImages(ImageHandle(), display);
+        job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 4000, 2));
+        job->Start(doc, false);
+        const bool succeeded = job->Succeeded();
+        job->Destroy();
+        return succeeded;
+    };
+    SetImageMemoryLimit(4000);
+    const LogRecorder log;
+    EXPECT_FALSE(renderWide());
+    EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u);
+    SetImageMemoryLimit(oldLimit);
+    EXPECT_TRUE(renderWide());
 }
 
 }  // namespace

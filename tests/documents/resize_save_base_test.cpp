@@ -12,9 +12,12 @@
 
 #include "documents/filter_doc.h"
 #include "documents/write_failure_question.h"
+#include "engine/corvane/corvane_method.h"
 #include "engine/filter.h"
+#include "engine/filter_registry.h"
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/image_memory_limit.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 
@@ -200,6 +203,35 @@ TEST_F(ResizeSaveBaseTest, OnlyARunThatWroteEveryRowAndDidNotFailIsCommitted) {
             EXPECT_EQ(ReadFile(target), kOldContent);
         }
     }
+}
+
+// A size whose working rows cannot fit in the image memory limit is refused before anything is written, by
+// every kind of method, with the out-of-memory message; the old target stays.
+TEST_F(ResizeSaveBaseTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
+    const std::uint64_t oldLimit = GetImageMemoryLimit();
+    SetImageMemoryLimit(std::uint64_t{1} << 20);
+    const std::int32_t corvane = GetFilterCount();
+    RegisterFilter(std::make_unique<FilterCorvane>());
+    for (const std::int32_t method : {0, 8, corvane}) {  // Nearest Neighbour, Lanczos, Corvane
+        WriteFile(FilePath("out.png"), kOldContent);
+        FilterDoc doc;
+        Prepare(doc, "out.png");
+        doc.SetMethodByIndex(method);
+        doc.SetWidth(200000, UnitPixels);
+        doc.SetHeight(3, UnitPixels);
+        LogRecorder log;
+        EXPECT_FALSE(RunInline(doc)) << method;
+        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u) << method;
+        EXPECT_EQ(ReadFile(FilePath("out.png")), kOldContent) << method;
+        EXPECT_FALSE(fs::exists(FilePath("out.png.part"))) << method;
+    }
+    // The same size within the limit is saved.
+    SetImageMemoryLimit(oldLimit);
+    FilterDoc doc;
+    Prepare(doc, "out.png");
+    doc.SetWidth(200000, UnitPixels);
+    doc.SetHeight(3, UnitPixels);
+    EXPECT_TRUE(RunInline(doc));
 }
 
 TEST_F(ResizeSaveBaseTest, UncreatablePartFileIsReported) {
