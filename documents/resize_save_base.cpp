@@ -15,6 +15,10 @@ namespace {
 
 Str ToStr(const wxString& text) { return Str(text.utf8_str().data()); }
 
+// A reader that finishes a damaged file as best it can (a truncated JPEG ends in flat grey) says so, and so
+// does a writer that leaves something out; the save's log is where the user hears of it.
+void RelayWarningToLog(const char* text) { wxLogWarning("%s", wxString::FromUTF8(text)); }
+
 bool IsPaletted(PixelFormat type) { return type >= kPixelFormatPaletted1 && type <= kPixelFormatPaletted8; }
 
 // The writer's type for the input's. Paletted types are resized in colour: no palette is made for the new
@@ -58,6 +62,11 @@ wxString ResizeSaveBase::OutputFormat() const {
     const wxString& format = GetDocument()->GetOutputFormat();
     return format.empty() ? GetDocument()->GetOutputFileName().GetExt() : format;
 }
+
+ResizeSaveBase::ResizeSaveBase(std::shared_ptr<JobClock> clock, bool tickTimer)
+    : ResizeBase(std::move(clock), tickTimer), m_previousWarningHandler(SetImageWarningHandler(RelayWarningToLog)) {}
+
+ResizeSaveBase::~ResizeSaveBase() { SetImageWarningHandler(std::move(m_previousWarningHandler)); }
 
 bool ResizeSaveBase::Begin() {
     m_begun = true;

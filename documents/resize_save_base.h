@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "documents/resize_base.h"
+#include "imagefiles/image_report.h"
 
 class FileSystem;
 class FilterDoc;
@@ -21,13 +22,17 @@ wxFileName FindUniqueOutputName(const wxFileName& output);
 
 class ResizeSaveBase : public ResizeBase {
 public:
-    using ResizeBase::ResizeBase;
+    // For the job's life, from the copy of its document (which loads the input) to its end, the image files'
+    // warnings go to the log; the handler that was installed before is put back when the job goes.
+    explicit ResizeSaveBase(std::shared_ptr<JobClock> clock = nullptr, bool tickTimer = true);
 
     // The output path in native form, and the same with ".part" appended. From the job's document copy.
     wxString TargetPath() const;
     wxString PartPath() const;
 
 protected:
+    ~ResizeSaveBase() override;
+
     bool IsCancelled() override { return false; }
     bool Begin() override;
     void End() override;
@@ -50,6 +55,7 @@ private:
     bool CommitPart();
     void InstallWriteFailureHandler();
 
+    ImageMessageHandler m_previousWarningHandler;
     bool m_begun = false;        // Begin was called: End owes the clean-up
     bool m_partCreated = false;  // the part file is ours to move or remove
 };

@@ -26,11 +26,13 @@ Handler CopyHandler(Handler ReportState::* member) {
     return state.*member;
 }
 
+// Installs the handler and answers the one it replaces.
 template <class Handler>
-void InstallHandler(Handler ReportState::* member, Handler handler) {
+Handler InstallHandler(Handler ReportState::* member, Handler handler) {
     ReportState& state = State();
     const std::lock_guard guard(state.lock);
-    state.*member = std::move(handler);
+    std::swap(state.*member, handler);
+    return handler;
 }
 
 void KeepLastMessage(const char* text) {
@@ -85,8 +87,8 @@ void SetImageErrorHandler(ImageMessageHandler handler) {
     InstallHandler(&ReportState::errorHandler, std::move(handler));
 }
 
-void SetImageWarningHandler(ImageMessageHandler handler) {
-    InstallHandler(&ReportState::warningHandler, std::move(handler));
+ImageMessageHandler SetImageWarningHandler(ImageMessageHandler handler) {
+    return InstallHandler(&ReportState::warningHandler, std::move(handler));
 }
 
 void SetImageWriteFailureHandler(ImageWriteFailureHandler handler) {

@@ -33,5 +33,6 @@ Str GetLastImageMessage();
 
 // Install (or, with an empty function, remove) a handler.
 void SetImageErrorHandler(ImageMessageHandler handler);
-void SetImageWarningHandler(ImageMessageHandler handler);
+// The warning handler's setter answers the handler it replaces, so that a caller can put it back.
+ImageMessageHandler SetImageWarningHandler(ImageMessageHandler handler);
 void SetImageWriteFailureHandler(ImageWriteFailureHandler handler);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/image_io_status.h"
 #include "imagefiles/image_report.h"
 
@@ -18,10 +19,17 @@ JpegErrorManager& ManagerOf(j_common_ptr info) {
 }
 
 void ReportWarning(j_common_ptr info) noexcept {
+    const ImageIOStatus* status = ManagerOf(info).status;
+    if (!status)
+        return;
+    // A file that ends early is finished in flat grey: the user is told in his own language.
+    if (info->err->msg_code == JWRN_JPEG_EOF) {
+        ReportTranslated(*status, kImageReportWarning, kFileTruncatedMessage);
+        return;
+    }
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
-    if (const ImageIOStatus* status = ManagerOf(info).status)
-        status->Report(kImageReportWarning, text);
+    status->Report(kImageReportWarning, text);
 }
 
 // Level -1 is a warning; the others are trace messages, which are dropped.

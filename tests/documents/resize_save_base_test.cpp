@@ -17,6 +17,10 @@
 #include "engine/filter_registry.h"
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/image_header.h"
+#include "imagefiles/image_line.h"
+#include "imagefiles/image_writer.h"
+#include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
@@ -51,6 +55,24 @@ bool WaitFor(Condition condition) {
     for (int i = 0; i < 20000 && !condition(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
+}
+
+// A JPEG of a gradient cut to its first third, as a download that broke off leaves it.
+void WriteTruncatedJpeg(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
+    ASSERT_TRUE(writer);
+    ImageHeader header;
+    header.Set(width, height, kPixelFormatRGB24, 72, 72);
+    ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
+    std::vector<std::uint8_t> row(3 * width);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < 3 * width; ++x)
+            row[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+        ASSERT_TRUE(writer->WriteRow(ImageLine(width, kPixelFormatRGB24, row.data())));
+    }
+    ASSERT_TRUE(writer->Finish());
+    DeleteImageWriter(writer);
+    fs::resize_file(path, fs::file_size(path) / 3);
 }
 
 class ResizeSaveBaseTest : public DocumentTest {
@@ -232,6 +254,20 @@ TEST_F(ResizeSaveBaseTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritt
     doc.SetWidth(200000, UnitPixels);
     doc.SetHeight(3, UnitPixels);
     EXPECT_TRUE(RunInline(doc));
+}
+
+// A truncated JPEG is finished as the reader does, and the save's log says that the file was truncated.
+TEST_F(ResizeSaveBaseTest, ATruncatedInputIsSavedWithAWarning) {
+    WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), 0));
+    doc.SetMethodByIndex(0);
+    doc.SetWidth(32, UnitPixels);
+    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
+    LogRecorder log(wxLOG_Warning);
+    EXPECT_TRUE(RunInline(doc));
+    EXPECT_EQ(log.CountContaining("File truncated"), 1u);
+    EXPECT_TRUE(fs::exists(FilePath("out.png")));
 }
 
 TEST_F(ResizeSaveBaseTest, UncreatablePartFileIsReported) {

@@ -168,7 +168,8 @@ TEST(JpegReader, DecodesATruncatedFileToTheEndWithAWarning) {
     ASSERT_TRUE(image.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(image->height, 32u);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "Premature end of JPEG file");
+    // In the user's own words, not libjpeg's ("Premature end of JPEG file").
+    EXPECT_EQ(warnings[0], "File truncated");
 }
 
 TEST(JpegReader, ReadsTheHeaderOfAHugeProgressiveFileWithoutDecodingIt) {
