@@ -20,6 +20,9 @@ constexpr int kQuality = 100;
 constexpr std::uint16_t kXResolutionTag = 282;
 constexpr std::uint16_t kYResolutionTag = 283;
 constexpr std::uint16_t kResolutionUnitTag = 296;
+// EXIF tags of the image's width and height in pixels.
+constexpr std::uint16_t kPixelXDimensionTag = 0xA002;
+constexpr std::uint16_t kPixelYDimensionTag = 0xA003;
 constexpr std::uint16_t kExifUnitInch = 2;
 
 constexpr int kJfifDotsPerInch = 1;
@@ -165,6 +168,9 @@ std::vector<std::uint8_t> JpegWriter::ExifBlock() const {
     exif->SetRational(kXResolutionTag, image.GetXResolution());
     exif->SetRational(kYResolutionTag, image.GetYResolution());
     exif->SetShort(kResolutionUnitTag, kExifUnitInch);
+    // The source's pixel size would describe an image this file does not hold.
+    exif->SetCount(kPixelXDimensionTag, image.GetWidth());
+    exif->SetCount(kPixelYDimensionTag, image.GetHeight());
     std::vector<std::uint8_t> block = exif->Save();
     if (block.size() <= kLargestMarkerData)
         return block;

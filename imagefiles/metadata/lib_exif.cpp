@@ -105,6 +105,14 @@ void qbLibExif::SetShort(std::uint16_t tag, std::uint16_t value) {
         exif_set_short(entry->data, ByteOrder(), value);
 }
 
+void qbLibExif::SetCount(std::uint16_t tag, std::uint32_t value) {
+    ExifEntry* entry = FindEntry(tag);
+    if (IsSingle(entry, EXIF_FORMAT_LONG))
+        exif_set_long(entry->data, ByteOrder(), value);
+    else if (IsSingle(entry, EXIF_FORMAT_SHORT) && value <= UINT16_MAX)
+        exif_set_short(entry->data, ByteOrder(), static_cast<ExifShort>(value));
+}
+
 std::vector<std::uint8_t> qbLibExif::Save() const {
     if (!m_exifData)
         return {};

@@ -38,6 +38,7 @@ public:
     // 29900/100); other entries, and values that are negative or do not fit, change nothing.
     void SetRational(std::uint16_t tag, double value) override;
     void SetShort(std::uint16_t tag, std::uint16_t value) override;
+    void SetCount(std::uint16_t tag, std::uint32_t value) override;
     // The serialised block ("Exif\0\0" and the TIFF structure); empty when there is nothing.
     std::vector<std::uint8_t> Save() const override;
     std::unique_ptr<qbMetadata> Clone() const override;

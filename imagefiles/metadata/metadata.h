@@ -25,6 +25,9 @@ public:
     // Changes an existing single-valued entry; no entry is ever created.
     virtual void SetRational(std::uint16_t tag, double value) = 0;
     virtual void SetShort(std::uint16_t tag, std::uint16_t value) = 0;
+    // Changes an existing single SHORT or LONG entry (a pixel count, which EXIF stores either way); a value
+    // that a SHORT entry cannot hold leaves it as it was.
+    virtual void SetCount(std::uint16_t tag, std::uint32_t value) = 0;
     // The data as bytes for a file; empty when there is nothing to write.
     virtual std::vector<std::uint8_t> Save() const = 0;
     // An independent copy.

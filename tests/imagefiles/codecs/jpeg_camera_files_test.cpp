@@ -64,12 +64,15 @@ ExifEntries EntriesOf(const std::vector<std::uint8_t>& block) {
     return entries;
 }
 
-// Empty when the written entries are the read ones, apart from the main image's resolution tags (rewritten)
-// and the maker note, which libexif rebuilds with offsets of its own; else the first difference.
+// Empty when the written entries are the read ones, apart from the main image's resolution tags and pixel
+// size (rewritten) and the maker note, which libexif rebuilds with offsets of its own; else the first
+// difference.
 std::string DifferencesBetween(const ExifEntries& read, const ExifEntries& written) {
     constexpr int kMakerNoteTag = 37500;
     const auto isResolution = [](const std::pair<int, int>& key) {
-        return key.first == EXIF_IFD_0 && (key.second == 282 || key.second == 283 || key.second == 296);
+        return (key.first == EXIF_IFD_0 && (key.second == 282 || key.second == 283 || key.second == 296)) ||
+               (key.first == EXIF_IFD_EXIF &&
+                (key.second == EXIF_TAG_PIXEL_X_DIMENSION || key.second == EXIF_TAG_PIXEL_Y_DIMENSION));
     };
     if (read.size() != written.size())
         return "entry count " + std::to_string(read.size()) + " became " + std::to_string(written.size());
@@ -150,6 +153,20 @@ TEST(JpegCameraFiles, WrittenAgainKeepTheExifBlockAndTheProfile) {
             EXPECT_EQ(x, 300);
         }
         EXPECT_EQ(DifferencesBetween(EntriesOf(ExifBlockOf(file)), EntriesOf(ExifBlockOf(written))), "");
+        // Where the camera gave the pixel size, the file gives its own.
+        const ExifEntries entries = EntriesOf(ExifBlockOf(written));
+        for (const auto& [tag, side] : {std::pair{EXIF_TAG_PIXEL_X_DIMENSION, header->GetWidth()},
+                                        std::pair{EXIF_TAG_PIXEL_Y_DIMENSION, header->GetHeight()}}) {
+            const auto entry = entries.find({EXIF_IFD_EXIF, tag});
+            if (entry == entries.end())
+                continue;
+            const auto& [format, count, bytes] = entry->second;
+            const bool bigEndian = ExifBlockOf(written)[6] == 'M';
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                value |= std::uint32_t{bytes[bigEndian ? i : bytes.size() - 1 - i]} << (8 * (bytes.size() - 1 - i));
+            EXPECT_EQ(value, side) << "tag " << tag << " format " << format << " count " << count;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // out, and saves that do not arrive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <libexif/exif-data.h>
 
 #include <cmath>
@@ -50,6 +52,7 @@ public:
     bool GetShort(std::uint16_t, std::uint16_t&) const override { return false; }
     void SetRational(std::uint16_t, double) override {}
     void SetShort(std::uint16_t, std::uint16_t) override {}
+    void SetCount(std::uint16_t, std::uint32_t) override {}
     std::vector<std::uint8_t> Save() const override { return std::vector<std::uint8_t>(65534, 'x'); }
     std::unique_ptr<qbMetadata> Clone() const override { return std::make_unique<OversizedMetadata>(); }
 };
@@ -167,6 +170,64 @@ TEST(JpegWriter, WritesTheResolutionAsJfifDensityAndIntoTheExifTags) {
     const auto withoutTags = JpegMarkers(Encode(*kJpeg, image.header, image.pixels), kApp1);
     ASSERT_EQ(withoutTags.size(), 1u);
     EXPECT_EQ(RationalIn(withoutTags[0], EXIF_TAG_X_RESOLUTION), std::nullopt);
+}
+
+// An EXIF block whose EXIF directory gives a pixel size, in entries of the given format.
+std::vector<std::uint8_t> ExifWithPixelSize(ExifFormat format, std::uint32_t width, std::uint32_t height) {
+    ExifData* data = exif_data_new();
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    ExifMem* memory = exif_mem_new_default();
+    for (const auto& [tag, value] : {std::pair{EXIF_TAG_PIXEL_X_DIMENSION, width}, {EXIF_TAG_PIXEL_Y_DIMENSION, height}}) {
+        ExifEntry* entry = exif_entry_new_mem(memory);
+        entry->size = exif_format_get_size(format);
+        entry->data = static_cast<unsigned char*>(exif_mem_alloc(memory, entry->size));
+        entry->tag = tag;
+        entry->format = format;
+        entry->components = 1;
+        if (format == EXIF_FORMAT_LONG)
+            exif_set_long(entry->data, exif_data_get_byte_order(data), value);
+        else
+            exif_set_short(entry->data, exif_data_get_byte_order(data), static_cast<ExifShort>(value));
+        exif_content_add_entry(data->ifd[EXIF_IFD_EXIF], entry);
+        exif_entry_unref(entry);
+    }
+    exif_mem_unref(memory);
+    unsigned char* raw = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data, &raw, &size);
+    std::vector<std::uint8_t> block(raw, raw + size);
+    std::free(raw);
+    exif_data_unref(data);
+    return block;
+}
+
+// The value of a single SHORT or LONG entry of the EXIF directory.
+std::optional<std::uint32_t> CountIn(const std::vector<std::uint8_t>& block, ExifTag tag) {
+    ExifData* data = exif_data_new();
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(data, block.data(), static_cast<unsigned>(block.size()));
+    std::optional<std::uint32_t> value;
+    if (ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], tag)) {
+        const ExifByteOrder order = exif_data_get_byte_order(data);
+        value = entry->format == EXIF_FORMAT_LONG ? exif_get_long(entry->data, order) : exif_get_short(entry->data, order);
+    }
+    exif_data_unref(data);
+    return value;
+}
+
+// The source's pixel size in the EXIF data becomes the written image's, in either format EXIF allows.
+TEST(JpegWriter, WritesItsOwnPixelSizeIntoTheExifData) {
+    for (const ExifFormat format : {EXIF_FORMAT_SHORT, EXIF_FORMAT_LONG}) {
+        SmoothImage image(kPixelFormatBGR24, 24, 18);
+        auto metadata = CreateExifMetadata();
+        const auto source = ExifWithPixelSize(format, 640, 480);
+        ASSERT_TRUE(metadata->Load(source.data(), source.size()));
+        image.header.SetMetadata(std::move(metadata));
+        const auto exif = JpegMarkers(Encode(*kJpeg, image.header, image.pixels), kApp1);
+        ASSERT_EQ(exif.size(), 1u);
+        EXPECT_EQ(CountIn(exif[0], EXIF_TAG_PIXEL_X_DIMENSION), 24u) << format;
+        EXPECT_EQ(CountIn(exif[0], EXIF_TAG_PIXEL_Y_DIMENSION), 18u) << format;
+    }
 }
 
 TEST(JpegWriter, LeavesOutWithAWarningWhatDoesNotFitInAJpegFile) {
