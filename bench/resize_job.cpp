@@ -5,8 +5,12 @@
 //
 // The output format follows the output file's extension; --threads sets how many threads the method computes
 // with (0, the default, lets it choose). Exit status 0 on success; otherwise the job's messages are printed
-// and the status is 1 (2 for a usage error or an output extension that no format writes).
+// and the status is 1 (2 for a usage error or an output extension that no format writes). SIGINT and SIGTERM
+// abort the job as the save dialog's Abort does, leaving no ".part" file; the status is then 128 plus the
+// signal's number.
+#include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,6 +25,24 @@
 #include "imagefiles/image_format_registry.h"
 
 namespace {
+
+// Set by SIGINT and SIGTERM; the job polls it. Lock-free, so that a signal handler may set it.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void StopJob(int signal) {
+    g_signal = signal;
+    g_stop.store(true);
+}
+
+void StopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = StopJob;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM})
+        sigaction(signal, &action, nullptr);
+}
 
 // Far more threads than any machine has processors; a larger count is taken for a typing error.
 constexpr unsigned kMostThreads = 1024;
@@ -77,8 +99,15 @@ int RunJob(const RunnerOptions& options) {
                      extension.utf8_str().data());
         return 2;
     }
-    const HeadlessSaveOutcome outcome = RunHeadlessSave(options.request);
+    HeadlessSaveRequest request = options.request;
+    request.stop = &g_stop;
+    const HeadlessSaveOutcome outcome = RunHeadlessSave(request);
     wxLog::FlushActive();
+    if (outcome.stopped && !outcome.saved) {
+        std::fprintf(stderr, "resize-job: stopped by signal %d; nothing was saved to %s\n", static_cast<int>(g_signal),
+                     options.request.output.utf8_str().data());
+        return 128 + g_signal;
+    }
     if (!outcome.jobLineAccepted) {
         std::fprintf(stderr, "resize-job: the job command line was not accepted\n");
         return 1;
@@ -107,6 +136,7 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     RegisterImageFormats();
     RegisterResizeMethods();
+    StopOnSignals();
     const int status = RunJob(options);
     DestroyFilterRegistry();
     ImageFormatRegistry::UnregisterAll();

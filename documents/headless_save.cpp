@@ -19,10 +19,12 @@ struct Completion {
 // A save job without a progress display; its ticks would need an event loop.
 class HeadlessSaveJob final : public ResizeSaveBase {
 public:
-    explicit HeadlessSaveJob(Completion& completion) : ResizeSaveBase(nullptr, false), m_completion(completion) {}
+    HeadlessSaveJob(Completion& completion, const std::atomic<bool>* stop)
+        : ResizeSaveBase(nullptr, false), m_completion(completion), m_stop(stop) {}
     bool UsePreviewCache() override { return false; }
 
 protected:
+    bool IsCancelled() override { return m_stop && m_stop->load(); }
     void OnStarted() override {}
     bool OnProgress(double, double) override { return false; }
     void OnFinished() override {}
@@ -34,13 +36,14 @@ protected:
 
 private:
     Completion& m_completion;
+    const std::atomic<bool>* m_stop;
 };
 
 // Runs the save job on its worker and waits for it to end.
-void RunSaveJob(FilterDoc& document, unsigned threads, HeadlessSaveOutcome& outcome) {
+void RunSaveJob(FilterDoc& document, const HeadlessSaveRequest& request, HeadlessSaveOutcome& outcome) {
     Completion completion;
-    auto* job = new HeadlessSaveJob(completion);
-    job->SetThreads(threads);
+    auto* job = new HeadlessSaveJob(completion, request.stop);
+    job->SetThreads(request.threads);
     job->BeginProgress();
     job->Start(document, true);
     {
@@ -48,6 +51,7 @@ void RunSaveJob(FilterDoc& document, unsigned threads, HeadlessSaveOutcome& outc
         completion.done.wait(lock, [&completion] { return completion.finished; });
     }
     outcome.saved = job->Succeeded();
+    outcome.stopped = request.stop && request.stop->load();
     outcome.elapsedMs = job->GetElapsedMs();
     job->Destroy();
 }
@@ -64,6 +68,6 @@ HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     document.SetOutputFileName(output);
     document.SetOutputFormat(output.GetExt());
     document.SetFileExistsAction(request.existsAction);
-    RunSaveJob(document, request.threads, outcome);
+    RunSaveJob(document, request, outcome);
     return outcome;
 }

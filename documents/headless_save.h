@@ -3,6 +3,7 @@
 // waits. The job runner and the tests use it, so that they exercise the dialog's own path.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <wx/string.h>
 
@@ -13,11 +14,15 @@ struct HeadlessSaveRequest {
     FileExistsAction existsAction = FileExistsOverwrite;
     unsigned threads = 0;  // threads of the method, 0: the method chooses
     wxString jobLine;      // input, crop, flip, rotation, size, method and settings
+    // When set (from a signal handler, say) the job stops at its next poll, as the save dialog's Abort does:
+    // nothing is saved and the part file goes.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct HeadlessSaveOutcome {
     bool jobLineAccepted = false;
     bool saved = false;
+    bool stopped = false;  // the stop flag was set before the job ended
     std::int64_t elapsedMs = 0;  // the job's time
 };
 

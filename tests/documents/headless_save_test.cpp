@@ -8,7 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <chrono>
+#include <csignal>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "engine/filter_job.h"
 #include "engine/filter_registry.h"
@@ -191,6 +195,55 @@ TEST_F(HeadlessSaveTest, ASaveInTheInputsOwnTypeDecodesItOnce) {
             EXPECT_EQ(GetImageCache().GetEntryCount(), 1u);
         }
     }
+}
+
+// A stop asked for from outside ends the job as Abort does: nothing saved, no part file, the old file kept.
+TEST_F(HeadlessSaveTest, AStopFromOutsideAbortsTheJob) {
+    std::ofstream(FilePath("out.png")) << "old";
+    const std::atomic<bool> stop{true};
+    HeadlessSaveRequest request;
+    request.output = wxString::FromUTF8(FilePath("out.png").string());
+    request.jobLine = wxString::FromUTF8("-i " + FilePath("grey.tga").string() + " -w 16 -m corvane");
+    request.stop = &stop;
+    const HeadlessSaveOutcome outcome = RunHeadlessSave(request);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(ReadBytes(FilePath("out.png")), "old");
+    EXPECT_FALSE(fs::exists(FilePath("out.png.part")));
+}
+
+// SIGINT and SIGTERM stop the runner part way as Abort does: status 128 plus the signal, no part file left,
+// the old file kept.
+TEST_F(HeadlessSaveTest, TheRunnerStopsOnSigintAndSigtermLeavingNoPartFile) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::ofstream(FilePath("big.png")) << "old";
+        const std::string input = FilePath("grey.tga").string();
+        const std::string output = FilePath("big.png").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Long enough on one thread that the signal comes while it computes.
+            execl(ORVALE_RESIZE_JOB, ORVALE_RESIZE_JOB, "--threads", "1", "--out", output.c_str(), "--", "-i",
+                  input.c_str(), "-w", "8000", "-h", "6000", "-m", "corvane", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(FilePath("big.png.part")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(fs::exists(FilePath("big.png.part")));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_FALSE(fs::exists(FilePath("big.png.part")));
+        EXPECT_EQ(ReadBytes(FilePath("big.png")), "old");
+    }
+#endif
 }
 
 // The runner itself: exit status 0 and the file, or a non-zero status and the reason.
