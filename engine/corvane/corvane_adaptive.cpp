@@ -94,6 +94,12 @@ CorvaneEngine::AdaptivePlace CorvaneEngine::AdaptivePlaceAt(std::int64_t x, std:
 
 CorvanePixel CorvaneEngine::SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const {
     const AdaptivePlace place = AdaptivePlaceAt(x, y, cache);
+    if (scalarReference_) {
+        CorvaneFusedPixels smooth;
+        for (std::size_t plane = 0; plane < kCorvaneFusedPlanes; ++plane)
+            smooth[plane] = ConvolveTapsScalar(place.smooth[plane], place.stride, place.smoothWeights);
+        return Adapt(smooth, ConvolveTapsScalar(place.sharp, place.stride, place.sharpWeights));
+    }
     return Adapt(ConvolveFourPlanes(place.smooth, place.stride, place.smoothWeights),
                  ConvolveTaps(place.sharp, place.stride, place.sharpWeights));
 }

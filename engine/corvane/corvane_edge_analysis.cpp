@@ -65,7 +65,7 @@ void CorvaneEngine::LocalMinMax(std::int32_t row) {
 #if defined(__SSE2__)
     // Two pixels (eight bytes) at a time in 16-bit lanes: every weighted difference >> 14 lies in -255 .. 255.
     const __m128i zero = _mm_setzero_si128();
-    for (; column + 2 <= stripWidth_ - kWindowRadius; column += 2) {
+    for (; !scalarReference_ && column + 2 <= stripWidth_ - kWindowRadius; column += 2) {
         const std::ptrdiff_t i = std::ptrdiff_t{column} * kCorvaneLanes;
         const __m128i z = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(centre + i)), zero);
         __m128i lo = zero;

@@ -62,6 +62,7 @@ CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
       lanes_(channels_ == 1 ? 1 : kCorvaneLanes),
       detail_(params.detail),
       antiAlias_(params.antiAlias),
+      scalarReference_(params.scalarReference),
       stripWidth_(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).width),
       stripHeight_(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).height),
       // So far above any row that the first ProcessStrip reads the whole strip.

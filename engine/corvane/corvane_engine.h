@@ -82,7 +82,9 @@ public:
     template <int Taps>
     CorvanePixel Convolve2D(const CorvanePixelPlane& plane, std::int32_t column, std::int32_t row,
                             const CorvaneTapWeights<Taps>& weights) const {
-        return KeepChannels(ConvolveTaps(plane.Pixel(column, row), plane.Stride(), weights));
+        const std::uint8_t* topLeft = plane.Pixel(column, row);
+        return KeepChannels(scalarReference_ ? ConvolveTapsScalar(topLeft, plane.Stride(), weights)
+                                             : ConvolveTaps(topLeft, plane.Stride(), weights));
     }
     // The pixel with the bytes from the channel count on set to 0.
     CorvanePixel KeepChannels(CorvanePixel pixel) const {
@@ -97,6 +99,9 @@ public:
     // Moves each channel of v within [lo, hi] along the ramp towards the nearer end, the more steps the
     // stronger the edge e; values outside the range stay.
     CorvanePixel LimitOvershoot(CorvanePixel v, CorvanePixel lo, CorvanePixel hi, CorvanePixel e) const;
+    // The adaptive result from the B-spline sums of the maximum, minimum, edge and sample planes and the
+    // Lanczos sum of the sample plane: LimitOvershoot(BlendChannels(sharp, sample, edge), lo, hi, edge).
+    CorvanePixel Adapt(const CorvaneFusedPixels& smooth, CorvanePixel sharp) const;
 
     // ---- Artificial detail ----------------------------------------------------------------------------
     // Gradient noise at three octaves, weighted by the texture pyramid, added to every channel alike.
@@ -140,9 +145,6 @@ public:
 private:
     struct AdaptivePlace;
     AdaptivePlace AdaptivePlaceAt(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
-    // The adaptive result from the B-spline sums of the maximum, minimum, edge and sample planes and the
-    // Lanczos sum of the sample plane.
-    CorvanePixel Adapt(const CorvaneFusedPixels& smooth, CorvanePixel sharp) const;
 
     // Computes pixels [first, end) of the target row at source position y into out (the row's first pixel);
     // false when the run must stop.
@@ -200,6 +202,7 @@ private:
     int lanes_;                  // bytes the row passes compute: 1 for one channel, else all four in one go
     std::int32_t detail_;
     bool antiAlias_;
+    bool scalarReference_;
     std::int32_t stripWidth_;
     std::int32_t stripHeight_;
     std::int32_t stripTop_;

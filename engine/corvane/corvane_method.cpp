@@ -114,6 +114,7 @@ void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRe
     MyParams params(source, sourceRect, unsharpMask, sink, targetRect, job);
     const bool sharpen = PrepareUnsharpMask(unsharpMask, sink, targetRect);
     ApplyCorvaneSettings(*this, params);
+    params.scalarReference = scalarReference_;
 
     PreviewCache* cache = useCache ? GetPreviewCache() : nullptr;
     const std::int32_t height = targetRect.height;

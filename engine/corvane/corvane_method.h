@@ -36,6 +36,8 @@ public:
     // Whether the last run could not go on because memory ran out; its rows written before stay in the
     // sink, and nothing of it is kept in the preview cache.
     bool LastRunFailed() const override { return failed_; }
+    // Runs compute every sum in the scalar loops (CorvaneParams::scalarReference): the reference for tests.
+    void SetScalarReference(bool on) { scalarReference_ = on; }
     // The engine's source strip, a row of each of its two batches of output rows, the row handed on and the
     // unsharp window when on.
     std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
@@ -55,4 +57,5 @@ private:
     mutable std::mutex paramsLock_;
     MyParams* params_ = nullptr;  // owned by the running Process
     bool failed_ = false;
+    bool scalarReference_ = false;
 };

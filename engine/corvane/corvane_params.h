@@ -74,6 +74,9 @@ public:
     bool antiAlias = false;                // run the anti-aliasing pass over the source
     std::int32_t detail = 0;               // strength of the artificial detail; 0 switches it off
     std::int32_t firstRow = 0;             // in: first target row to compute; out: the row the run stopped at
+    // Every tap sum and local range in the plain scalar loops, on any processor: the reference the vector
+    // loops (SSE2, and AVX2 where the processor has it) are checked against. Same bytes, slower.
+    bool scalarReference = false;
 
     // Progress, written by the run and read by other threads while it goes on. 64 bits: a target of more
     // than 2^32 pixels is possible.

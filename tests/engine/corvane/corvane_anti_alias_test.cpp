@@ -79,4 +79,30 @@ TEST_F(CorvaneAntiAlias, SmoothedPixelsCountAsStrongEdges) {
     EXPECT_GT(changed, 10);
 }
 
+// A faint staircase (levels 100, 108 and 116) that two phases of the run of 3 match at its middle pixel
+// (6, 6), one correlating at 112, the other at 111, against a bar of 111 (1/16 of a clean black-and-white
+// match). The stronger match decides: the pixel is smoothed, by the filter both phases share. Were the weaker
+// one kept, the pixel would stay as it is.
+TEST_F(CorvaneAntiAlias, TheStrongestOfTwoMatchingPatternsDecides) {
+    constexpr std::uint8_t kRows[13][13] = {
+        {117, 117, 109, 101, 109, 108, 116, 100, 109, 117, 116, 100, 109},
+        {109, 100, 109, 100, 117, 101, 100, 109, 100, 117, 101, 109, 116},
+        {100, 109, 100, 101, 108, 117, 116, 116, 101, 101, 108, 109, 100},
+        {101, 100, 116, 116, 117, 117, 100, 108, 100, 117, 101, 108, 116},
+        {117, 100, 116, 117, 109, 117, 101, 100, 117, 116, 108, 108, 109},
+        {108, 116, 116, 101, 108, 117, 117, 100, 100, 101, 108, 117, 109},
+        {109, 116, 117, 100, 108, 116, 116, 101, 116, 101, 109, 109, 100},
+        {100, 108, 100, 109, 100, 116, 116, 100, 101, 116, 101, 109, 100},
+        {117, 101, 101, 108, 100, 116, 101, 108, 109, 109, 116, 117, 108},
+        {109, 117, 117, 116, 108, 117, 117, 108, 117, 101, 100, 101, 108},
+        {116, 117, 116, 109, 116, 108, 109, 117, 108, 100, 116, 116, 116},
+        {108, 108, 100, 109, 117, 100, 100, 101, 117, 116, 108, 101, 109},
+        {108, 100, 101, 108, 101, 117, 109, 116, 101, 101, 117, 100, 100},
+    };
+    CorvaneTestImage image(13, 13);
+    image.Fill(1, [&](std::int32_t x, std::int32_t y, int) { return kRows[y][x]; });
+    const CorvaneTestImage out = AntiAliased(image);
+    EXPECT_EQ(out.At(6, 6), 113);  // from 116
+}
+
 }  // namespace

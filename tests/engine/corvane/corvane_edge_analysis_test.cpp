@@ -132,4 +132,27 @@ TEST_F(CorvaneEdgeAnalysis, BlendChannels) {
             << int{c.a} << " " << int{c.b} << " " << int{c.t};
 }
 
+// The adaptive pixel goes from the Lanczos sum without an edge towards the B-spline sum at the strongest edge,
+// and is then held by the limiter as LimitOvershoot is.
+TEST_F(CorvaneEdgeAnalysis, AdaptBlendsFromTheSharpSumToTheSmoothOne) {
+    GreyEngine grey;
+    const struct {
+        const char* name;
+        std::uint8_t sharp, sample, edge, lo, hi, result;
+    } cases[] = {
+        // An empty range (lo = hi) leaves the blend as it is.
+        {"no edge: all Lanczos", 100, 200, 0, 0, 0, 100},
+        {"a quarter of the way", 100, 200, 64, 0, 0, 125},      // (25600 + 6400) >> 8
+        {"strongest edge: nearly all B-spline", 100, 200, 255, 0, 0, 199},
+        {"downwards", 200, 100, 128, 0, 0, 150},
+        // The blend 125 lies near the top of 0 .. 128: at edge 64 (0.79 of a ramp step) it moves up to 127.
+        {"then limited", 100, 200, 64, 0, 128, 127},
+    };
+    for (const auto& c : cases) {
+        const CorvaneFusedPixels smooth{CorvanePixel{c.hi, 0, 0, 0}, CorvanePixel{c.lo, 0, 0, 0},
+                                        CorvanePixel{c.edge, 0, 0, 0}, CorvanePixel{c.sample, 0, 0, 0}};
+        EXPECT_EQ(grey.engine.Adapt(smooth, CorvanePixel{c.sharp, 0, 0, 0})[0], c.result) << c.name;
+    }
+}
+
 }  // namespace

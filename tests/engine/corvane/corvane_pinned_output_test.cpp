@@ -1,0 +1,164 @@
+// Corvane's output held in place: hashes of small runs of every built-in preset, the vector loops held to
+// the scalar reference, and the blend and the overshoot limiter checked by hand.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/corvane/corvane_engine.h"
+#include "engine/corvane/corvane_method.h"
+#include "engine/corvane/corvane_settings.h"
+#include "engine/fake_filter_job.h"
+#include "engine/method_registration.h"
+#include "engine/recording_row_io.h"
+#include "engine/registry_fixture.h"
+
+namespace {
+
+// A job that asks for a given number of threads.
+class ThreadsJob final : public FakeFilterJob {
+public:
+    explicit ThreadsJob(unsigned threads) : threads_(threads) {}
+    unsigned GetThreads() const override { return threads_; }
+
+private:
+    unsigned threads_;
+};
+
+// 64-bit FNV-1a.
+std::uint64_t Hash(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const std::uint8_t byte : bytes)
+        h = (h ^ byte) * 0x100000001B3ull;
+    return h;
+}
+
+// 40 x 30 pixels with what the engine reacts to: smooth gradients, a bright bar at a slant (staircases), a
+// hard vertical edge, a checkered corner and a little deterministic noise.
+void FillTestPicture(MemoryRowIO& image) {
+    const std::uint32_t width = image.GetWidth();
+    const std::uint32_t channels = image.GetChannelCount();
+    for (std::uint32_t y = 0; y < image.GetHeight(); ++y) {
+        std::vector<std::uint16_t> samples(std::size_t{width} * channels);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const bool bar = (2 * x + 5 * y) % 37 < 9;
+            const bool right = x > 28;
+            const bool checker = x < 8 && y < 8 && ((x / 2 + y / 2) % 2 == 0);
+            const std::uint32_t noise = (x * 2654435761u ^ y * 40503u) >> 27;
+            for (std::uint32_t c = 0; c < channels; ++c) {
+                std::uint32_t value = 30 * 256 + (x * 97 + y * 53 + c * 1500) % 9000 + noise * 40;
+                if (bar)
+                    value = 215 * 256 - c * 2000;
+                if (right)
+                    value = value / 3;
+                if (checker)
+                    value = 250 * 256;
+                samples[std::size_t{x} * channels + c] = static_cast<std::uint16_t>(std::min(value, 65535u));
+            }
+        }
+        SetSamples(image, static_cast<std::int32_t>(y), samples);
+    }
+}
+
+struct Size {
+    std::int32_t width;
+    std::int32_t height;
+};
+constexpr Size kEnlarged{67, 49};
+constexpr Size kReduced{23, 17};
+constexpr std::uint32_t kGradientSeed = 20240601;
+
+class CorvanePinnedOutputTest : public RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        RegisterResizeMethods();
+    }
+
+    // A Corvane filter with the values of a built-in preset.
+    static std::unique_ptr<Filter> WithPreset(std::int32_t preset) {
+        std::unique_ptr<Filter> filter = CreateFilter(-1);
+        const ovMethodPreset& values = *Filter::GetPresets(filter->GetMethodIndex())[static_cast<std::size_t>(preset)];
+        for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
+            filter->SetValue(i, *values.GetValueAt(i));
+        return filter;
+    }
+
+    // The output bytes of one run; the gradient table is drawn after the C library's generator is seeded.
+    static std::vector<std::uint8_t> Run(Filter& filter, PixelFormat format, Size size, unsigned threads) {
+        MemoryRowIO source(format, 40, 30);
+        FillTestPicture(source);
+        RecordingRowIO sink(format, size.width, size.height);
+        ThreadsJob job(threads);
+        std::srand(kGradientSeed);
+        filter.Process(source, FloatRect(0, 0, 40, 30), sink, IntRect(0, 0, size.width, size.height), job, false, 0);
+        EXPECT_FALSE(static_cast<FilterCorvane&>(filter).LastRunFailed());
+        return sink.Bytes();
+    }
+};
+
+// Every built-in preset, enlarged and reduced, in 8 and 16 bits: one hash each, whatever the threads and
+// whether the sums run in the vector loops or the scalar reference.
+TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
+    const struct {
+        std::int32_t preset;
+        bool enlarge;
+        PixelFormat format;
+        std::uint64_t hash;
+    } cases[] = {
+        {0, true, kPixelFormatRGB24, 0x3d97e4c013390ae6ull},
+        {0, true, kPixelFormatRGB48, 0xcb17d2ffa4d1651eull},
+        {0, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull},
+        {0, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
+        {1, true, kPixelFormatRGB24, 0x2d606065b8b1b091ull},
+        {1, true, kPixelFormatRGB48, 0x8912eff29857b78ull},
+        {1, false, kPixelFormatRGB24, 0xdb95cffcae8142a9ull},
+        {1, false, kPixelFormatRGB48, 0x5d55a6eaeae102f9ull},
+        {2, true, kPixelFormatRGB24, 0xd2b9a9395126c33aull},
+        {2, true, kPixelFormatRGB48, 0x9b1f8a4c0d6fe757ull},
+        {2, false, kPixelFormatRGB24, 0x909a39c32e098c5full},
+        {2, false, kPixelFormatRGB48, 0xb576004408a2d24cull},
+        {3, true, kPixelFormatRGB24, 0x89100667ea917e06ull},
+        {3, true, kPixelFormatRGB48, 0xf3dd17e4c40b6bfaull},
+        {3, false, kPixelFormatRGB24, 0x9c50a8288cf8fd46ull},
+        {3, false, kPixelFormatRGB48, 0x43399945a56a124eull},
+        {4, true, kPixelFormatRGB24, 0xa5f26cf817be1891ull},
+        {4, true, kPixelFormatRGB48, 0xb88a8b689be32b87ull},
+        {4, false, kPixelFormatRGB24, 0x11729daa70066fa1ull},
+        {4, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
+        {5, true, kPixelFormatRGB24, 0x13bf6886e1739e22ull},
+        {5, true, kPixelFormatRGB48, 0x6ed40efa53dcfb90ull},
+        {5, false, kPixelFormatRGB24, 0x4af5eeadc359ed23ull},
+        {5, false, kPixelFormatRGB48, 0xf1e1574f34370985ull},
+        {6, true, kPixelFormatRGB24, 0x824dbfe84f70da35ull},
+        {6, true, kPixelFormatRGB48, 0x5e7d2dbf46e56f54ull},
+        {6, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull},
+        {6, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
+        {7, true, kPixelFormatRGB24, 0x295c43cd44d26683ull},
+        {7, true, kPixelFormatRGB48, 0x1f19f43d8ac6a774ull},
+        {7, false, kPixelFormatRGB24, 0x11729daa70066fa1ull},
+        {7, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
+        {8, true, kPixelFormatRGB24, 0x6f121d690e1b6171ull},
+        {8, true, kPixelFormatRGB48, 0x8cb15095dba93ee7ull},
+        {8, false, kPixelFormatRGB24, 0x1a48c5b240b8d42full},
+        {8, false, kPixelFormatRGB48, 0x278d3c960bb146b3ull},
+    };
+    ASSERT_EQ(std::size(cases), 9u * 2 * 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset << (c.enlarge ? " enlarged" : " reduced")
+                                        << (c.format == kPixelFormatRGB24 ? " 8-bit" : " 16-bit"));
+        std::unique_ptr<Filter> corvane = WithPreset(c.preset);
+        const Size size = c.enlarge ? kEnlarged : kReduced;
+        const std::vector<std::uint8_t> one = Run(*corvane, c.format, size, 1);
+        EXPECT_EQ(Hash(one), c.hash) << "{" << c.preset << ", " << c.enlarge << ", " << int{c.format} << ", 0x"
+                                      << std::hex << Hash(one) << "ull},";
+        EXPECT_EQ(Run(*corvane, c.format, size, 8), one) << "eight threads";
+        static_cast<FilterCorvane&>(*corvane).SetScalarReference(true);
+        EXPECT_EQ(Run(*corvane, c.format, size, 1), one) << "scalar reference";
+        EXPECT_EQ(Run(*corvane, c.format, size, 8), one) << "scalar reference, eight threads";
+    }
+}
+
+}  // namespace
