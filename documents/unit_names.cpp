@@ -3,8 +3,12 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "documents/size_presets.h"
+#include "foundation/i18n/translate.h"
 
 namespace {
 
@@ -42,6 +46,36 @@ constexpr UnitNameEntry kUnitNames[] = {
 };
 static_assert(std::size(kUnitNames) == 24);
 
+// What parsing needs in one interface language: the size presets by their translated names and the units'
+// long names. Sizes are parsed for every field and every batch line, so the tables are made once per
+// language and made again only when the language changes.
+struct LanguageNames {
+    int language;
+    SizePresets presets;
+    std::vector<wxString> longNames;  // by MeasureUnit code
+};
+
+std::shared_ptr<const LanguageNames> MakeLanguageNames(int language) {
+    auto names = std::make_shared<LanguageNames>();
+    names->language = language;
+    names->presets.Load();
+    for (int code = UnitPixels; code < UnitNotSet; ++code)
+        names->longNames.push_back(GetUnitName(static_cast<MeasureUnit>(code), false));
+    return names;
+}
+
+// The tables of the current language; a caller keeps its own reference, so a change of language on another
+// thread never takes them away under it.
+std::shared_ptr<const LanguageNames> CurrentLanguageNames() {
+    static std::mutex lock;
+    static std::shared_ptr<const LanguageNames> current;
+    const int language = GetCurrentLanguage();
+    const std::lock_guard guard(lock);
+    if (!current || current->language != language)
+        current = MakeLanguageNames(language);
+    return current;
+}
+
 bool IsAsciiDigitOrPunct(wxUniChar c) {
     return c.IsAscii() && (std::isdigit(static_cast<unsigned char>(c.GetValue())) ||
                            std::ispunct(static_cast<unsigned char>(c.GetValue())));
@@ -71,10 +105,10 @@ bool FindUnitByTableName(const wxString& unitText, MeasureUnit& unit) {
 // A whole long name in the interface language: the unit text a preset gives, which the English table does
 // not know in most languages ("Zoll").
 bool FindUnitByLongName(const wxString& unitText, MeasureUnit& unit) {
+    const std::shared_ptr<const LanguageNames> names = CurrentLanguageNames();
     for (int code = UnitPixels; code < UnitNotSet; ++code) {
-        const auto candidate = static_cast<MeasureUnit>(code);
-        if (GetUnitName(candidate, false) == unitText) {
-            unit = candidate;
+        if (names->longNames[static_cast<std::size_t>(code - UnitPixels)] == unitText) {
+            unit = static_cast<MeasureUnit>(code);
             return true;
         }
     }
@@ -111,9 +145,8 @@ bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText,
         value = number;
         return true;
     }
-    SizePresets presets;
-    presets.Load();
-    if (const SizePreset* preset = presets.FindByName(rest)) {
+    const std::shared_ptr<const LanguageNames> names = CurrentLanguageNames();
+    if (const SizePreset* preset = names->presets.FindByName(rest)) {
         value = side == PresetSide::Height ? preset->GetHeight() : preset->GetWidth();
         unitText = GetUnitName(preset->GetUnit(), false);
         return true;

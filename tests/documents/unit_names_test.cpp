@@ -124,3 +124,23 @@ TEST(UnitNames, ParseTheSameInAnotherLanguageAndLocale) {
     // A decimal comma is not a C-locale number.
     EXPECT_EQ(ParseNumberWithUnit("12,5cm", value, unit, KindPrint), kParseNoNumber);
 }
+
+// The names are those of the language in force at each call: a German name stops being one once the
+// interface is English again, and is one again in German.
+TEST(UnitNames, NamesFollowTheInterfaceLanguage) {
+    double value = 0;
+    MeasureUnit unit = UnitNotSet;
+    wxString inch;
+    wxString letter;
+    {
+        const GermanInterface german;
+        inch = GetUnitName(UnitInch, false);
+        letter = Translate("US Letter");
+        EXPECT_EQ(ParseUnitName(inch, KindNone), UnitInch);
+        EXPECT_EQ(ParseNumberWithUnit(letter, value, unit, KindPrint), 0);
+    }
+    ASSERT_NE(inch, GetUnitName(UnitInch, false)) << "German and English name inches alike";
+    EXPECT_EQ(ParseUnitName(inch, KindNone), UnitPixels);
+    const GermanInterface german;
+    EXPECT_EQ(ParseUnitName(inch, KindNone), UnitInch);
+}
