@@ -44,6 +44,17 @@ struct alignas(16) CorvaneTapWeights {
 
 // horizontalPairs: the Taps / 2 pairs of a phase's horizontal weights in the same alternating layout; v: the
 // Taps vertical weights. Every weight and every product >> 14 lies within 16 bits.
+// The reference loop of MakeTapWeights.
+template <int Taps>
+inline void MakeTapWeightsScalar(const std::int16_t* horizontalPairs, const std::int32_t* v,
+                                 CorvaneTapWeights<Taps>& out) {
+    for (int b = 0; b < Taps; ++b)
+        for (int p = 0; p < Taps / 2; ++p)
+            for (int slot = 0; slot < kCorvanePairSlots; ++slot)
+                out.pairs[b][p][slot] = static_cast<std::int16_t>(
+                    (std::int32_t{horizontalPairs[p * kCorvanePairSlots + slot]} * v[b]) >> kQ14Shift);
+}
+
 template <int Taps>
 inline void MakeTapWeights(const std::int16_t* horizontalPairs, const std::int32_t* v, CorvaneTapWeights<Taps>& out) {
 #if defined(__SSE2__)
@@ -60,11 +71,7 @@ inline void MakeTapWeights(const std::int16_t* horizontalPairs, const std::int32
         }
     }
 #else
-    for (int b = 0; b < Taps; ++b)
-        for (int p = 0; p < Taps / 2; ++p)
-            for (int slot = 0; slot < kCorvanePairSlots; ++slot)
-                out.pairs[b][p][slot] = static_cast<std::int16_t>(
-                    (std::int32_t{horizontalPairs[p * kCorvanePairSlots + slot]} * v[b]) >> kQ14Shift);
+    MakeTapWeightsScalar(horizontalPairs, v, out);
 #endif
 }
 

@@ -84,6 +84,7 @@ CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
             detailLevels_[static_cast<std::size_t>(level)] =
                 CorvanePixelPlane(stripWidth_ >> (level + 1), stripHeight_ >> (level + 1));
     }
+    phases_.SetScalarReference(scalarReference_);
     workers_ = std::make_unique<CorvaneWorkers>(threads);
 }
 
@@ -151,6 +152,8 @@ void CorvaneEngine::MakeSpanCaches(bool withDetail) {
     spanCaches_.clear();
     for (unsigned worker = 0; worker < Threads(); ++worker) {
         auto cache = std::make_unique<CorvaneSpanCache>();
+        for (CorvaneDetailCache& level : cache->detail)
+            level.SetScalarReference(scalarReference_);
         if (withDetail) {
             for (CorvaneNoiseRow& noise : cache->noise)
                 noise.Reserve(static_cast<std::size_t>(rowLattice) + 3);

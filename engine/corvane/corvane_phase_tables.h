@@ -36,16 +36,25 @@ public:
 
     // The weights of a two-dimensional tap sum at the phases, from the kernel's rows of both.
     void LagrangeWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kCubicTaps>& out) const {
-        MakeTapWeights(Pairs(lagrangePairs_, phaseX, kCubicTaps), Lagrange(phaseY), out);
+        Make(Pairs(lagrangePairs_, phaseX, kCubicTaps), Lagrange(phaseY), out);
     }
     void BSplineWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kCubicTaps>& out) const {
-        MakeTapWeights(Pairs(bsplinePairs_, phaseX, kCubicTaps), BSpline(phaseY), out);
+        Make(Pairs(bsplinePairs_, phaseX, kCubicTaps), BSpline(phaseY), out);
     }
     void LanczosWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kLanczosTaps>& out) const {
-        MakeTapWeights(Pairs(lanczosPairs_, phaseX, kLanczosTaps), Lanczos(phaseY), out);
+        Make(Pairs(lanczosPairs_, phaseX, kLanczosTaps), Lanczos(phaseY), out);
     }
+    // Weights made by the scalar loop, the reference of the vector one (CorvaneParams::scalarReference).
+    void SetScalarReference(bool on) { scalarReference_ = on; }
 
 private:
+    template <int Taps>
+    void Make(const std::int16_t* horizontalPairs, const std::int32_t* v, CorvaneTapWeights<Taps>& out) const {
+        if (scalarReference_)
+            MakeTapWeightsScalar(horizontalPairs, v, out);
+        else
+            MakeTapWeights(horizontalPairs, v, out);
+    }
     void AddLanczosPhase(float fraction);
     // The rows of a table (an even number of taps each) as 16-bit tap pairs, each pair's weights alternating
     // (see CorvaneTapWeights).
@@ -56,6 +65,7 @@ private:
 
     std::int32_t phaseShift_;
     std::int32_t phaseCount_;
+    bool scalarReference_ = false;
     std::vector<std::int32_t> lagrangeTable_;
     std::vector<std::int32_t> bsplineTable_;
     std::vector<std::int32_t> lanczosTable_;

@@ -63,6 +63,7 @@ public:
                             std::uint32_t channelMask) {
         return block_.Sum(plane, column, row, weights_.At(phaseX), channelMask);
     }
+    void SetScalarReference(bool on) { block_.SetScalarReference(on); }
 
 private:
     Weights weights_;

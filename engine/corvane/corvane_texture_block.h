@@ -24,6 +24,8 @@ public:
                      const CorvaneTapWeights<kTaps>& weights, std::uint32_t channelMask) {
         if (&plane != plane_ || column != column_ || row != row_)
             Read(plane, column, row);
+        if (scalarReference_)
+            return ScalarSum(weights, channelMask);
 #if defined(__SSE2__)
         __m128i sums = _mm_setzero_si128();
         for (int b = 0; b < kTaps; ++b) {
@@ -39,15 +41,22 @@ public:
                                             _mm_cvtsi32_si128(static_cast<std::int32_t>(channelMask)));
         return _mm_cvtsi128_si32(_mm_sad_epu8(bytes, _mm_setzero_si128()));
 #else
+        return ScalarSum(weights, channelMask);
+#endif
+    }
+
+    // Sums in the scalar loop, the reference of the vector one (CorvaneParams::scalarReference).
+    void SetScalarReference(bool on) { scalarReference_ = on; }
+
+private:
+    std::int32_t ScalarSum(const CorvaneTapWeights<kTaps>& weights, std::uint32_t channelMask) const {
         const CorvanePixel texture = ConvolveTapsScalar(plane_->Pixel(column_, row_), plane_->Stride(), weights);
         std::int32_t sum = 0;
         for (std::size_t lane = 0; lane < texture.size(); ++lane)
             sum += (channelMask >> (8 * lane) & 0xFF) != 0 ? texture[lane] : 0;
         return sum;
-#endif
     }
 
-private:
     void Read(const CorvanePixelPlane& plane, std::int32_t column, std::int32_t row) {
         plane_ = &plane;
         column_ = column;
@@ -66,6 +75,7 @@ private:
     }
 
     const CorvanePixelPlane* plane_ = nullptr;
+    bool scalarReference_ = false;
     std::int32_t column_ = 0;
     std::int32_t row_ = 0;
 #if defined(__SSE2__)
