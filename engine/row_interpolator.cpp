@@ -11,12 +11,24 @@ namespace {
 // Output columns handled together: their weights stay in the first-level cache, and an abort is noticed
 // after each group, well within a row.
 constexpr std::int64_t kGroupColumns = 32;
-// Up to this many distinct column fractions (integer scale factors have a handful), a row builds each
-// fraction's weights once; beyond it, each group of columns builds its own.
-constexpr std::uint32_t kMaxSharedFractions = kGroupColumns;
+// Up to this many distinct column fractions, a row builds each fraction's tap-pair weights once, a table that
+// stays in the first-level cache.
+constexpr std::uint32_t kMaxTabledFractions = 32;
 
 // Three channels get a fourth, zero lane so that every pixel is one vector.
 constexpr std::uint32_t LanesFor(std::uint32_t channels) { return channels == 3 ? 4 : channels; }
+
+// Adds up the lanes of each channel over the taps of a line and writes the pixel.
+template <int Taps, int Channels>
+inline void StoreSums(const std::int32_t* sums, std::uint16_t* out) {
+    constexpr int kLanes = static_cast<int>(LanesFor(Channels));
+    for (int c = 0; c < Channels; ++c) {
+        std::int32_t sum = 0;
+        for (int tx = 0; tx < Taps; ++tx)
+            sum += sums[tx * kLanes + c];
+        out[c] = SampleFromSum(sum);
+    }
+}
 
 // Sums the taps of `count` output pixels. weights[i] holds pixel i's tap-pair weights line by line, each
 // repeated for every lane, so that one pixel's taps on one line are one run of multiply-adds over
@@ -35,19 +47,35 @@ ORVALE_VECTOR_CLONES void Accumulate(const std::uint16_t* const* lines, const st
             for (int k = 0; k < kLineSamples; ++k)
                 sums[k] += w[k] * in[k];
         }
-        for (int c = 0; c < Channels; ++c) {
-            std::int32_t sum = 0;
-            for (int tx = 0; tx < Taps; ++tx)
-                sum += sums[tx * kLanes + c];
-            out[c] = SampleFromSum(sum);
+        StoreSums<Taps, Channels>(sums, out);
+    }
+}
+
+// The same sums for columns that each have their own fraction: the tap-pair weights are made on the way,
+// from each column's weights laid out for the lanes (columnWeights, Taps x lanes per column) and the row's
+// scaled weights, with the arithmetic of PairWeight, a few vector instructions per line.
+template <int Taps, int Channels>
+ORVALE_VECTOR_CLONES void AccumulateWeighing(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                                             const double* columnWeights, const double* scaledRowWeights,
+                                             std::size_t count, std::uint16_t* out) {
+    constexpr int kLanes = static_cast<int>(LanesFor(Channels));
+    constexpr int kLineSamples = Taps * kLanes;
+    for (std::size_t i = 0; i < count; ++i, out += Channels, columnWeights += kLineSamples) {
+        std::int32_t sums[kLineSamples] = {};
+        for (int ty = 0; ty < Taps; ++ty) {
+            const std::uint16_t* in = lines[ty] + firstSample[i];
+            const double rowWeight = scaledRowWeights[ty];
+            for (int k = 0; k < kLineSamples; ++k)
+                sums[k] += PairWeight(rowWeight, columnWeights[k]) * in[k];
         }
+        StoreSums<Taps, Channels>(sums, out);
     }
 }
 
 template <int Taps, std::size_t... ChannelIndex>
-constexpr std::array<RowInterpolator::AccumulateFn, sizeof...(ChannelIndex)> AccumulatorsFor(
-    std::index_sequence<ChannelIndex...>) {
-    return {&Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>...};
+constexpr auto AccumulatorsFor(std::index_sequence<ChannelIndex...>) {
+    return std::array{RowInterpolator::Accumulators{&Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
+                                                    &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>}...};
 }
 
 template <std::size_t... TapIndex>
@@ -65,33 +93,44 @@ bool RowInterpolatorHandles(std::uint32_t channels) { return channels >= 1 && ch
 RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
     : run_(run), taps_(run.geometry.taps), lanes_(LanesFor(run.channels)), plan_(MakeColumnPlan(run, lanes_)),
       window_(run.source, run.geometry, run.channels, lanes_),
-      accumulate_(kAccumulators[static_cast<std::size_t>(taps_ - 1)][run.channels - 1]),
-      sharedFractions_(plan_.fractions <= kMaxSharedFractions),
+      accumulators_(kAccumulators[static_cast<std::size_t>(taps_ - 1)][run.channels - 1]),
       weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_), scratch_(threads) {
-    const std::size_t tables = sharedFractions_ ? plan_.fractions : kGroupColumns;
+    if (!plan_.laneWeights.empty())
+        return;
     for (Scratch& s : scratch_) {
-        s.weights.resize(tables * weightStride_);
+        s.weights.resize(plan_.fractions * weightStride_);
         s.columnWeights.resize(kGroupColumns);
     }
 }
 
+// Few fractions (integer scale factors have a handful) keep their tap-pair weights in a table per row; with
+// more, each column carries its own weights, repeated for every lane, for the loop that weighs on the way.
 RowInterpolator::ColumnPlan RowInterpolator::MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes) {
     const ResampleGeometry& g = run.geometry;
     constexpr std::uint32_t kUnseen = ~std::uint32_t{0};
     std::vector<std::uint32_t> indexOfFraction(static_cast<std::size_t>(kPositionOne), kUnseen);
     ColumnPlan plan;
-    plan.firstSample.resize(static_cast<std::size_t>(g.targetWidth));
-    plan.fraction.resize(static_cast<std::size_t>(g.targetWidth));
-    for (std::int64_t x = 0; x < g.targetWidth; ++x) {
-        plan.firstSample[static_cast<std::size_t>(x)] = std::size_t{g.BandColumn(x)} * lanes;
-        std::uint32_t& index = indexOfFraction[g.columns.Fraction(x)];
+    const auto width = static_cast<std::size_t>(g.targetWidth);
+    const auto taps = static_cast<std::size_t>(g.taps);
+    plan.firstSample.resize(width);
+    plan.fraction.resize(width);
+    for (std::size_t x = 0; x < width; ++x) {
+        plan.firstSample[x] = std::size_t{g.BandColumn(static_cast<std::int64_t>(x))} * lanes;
+        std::uint32_t& index = indexOfFraction[g.columns.Fraction(static_cast<std::int64_t>(x))];
         if (index == kUnseen) {
             index = plan.fractions++;
-            plan.weights.resize(std::size_t{plan.fractions} * g.taps);
-            run.ComputeColumnWeights(x, plan.weights.data() + std::size_t{index} * g.taps);
+            plan.weights.resize(std::size_t{plan.fractions} * taps);
+            run.ComputeColumnWeights(static_cast<std::int64_t>(x), plan.weights.data() + std::size_t{index} * taps);
         }
-        plan.fraction[static_cast<std::size_t>(x)] = index;
+        plan.fraction[x] = index;
     }
+    if (plan.fractions <= kMaxTabledFractions)
+        return plan;
+    plan.laneWeights.resize(width * taps * lanes);
+    double* out = plan.laneWeights.data();
+    for (std::size_t x = 0; x < width; ++x)
+        for (std::size_t t = 0; t < taps; ++t)
+            out = std::fill_n(out, lanes, plan.weights[plan.fraction[x] * taps + t]);
     return plan;
 }
 
@@ -103,29 +142,36 @@ std::size_t RowInterpolator::GetLineBytesPerRow() const {
 
 bool RowInterpolator::ComputeRow(std::int64_t row, unsigned worker, std::uint16_t* out,
                                  const RowBandRunner::StopCheck& stop) {
-    Scratch& scratch = scratch_[worker];
     double rowWeights[kMaxTaps];
     run_.ComputeRowWeights(row, rowWeights);
     for (std::int32_t t = 0; t < taps_; ++t)
         rowWeights[t] = ScaleRowWeight(rowWeights[t]);
-    if (sharedFractions_)
-        for (std::uint32_t f = 0; f < plan_.fractions; ++f)
-            ExpandPairWeights(rowWeights, f, scratch.weights.data() + f * weightStride_);
     const std::uint16_t* const* lines = window_.TapLines(row);
     const std::int64_t width = run_.geometry.targetWidth;
+    if (!plan_.laneWeights.empty()) {
+        const std::size_t columnStride = static_cast<std::size_t>(taps_) * lanes_;
+        for (std::int64_t first = 0; first < width; first += kGroupColumns) {
+            if (stop.ShouldStop())
+                return false;
+            const auto at = static_cast<std::size_t>(first);
+            accumulators_.weighing(lines, plan_.firstSample.data() + at, plan_.laneWeights.data() + at * columnStride,
+                                   rowWeights, static_cast<std::size_t>(std::min(kGroupColumns, width - first)),
+                                   out + at * run_.channels);
+        }
+        return true;
+    }
+    Scratch& scratch = scratch_[worker];
+    for (std::uint32_t f = 0; f < plan_.fractions; ++f)
+        ExpandPairWeights(rowWeights, f, scratch.weights.data() + f * weightStride_);
     for (std::int64_t first = 0; first < width; first += kGroupColumns) {
         if (stop.ShouldStop())
             return false;
+        const auto at = static_cast<std::size_t>(first);
         const std::size_t count = static_cast<std::size_t>(std::min(kGroupColumns, width - first));
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t fraction = plan_.fraction[static_cast<std::size_t>(first) + i];
-            std::int32_t* weights = scratch.weights.data() + (sharedFractions_ ? fraction : i) * weightStride_;
-            if (!sharedFractions_)
-                ExpandPairWeights(rowWeights, fraction, weights);
-            scratch.columnWeights[i] = weights;
-        }
-        accumulate_(lines, plan_.firstSample.data() + first, scratch.columnWeights.data(), count,
-                    out + static_cast<std::size_t>(first) * run_.channels);
+        for (std::size_t i = 0; i < count; ++i)
+            scratch.columnWeights[i] = scratch.weights.data() + plan_.fraction[at + i] * weightStride_;
+        accumulators_.tabled(lines, plan_.firstSample.data() + at, scratch.columnWeights.data(), count,
+                             out + at * run_.channels);
     }
     return true;
 }
