@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/vector_clones.h"
+#include "engine/vector_code.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::uint32_t LanesFor(std::uint32_t channels) { return channels == 3 
 
 // Adds up the lanes of each channel over the taps of a line and writes the pixel.
 template <int Taps, int Channels>
-inline void StoreSums(const std::int32_t* sums, std::uint16_t* out) {
+ORVALE_INLINE_LOOP void StoreSums(const std::int32_t* sums, std::uint16_t* out) {
     constexpr int kLanes = static_cast<int>(LanesFor(Channels));
     for (int c = 0; c < Channels; ++c) {
         std::int32_t sum = 0;
@@ -35,8 +35,8 @@ inline void StoreSums(const std::int32_t* sums, std::uint16_t* out) {
 // consecutive samples; the runs of all lines add up sample by sample, and the lanes of each channel are
 // added last.
 template <int Taps, int Channels>
-ORVALE_VECTOR_CLONES void Accumulate(const std::uint16_t* const* lines, const std::size_t* firstSample,
-                                     const std::int32_t* const* weights, std::size_t count, std::uint16_t* out) {
+ORVALE_INLINE_LOOP void AccumulateLoop(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                                       const std::int32_t* const* weights, std::size_t count, std::uint16_t* out) {
     constexpr int kLanes = static_cast<int>(LanesFor(Channels));
     constexpr int kLineSamples = Taps * kLanes;
     for (std::size_t i = 0; i < count; ++i, out += Channels) {
@@ -55,9 +55,9 @@ ORVALE_VECTOR_CLONES void Accumulate(const std::uint16_t* const* lines, const st
 // from each column's weights laid out for the lanes (columnWeights, Taps x lanes per column) and the row's
 // scaled weights, with the arithmetic of PairWeight, a few vector instructions per line.
 template <int Taps, int Channels>
-ORVALE_VECTOR_CLONES void AccumulateWeighing(const std::uint16_t* const* lines, const std::size_t* firstSample,
-                                             const double* columnWeights, const double* scaledRowWeights,
-                                             std::size_t count, std::uint16_t* out) {
+ORVALE_INLINE_LOOP void AccumulateWeighingLoop(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                                               const double* columnWeights, const double* scaledRowWeights,
+                                               std::size_t count, std::uint16_t* out) {
     constexpr int kLanes = static_cast<int>(LanesFor(Channels));
     constexpr int kLineSamples = Taps * kLanes;
     for (std::size_t i = 0; i < count; ++i, out += Channels, columnWeights += kLineSamples) {
@@ -72,19 +72,68 @@ ORVALE_VECTOR_CLONES void AccumulateWeighing(const std::uint16_t* const* lines, 
     }
 }
 
-template <int Taps, std::size_t... ChannelIndex>
-constexpr auto AccumulatorsFor(std::index_sequence<ChannelIndex...>) {
-    return std::array{RowInterpolator::Accumulators{&Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
-                                                    &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>}...};
+// The baseline versions of both loops, and the AVX2 ones.
+template <int Taps, int Channels>
+void Accumulate(const std::uint16_t* const* lines, const std::size_t* firstSample, const std::int32_t* const* weights,
+                std::size_t count, std::uint16_t* out) {
+    AccumulateLoop<Taps, Channels>(lines, firstSample, weights, count, out);
 }
 
-template <std::size_t... TapIndex>
+template <int Taps, int Channels>
+void AccumulateWeighing(const std::uint16_t* const* lines, const std::size_t* firstSample, const double* columnWeights,
+                        const double* scaledRowWeights, std::size_t count, std::uint16_t* out) {
+    AccumulateWeighingLoop<Taps, Channels>(lines, firstSample, columnWeights, scaledRowWeights, count, out);
+}
+
+#if defined(ORVALE_AVX2_CODE)
+template <int Taps, int Channels>
+ORVALE_AVX2_TARGET void AccumulateAvx2(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                                       const std::int32_t* const* weights, std::size_t count, std::uint16_t* out) {
+    AccumulateLoop<Taps, Channels>(lines, firstSample, weights, count, out);
+}
+
+template <int Taps, int Channels>
+ORVALE_AVX2_TARGET void AccumulateWeighingAvx2(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                                               const double* columnWeights, const double* scaledRowWeights,
+                                               std::size_t count, std::uint16_t* out) {
+    AccumulateWeighingLoop<Taps, Channels>(lines, firstSample, columnWeights, scaledRowWeights, count, out);
+}
+#endif
+
+template <bool Avx2, int Taps, std::size_t... ChannelIndex>
+constexpr auto AccumulatorsFor(std::index_sequence<ChannelIndex...>) {
+#if defined(ORVALE_AVX2_CODE)
+    if constexpr (Avx2)
+        return std::array{RowInterpolator::Accumulators{
+            &AccumulateAvx2<Taps, static_cast<int>(ChannelIndex) + 1>,
+            &AccumulateWeighingAvx2<Taps, static_cast<int>(ChannelIndex) + 1>}...};
+    else
+#endif
+        return std::array{
+            RowInterpolator::Accumulators{&Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
+                                          &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>}...};
+}
+
+template <bool Avx2, std::size_t... TapIndex>
 constexpr auto MakeAccumulators(std::index_sequence<TapIndex...>) {
-    return std::array{AccumulatorsFor<static_cast<int>(TapIndex) + 1>(std::make_index_sequence<4>{})...};
+    return std::array{AccumulatorsFor<Avx2, static_cast<int>(TapIndex) + 1>(std::make_index_sequence<4>{})...};
 }
 
 // The loops for 1 to kMaxTaps taps and 1 to 4 channels, indexed [taps - 1][channels - 1].
-constexpr auto kAccumulators = MakeAccumulators(std::make_index_sequence<kMaxTaps>{});
+constexpr auto kAccumulators = MakeAccumulators<false>(std::make_index_sequence<kMaxTaps>{});
+#if defined(ORVALE_AVX2_CODE)
+constexpr auto kAccumulatorsAvx2 = MakeAccumulators<true>(std::make_index_sequence<kMaxTaps>{});
+#endif
+
+// The loops of a run's tap and channel count, in the version for this processor.
+RowInterpolator::Accumulators AccumulatorsOf(std::int32_t taps, std::uint32_t channels) {
+    const auto t = static_cast<std::size_t>(taps - 1);
+#if defined(ORVALE_AVX2_CODE)
+    if (ProcessorHasAvx2())
+        return kAccumulatorsAvx2[t][channels - 1];
+#endif
+    return kAccumulators[t][channels - 1];
+}
 
 }  // namespace
 
@@ -93,7 +142,7 @@ bool RowInterpolatorHandles(std::uint32_t channels) { return channels >= 1 && ch
 RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
     : run_(run), taps_(run.geometry.taps), lanes_(LanesFor(run.channels)), plan_(MakeColumnPlan(run, lanes_)),
       window_(run.source, run.geometry, run.channels, lanes_),
-      accumulators_(kAccumulators[static_cast<std::size_t>(taps_ - 1)][run.channels - 1]),
+      accumulators_(AccumulatorsOf(taps_, run.channels)),
       weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_), scratch_(threads) {
     if (!plan_.laneWeights.empty())
         return;
