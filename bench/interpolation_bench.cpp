@@ -1,9 +1,9 @@
 // The kernel methods on a 1500 x 1000 RGB image, enlarged and reduced 4x and by the non-integer factors users
 // type (x1.1, x3.33, /1.7, /3.53: every output column and row has its own fraction), with 8- and 16-bit
-// samples, on one thread and on as many as a job's run takes by itself (one per processor, fewer for small runs). Each case
-// reports milliseconds of wall time per output megapixel ("ms/MP") and the process's processor time per run,
-// all threads together ("cpu_ms"), both measured around the run itself (the sink's conversion to the output
-// format included).
+// samples, on one thread and on as many as a job's run takes by itself (one per usable processor, fewer for
+// small runs). Each case reports milliseconds of wall time per output megapixel ("ms/MP") and the process's
+// processor time per run, all threads together ("cpu_ms"), both measured around the run itself (the sink's
+// conversion to the output format included). Run under `taskset -c 0,1` for two processors.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

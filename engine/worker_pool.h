@@ -13,6 +13,10 @@
 #include <vector>
 
 
+// The processors this process may run on (its affinity mask, as `taskset` sets it), at least 1: the most
+// threads worth starting.
+unsigned UsableProcessors();
+
 class WorkerPool {
 public:
     // threads counts the calling thread; fewer threads run when the system refuses to start more.
