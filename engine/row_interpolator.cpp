@@ -98,20 +98,79 @@ ORVALE_AVX2_TARGET void AccumulateWeighingAvx2(const std::uint16_t* const* lines
                                                std::size_t count, std::uint16_t* out) {
     AccumulateWeighingLoop<Taps, Channels>(lines, firstSample, columnWeights, scaledRowWeights, count, out);
 }
+
+// Whether four-lane pixels have the loop below for this tap count: two taps of a line per vector.
+constexpr bool HasFourLaneLoop(int taps, int channels) { return LanesFor(channels) == 4 && taps % 2 == 0; }
+
+// AccumulateWeighing for four-lane pixels, with each column's weights once (not per lane): a line's tap-pair
+// weights are made four at a time, as PairWeight makes them (a double product truncated), and then spread
+// over the lanes of two taps per vector.
+template <int Taps, int Channels>
+ORVALE_AVX2_TARGET void AccumulateWeighingFourLanesAvx2(const std::uint16_t* const* lines,
+                                                        const std::size_t* firstSample, const double* columnWeights,
+                                                        const double* scaledRowWeights, std::size_t count,
+                                                        std::uint16_t* out) {
+    static_assert(HasFourLaneLoop(Taps, Channels) && Taps <= 6);
+    constexpr int kVectors = Taps / 2;
+    const __m256i spread[3] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                               _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5)};
+    for (std::size_t i = 0; i < count; ++i, out += Channels, columnWeights += Taps) {
+        __m256i sums[kVectors];
+        for (__m256i& sum : sums)
+            sum = _mm256_setzero_si256();
+        for (int ty = 0; ty < Taps; ++ty) {
+            __m256i pairs;
+            if constexpr (Taps == 2) {
+                pairs = _mm256_zextsi128_si256(
+                    _mm_cvttpd_epi32(_mm_mul_pd(_mm_set1_pd(scaledRowWeights[ty]), _mm_loadu_pd(columnWeights))));
+            } else {
+                const __m256d rowWeight = _mm256_set1_pd(scaledRowWeights[ty]);
+                const __m128i first = _mm256_cvttpd_epi32(_mm256_mul_pd(rowWeight, _mm256_loadu_pd(columnWeights)));
+                __m128i second = _mm_setzero_si128();
+                if constexpr (Taps == 6)
+                    second = _mm_cvttpd_epi32(
+                        _mm_mul_pd(_mm256_castpd256_pd128(rowWeight), _mm_loadu_pd(columnWeights + 4)));
+                pairs = _mm256_set_m128i(second, first);
+            }
+            const std::uint16_t* in = lines[ty] + firstSample[i];
+            for (int v = 0; v < kVectors; ++v) {
+                const __m256i samples =
+                    _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * v)));
+                const __m256i weights = _mm256_permutevar8x32_epi32(pairs, spread[v]);
+                sums[v] = _mm256_add_epi32(sums[v], _mm256_mullo_epi32(weights, samples));
+            }
+        }
+        for (int v = 1; v < kVectors; ++v)
+            sums[0] = _mm256_add_epi32(sums[0], sums[v]);
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
+                        _mm_add_epi32(_mm256_castsi256_si128(sums[0]), _mm256_extracti128_si256(sums[0], 1)));
+        for (int c = 0; c < Channels; ++c)
+            out[c] = SampleFromSum(lanes[c]);
+    }
+}
+#endif
+
+#if defined(ORVALE_AVX2_CODE)
+template <int Taps, int Channels>
+constexpr RowInterpolator::Accumulators AccumulatorsAvx2() {
+    if constexpr (HasFourLaneLoop(Taps, Channels))
+        return {&AccumulateAvx2<Taps, Channels>, &AccumulateWeighingFourLanesAvx2<Taps, Channels>, 1};
+    else
+        return {&AccumulateAvx2<Taps, Channels>, &AccumulateWeighingAvx2<Taps, Channels>, LanesFor(Channels)};
+}
 #endif
 
 template <bool Avx2, int Taps, std::size_t... ChannelIndex>
 constexpr auto AccumulatorsFor(std::index_sequence<ChannelIndex...>) {
 #if defined(ORVALE_AVX2_CODE)
     if constexpr (Avx2)
-        return std::array{RowInterpolator::Accumulators{
-            &AccumulateAvx2<Taps, static_cast<int>(ChannelIndex) + 1>,
-            &AccumulateWeighingAvx2<Taps, static_cast<int>(ChannelIndex) + 1>}...};
+        return std::array{AccumulatorsAvx2<Taps, static_cast<int>(ChannelIndex) + 1>()...};
     else
 #endif
-        return std::array{
-            RowInterpolator::Accumulators{&Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
-                                          &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>}...};
+        return std::array{RowInterpolator::Accumulators{
+            &Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
+            &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>, LanesFor(ChannelIndex + 1)}...};
 }
 
 template <bool Avx2, std::size_t... TapIndex>
@@ -140,10 +199,10 @@ RowInterpolator::Accumulators AccumulatorsOf(std::int32_t taps, std::uint32_t ch
 bool RowInterpolatorHandles(std::uint32_t channels) { return channels >= 1 && channels <= 4; }
 
 RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
-    : run_(run), taps_(run.geometry.taps), lanes_(LanesFor(run.channels)), plan_(MakeColumnPlan(run, lanes_)),
-      window_(run.source, run.geometry, run.channels, lanes_),
+    : run_(run), taps_(run.geometry.taps), lanes_(LanesFor(run.channels)),
       accumulators_(AccumulatorsOf(taps_, run.channels)),
-      weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_), scratch_(threads) {
+      plan_(MakeColumnPlan(run, lanes_, accumulators_.columnWeightCopies)),
+      window_(run.source, run.geometry, run.channels, lanes_), weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_), scratch_(threads) {
     if (!plan_.laneWeights.empty())
         return;
     for (Scratch& s : scratch_) {
@@ -153,8 +212,10 @@ RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
 }
 
 // Few fractions (integer scale factors have a handful) keep their tap-pair weights in a table per row; with
-// more, each column carries its own weights, repeated for every lane, for the loop that weighs on the way.
-RowInterpolator::ColumnPlan RowInterpolator::MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes) {
+// more, each column carries its own weights, each repeated as often as the loop that weighs on the way takes
+// it.
+RowInterpolator::ColumnPlan RowInterpolator::MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes,
+                                                            std::uint32_t copies) {
     const ResampleGeometry& g = run.geometry;
     constexpr std::uint32_t kUnseen = ~std::uint32_t{0};
     std::vector<std::uint32_t> indexOfFraction(static_cast<std::size_t>(kPositionOne), kUnseen);
@@ -175,11 +236,11 @@ RowInterpolator::ColumnPlan RowInterpolator::MakeColumnPlan(const InterpolationR
     }
     if (plan.fractions <= kMaxTabledFractions)
         return plan;
-    plan.laneWeights.resize(width * taps * lanes);
+    plan.laneWeights.resize(width * taps * copies);
     double* out = plan.laneWeights.data();
     for (std::size_t x = 0; x < width; ++x)
         for (std::size_t t = 0; t < taps; ++t)
-            out = std::fill_n(out, lanes, plan.weights[plan.fraction[x] * taps + t]);
+            out = std::fill_n(out, copies, plan.weights[plan.fraction[x] * taps + t]);
     return plan;
 }
 
@@ -198,7 +259,7 @@ bool RowInterpolator::ComputeRow(std::int64_t row, unsigned worker, std::uint16_
     const std::uint16_t* const* lines = window_.TapLines(row);
     const std::int64_t width = run_.geometry.targetWidth;
     if (!plan_.laneWeights.empty()) {
-        const std::size_t columnStride = static_cast<std::size_t>(taps_) * lanes_;
+        const std::size_t columnStride = static_cast<std::size_t>(taps_) * accumulators_.columnWeightCopies;
         for (std::int64_t first = 0; first < width; first += kGroupColumns) {
             if (stop.ShouldStop())
                 return false;

@@ -32,13 +32,14 @@ public:
     std::size_t GetLineBytesPerRow() const;
 
     // The loops for one tap and channel count: with a table of tap-pair weights per column, and with the
-    // columns' own weights and the row's.
+    // columns' own weights (each repeated columnWeightCopies times) and the row's.
     struct Accumulators {
         void (*tabled)(const std::uint16_t* const* lines, const std::size_t* firstSample,
                        const std::int32_t* const* weights, std::size_t count, std::uint16_t* out);
         void (*weighing)(const std::uint16_t* const* lines, const std::size_t* firstSample,
                          const double* columnWeights, const double* scaledRowWeights, std::size_t count,
                          std::uint16_t* out);
+        std::uint32_t columnWeightCopies;
     };
 
 private:
@@ -48,7 +49,8 @@ private:
         std::vector<std::uint32_t> fraction;   // per column: its fraction's index
         std::vector<double> weights;           // taps weights per fraction
         std::uint32_t fractions = 0;
-        // With many fractions: per column, its weights each repeated for every lane; else empty.
+        // With many fractions: per column, its weights each repeated as the weighing loop takes them; else
+        // empty.
         std::vector<double> laneWeights;
     };
     // The tap-pair weights of a row, per fraction, when they are tabled.
@@ -57,15 +59,15 @@ private:
         std::vector<const std::int32_t*> columnWeights;
     };
 
-    static ColumnPlan MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes);
+    static ColumnPlan MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes, std::uint32_t copies);
     void ExpandPairWeights(const double* scaledRowWeights, std::uint32_t fraction, std::int32_t* out) const;
 
     const InterpolationRun& run_;
     std::int32_t taps_;
     std::uint32_t lanes_;
+    Accumulators accumulators_;
     ColumnPlan plan_;
     SourceLineWindow window_;
-    Accumulators accumulators_;
     std::size_t weightStride_;
     std::vector<Scratch> scratch_;  // one per thread
 };
