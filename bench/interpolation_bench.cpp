@@ -1,8 +1,9 @@
-// The kernel methods on a 1500 x 1000 RGB image, enlarged and reduced 4x, with 8- and 16-bit samples, on one
-// thread and on as many as a job's run takes by itself (one per processor, fewer for small runs). Each case
-// reports milliseconds of wall time per output megapixel ("ms/MP") and the process's processor time per run,
-// all threads together ("cpu_ms"), both measured around the run itself (the sink's conversion to the output
-// format included).
+// The kernel methods on a 1500 x 1000 RGB image, enlarged and reduced 4x and by the non-integer factors users
+// type (x1.1, x3.33, /1.7, /3.53: every output column and row has its own fraction), with 8- and 16-bit
+// samples, on one thread and on as many as a job's run takes by itself (one per usable processor, fewer for
+// small runs). Each case reports milliseconds of wall time per output megapixel ("ms/MP") and the process's
+// processor time per run, all threads together ("cpu_ms"), both measured around the run itself (the sink's
+// conversion to the output format included). Run under `taskset -c 0,1` for two processors.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,7 +30,14 @@ struct Scale {
     std::uint32_t width, height;
 };
 constexpr Scale kEnlarge{"enlarge4x", kSourceWidth * 4, kSourceHeight * 4};
-constexpr Scale kReduce{"reduce4x", kSourceWidth / 4, kSourceHeight / 4};
+constexpr Scale kScales[] = {
+    kEnlarge,
+    {"enlarge3.33x", 5000, 3333},
+    {"enlarge1.1x", 1650, 1100},
+    {"reduce1.7x", 882, 588},
+    {"reduce3.53x", 425, 283},
+    {"reduce4x", kSourceWidth / 4, kSourceHeight / 4},
+};
 
 std::unique_ptr<MemoryRowIO> MakeSource(PixelFormat format) {
     auto source = std::make_unique<MemoryRowIO>(format, kSourceWidth, kSourceHeight);
@@ -127,15 +135,16 @@ const int kRegistered = [] {
     // "auto" is what a job runs with: one thread per processor, fewer for small runs.
     const std::pair<const char*, unsigned> threadCounts[] = {{"1", 1u}, {"auto", 0u}};
     for (std::size_t m = 0; m < methods.size(); ++m)
-        for (const Scale& scale : {kEnlarge, kReduce})
+        for (const Scale& scale : kScales)
             for (const auto& [depth, format] : depths)
                 for (const auto& [threadName, threads] : threadCounts)
                     Register(methods[m]->GetKey().ToStdString() + "/" + scale.name + "/" + depth +
                                  "/threads:" + threadName,
                              m, scale, format, threads, false);
-    for (const auto& [threadName, threads] : threadCounts)
-        Register(std::string("lanczos+usm/enlarge4x/8bit/threads:") + threadName, methods.size() - 1, kEnlarge,
-                 kPixelFormatRGB24, threads, true);
+    for (const Scale& scale : {kScales[0], kScales[1]})
+        for (const auto& [threadName, threads] : threadCounts)
+            Register(std::string("lanczos+usm/") + scale.name + "/8bit/threads:" + threadName, methods.size() - 1,
+                     scale, kPixelFormatRGB24, threads, true);
     benchmark::RegisterBenchmark("unsharpmask/6000x4000/16bit", BM_UnsharpMask)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -6,11 +6,12 @@ our writers' settings: JPEG quality 100, PNG compression level 1, uncompressed T
 processor time (user + system) and the largest peak resident memory of the trials, and each tool's ratios to
 ours; "bits out" is the sample depth of the written file (Pillow has no 16-bit RGB mode).
 
-The tools run with their own thread defaults (all processors), or all with N threads when --threads N is given.
-ImageMagick runs under Debian's resource policy, as installed.
+The tools run with their own thread defaults (all processors they may use), or all with N threads when
+--threads N is given; --cores 0,1 confines every tool to those processors (`taskset -c 0,1`), for the two-core
+figures. ImageMagick runs under Debian's resource policy, as installed.
 
 Usage: /usr/bin/python3 bench/job_side_by_side.py [--job PATH/resize-job] [--trials N] [--threads N]
-                                                  [--only TEXT]
+                                                  [--cores LIST] [--only TEXT]
 """
 
 import argparse
@@ -57,6 +58,12 @@ CASES = [
     Case(LARGE, SMALL, 16, "tif", "tif"),
     Case(LARGE, SMALL, 16, "png", "png"),
     Case(LARGE, SMALL, 8, "jpg", "jpg"),
+    # The non-integer scales users type: every output column and row has its own fraction.
+    Case(SMALL, (5000, 3333), 8, "tif", "tif"),
+    Case(SMALL, (1650, 1100), 8, "tif", "tif"),
+    Case(LARGE, (3529, 2353), 8, "tif", "tif"),
+    Case(LARGE, (1700, 1133), 8, "tif", "tif"),
+    Case(LARGE, (1700, 1133), 8, "jpg", "jpg"),
 ]
 
 PILLOW_SCRIPT = """
@@ -112,8 +119,9 @@ def make_tools(job, threads):
 
     def vips(case, source, target):
         scale = case.target_size[0] / case.source_size[0]
+        vertical = case.target_size[1] / case.source_size[1]
         return ["vips", "resize", source, target + VIPS_OPTIONS[case.target_type], str(scale),
-                "--kernel", "lanczos3", "--gap", "0"]
+                "--vscale", str(vertical), "--kernel", "lanczos3", "--gap", "0"]
 
     tools = [Tool("Orvale resize-job" + (f" --threads {threads}" if thread_arguments else ""), ours)]
     tools.append(Tool("Pillow LANCZOS", pillow))
@@ -164,11 +172,13 @@ class Row:
     failure: str = ""
 
 
-def measure(tool, case, source, target, trials, threads):
+def measure(tool, case, source, target, trials, threads, cores):
     env = dict(os.environ)
     if threads and tool.thread_variable:
         env[tool.thread_variable] = str(threads)
     command = tool.command(case, source, target)
+    if cores:
+        command = ["taskset", "-c", cores, *command]
     try:
         runs = [run_measured(command, env) for _ in range(trials)]
     except subprocess.CalledProcessError as error:
@@ -214,13 +224,15 @@ def main():
     parser.add_argument("--job", default=str(HERE.parent / "build" / "bench" / "resize-job"))
     parser.add_argument("--trials", type=int, default=3)
     parser.add_argument("--threads", type=int, default=0, help="threads for every tool (0: each its default)")
+    parser.add_argument("--cores", default="", help="run every tool on these processors only (taskset -c LIST)")
     parser.add_argument("--only", default="", help="run only the cases whose description holds this text")
     args = parser.parse_args()
 
     tools = make_tools(args.job, args.threads)
     cases = [case for case in CASES if args.only in str(case)]
     print(f"Median of {args.trials} trials (peak memory: the largest), {os.cpu_count()} processors, "
-          f"load {os.getloadavg()[0]:.1f} at the start; threads: {args.threads or 'each tool its default'}")
+          f"load {os.getloadavg()[0]:.1f} at the start; threads: {args.threads or 'each tool its default'}; "
+          f"processors: {args.cores or 'all'}")
     empty = run_measured(["true"])
     print(f"Measuring alone (a run of `true`): {empty.wall * 1000:.0f} ms wall, {empty.peak_kib / 1024:.0f} MiB peak")
     with tempfile.TemporaryDirectory() as name:
@@ -228,7 +240,7 @@ def main():
         for case in cases:
             source = write_source(folder, case)
             target = str(folder / f"target.{case.target_type}")
-            rows = [measure(tool, case, source, target, args.trials, args.threads) for tool in tools]
+            rows = [measure(tool, case, source, target, args.trials, args.threads, args.cores) for tool in tools]
             print_case(case, rows)
             if case == CASES[0]:
                 print_memory_goal(rows)

@@ -4,6 +4,7 @@
 
 #include "documents/filter_doc.h"
 #include "documents/resize_base.h"
+#include "foundation/base/pixel_convert.h"
 #include "imagefiles/image_writer.h"
 
 namespace {
@@ -14,7 +15,9 @@ std::uint32_t RasterHeight(const ImageHandle& image) {
 
 }  // namespace
 
-DocRowIO::DocRowIO(ResizeBase& job) : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
+DocRowIO::DocRowIO(ResizeBase& job, PixelFormat rowsType)
+    : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
+    m_rowsType = rowsType;
     Bind(&job, GetHeight());
 }
 
@@ -35,7 +38,9 @@ bool DocRowIO::WriteRow(std::int32_t, std::uint32_t count, std::int32_t y, const
     return false;
 }
 
-PixelFormat DocRowIO::GetPixelType() const { return m_document->GetLoadPixelType(); }
+PixelFormat DocRowIO::GetPixelType() const {
+    return m_rowsType != kPixelFormatNone ? m_rowsType : m_document->GetLoadPixelType();
+}
 
 std::uint32_t DocRowIO::GetWidth() const { return m_document->GetCroppedImageInfo().GetWidth(); }
 
@@ -51,7 +56,16 @@ void DocRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std:
     int row = std::clamp(y, 0, lastRow);
     if (writer && writer->IsBottomUp())
         row = lastRow - row;
-    ReadPixels(x, count, image.GetRow(row), static_cast<std::uint32_t>(image.GetWidth()), out);
+    const auto width = static_cast<std::uint32_t>(image.GetWidth());
+    const PixelFormat rowsType = GetPixelType();
+    if (image.GetPixelType() == rowsType) {
+        ReadPixels(x, count, image.GetRow(row), width, out);
+        return;
+    }
+    // The conversion a reader makes when asked for another type, so the rows are those of a load in it.
+    m_convertedRow.resize(static_cast<std::size_t>(RowStride(PixelFormatBits(rowsType), width)));
+    ConvertPixelRow(image.GetRow(row), m_convertedRow.data(), image.GetPixelType(), rowsType, width);
+    ReadPixels(x, count, m_convertedRow.data(), width, out);
 }
 
 ImageRowIO::ImageRowIO(ResizeBase& job, ImageHandle image) : DocRowIO(job, std::move(image)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/filter_row_io.h"
 #include "imagefiles/image_handle.h"
@@ -13,13 +14,15 @@ class ResizeBase;
 
 class DocRowIO : public FilterRowIO {
 public:
-    // Over the job's document copy: its transformed image at this moment (which may load the input).
-    explicit DocRowIO(ResizeBase& job);
+    // Over the job's document copy: its transformed image at this moment (which may load the input). Its rows
+    // are in rowsType, converted from the image's own type where they differ (the image may be loaded as
+    // stored while a save works in its writer's type); kPixelFormatNone keeps the document's load type.
+    explicit DocRowIO(ResizeBase& job, PixelFormat rowsType = kPixelFormatNone);
 
     // Converts the samples into the job's output line for row y and hands it to the job's writer; a refused
     // row also fails the job. The line always starts at the target's left edge, so x is not used.
     bool WriteRow(std::int32_t x, std::uint32_t count, std::int32_t y, const std::uint16_t* in) override;
-    // The document's load pixel type.
+    // The rows' type: the one given, else the document's load pixel type.
     PixelFormat GetPixelType() const override;
     // The size of the cropped, turned and flipped input.
     std::uint32_t GetWidth() const override;
@@ -41,6 +44,8 @@ private:
     ResizeBase& m_job;
     FilterDoc* m_document;
     ImageHandle m_image;  // keeps the image the adapter was built over alive
+    PixelFormat m_rowsType = kPixelFormatNone;
+    std::vector<std::uint8_t> m_convertedRow;  // a row of the image in the rows' type, when they differ
 };
 
 class ImageRowIO final : public DocRowIO {

@@ -88,7 +88,7 @@ bool ResizeSaveBase::Begin() {
                  IntRect(0, 0, static_cast<std::int32_t>(header->GetWidth()),
                          static_cast<std::int32_t>(header->GetHeight())));
     }
-    auto source = std::make_unique<DocRowIO>(*this);
+    auto source = std::make_unique<DocRowIO>(*this, header->GetPixelType());
     // An input that cannot be loaded, or has no pixels, gives the method nothing to read. The document's
     // loading does not always say so (a failure it remembers, a header it cannot read), so the save does.
     if (!source->HasImage()) {
@@ -96,7 +96,7 @@ bool ResizeSaveBase::Begin() {
         return false;
     }
     SetSource(std::move(source));
-    SetSink(std::make_unique<DocRowIO>(*this));
+    SetSink(std::make_unique<DocRowIO>(*this, header->GetPixelType()));
     if (!WorkingMemoryFits(header->GetBytesPerRow()))
         return false;
     return OpenOutput(*header);
@@ -113,7 +113,9 @@ std::unique_ptr<ImageHeader> ResizeSaveBase::MakeOutputHeader(const ImageWriter&
     const PixelFormat outputType = OutputPixelType(writer, document.GetInputPixelType());
     auto header = std::make_unique<ImageHeader>();
     header->Set(width, height, outputType, resolution, resolution);
-    document.SetLoadPixelType(outputType);
+    // The input is loaded as stored, whatever the writer takes: the job's copy has it so already, and one
+    // decode serves both; the rows are converted to the writer's type as the method reads them.
+    document.SetLoadPixelType(kPixelFormatNone);
     header->CopyAttachments(document.GetImageInfo());
     return header;
 }

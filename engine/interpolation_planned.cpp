@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
 #include <vector>
 
 #include "engine/filter_job.h"
 #include "engine/row_band_runner.h"
 #include "engine/row_interpolator.h"
 #include "engine/unsharp_mask.h"
+#include "engine/worker_pool.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ unsigned ThreadsFor(const InterpolationRun& run, unsigned requested) {
     std::uint64_t threads = requested;
     if (requested == 0) {
         const std::uint64_t pixels = rows * static_cast<std::uint64_t>(run.geometry.targetWidth);
-        const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+        const unsigned processors = UsableProcessors();
         threads = std::clamp<std::uint64_t>(pixels / kMinPixelsPerThread, 1, processors);
     }
     return static_cast<unsigned>(std::clamp<std::uint64_t>(threads, 1, rows));

@@ -9,6 +9,6 @@
 // Whether the planned computation has loops for rows of this many channels (1 to 4).
 bool PlannedInterpolationHandles(std::uint32_t channels);
 
-// threads counts the job's thread; 0 takes one per processor, fewer for small runs. Throws std::bad_alloc
+// threads counts the job's thread; 0 takes one per usable processor, fewer for small runs. Throws std::bad_alloc
 // when memory runs out.
 InterpolationResult RunPlannedInterpolation(const InterpolationRun& run, unsigned threads);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
+
+#include "engine/worker_pool.h"
 
 namespace {
 
@@ -34,26 +35,33 @@ private:
 
 RowBandRunner::RowBandRunner(unsigned threads) : threads_(std::max(threads, 1u)) {}
 
-RowBandRunner::~RowBandRunner() { StopWorkers(); }
-
 void RowBandRunner::Run(Work& work) {
     stop_ = false;
     std::int64_t tasks = work.PrepareBatch(0);
     if (tasks == 0)
         return;
-    StartWorkers(work);
-    struct WorkerGuard {
-        RowBandRunner& runner;
-        ~WorkerGuard() { runner.StopWorkers(); }
-    } guard{*this};
-
     const CallerStop callerStop(*this, work);
-    Publish(tasks);
+    const WorkerStop workerStop(stop_);
+    // A task that gave up raised the flag (or saw it raised): the tasks left are skipped.
+    auto compute = [&](std::size_t task, unsigned worker) {
+        if (!stop_.load(std::memory_order_relaxed))
+            work.ComputeTask(static_cast<std::int64_t>(task), worker,
+                             worker == 0 ? static_cast<const StopCheck&>(callerStop) : workerStop);
+    };
+    const auto poll = [&] { Poll(work); };
+    WorkerPool pool(threads_);
+    // Leaving in any way (an exception from the work included), the other threads skip what is left of
+    // their batch before they are joined.
+    const struct StopOnExit {
+        std::atomic<bool>& stop;
+        ~StopOnExit() { stop = true; }
+    } stopOnExit{stop_};
     for (std::int64_t batch = 0;; ++batch) {
+        pool.Start(static_cast<std::size_t>(tasks), compute);
         // The previous batch goes out while the others compute this one.
-        if (batch == 0 || work.DeliverBatch(batch - 1, callerStop))
-            ComputeTasks(work, tasks, 0, callerStop);
-        WaitForWorkers(work);
+        if (batch > 0)
+            work.DeliverBatch(batch - 1, callerStop);
+        pool.Finish(kPollInterval, poll);
         if (stop_)
             return;
         tasks = work.PrepareBatch(batch + 1);
@@ -61,85 +69,6 @@ void RowBandRunner::Run(Work& work) {
             work.DeliverBatch(batch, callerStop);
             return;
         }
-        Publish(tasks);
-    }
-}
-
-void RowBandRunner::StartWorkers(Work& work) {
-    {
-        std::lock_guard lock(lock_);
-        quitting_ = false;
-        generation_ = 0;
-    }
-    for (unsigned worker = 1; worker < threads_; ++worker) {
-        try {
-            workers_.emplace_back([this, &work, worker] { WorkerLoop(work, worker); });
-        } catch (const std::system_error&) {
-            break;  // fewer threads share the tasks
-        }
-    }
-}
-
-void RowBandRunner::StopWorkers() {
-    {
-        std::lock_guard lock(lock_);
-        quitting_ = true;
-    }
-    stop_ = true;
-    batchPublished_.notify_all();
-    workers_.clear();  // joins
-}
-
-void RowBandRunner::WorkerLoop(Work& work, unsigned worker) {
-    const WorkerStop stop(stop_);
-    std::uint64_t seen = 0;
-    for (;;) {
-        std::int64_t tasks = 0;
-        {
-            std::unique_lock lock(lock_);
-            batchPublished_.wait(lock, [&] { return quitting_ || generation_ != seen; });
-            if (quitting_)
-                return;
-            seen = generation_;
-            tasks = tasks_;
-        }
-        ComputeTasks(work, tasks, worker, stop);
-        {
-            std::lock_guard lock(lock_);
-            ++workersFinished_;
-        }
-        workerFinished_.notify_one();
-    }
-}
-
-void RowBandRunner::Publish(std::int64_t tasks) {
-    nextTask_ = 0;
-    {
-        std::lock_guard lock(lock_);
-        tasks_ = tasks;
-        workersFinished_ = 0;
-        ++generation_;
-    }
-    batchPublished_.notify_all();
-}
-
-// Takes tasks one by one until none is left or the run stops.
-void RowBandRunner::ComputeTasks(Work& work, std::int64_t tasks, unsigned worker, const StopCheck& stop) {
-    while (!stop_.load(std::memory_order_relaxed)) {
-        const std::int64_t task = nextTask_.fetch_add(1);
-        if (task >= tasks || !work.ComputeTask(task, worker, stop))
-            return;
-    }
-}
-
-// Waits until every other thread is done with the current batch, asking the job meanwhile.
-void RowBandRunner::WaitForWorkers(Work& work) {
-    std::unique_lock lock(lock_);
-    const auto allFinished = [this] { return workersFinished_ >= workers_.size(); };
-    while (!workerFinished_.wait_for(lock, kPollInterval, allFinished)) {
-        lock.unlock();
-        Poll(work);
-        lock.lock();
     }
 }
 

@@ -6,11 +6,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 class RowBandRunner {
 public:
@@ -41,9 +37,6 @@ public:
 
     // threads counts the calling thread.
     explicit RowBandRunner(unsigned threads);
-    RowBandRunner(const RowBandRunner&) = delete;
-    RowBandRunner& operator=(const RowBandRunner&) = delete;
-    ~RowBandRunner();
 
     // Prepares, computes and delivers batch after batch until one has no tasks or the run is aborted. The
     // threads live for this call only.
@@ -53,24 +46,8 @@ private:
     class WorkerStop;
     class CallerStop;
 
-    void StartWorkers(Work& work);
-    void StopWorkers();
-    void WorkerLoop(Work& work, unsigned worker);
-    void Publish(std::int64_t tasks);
-    void ComputeTasks(Work& work, std::int64_t tasks, unsigned worker, const StopCheck& stop);
-    void WaitForWorkers(Work& work);
     bool Poll(Work& work);
 
     unsigned threads_;
-    std::vector<std::jthread> workers_;
-
-    std::mutex lock_;
-    std::condition_variable batchPublished_;
-    std::condition_variable workerFinished_;
-    std::uint64_t generation_ = 0;  // counts published batches; guarded by lock_
-    std::int64_t tasks_ = 0;        // tasks of the current batch; guarded by lock_
-    unsigned workersFinished_ = 0;  // workers done with the current batch; guarded by lock_
-    bool quitting_ = false;         // guarded by lock_
-    std::atomic<std::int64_t> nextTask_{0};
     std::atomic<bool> stop_{false};
 };

@@ -1,6 +1,7 @@
 // Computes output rows of a kernel-method run from a plan made once per run: each output column's first tap
-// and the normalised weights of each distinct column fraction; each row's weights once per row. The inner
-// loops only multiply and add integers, with the loop for the run's tap and channel count chosen when the
+// and the normalised weights of its fraction, laid out for the channel count; each row's weights once per
+// row. The inner loops multiply and add integers (and, where columns have many different fractions, make
+// each tap-pair weight in the same pass), with the loop for the run's tap and channel count chosen when the
 // run is set up. Several threads may compute rows at once.
 #pragma once
 
@@ -30,8 +31,16 @@ public:
     // Bytes of source lines one more output row may need.
     std::size_t GetLineBytesPerRow() const;
 
-    using AccumulateFn = void (*)(const std::uint16_t* const* lines, const std::size_t* firstSample,
-                                  const std::int32_t* const* weights, std::size_t count, std::uint16_t* out);
+    // The loops for one tap and channel count: with a table of tap-pair weights per column, and with the
+    // columns' own weights (each repeated columnWeightCopies times) and the row's.
+    struct Accumulators {
+        void (*tabled)(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                       const std::int32_t* const* weights, std::size_t count, std::uint16_t* out);
+        void (*weighing)(const std::uint16_t* const* lines, const std::size_t* firstSample,
+                         const double* columnWeights, const double* scaledRowWeights, std::size_t count,
+                         std::uint16_t* out);
+        std::uint32_t columnWeightCopies;
+    };
 
 private:
     // Where each output column reads, and the normalised tap weights of each distinct column fraction.
@@ -40,22 +49,25 @@ private:
         std::vector<std::uint32_t> fraction;   // per column: its fraction's index
         std::vector<double> weights;           // taps weights per fraction
         std::uint32_t fractions = 0;
+        // With many fractions: per column, its weights each repeated as the weighing loop takes them; else
+        // empty.
+        std::vector<double> laneWeights;
     };
+    // The tap-pair weights of a row, per fraction, when they are tabled.
     struct Scratch {
         std::vector<std::int32_t> weights;
         std::vector<const std::int32_t*> columnWeights;
     };
 
-    static ColumnPlan MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes);
+    static ColumnPlan MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes, std::uint32_t copies);
     void ExpandPairWeights(const double* scaledRowWeights, std::uint32_t fraction, std::int32_t* out) const;
 
     const InterpolationRun& run_;
     std::int32_t taps_;
     std::uint32_t lanes_;
+    Accumulators accumulators_;
     ColumnPlan plan_;
     SourceLineWindow window_;
-    AccumulateFn accumulate_;
-    bool sharedFractions_;
     std::size_t weightStride_;
     std::vector<Scratch> scratch_;  // one per thread
 };

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/filter_row_io.h"
-#include "engine/vector_clones.h"
+#include "engine/vector_code.h"
 #include "foundation/base/memory.h"
 
 namespace {
@@ -55,7 +55,7 @@ struct LineTaps {
 // step into whole vectors without a scalar remainder. The sums come out the same in any order and grouping of
 // the taps: no part of them leaves 32 bits.
 template <std::size_t count>
-[[gnu::always_inline]] inline void SharpenStep(const LineTaps& taps, std::size_t first, std::uint16_t* out) {
+ORVALE_INLINE_LOOP void SharpenStep(const LineTaps& taps, std::size_t first, std::uint16_t* out) {
     std::int32_t sums[count] = {};
     for (std::size_t t = 0; t < taps.weightedCount; t += kTapsPerPass) {
         const std::uint16_t* const a = taps.weighted[t] + first;
@@ -91,7 +91,7 @@ template <std::size_t count>
 
 // A line in whole steps, the last one moved back to end with the line (its overlap is written twice with the
 // same values); lines shorter than a step sample by sample.
-ORVALE_VECTOR_CLONES void SharpenSamples(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
+ORVALE_INLINE_LOOP void SharpenSamplesLoop(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
     if (samples < kStep) {
         for (std::size_t s = 0; s < samples; ++s)
             SharpenStep<1>(taps, s, out);
@@ -99,6 +99,20 @@ ORVALE_VECTOR_CLONES void SharpenSamples(const LineTaps& taps, std::uint16_t* ou
     }
     for (std::size_t first = 0; first < samples; first += kStep)
         SharpenStep<kStep>(taps, std::min(first, samples - kStep), out);
+}
+
+#if defined(ORVALE_AVX2_CODE)
+ORVALE_AVX2_TARGET void SharpenSamplesAvx2(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
+    SharpenSamplesLoop(taps, out, samples);
+}
+#endif
+
+void SharpenSamples(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
+#if defined(ORVALE_AVX2_CODE)
+    if (ProcessorHasAvx2())
+        return SharpenSamplesAvx2(taps, out, samples);
+#endif
+    SharpenSamplesLoop(taps, out, samples);
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ CorvanePixel CorvaneEngine::SampleAdaptive(std::int64_t x, std::int64_t y, Corva
                  ConvolveTaps(place.sharp, place.stride, place.sharpWeights));
 }
 
-CORVANE_AVX2_TARGET CorvanePixel CorvaneEngine::SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
+ORVALE_AVX2_TARGET CorvanePixel CorvaneEngine::SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
                                                                    CorvaneSpanCache& cache) const {
-#if defined(CORVANE_AVX2_SUMS)
+#if defined(ORVALE_AVX2_CODE)
     const AdaptivePlace place = AdaptivePlaceAt(x, y, cache);
     return Adapt(ConvolveFourPlanesAvx2(place.smooth, place.stride, place.smoothWeights),
                  ConvolveTapsAvx2(place.sharp, place.stride, place.sharpWeights));

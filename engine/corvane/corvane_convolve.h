@@ -2,7 +2,7 @@
 // (h[a] * v[b]) >> 14: the product is truncated before the samples are multiplied. The weights are made once
 // per pair of phases (see CorvaneSpanCache), laid out so that one multiply-add instruction takes two taps of
 // all four bytes of a pixel. The scalar loop is the reference of the SSE2 one and of the AVX2 one, which
-// takes four taps of a row per instruction and serves processors that have it (CorvaneHasAvx2).
+// takes four taps of a row per instruction and serves processors that have it (ProcessorHasAvx2).
 #pragma once
 
 #include <algorithm>
@@ -12,19 +12,10 @@
 #include <cstring>
 
 #include "engine/corvane/corvane_fixed_point.h"
-#include "engine/vector_clones.h"
+#include "engine/vector_code.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-// The AVX2 sums are compiled for x86-64 beside the baseline, as the vector clones are.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ORVALE_THREAD_SANITIZER)
-#include <immintrin.h>
-#define CORVANE_AVX2_SUMS 1
-#define CORVANE_AVX2_TARGET __attribute__((target("avx2")))
-#else
-#define CORVANE_AVX2_TARGET
 #endif
 
 // The sums of four planes of one layout at the same place under the same weights.
@@ -148,21 +139,11 @@ inline CorvaneFusedPixels ConvolveFourPlanes(const CorvaneFusedTopLefts& topLeft
     return out;
 }
 
-// Whether this processor runs the AVX2 sums below; false where they are not compiled.
-inline bool CorvaneHasAvx2() {
-#if defined(CORVANE_AVX2_SUMS)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-#else
-    return false;
-#endif
-}
-
-#if defined(CORVANE_AVX2_SUMS)
+#if defined(ORVALE_AVX2_CODE)
 // Four pixels p0 p1 p2 p3 of a row, in both halves of a vector, to 16-bit words: the bytes of p0 and p1
 // alternating in the low half (a0c0 a1c0 a0c1 ...), those of p2 and p3 in the high half; so one multiply-add
 // with a row's first two weight pairs takes all four taps.
-CORVANE_AVX2_TARGET inline __m256i CorvaneFourTapWords(const std::uint8_t* pixels) {
+ORVALE_AVX2_TARGET inline __m256i CorvaneFourTapWords(const std::uint8_t* pixels) {
     const __m256i order = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
                                            8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
     return _mm256_shuffle_epi8(
@@ -171,7 +152,7 @@ CORVANE_AVX2_TARGET inline __m256i CorvaneFourTapWords(const std::uint8_t* pixel
 
 // The Taps x Taps sum from topLeft, unrounded: both halves together hold the four bytes' sums.
 template <int Taps>
-CORVANE_AVX2_TARGET inline __m256i CorvaneTapSumsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+ORVALE_AVX2_TARGET inline __m256i CorvaneTapSumsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
                                                       const CorvaneTapWeights<Taps>& weights) {
     static_assert(Taps == 4 || Taps == 6);
     __m256i sums = _mm256_setzero_si256();
@@ -196,12 +177,12 @@ CORVANE_AVX2_TARGET inline __m256i CorvaneTapSumsAvx2(const std::uint8_t* topLef
 }
 
 // Rounded, shifted down and clamped to bytes as the reference does; the saturating packs clamp.
-CORVANE_AVX2_TARGET inline __m256i CorvaneRoundSums(__m256i sums) {
+ORVALE_AVX2_TARGET inline __m256i CorvaneRoundSums(__m256i sums) {
     return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kQ14Half)), kQ14Shift);
 }
 
 template <int Taps>
-CORVANE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+ORVALE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
                                                          const CorvaneTapWeights<Taps>& weights) {
     const __m256i sums = CorvaneTapSumsAvx2(topLeft, stride, weights);
     const __m128i shifted = _mm256_castsi256_si128(CorvaneRoundSums(
@@ -214,7 +195,7 @@ CORVANE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* top
 }
 
 template <int Taps>
-CORVANE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const CorvaneFusedTopLefts& topLefts,
+ORVALE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const CorvaneFusedTopLefts& topLefts,
                                                                      std::ptrdiff_t stride,
                                                                      const CorvaneTapWeights<Taps>& weights) {
     const __m256i a = CorvaneTapSumsAvx2(topLefts[0], stride, weights);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "engine/corvane/corvane_shared_tables.h"
 #include "engine/corvane/corvane_strip_geometry.h"
@@ -267,7 +266,7 @@ unsigned DefaultCorvaneThreads(const CorvaneParams& params) {
             : 0;
     const std::uint64_t pixels = std::max(targetPixels, sourcePixels);
     const auto worthwhile = static_cast<unsigned>(std::min<std::uint64_t>(pixels / kMinPixelsPerThread, 1024));
-    return std::clamp(std::min(std::thread::hardware_concurrency(), worthwhile), 1u, 1024u);
+    return std::clamp(std::min(UsableProcessors(), worthwhile), 1u, 1024u);
 }
 
 bool RunCorvaneEngine(CorvaneParams& params, CorvaneMode mode, unsigned threads) {

@@ -70,8 +70,8 @@ public:
     CorvanePixel SampleLanczos3(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
     // Lanczos-3 and B-spline blended by the edge strength, pushed towards the local minimum or maximum.
     CorvanePixel SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
-    // The same with the AVX2 sums, for processors that have them (CorvaneHasAvx2).
-    CORVANE_AVX2_TARGET CorvanePixel SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
+    // The same with the AVX2 sums, for processors that have them (ProcessorHasAvx2).
+    ORVALE_AVX2_TARGET CorvanePixel SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
                                                         CorvaneSpanCache& cache) const;
     // Readies the cache for target columns first to end - 1 of the target row at source position y, with the
     // noise of the detail when it is on.

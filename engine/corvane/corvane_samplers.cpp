@@ -91,7 +91,7 @@ void CorvaneEngine::ChooseSampler(CorvaneMode mode, bool withDetail) {
             sampler_ = SpanFor<&CorvaneEngine::SampleLanczos3>(withDetail);
             break;
         case CorvaneMode::kAdaptive:
-            sampler_ = CorvaneHasAvx2() && !scalarReference_
+            sampler_ = ProcessorHasAvx2() && !scalarReference_
                            ? SpanFor<&CorvaneEngine::SampleAdaptiveAvx2>(withDetail)
                            : SpanFor<&CorvaneEngine::SampleAdaptive>(withDetail);
             break;

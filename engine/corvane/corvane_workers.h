@@ -1,65 +1,16 @@
-// The threads of one engine run. The calling thread hands out a set of independent items (rows of a strip
-// pass, spans of target rows), takes items itself as worker 0 and waits until every item is done. With one
-// thread the items run in order on the calling thread.
+// The threads of one engine run: the engine's worker pool, also lent to the params for work on finished
+// rows.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <cstddef>
-#include <cstdint>
-#include <mutex>
-#include <thread>
-#include <vector>
-
 #include "engine/corvane/corvane_params.h"
+#include "engine/worker_pool.h"
 
-class CorvaneWorkers final : public CorvaneThreads {
+class CorvaneWorkers final : public WorkerPool, public CorvaneThreads {
 public:
-    // threads counts the calling thread; fewer threads run when the system refuses to start more.
-    explicit CorvaneWorkers(unsigned threads);
-    CorvaneWorkers(const CorvaneWorkers&) = delete;
-    CorvaneWorkers& operator=(const CorvaneWorkers&) = delete;
-    ~CorvaneWorkers();
+    using WorkerPool::WorkerPool;
 
-    unsigned Threads() const { return static_cast<unsigned>(threads_.size()) + 1; }
     unsigned Count() const override { return Threads(); }
-
-    // Hands items 0 to count - 1 to the other threads: task(item, worker) runs each, worker 0 being the calling
-    // thread and the others 1 onward. The calling thread joins in with Finish, and may do other work in
-    // between; the task is not copied and must stay until Finish returns.
-    template <class Task>
-    void Start(std::size_t count, Task& task) {
-        StartItems(count, &task, [](void* context, std::size_t item, unsigned worker) {
-            (*static_cast<Task*>(context))(item, worker);
-        });
-    }
-    // Takes items until none is left, then waits until the other threads are done with theirs.
-    void Finish();
-    template <class Task>
-    void ForEach(std::size_t count, Task&& task) {
-        Start(count, task);
-        Finish();
-    }
     void ForEachItem(std::size_t count, const Task& task) override {
         ForEach(count, [&task](std::size_t item, unsigned worker) { task(item, worker); });
     }
-
-private:
-    using RunItem = void (*)(void* context, std::size_t item, unsigned worker);
-
-    void StartItems(std::size_t count, void* context, RunItem run);
-    void WorkerLoop(unsigned worker);
-    void TakeItems(unsigned worker);
-
-    std::vector<std::jthread> threads_;
-    std::mutex lock_;
-    std::condition_variable started_;
-    std::condition_variable finished_;
-    std::uint64_t generation_ = 0;  // counts the Start calls; guarded by lock_
-    unsigned workersDone_ = 0;      // threads done with the current items; guarded by lock_
-    bool quitting_ = false;         // guarded by lock_
-    void* context_ = nullptr;
-    RunItem run_ = nullptr;
-    std::size_t count_ = 0;
-    std::atomic<std::size_t> next_{0};
 };

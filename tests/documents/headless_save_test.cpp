@@ -23,6 +23,7 @@
 #include "imagefiles/image_loading.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/engine/test_methods.h"
+#include "imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -184,14 +185,21 @@ TEST_F(HeadlessSaveTest, TheJobHandsItsThreadCountToTheMethodsCopy) {
     }
 }
 
-// The job's copy of the document loads the input as stored, then the job loads it in the type it writes;
-// when that is the stored type, both loads are one decode, one image in the cache.
-TEST_F(HeadlessSaveTest, ASaveInTheInputsOwnTypeDecodesItOnce) {
-    for (const std::string input : {"grey.tga", "colour.tga"}) {
-        for (const std::string output : {"once.tga", "once.png"}) {
-            SCOPED_TRACE(input + " " + output);
+// The job's copy of the document loads the input as stored, and the save reads that same image, converting
+// its rows to the writer's type: one decode, one image in the cache, whatever types the reader and the
+// writer use (a JPEG reader's RGB and a writer's BGR, 16-bit input into an 8-bit writer...).
+TEST_F(HeadlessSaveTest, ASaveDecodesItsInputOnceWhateverTypesReaderAndWriterUse) {
+    ASSERT_TRUE(Save("colour.tga", "-w 8 -h 6", "bilinear", "colour.jpg").saved);
+    ASSERT_TRUE(Save("colour.tga", "-w 8 -h 6", "bilinear", "colour.tif").saved);
+    std::vector<std::string> inputs = {"grey.tga", "colour.tga", "colour.jpg", "colour.tif"};
+    const fs::path deep = TestDataFolder("pngsuite") / "basn2c16.png";
+    if (!TestDataFolder("pngsuite").empty() && fs::exists(deep))
+        inputs.push_back(deep.string());
+    for (const std::string& input : inputs) {
+        for (const std::string& extension : WritableExtensions()) {
+            SCOPED_TRACE(input + " to " + extension);
             GetImageCache().Clear();
-            ASSERT_TRUE(Save(input, "-w 5 -h 4", "bilinear", output).saved);
+            ASSERT_TRUE(Save(input, "-w 5 -h 4", "bilinear", "once." + extension).saved);
             EXPECT_EQ(GetImageCache().GetEntryCount(), 1u);
         }
     }

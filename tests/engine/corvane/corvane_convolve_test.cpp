@@ -104,9 +104,9 @@ TEST_F(CorvaneConvolveRandom, FourPlaneSumsEqualTheReference) {
     }
 }
 
-#if defined(CORVANE_AVX2_SUMS)
+#if defined(ORVALE_AVX2_CODE)
 TEST_F(CorvaneConvolveRandom, Avx2SumsEqualTheReference) {
-    if (!CorvaneHasAvx2())
+    if (!ProcessorHasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
     for (int trial = 0; trial < 2000; ++trial) {
         NextPlanes();

@@ -1,8 +1,22 @@
-#include "engine/corvane/corvane_workers.h"
+#include "engine/worker_pool.h"
 
+#include <algorithm>
 #include <system_error>
 
-CorvaneWorkers::CorvaneWorkers(unsigned threads) {
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+unsigned UsableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+WorkerPool::WorkerPool(unsigned threads) {
     for (unsigned worker = 1; worker < threads; ++worker) {
         try {
             threads_.emplace_back([this, worker] { WorkerLoop(worker); });
@@ -12,7 +26,7 @@ CorvaneWorkers::CorvaneWorkers(unsigned threads) {
     }
 }
 
-CorvaneWorkers::~CorvaneWorkers() {
+WorkerPool::~WorkerPool() {
     {
         const std::lock_guard lock(lock_);
         quitting_ = true;
@@ -21,7 +35,7 @@ CorvaneWorkers::~CorvaneWorkers() {
     threads_.clear();  // joins
 }
 
-void CorvaneWorkers::StartItems(std::size_t count, void* context, RunItem run) {
+void WorkerPool::StartItems(std::size_t count, void* context, RunItem run) {
     {
         const std::lock_guard lock(lock_);
         context_ = context;
@@ -34,14 +48,14 @@ void CorvaneWorkers::StartItems(std::size_t count, void* context, RunItem run) {
     started_.notify_all();
 }
 
-void CorvaneWorkers::Finish() {
+void WorkerPool::Finish() {
     TakeItems(0);
     std::unique_lock lock(lock_);
-    finished_.wait(lock, [this] { return workersDone_ == threads_.size(); });
+    finished_.wait(lock, [this] { return AllDone(); });
 }
 
 // Every thread takes part in every Start, so none can still be busy with the items of the one before.
-void CorvaneWorkers::WorkerLoop(unsigned worker) {
+void WorkerPool::WorkerLoop(unsigned worker) {
     std::uint64_t seen = 0;
     for (;;) {
         {
@@ -60,7 +74,7 @@ void CorvaneWorkers::WorkerLoop(unsigned worker) {
     }
 }
 
-void CorvaneWorkers::TakeItems(unsigned worker) {
+void WorkerPool::TakeItems(unsigned worker) {
     for (;;) {
         const std::size_t item = next_.fetch_add(1);
         if (item >= count_)

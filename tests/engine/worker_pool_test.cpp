@@ -1,14 +1,19 @@
-#include "engine/corvane/corvane_workers.h"
+#include "engine/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace {
 
-TEST(CorvaneWorkers, EveryItemRunsOnceOnEveryStart) {
-    CorvaneWorkers workers(4);
+TEST(WorkerPoolTest, EveryItemRunsOnceOnEveryStart) {
+    WorkerPool workers(4);
     for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
         std::vector<std::atomic<int>> runs(count);
         workers.ForEach(count, [&](std::size_t item, unsigned worker) {
@@ -20,8 +25,8 @@ TEST(CorvaneWorkers, EveryItemRunsOnceOnEveryStart) {
     }
 }
 
-TEST(CorvaneWorkers, OneThreadRunsTheItemsInOrderOnTheCaller) {
-    CorvaneWorkers workers(1);
+TEST(WorkerPoolTest, OneThreadRunsTheItemsInOrderOnTheCaller) {
+    WorkerPool workers(1);
     EXPECT_EQ(workers.Threads(), 1u);
     std::vector<std::size_t> order;
     workers.ForEach(5, [&](std::size_t item, unsigned worker) {
@@ -32,13 +37,29 @@ TEST(CorvaneWorkers, OneThreadRunsTheItemsInOrderOnTheCaller) {
 }
 
 // The calling thread may do other work between handing out the items and joining in.
-TEST(CorvaneWorkers, StartThenFinish) {
-    CorvaneWorkers workers(3);
+TEST(WorkerPoolTest, StartThenFinish) {
+    WorkerPool workers(3);
     std::atomic<int> sum{0};
     auto add = [&](std::size_t item, unsigned) { sum += static_cast<int>(item); };
     workers.Start(100, add);
     workers.Finish();
     EXPECT_EQ(sum.load(), 4950);
 }
+
+#if defined(__linux__)
+// A process confined to some processors (`taskset -c 0,1`) starts no more threads than it may run.
+TEST(WorkerPoolTest, UsableProcessorsFollowTheAffinityMask) {
+    EXPECT_GE(UsableProcessors(), 1u);
+    unsigned confined = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(static_cast<int>(sched_getcpu()), &one);
+        if (sched_setaffinity(0, sizeof(one), &one) == 0)
+            confined = UsableProcessors();
+    }).join();
+    EXPECT_EQ(confined, 1u);
+}
+#endif
 
 }  // namespace

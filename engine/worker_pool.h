@@ -1,0 +1,77 @@
+// The threads of one computation. The calling thread hands out a set of independent items (rows of a batch,
+// rows of a strip pass, spans of target rows), takes items itself as worker 0 and waits until every item is
+// done. With one thread the items run in order on the calling thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+
+// The processors this process may run on (its affinity mask, as `taskset` sets it), at least 1: the most
+// threads worth starting.
+unsigned UsableProcessors();
+
+class WorkerPool {
+public:
+    // threads counts the calling thread; fewer threads run when the system refuses to start more.
+    explicit WorkerPool(unsigned threads);
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
+
+    unsigned Threads() const { return static_cast<unsigned>(threads_.size()) + 1; }
+
+    // Hands items 0 to count - 1 to the other threads: task(item, worker) runs each, worker 0 being the calling
+    // thread and the others 1 onward. The calling thread joins in with Finish, and may do other work in
+    // between; the task is not copied and must stay until Finish returns.
+    template <class Task>
+    void Start(std::size_t count, Task& task) {
+        StartItems(count, &task, [](void* context, std::size_t item, unsigned worker) {
+            (*static_cast<Task*>(context))(item, worker);
+        });
+    }
+    // Takes items until none is left, then waits until the other threads are done with theirs.
+    void Finish();
+    // The same, calling poll() every `interval` while it waits for the other threads.
+    template <class Poll>
+    void Finish(std::chrono::milliseconds interval, Poll&& poll) {
+        TakeItems(0);
+        std::unique_lock lock(lock_);
+        while (!finished_.wait_for(lock, interval, [this] { return AllDone(); })) {
+            lock.unlock();
+            poll();
+            lock.lock();
+        }
+    }
+    template <class Task>
+    void ForEach(std::size_t count, Task&& task) {
+        Start(count, task);
+        Finish();
+    }
+
+private:
+    using RunItem = void (*)(void* context, std::size_t item, unsigned worker);
+
+    void StartItems(std::size_t count, void* context, RunItem run);
+    void WorkerLoop(unsigned worker);
+    void TakeItems(unsigned worker);
+    bool AllDone() const { return workersDone_ == threads_.size(); }
+
+    std::vector<std::jthread> threads_;
+    std::mutex lock_;
+    std::condition_variable started_;
+    std::condition_variable finished_;
+    std::uint64_t generation_ = 0;  // counts the Start calls; guarded by lock_
+    std::size_t workersDone_ = 0;   // threads done with the current items; guarded by lock_
+    bool quitting_ = false;         // guarded by lock_
+    void* context_ = nullptr;
+    RunItem run_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+};

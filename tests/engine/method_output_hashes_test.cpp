@@ -1,0 +1,268 @@
+// Every registered method's output, pinned by hashes taken from a known-good build: at integer and
+// non-integer scales, enlarging and reducing, from 8- and 16-bit sources, on one thread and on eight. Any
+// change to how rows are computed, batched or handed on must leave these bytes as they are.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+
+#include "engine/fake_filter_job.h"
+#include "engine/method_registration.h"
+#include "engine/recording_row_io.h"
+#include "engine/registry_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kSourceWidth = 120;
+constexpr std::uint32_t kSourceHeight = 80;
+
+struct Scale {
+    const char* name;
+    FloatRect from;
+    std::int32_t targetWidth, targetHeight;
+};
+
+const Scale kScales[] = {
+    {"x4", FloatRect(0, 0, kSourceWidth, kSourceHeight), 480, 320},
+    {"x3.33", FloatRect(0, 0, kSourceWidth, kSourceHeight), 400, 266},
+    {"x1.1", FloatRect(0, 0, kSourceWidth, kSourceHeight), 132, 88},
+    {"/1.7", FloatRect(0, 0, kSourceWidth, kSourceHeight), 71, 47},
+    {"/3.53", FloatRect(0, 0, kSourceWidth, kSourceHeight), 34, 23},
+    {"fractional region", FloatRect(3.5f, 2.25f, 100.3f, 70.7f), 173, 91},
+};
+constexpr std::size_t kScaleCount = std::size(kScales);
+
+// A method, one of its presets and a source format, with the hash of each scale's output.
+struct PinnedOutput {
+    const char* method;
+    std::size_t preset;
+    PixelFormat format;
+    std::array<std::uint64_t, kScaleCount> hashes;
+};
+
+// Kernel presets: 0 sharpens, 1 does not. Corvane presets: 0 "Generic", 5 "Photo - Grained", 8 "Text".
+const PinnedOutput kPinned[] = {
+    {"nn", 0, kPixelFormatRGB24,
+      {0xd63a9bef6e34071ull, 0x88bea8e9e6617fafull, 0xfbcc835eda902e9bull,
+       0xf578f4aa2be468e7ull, 0xd3ceabf831dad69bull, 0x98df2d6de971e691ull}},
+    {"nn", 0, kPixelFormatRGB48,
+      {0xf39270957786bedull, 0xb7636a0188d31d91ull, 0x3c4541fe242a49dfull,
+       0x1d7f72ffcdd5b5cdull, 0x7804a1ebb357ee29ull, 0xb8cf420cddaa7024ull}},
+    {"nn", 1, kPixelFormatRGB24,
+      {0x12051c369505fba5ull, 0x5f899967a275167dull, 0x4a23e6d695925f51ull,
+       0x3850b57d72f64e81ull, 0x15947b02c1fe630dull, 0x19b097649b7c8383ull}},
+    {"nn", 1, kPixelFormatRGB48,
+      {0x9eba5e539477ab25ull, 0xbda01f8bda6a93c0ull, 0x2c13327dea2d7e2ull,
+       0xbb60a767628273aaull, 0x81a6d23caf23260dull, 0x782cbfe93427bfa3ull}},
+    {"bilinear", 0, kPixelFormatRGB24,
+      {0xe1b97f28d4b8a64dull, 0xdaaa9c5e69853939ull, 0xbea0824b2b50b37ull,
+       0xf0de210642fa1c9full, 0x7dd9ecb3d3a2e015ull, 0xd542a29f96a7657full}},
+    {"bilinear", 0, kPixelFormatRGB48,
+      {0xd8abcf5172b29d3bull, 0x91f15a03d706c9f0ull, 0xf2324ed9403800full,
+       0xa79b536bcfc2de8ull, 0x1e6b7e7898d99d43ull, 0x2054935df0d530afull}},
+    {"bilinear", 1, kPixelFormatRGB24,
+      {0x1735eee6cebc978full, 0x541873095ec3ed93ull, 0xa391eb664e399f65ull,
+       0x4441867a0c326cebull, 0xaffdd09d481a89b5ull, 0x29648c0a456364d3ull}},
+    {"bilinear", 1, kPixelFormatRGB48,
+      {0x3b64c98cc2dcb5eaull, 0xd83a973f4d2e2233ull, 0x7b1654fbba07568eull,
+       0xe43017db8f718bbeull, 0xb76a25fde54ce1efull, 0x25bbb08d70318cc9ull}},
+    {"hermite", 0, kPixelFormatRGB24,
+      {0xb8cc2d295e808b27ull, 0x7898ad01833d3cebull, 0x3f61e56908d46b69ull,
+       0x4f538752c0ee0263ull, 0x64b84775b2cfbc6full, 0x9f8621ea3a3dbf53ull}},
+    {"hermite", 0, kPixelFormatRGB48,
+      {0x8e7dab52768944c5ull, 0x64ad5e2296ef8914ull, 0xb616f27249c6a691ull,
+       0x2b6beb28786439bcull, 0xb7bd778322bb1fc9ull, 0xcdc34eb783e41338ull}},
+    {"hermite", 1, kPixelFormatRGB24,
+      {0x96cc1e9f076cfdd1ull, 0xe82015670cc4b0abull, 0x1684da651fa6f9c7ull,
+       0x726b4e1c0c6d25fbull, 0x3a7059410ecaacb7ull, 0x46118a181af0ae75ull}},
+    {"hermite", 1, kPixelFormatRGB48,
+      {0xfd819987e542cc20ull, 0xc223979d43092946ull, 0x9c2babc26386356dull,
+       0x35575bef4b4938f3ull, 0xe95ac36b1c0ff800ull, 0x9e244badb4376630ull}},
+    {"bell", 0, kPixelFormatRGB24,
+      {0xf1b6686e30c02ad5ull, 0x577d4084213b61b1ull, 0xd949c0de4b2d049full,
+       0xa4df21b492123ab5ull, 0x417c60b4968a81e5ull, 0x657237eb82f99d4full}},
+    {"bell", 0, kPixelFormatRGB48,
+      {0xf136cb33f598eb10ull, 0x3bb31c4710680f83ull, 0xd219a796d3432d41ull,
+       0xeffb14240f6aaae0ull, 0x6ae68e14a60223ull, 0x434c007c5028d128ull}},
+    {"bell", 1, kPixelFormatRGB24,
+      {0x22275addb6a98845ull, 0xfc39d92631afda87ull, 0x980315ece65362ddull,
+       0x8f39414f354e9acbull, 0x80401c22f3a6c309ull, 0xb14ab69e245ca1bbull}},
+    {"bell", 1, kPixelFormatRGB48,
+      {0x393b4441cab71ac0ull, 0x2b84e19d4f350cccull, 0x7cc960b492cba6f6ull,
+       0x15c52de569092c8ull, 0x95849d831557c5a9ull, 0x93835fa12c7c5bccull}},
+    {"mitchell", 0, kPixelFormatRGB24,
+      {0x8b1fbdf40f499809ull, 0x39480e76db2f3c27ull, 0x2ee775136d8b9e37ull,
+       0xf3861d82d4a6a0b1ull, 0xf9adcf49c3c290efull, 0x7719ac571334e32bull}},
+    {"mitchell", 0, kPixelFormatRGB48,
+      {0x270f8cca793c4bf4ull, 0xa1418ae5e33cc812ull, 0xeb39c1d3e179d13dull,
+       0x13d467800689e7d1ull, 0xb7374aa23fa6b9eaull, 0x7ea60c7603b2050eull}},
+    {"mitchell", 1, kPixelFormatRGB24,
+      {0xd03920454d6234cdull, 0x70919b1925b3ba5ull, 0xb724f487de197abdull,
+       0xafe32d10eb765fa7ull, 0x2b88582b44dbef91ull, 0x4ea5eae03b07e7e5ull}},
+    {"mitchell", 1, kPixelFormatRGB48,
+      {0x357aa69c657ee025ull, 0x20d0f1bcdf385c1bull, 0x6d2361d1cf811668ull,
+       0xf954b57596ed765aull, 0x91223fc6202dfe09ull, 0x927469d5d688c91bull}},
+    {"catmullrom", 0, kPixelFormatRGB24,
+      {0xe2351d67787d00f9ull, 0xe130c040c79d8975ull, 0xcfe42b237180c041ull,
+       0xac7a9b45014bd6b7ull, 0xeba7b3c63e8030f9ull, 0x8bd8800c5c3a1ecfull}},
+    {"catmullrom", 0, kPixelFormatRGB48,
+      {0x9d667ea6b30741b4ull, 0x24c32d99525b208dull, 0xdfcd9a7dc44953b5ull,
+       0xb25611c583c3d8d9ull, 0x48e4404506f3303dull, 0xc66a20fd971e9388ull}},
+    {"catmullrom", 1, kPixelFormatRGB24,
+      {0x98af31125203980bull, 0x2f690513041a749ull, 0x8e65e45a56956d87ull,
+       0xc9cdc4ab79f90fa3ull, 0x4f82cf1c525b298bull, 0xfadfb3c901fbda4dull}},
+    {"catmullrom", 1, kPixelFormatRGB48,
+      {0xd653a1035b5b9f2dull, 0xb4c2460dbc1567ull, 0xf19c71b4d9e6f170ull,
+       0x3e93f4cb4e4cfbcbull, 0xa3b75f813874e19dull, 0x3be91690c138486dull}},
+    {"bspline", 0, kPixelFormatRGB24,
+      {0xe434ffb44303572dull, 0x53b73a85b63712b3ull, 0xc41a25a321d3716bull,
+       0x60f1bcdec7e3b121ull, 0x87ee22143b2c1cd1ull, 0xa90098a72b9f209ull}},
+    {"bspline", 0, kPixelFormatRGB48,
+      {0xc29f1f4d3ba02d23ull, 0xb37f7bd2ec0b4ac7ull, 0x13cc8fbf34ea2b53ull,
+       0xce03f8dc0d0ec7aeull, 0x5b0375ab14b45b0bull, 0x24c21a7661c09a35ull}},
+    {"bspline", 1, kPixelFormatRGB24,
+      {0x127c1d822616f0ffull, 0xe0df576b9dd8fdadull, 0xa3e847aed4d8b9b5ull,
+       0x36b83039274b742bull, 0xcab3c60c87cd5c8bull, 0x1de9aee00d4e6f51ull}},
+    {"bspline", 1, kPixelFormatRGB48,
+      {0xa6de5780d512ed34ull, 0x293d20aa2d1139a9ull, 0x897c94e8d2b30f20ull,
+       0x3588614aea48f1e4ull, 0x897c4cc02492a99bull, 0x5b29525cdf4d94c2ull}},
+    {"bicubic", 0, kPixelFormatRGB24,
+      {0x5f916902bde9f79full, 0x29e99347cd65fe9bull, 0xcdfa613c2923adefull,
+       0x25969f593e002d59ull, 0x55ba2567d852f27full, 0xa8b36215b92b8357ull}},
+    {"bicubic", 0, kPixelFormatRGB48,
+      {0xe4c8875d62957012ull, 0xeace6ce189f726cull, 0x13161306a5bf4564ull,
+       0x831e0357eb36d29ull, 0x4107d1bd71e25955ull, 0x7e2a64885e63caa4ull}},
+    {"bicubic", 1, kPixelFormatRGB24,
+      {0xfbf7c914e4be5c2full, 0x4fb3c7bb34785e35ull, 0xf5ad793cd661b7dfull,
+       0x65e5155f3599cb01ull, 0x9c83aa1fa2c76f95ull, 0xa6819fe626f355e1ull}},
+    {"bicubic", 1, kPixelFormatRGB48,
+      {0xd8450de1e12f93beull, 0x2f4bcdae7a16full, 0x8352eb768bd4251bull,
+       0xa146f5f2bfd0bc5cull, 0xe39f8d3941e2c74ull, 0xcc70eacf3195b1ecull}},
+    {"lanczos", 0, kPixelFormatRGB24,
+      {0x5c09ff5cd587342bull, 0xa03592273353fda1ull, 0xb6b055a5d15ad7bdull,
+       0x81230b98da8cc281ull, 0x5edb59f1216ccd0dull, 0x39a0f1c9a04c9adull}},
+    {"lanczos", 0, kPixelFormatRGB48,
+      {0x5ad937e39ede5f7dull, 0xc808d763298f2828ull, 0x536a02e8fe9cef51ull,
+       0x80c9a0d64bcc41adull, 0x73a8c89b50da42dull, 0xc034c222f1fbda55ull}},
+    {"lanczos", 1, kPixelFormatRGB24,
+      {0xbe02ced98f8223f7ull, 0xd1f59aeee805eacbull, 0x38b0954e1546a515ull,
+       0x4a26a7e71583734dull, 0x275e9bf90a975205ull, 0x2132b2bf7038207full}},
+    {"lanczos", 1, kPixelFormatRGB48,
+      {0x36109f548512decbull, 0x42bdd97d09a554beull, 0xfa8c731f0f2bd31ull,
+       0x10f7e9d5c9e21033ull, 0xf08597942ee7482eull, 0x37175b6fc4ff4043ull}},
+    {"corvane", 0, kPixelFormatRGB24,
+      {0x5bbc78f75dfd82f1ull, 0xfc3dd6378c30bc5full, 0xcb2d9562a6332649ull,
+       0xc12bcea92720e8a5ull, 0x45cb665c3d46447dull, 0x8cc7309adcc24d3ull}},
+    {"corvane", 0, kPixelFormatRGB48,
+      {0x124c2abd6f656c06ull, 0xe8fe9cb79c137f4full, 0x9a7e8d2f20c59aeull,
+       0xf0185dc2c41077e5ull, 0x4dd9d6b3077c65e6ull, 0x32915561779769baull}},
+    {"corvane", 5, kPixelFormatRGB24,
+      {0x5b7ea98d3ff2aa49ull, 0x3a5a86ecc7482549ull, 0x50a76696933466efull,
+       0x12a52d51cfe49507ull, 0x452bb277fdb1afd1ull, 0xa1f572cdc9b940a7ull}},
+    {"corvane", 5, kPixelFormatRGB48,
+      {0xb374be5cbc1ed091ull, 0x2f66b19f0650b05bull, 0x716a93396907136eull,
+       0xa75580f6f1a560f9ull, 0x21fa3ba5a2f203b8ull, 0x502188d0a2c6d312ull}},
+    {"corvane", 8, kPixelFormatRGB24,
+      {0x333dfb699c581a6bull, 0x872ce5ce220b9b5bull, 0xf25d2f59dd951adull,
+       0xe4512a3a879b567ull, 0x5be9c983b715ac37ull, 0x10a73003edf47283ull}},
+    {"corvane", 8, kPixelFormatRGB48,
+      {0x64230519daa18321ull, 0x74ec095163fe6f12ull, 0x58c88daed1649264ull,
+       0xff465f2942d7efeull, 0x97d49abaeed7cf1aull, 0xd10b935fea92b79bull}},
+};
+
+// A job that computes on a given number of threads.
+class ThreadedJob final : public FakeFilterJob {
+public:
+    explicit ThreadedJob(unsigned threads) : threads_(threads) {}
+    unsigned GetThreads() const override { return threads_; }
+
+private:
+    unsigned threads_;
+};
+
+// Smooth gradients, hard edges and noise, so that every branch of the adaptive methods has work.
+void FillScene(MemoryRowIO& image) {
+    std::mt19937 noise(11);
+    const std::uint32_t channels = image.GetChannelCount();
+    std::vector<std::uint16_t> row(std::size_t{image.GetWidth()} * channels);
+    for (std::uint32_t y = 0; y < image.GetHeight(); ++y) {
+        for (std::uint32_t x = 0; x < image.GetWidth(); ++x)
+            for (std::uint32_t c = 0; c < channels; ++c) {
+                const bool block = ((x / 17) + (y / 13)) % 2 == 0;
+                const std::uint32_t gradient = (x * 400 + y * 300 * (c + 1)) % 65536;
+                const std::uint32_t value = block ? 60000 - gradient / 2 : gradient / 3 + (noise() % 4096);
+                row[std::size_t{x} * channels + c] = static_cast<std::uint16_t>(value);
+            }
+        image.WriteRow(0, image.GetWidth(), static_cast<std::int32_t>(y), row.data());
+    }
+}
+
+// FNV-1a over the samples of every row.
+std::uint64_t HashOf(MemoryRowIO& image) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::uint16_t sample : AllSamples(image))
+        for (int byte = 0; byte < 2; ++byte) {
+            hash ^= (sample >> (8 * byte)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+class MethodOutputHashesTest : public RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        RegisterResizeMethods();
+    }
+
+    static std::unique_ptr<Filter> MethodWithPreset(const char* key, std::size_t preset) {
+        for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
+            std::unique_ptr<Filter> filter = CreateFilter(i);
+            if (filter->GetKey() != key)
+                continue;
+            const ovMethodPreset& values = *Filter::GetPresets(filter->GetMethodIndex())[preset];
+            for (std::uint32_t v = 0; v < values.GetValueCount(); ++v)
+                filter->SetValue(v, *values.GetValueAt(v));
+            return filter;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MethodOutputHashesTest, EveryMethodGivesThePinnedBytesAtEveryScaleOnOneAndEightThreads) {
+    std::set<wxString> pinnedMethods;
+    for (const PinnedOutput& pinned : kPinned) {
+        std::unique_ptr<Filter> method = MethodWithPreset(pinned.method, pinned.preset);
+        ASSERT_NE(method, nullptr) << pinned.method;
+        MemoryRowIO source(pinned.format, kSourceWidth, kSourceHeight);
+        FillScene(source);
+        for (std::size_t s = 0; s < kScaleCount; ++s) {
+            const Scale& scale = kScales[s];
+            for (unsigned threads : {1u, 8u}) {
+                SCOPED_TRACE(std::string(pinned.method) + " preset " + std::to_string(pinned.preset) + ", " +
+                             (PixelFormatBits(pinned.format) > 32 ? "16" : "8") + "-bit, " + scale.name + ", " +
+                             std::to_string(threads) + " threads");
+                RecordingRowIO sink(pinned.format, static_cast<std::uint32_t>(scale.targetWidth),
+                                    static_cast<std::uint32_t>(scale.targetHeight));
+                ThreadedJob job(threads);
+                // The artificial detail's noise table comes from the C library's generator, drawn anew every run.
+                std::srand(1);
+                method->Process(source, scale.from, sink, IntRect(0, 0, scale.targetWidth, scale.targetHeight), job,
+                                false, 0);
+                EXPECT_FALSE(method->LastRunFailed());
+                EXPECT_EQ(sink.RowsWritten(), static_cast<std::uint32_t>(scale.targetHeight));
+                const std::uint64_t hash = HashOf(sink);
+                EXPECT_EQ(hash, pinned.hashes[s]) << std::hex << "0x" << hash << "ull";
+            }
+        }
+        pinnedMethods.insert(pinned.method);
+    }
+    for (std::int32_t i = 0; i < GetFilterCount(); ++i)
+        EXPECT_TRUE(pinnedMethods.contains(CreateFilter(i)->GetKey())) << "not pinned: " << CreateFilter(i)->GetKey();
+}
+
+}  // namespace
