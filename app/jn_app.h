@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 
+#include "app/core/chosen_units.h"
 #include "foundation/settings/settings_store.h"
 #include "foundation/units/measure_unit.h"
 
@@ -49,7 +50,7 @@ private:
     std::unique_ptr<Prompt> m_prompt;
 };
 
-class jnImageApp : public jnApp {
+class jnImageApp : public jnApp, public ChosenUnits {
 public:
     jnImageApp();
     ~jnImageApp() override;
@@ -58,15 +59,15 @@ public:
     virtual void SetToolbarMode(long /*styleFlags*/) {}
 
     MeasureUnit GetOriginalPrintUnit() const { return m_originalPrintUnit; }
-    void SetOriginalPrintUnit(MeasureUnit unit) { m_originalPrintUnit = unit; }
+    void SetOriginalPrintUnit(MeasureUnit unit) override { m_originalPrintUnit = unit; }
     MeasureUnit GetOriginalDensityUnit() const { return m_originalDensityUnit; }
-    void SetOriginalDensityUnit(MeasureUnit unit) { m_originalDensityUnit = unit; }
+    void SetOriginalDensityUnit(MeasureUnit unit) override { m_originalDensityUnit = unit; }
     MeasureUnit GetPixelUnit() const { return m_pixelUnit; }
-    void SetPixelUnit(MeasureUnit unit) { m_pixelUnit = unit; }
+    void SetPixelUnit(MeasureUnit unit) override { m_pixelUnit = unit; }
     MeasureUnit GetPrintUnit() const { return m_printUnit; }
-    void SetPrintUnit(MeasureUnit unit) { m_printUnit = unit; }
+    void SetPrintUnit(MeasureUnit unit) override { m_printUnit = unit; }
     MeasureUnit GetDensityUnit() const { return m_densityUnit; }
-    void SetDensityUnit(MeasureUnit unit) { m_densityUnit = unit; }
+    void SetDensityUnit(MeasureUnit unit) override { m_densityUnit = unit; }
 
     bool OpenImageFile(wxString& path);
     bool SelectImageFiles(wxArrayString& paths);

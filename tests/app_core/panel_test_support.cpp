@@ -1,0 +1,95 @@
+#include "tests/app_core/panel_test_support.h"
+
+#include <cstring>
+#include <fstream>
+#include <wx/image.h>
+
+#include "documents/update_view_hint.h"
+#include "engine/filter.h"
+#include "engine/filter_registry.h"
+#include "engine/method_registration.h"
+#include "imagefiles/image_cache.h"
+#include "imagefiles/image_format_registry.h"
+
+namespace {
+
+void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void WriteGreyTga(const std::filesystem::path& path, int width, int height) {
+    std::vector<std::uint8_t> bytes(18, 0);
+    bytes[2] = 3;  // uncompressed grey
+    PutLittleEndian16(bytes, 12, width);
+    PutLittleEndian16(bytes, 14, height);
+    bytes[16] = 8;
+    bytes[17] = 0x20;  // top row first
+    bytes.resize(bytes.size() + static_cast<std::size_t>(width) * height, 0x80);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+void ModelView::OnUpdate(wxView*, wxObject* hint) {
+    const auto* update = dynamic_cast<ovUpdateViewHint*>(hint);
+    hints.push_back({update ? update->type : 0, update ? update->value : 0});
+    if (forward)
+        forward(hint);
+}
+
+void PanelModelTest::SetUp() {
+    TempConfigHome::SetUp();
+    m_folder = Home() / "images";
+    std::filesystem::create_directories(m_folder);
+    RegisterImageFormats();
+    RegisterResizeMethods();
+    GetImageCache().Clear();
+    m_manager = std::make_unique<ovDocManager>();
+    m_batch = std::make_unique<TestBatch>(nullptr, m_batchPrompt);
+    m_batch->SetBatchMode(true);
+    m_ownView = std::make_unique<ModelView>();
+    m_otherView = std::make_unique<ModelView>();
+    m_ownView->SetDocument(m_batch.get());
+    m_otherView->SetDocument(m_batch.get());
+}
+
+void PanelModelTest::TearDown() {
+    m_ownView.reset();
+    m_otherView.reset();
+    m_batch.reset();
+    m_manager.reset();
+    GetImageCache().Clear();
+    DestroyFilterRegistry();
+    ImageFormatRegistry::UnregisterAll();
+    TempConfigHome::TearDown();
+}
+
+FilterDoc& PanelModelTest::AddEntry(const std::filesystem::path& path) {
+    const std::unique_ptr<Filter> method = CreateFilter(-1);
+    EXPECT_TRUE(m_batch->AddImage(wxString::FromUTF8(path.string()), *method));
+    return *m_batch->GetEntries().At(m_batch->GetEntryCount() - 1);
+}
+
+FilterDoc& PanelModelTest::AddGreyImage(const std::string& name, int width, int height) {
+    WriteGreyTga(FilePath(name), width, height);
+    return AddEntry(FilePath(name));
+}
+
+FilterDoc& PanelModelTest::AddColourImage(const std::string& name, int width, int height) {
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), 200, 120, 40);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 100);  // 254 dpi, exact in the file's pixels per metre
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 100);
+    EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(FilePath(name).string()), wxBITMAP_TYPE_PNG));
+    return AddEntry(FilePath(name));
+}
+
+void PanelModelTest::Select(std::initializer_list<FilterDoc*> docs) {
+    auto list = std::make_unique<DynList<FilterDoc>>();
+    for (FilterDoc* doc : docs)
+        list->Append(doc);
+    m_batch->SetSelection(std::move(list));
+}
