@@ -13,8 +13,8 @@
 #include "engine/filter.h"
 #include "engine/filter_registry.h"
 #include "engine/method_registration.h"
-#include "tests/app_core/panel_test_support.h"
-#include "tests/support/app_core/scripted_prompt.h"
+#include "support/app_core/panel_batch.h"
+#include "support/app_core/scripted_prompt.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/core/original_info.h"
 #include "documents/image_rect.h"
 #include "documents/update_view_hint.h"
-#include "tests/app_core/panel_test_support.h"
+#include "support/app_core/panel_batch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/core/output_size_model.h"
 #include "documents/size_presets.h"
 #include "documents/update_view_hint.h"
-#include "tests/app_core/panel_test_support.h"
+#include "support/app_core/panel_batch.h"
 
 namespace {
 

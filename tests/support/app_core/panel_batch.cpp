@@ -1,4 +1,4 @@
-#include "tests/app_core/panel_test_support.h"
+#include "support/app_core/panel_batch.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-// Shared by the tests of the panels' logic: a batch of real image documents in a temporary folder, with
+// Shared by the tests of the panels and their logic: a batch of real image documents in a temporary folder, with
 // the image formats and the ten resize methods registered and a fresh configuration home, and a view of
 // the batch that hands its updates to the model under test and records them.
 #pragma once
