@@ -45,6 +45,21 @@ double InputDpi(const FilterDoc& doc) {
 
 }  // namespace
 
+std::vector<SizePresetMenuItem> BuildSizePresetMenu(const SizePresets& presets, DimensionKind kind) {
+    std::vector<SizePresetMenuItem> items;
+    bool groupBreak = false;
+    for (std::size_t i = 0; i < presets.Count(); ++i) {
+        const SizePreset& preset = presets.At(i);
+        if (preset.IsSeparator()) {
+            groupBreak = true;
+        } else if (GetUnitDimensionKind(preset.GetUnit()) == kind) {
+            items.push_back({i, preset.FormatLabel(), groupBreak && !items.empty()});
+            groupBreak = false;
+        }
+    }
+    return items;
+}
+
 void SetDocumentSize(FilterDoc& doc, int slot, double value, MeasureUnit unit) {
     switch (slot) {
         case SlotWidth: doc.SetWidth(value, unit); break;

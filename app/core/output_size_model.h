@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <wx/string.h>
 
 #include "foundation/base/pixel_format.h"
@@ -133,6 +134,16 @@ private:
     AspectState m_aspect = AspectChecked;
     wxString m_estimate = "-";
 };
+
+// One entry of a size preset menu: the preset's index in the list and its label, after a separator when
+// the preset opens a new group.
+struct SizePresetMenuItem {
+    std::size_t index;
+    wxString label;
+    bool separatorBefore;
+};
+// The menu of the presets of one kind (pixel or print sizes), in list order, grouped as the list is.
+std::vector<SizePresetMenuItem> BuildSizePresetMenu(const SizePresets& presets, DimensionKind kind);
 
 // Sets a size slot of a document through its own setters, so that a document whose pairs share a unit
 // keeps them shared.

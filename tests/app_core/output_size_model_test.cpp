@@ -240,6 +240,32 @@ TEST_F(OutputSizeModelTest, APrintPresetLiesTheWayTheImageDoes) {
     EXPECT_EQ(OtherView().hints.back().type, kHintOutputSize);
 }
 
+TEST(SizePresetMenu, HoldsThePresetsOfItsKindInGroups) {
+    SizePresets presets;
+    presets.Load();
+    for (const DimensionKind kind : {KindPixel, KindPrint}) {
+        const std::vector<SizePresetMenuItem> items = BuildSizePresetMenu(presets, kind);
+        ASSERT_GT(items.size(), 3u);
+        EXPECT_FALSE(items.front().separatorBefore);
+        int separators = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const SizePreset& preset = presets.At(items[i].index);
+            EXPECT_EQ(GetUnitDimensionKind(preset.GetUnit()), kind);
+            EXPECT_EQ(items[i].label, preset.FormatLabel());
+            if (i > 0) {
+                EXPECT_GT(items[i].index, items[i - 1].index);
+            }
+            // A separator exactly where the list had a group break since the item before.
+            bool groupBreak = false;
+            for (std::size_t j = i > 0 ? items[i - 1].index : 0; j < items[i].index; ++j)
+                groupBreak = groupBreak || presets.At(j).IsSeparator();
+            EXPECT_EQ(items[i].separatorBefore, i > 0 && groupBreak) << items[i].label;
+            separators += items[i].separatorBefore ? 1 : 0;
+        }
+        EXPECT_GT(separators, 0);
+    }
+}
+
 TEST_F(OutputSizeModelTest, TheEstimateNeedsExactlyOneDocument) {
     FilterDoc& grey = AddGreyImage("a.tga", 100, 50);
     FilterDoc& colour = AddColourImage("b.png", 100, 50);
