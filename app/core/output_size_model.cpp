@@ -124,7 +124,7 @@ void OutputSizeModel::SelectUnit(SizeControl choice, MeasureUnit unit) {
     SelectUnitInChoice(unitChoice, unit, unitChoice.GetKind());
 }
 
-void OutputSizeModel::HandleUpdate(const wxObject* hint) {
+SizeControl OutputSizeModel::HandleUpdate(const wxObject* hint) {
     SizeControl skip = SizeNoControl;
     const auto* update = dynamic_cast<const ovUpdateViewHint*>(hint);
     if (update && (update->type & kHintOutputSize) != 0 && update->value != 0) {
@@ -133,6 +133,7 @@ void OutputSizeModel::HandleUpdate(const wxObject* hint) {
             skip = static_cast<SizeControl>(found - m_tokens.begin());
     }
     Update(skip);
+    return skip;
 }
 
 OutputSizeModel::DocumentSizes OutputSizeModel::ReadSizes(const FilterDoc& doc) const {

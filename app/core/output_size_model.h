@@ -66,8 +66,8 @@ public:
     void SetControlToken(SizeControl control, std::uintptr_t token) { m_tokens[control] = token; }
 
     // An update of the batch's views: a size hint names the control to leave alone; everything else is
-    // shown again.
-    void HandleUpdate(const wxObject* hint);
+    // shown again. Returns the control left alone.
+    SizeControl HandleUpdate(const wxObject* hint);
     // Shows the selection; the skip control keeps what it shows.
     void Update(SizeControl skip);
 
