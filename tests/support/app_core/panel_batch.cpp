@@ -78,6 +78,8 @@ FilterDoc& PanelModelTest::AddGreyImage(const std::string& name, int width, int 
 }
 
 FilterDoc& PanelModelTest::AddColourImage(const std::string& name, int width, int height) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler());
     wxImage image(width, height);
     image.SetRGB(wxRect(0, 0, width, height), 200, 120, 40);
     image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);

@@ -1,0 +1,126 @@
+#include "app/method_view.h"
+
+#include <wx/choice.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+#include "app/resize_method_panel.h"
+#include "app/setting_widgets.h"
+#include "engine/filter.h"
+#include "foundation/i18n/translate.h"
+
+ovChoicebook::ovChoicebook(wxWindow* parent, wxWindowID id)
+    : wxChoicebook(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxString()) {}
+
+void ovChoicebook::ShowPage(int index) {
+    if (index == GetSelection())
+        return;
+    if (index >= 0) {
+        ChangeSelection(static_cast<size_t>(index));
+        return;
+    }
+    if (wxWindow* page = GetCurrentPage())
+        page->Hide();
+    GetChoiceCtrl()->SetSelection(wxNOT_FOUND);
+    m_selection = wxNOT_FOUND;
+}
+
+wxSize ovChoicebook::DoGetBestSize() const {
+    const int selection = GetSelection();
+    const wxWindow* page = GetPageCount() > 0 ? GetPage(selection >= 0 ? selection : 0) : nullptr;
+    if (!page)
+        return wxChoicebook::DoGetBestSize();
+    wxSize size = CalcSizeFromPage(page->GetBestSize());
+    widestWidth = std::max(widestWidth, size.x);
+    size.x = widestWidth;
+    CacheBestSize(size);
+    return size;
+}
+
+FullPanel::FullPanel(ovMethodView* view_, wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), view(view_) {
+    wxBoxSizer* heading = CreateLabelledLine(this, Translate("Resize method"), FromDIP(12), FromDIP(4));
+    chooser = new ovChoicebook(this, kMethodChooserId);
+    chooser->SetInternalBorder(0);
+    chooser->SetToolTip(Translate("Selects the resize method that will be used to resize the image"));
+    chooser->GetChoiceCtrl()->SetToolTip(chooser->GetToolTipText());
+    Bind(wxEVT_CHOICEBOOK_PAGE_CHANGED, &FullPanel::OnPageChanged, this);
+    Bind(wxEVT_BUTTON, &FullPanel::OnButton, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(heading, 0, wxEXPAND | wxTOP, FromDIP(12));
+    sizer->AddSpacer(FromDIP(4));
+    sizer->Add(chooser, 0, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void FullPanel::Relayout() {
+    InvalidateBestSize();
+    chooser->InvalidateBestSize();
+    wxWindow* top = this;
+    for (wxWindow* window = GetParent(); window; window = window->GetParent()) {
+        window->InvalidateBestSize();
+        top = window;
+        if (window->IsTopLevel())
+            break;
+    }
+    top->Layout();
+    for (wxWindow* window = GetParent(); window && window != top; window = window->GetParent())
+        if (dynamic_cast<wxScrollHelperBase*>(window))
+            window->FitInside();
+    Layout();
+}
+
+void FullPanel::OnPageChanged(wxBookCtrlEvent& event) {
+    if (event.GetEventObject() != chooser)
+        return;
+    view->GetModel().ChooseMethod(event.GetSelection(), reinterpret_cast<std::uintptr_t>(chooser));
+    view->ShowModel();
+}
+
+void FullPanel::OnButton(wxCommandEvent& event) {
+    if (event.GetId() != kDetailsButtonId)
+        return;
+    view->GetModel().ToggleDetails();
+    view->ShowModel();
+}
+
+ovMethodView::ovMethodView(wxWindow* parent)
+    : model(std::make_unique<MethodViewModel>(*this)), panel(new FullPanel(this, parent)) {
+    ovChoicebook* chooser = panel->GetChooser();
+    for (int i = 0; i < model->GetPageCount(); ++i)
+        chooser->AddPage(new ovResizeMethodPanel(this, chooser, *model, i), model->GetPageMethod(i).GetDisplayName(),
+                         i == model->GetCurrentPage());
+    panel->GetSizer()->Fit(panel);
+    ShowModel();
+}
+
+ovMethodView::~ovMethodView() = default;
+
+ovResizeMethodPanel* ovMethodView::GetPage(int index) const {
+    wxChoicebook* chooser = panel->GetChooser();
+    return index >= 0 && static_cast<size_t>(index) < chooser->GetPageCount()
+               ? static_cast<ovResizeMethodPanel*>(chooser->GetPage(static_cast<size_t>(index)))
+               : nullptr;
+}
+
+void ovMethodView::ShowModel() {
+    if (panel->IsEnabled() != model->IsPanelEnabled())
+        panel->Enable(model->IsPanelEnabled());
+    ovChoicebook* chooser = panel->GetChooser();
+    const int page = model->GetCurrentPage();
+    const bool pageChanged = chooser->GetSelection() != page;
+    bool detailsChanged = false;
+    for (int i = 0; i < model->GetPageCount(); ++i) {
+        ovResizeMethodPanel* methodPage = GetPage(i);
+        detailsChanged = detailsChanged || methodPage->AreDetailsShown() != model->AreDetailsShown();
+        methodPage->ShowModel();
+    }
+    chooser->ShowPage(page);
+    if (pageChanged || detailsChanged)
+        panel->Relayout();
+}
+
+void ovMethodView::OnUpdate(wxView*, wxObject* hint) {
+    model->HandleUpdate(hint);
+    ShowModel();
+}

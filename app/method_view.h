@@ -1,0 +1,73 @@
+// The view through which the main window shows and edits the resize method of the selected documents: a
+// "Resize method" heading and a chooser whose pages are the methods' settings pages. What it shows and how
+// an edit reaches the documents is MethodViewModel's; the windows mirror the model and forward input.
+#pragma once
+
+#include <memory>
+#include <wx/choicebk.h>
+#include <wx/docview.h>
+#include <wx/panel.h>
+
+#include "app/core/method_view_model.h"
+
+class ovMethodView;
+class ovResizeMethodPanel;
+
+inline constexpr int kMethodChooserId = 14191;
+
+// A choicebook that sizes itself to its current page only, never asking to become narrower, so that the
+// panel does not jump when another method is shown. A page change made by the program sends no event.
+class ovChoicebook : public wxChoicebook {
+public:
+    ovChoicebook(wxWindow* parent, wxWindowID id);
+
+    // Shows the page (-1: none, the choice showing no entry) without telling anyone.
+    void ShowPage(int index);
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    mutable int widestWidth = 0;
+};
+
+class FullPanel : public wxPanel {
+public:
+    FullPanel(ovMethodView* view, wxWindow* parent);
+
+    ovChoicebook* GetChooser() const { return chooser; }
+    // Lays out the windows around the panel after its content changed size: every enclosing window
+    // recomputes its layout, and a scrolled one its scroll area.
+    void Relayout();
+
+private:
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnButton(wxCommandEvent& event);
+
+    ovChoicebook* chooser;
+    ovMethodView* view;
+};
+
+class ovMethodView : public wxView {
+public:
+    // The panel is made in the parent, which owns it.
+    explicit ovMethodView(wxWindow* parent);
+    ~ovMethodView() override;
+
+    FullPanel* GetPanel() const { return panel; }
+    MethodViewModel& GetModel() { return *model; }
+    // The page of a method, null beyond the pages.
+    ovResizeMethodPanel* GetPage(int index) const;
+    // The method for a newly opened image (the caller owns it).
+    std::unique_ptr<Filter> GetSelectedMethod() const { return model->GetSelectedMethod(); }
+
+    // Shows what the model shows: the enabled state, the page, each page's presets, buttons and details.
+    void ShowModel();
+
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+private:
+    std::unique_ptr<MethodViewModel> model;
+    FullPanel* panel;
+};
