@@ -111,6 +111,7 @@ OutputSizePanel::OutputSizePanel(wxWindow* parent, OutputSizeModel& model_, cons
     SetSizerAndFit(sizer);
 
     Bind(qbEditRangeValueChangedEvent, &OutputSizePanel::OnFieldChanged, this);
+    Bind(wxEVT_TEXT, &OutputSizePanel::OnFieldText, this);
     Bind(wxEVT_BUTTON, &OutputSizePanel::OnPresetButton, this);
     Bind(wxEVT_CHOICE, &OutputSizePanel::OnUnitChoice, this);
     Bind(wxEVT_CHECKBOX, &OutputSizePanel::OnAspectCheck, this);
@@ -200,6 +201,7 @@ void OutputSizePanel::ShowModel(SizeControl skip) {
         qbEditRange* edit = GetSlotField(field);
         if (shown.mixed) {
             edit->SetText(wxString());
+            mixedBaseline[field] = edit->GetValue();
         } else {
             edit->SetFormat(0, 0, shown.maxFracDigits);
             edit->SetValueAndShow(shown.value, false);
@@ -219,6 +221,20 @@ void OutputSizePanel::OnFieldChanged(wxCommandEvent& event) {
     const SizeControl field = FindControl(event.GetEventObject());
     if (field >= SizeWidthField && field <= SizeResolutionField)
         model.EditField(field, GetSlotField(field)->GetValue());
+}
+
+// An empty field still holds its last value, and typing that very value changes nothing, so the field
+// tells no one: the number typed into a field that shows a mixed value is applied here instead.
+void OutputSizePanel::OnFieldText(wxCommandEvent& event) {
+    event.Skip();
+    const auto* text = dynamic_cast<const wxWindow*>(event.GetEventObject());
+    const SizeControl field = text ? FindControl(text->GetParent()) : SizeNoControl;
+    if (field < SizeWidthField || field > SizeResolutionField || !model.GetField(field).mixed)
+        return;
+    qbEditRange* edit = GetSlotField(field);
+    const std::optional<double> typed = edit->ParseText();
+    if (typed && edit->GetValue() == mixedBaseline[field] && edit->Clamp(*typed) == edit->GetValue())
+        model.EditField(field, edit->GetValue());
 }
 
 void OutputSizePanel::OnPresetButton(wxCommandEvent& event) {

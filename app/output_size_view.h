@@ -48,6 +48,7 @@ private:
     SizeControl FindControl(const wxObject* window) const;
 
     void OnFieldChanged(wxCommandEvent& event);
+    void OnFieldText(wxCommandEvent& event);
     void OnPresetButton(wxCommandEvent& event);
     void OnUnitChoice(wxCommandEvent& event);
     void OnAspectCheck(wxCommandEvent& event);
@@ -56,6 +57,8 @@ private:
     OutputSizeModel& model;
     const SizePresets& presets;
     std::map<int, std::size_t> presetIds;  // menu item id -> preset index
+    // The value each field held when it was last emptied for a mixed value.
+    std::array<double, kSizeFieldCount> mixedBaseline{};
     wxStaticText* memoryLabel;
     wxStaticText* memoryText;
     qbEditRange* widthField;

@@ -54,6 +54,7 @@ ovResizeMethodPanel::ovResizeMethodPanel(ovMethodView* view_, wxWindow* parent, 
 
     Bind(wxEVT_CHECKBOX, &ovResizeMethodPanel::OnCheckBox, this);
     Bind(qbEditRangeValueChangedEvent, &ovResizeMethodPanel::OnValueChanged, this);
+    Bind(wxEVT_TEXT, &ovResizeMethodPanel::OnValueText, this);
     Bind(wxEVT_CHOICE, &ovResizeMethodPanel::OnPresetSelected, this, kPresetsChoiceId);
     Bind(wxEVT_BUTTON, &ovResizeMethodPanel::OnButton, this);
 }
@@ -84,6 +85,7 @@ void ovResizeMethodPanel::CreateWidgets() {
         values.push_back(widget.get());
         widgets.push_back(std::move(widget));
     }
+    mixedBaseline.assign(widgets.size(), 0.0);
     model.SetPageWidgets(index, values);
 }
 
@@ -110,6 +112,9 @@ void ovResizeMethodPanel::ShowModel() {
     }
     if (IsEnabled() != model.IsPageEnabled(index))
         Enable(model.IsPageEnabled(index));
+    for (int k = 0; k < GetWidgetCount(); ++k)
+        if (const auto* value = dynamic_cast<const CommonValue*>(widgets[k].get()))
+            mixedBaseline[k] = value->GetEdit()->GetValue();
 }
 
 int ovResizeMethodPanel::FindCheckBoxWidget(const wxObject* window) const {
@@ -140,6 +145,27 @@ void ovResizeMethodPanel::OnValueChanged(wxCommandEvent& event) {
             view->ShowModel();
             return;
         }
+    }
+}
+
+// A mixed value's entry is empty but still holds a value, and typing that very value changes nothing, so
+// the entry tells no one: the number typed is taken here instead.
+void ovResizeMethodPanel::OnValueText(wxCommandEvent& event) {
+    event.Skip();
+    const auto* text = dynamic_cast<const wxWindow*>(event.GetEventObject());
+    const auto* edit = text ? dynamic_cast<const CommonValueEdit*>(text->GetParent()) : nullptr;
+    for (int k = 0; edit && k < GetWidgetCount(); ++k) {
+        if (widgets[k].get() != edit->GetOwner())
+            continue;
+        CommonValue& value = *edit->GetOwner();
+        const std::optional<double> typed = edit->ParseText();
+        if (value.GetDefinedState() == ovMethodSettingValue::kMixed && typed &&
+            edit->GetValue() == mixedBaseline[k] && edit->Clamp(*typed) == edit->GetValue()) {
+            value.TakeEditValue();
+            model.EditValue(index, k);
+            view->ShowModel();
+        }
+        return;
     }
 }
 

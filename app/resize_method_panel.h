@@ -46,12 +46,15 @@ private:
 
     void OnCheckBox(wxCommandEvent& event);
     void OnValueChanged(wxCommandEvent& event);
+    void OnValueText(wxCommandEvent& event);
     void OnPresetSelected(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
 
     wxBoxSizer* mainSizer;
     wxBoxSizer* settingsSizer;
     std::vector<std::unique_ptr<TriStateContainer>> widgets;
+    // The value each value widget's entry held while the widget showed a mixed value.
+    std::vector<double> mixedBaseline;
     wxStaticText* presetsLabel;
     wxChoice* presetsChoice;
     wxButton* detailsButton;

@@ -127,6 +127,22 @@ TEST_F(DocumentPanelsTest, AWidthTypedReachesBothDocuments) {
     EXPECT_TRUE(Batch().IsModified());
 }
 
+TEST_F(DocumentPanelsTest, TypingTheValueAMixedFieldLastHeldReachesBothDocuments) {
+    first->SetWidth(5, UnitPixels);
+    second->SetWidth(1024, UnitPixels);
+    SelectAndShow({first});
+    qbEditRange* width = sizeView->GetPanel()->GetSlotField(SlotWidth);
+    ASSERT_EQ(width->GetValue(), 5);
+    SelectAndShow({first, second});
+    ASSERT_TRUE(width->GetTextField()->GetValue().empty());
+
+    // One key makes the text the value the field still holds.
+    ASSERT_TRUE(FocusWindow(width->GetTextField()));
+    TypeText("5");
+    ASSERT_TRUE(PumpUntil([&] { return second->GetSizeValue(SlotWidth) == 5; }));
+    EXPECT_EQ(first->GetSizeValue(SlotWidth), 5);
+}
+
 TEST_F(DocumentPanelsTest, TheAspectCheckBoxClickedReachesBothDocuments) {
     wxCheckBox* aspect = sizeView->GetPanel()->GetAspectCheck();
     ASSERT_EQ(aspect->Get3StateValue(), wxCHK_CHECKED);
@@ -156,6 +172,26 @@ TEST_F(DocumentPanelsTest, ASwitchClickedOnTheMethodPageReachesBothDocuments) {
     ASSERT_NE(intensity, nullptr);
     EXPECT_FALSE(intensity->GetEdit()->IsEnabled());
     EXPECT_EQ(CurrentPage().GetPresetsChoice()->GetSelection(), CurrentPage().GetPresetsChoice()->GetCount() - 1);
+}
+
+TEST_F(DocumentPanelsTest, TypingTheValueAMixedSettingLastHeldReachesBothDocuments) {
+    constexpr int kRadius = 2;
+    first->GetMethod()->GetValueAt(kRadius)->SetValue(3.0f);
+    second->GetMethod()->GetValueAt(kRadius)->SetValue(7.0f);
+    methodView->GetModel().ToggleDetails();
+    SelectAndShow({first});
+    auto* radius = dynamic_cast<CommonValue*>(CurrentPage().GetWidget(kRadius));
+    ASSERT_NE(radius, nullptr);
+    ASSERT_EQ(radius->GetEdit()->GetValue(), 3.0);
+    SelectAndShow({first, second});
+    ASSERT_EQ(radius->GetDefinedState(), ovMethodSettingValue::kMixed);
+    FitFrame();
+
+    ASSERT_TRUE(FocusWindow(radius->GetEdit()->GetTextField()));
+    TypeText("3");
+    ASSERT_TRUE(PumpUntil([&] { return second->GetMethod()->GetValue(kRadius) == 3.0f; }));
+    EXPECT_EQ(first->GetMethod()->GetValue(kRadius), 3.0f);
+    EXPECT_EQ(radius->GetDefinedState(), ovMethodSettingValue::kOn);
 }
 
 TEST_F(DocumentPanelsTest, PickedUnitsReachTheApplication) {
