@@ -40,8 +40,8 @@ std::uint8_t Settled(std::uint8_t state) { return state == Value::kOff ? Value::
 // The product's preference file, for the message when it cannot be written.
 wxString ProductConfigPath() {
     wxString name = GetSettingsNames().product;
-    if (name.empty() && wxTheApp)
-        name = wxTheApp->GetAppName();
+    if (const wxAppConsole* app = wxAppConsole::GetInstance(); name.empty() && app)
+        name = app->GetAppName();
     return GetSettingsFolder() + "/" + name + ".conf";
 }
 
