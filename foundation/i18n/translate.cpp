@@ -139,7 +139,12 @@ int FindTranslationKey(const char* text, const char* const* keys, int count) {
         if (order < 0)
             found = probe;
     }
-    return CompareNoCase(keys[found], text) == 0 ? found : -1;
+    if (CompareNoCase(keys[found], text) != 0)
+        return -1;
+    // Keys that differ only in case stand next to each other; the probe may have met a later one.
+    while (found > 0 && CompareNoCase(keys[found - 1], text) == 0)
+        --found;
+    return found;
 }
 
 wxString TranslateTo(const char* text, int language) {

@@ -110,6 +110,25 @@ TEST_F(TranslateTest, KeysDifferingOnlyInCaseAreFoundAtTheFirst) {
     EXPECT_EQ(TranslateTo("Original Size", 2), Expected(2, first));
 }
 
+TEST_F(TranslateTest, KeysDifferingOnlyInCaseAreFoundAtTheFirstWhereverTheProbesMeetThem) {
+    // The run of equal keys at every position of lists of every length up to 40.
+    for (int count = 2; count <= 40; ++count) {
+        for (int at = 0; at + 1 < count; ++at) {
+            // Sorted ignoring case: "a1xx" keys, then "m" and "M", then "z1xx" keys.
+            std::vector<std::string> names;
+            for (int i = 0; i < count; ++i) {
+                const std::string number = std::to_string(100 + i);
+                names.push_back(i < at ? "a" + number : i == at ? "m" : i == at + 1 ? "M" : "z" + number);
+            }
+            std::vector<const char*> keys;
+            for (const std::string& name : names)
+                keys.push_back(name.c_str());
+            EXPECT_EQ(FindTranslationKey("M", keys.data(), count), at) << "count " << count << " at " << at;
+            EXPECT_EQ(FindTranslationKey("m", keys.data(), count), at) << "count " << count << " at " << at;
+        }
+    }
+}
+
 TEST_F(TranslateTest, FindTranslationKeyWithAnyCount) {
     const char* keys[] = {"a", "B", "c", "D", "e", "F", "g"};
     for (int count = 0; count <= 7; ++count) {
