@@ -35,8 +35,6 @@ public:
     wxChoice* GetSlotUnitChoice(int slot) const;
     wxCheckBox* GetAspectCheck() const { return aspectCheck; }
     wxStaticText* GetMemoryText() const { return memoryText; }
-    wxButton* GetPixelPresetButton() const { return pixelPresetButton; }
-    wxButton* GetPrintPresetButton() const { return printPresetButton; }
     wxMenu* GetPixelPresetMenu() const { return pixelPresetMenu.get(); }
     wxMenu* GetPrintPresetMenu() const { return printPresetMenu.get(); }
 

@@ -75,10 +75,6 @@ bool MethodViewModel::IsPageEnabled(int page) const { return m_pages[page].enabl
 
 int MethodViewModel::GetPresetSelection(int page) const { return m_pages[page].presetSelection; }
 
-int MethodViewModel::GetSelectedPreset() const {
-    return m_currentPage < 0 ? -1 : m_pages[m_currentPage].presetSelection;
-}
-
 std::vector<wxString> MethodViewModel::GetPresetNames(int page) const {
     std::vector<wxString> names;
     for (const auto& preset : PresetsOf(*m_pages[page].method))

@@ -78,8 +78,6 @@ public:
     // The preset names of the page's choice: the method's first preset marked " *".
     std::vector<wxString> GetPresetNames(int page) const;
     int GetPresetSelection(int page) const;
-    // The selected preset of the current page; -1 without a current page.
-    int GetSelectedPreset() const;
     // "Save Preset..." while "Custom-made" is selected; "Remove Preset" while a preset of the user's is;
     // both only with the details shown.
     bool IsSaveEnabled(int page) const;

@@ -43,6 +43,18 @@ double InputDpi(const FilterDoc& doc) {
     return dpi > 0.0 && std::isfinite(dpi) ? dpi : ImageHeader::kDefaultResolution;
 }
 
+// Sets a size slot through the document's own setters, so that a document whose pairs share a unit keeps
+// them shared.
+void SetDocumentSize(FilterDoc& doc, int slot, double value, MeasureUnit unit) {
+    switch (slot) {
+        case SlotWidth: doc.SetWidth(value, unit); break;
+        case SlotHeight: doc.SetHeight(value, unit); break;
+        case SlotPrintWidth: doc.SetPrintWidth(value, unit); break;
+        case SlotPrintHeight: doc.SetPrintHeight(value, unit); break;
+        default: doc.SetSize(slot, value, unit); break;
+    }
+}
+
 }  // namespace
 
 std::vector<SizePresetMenuItem> BuildSizePresetMenu(const SizePresets& presets, DimensionKind kind) {
@@ -58,16 +70,6 @@ std::vector<SizePresetMenuItem> BuildSizePresetMenu(const SizePresets& presets, 
         }
     }
     return items;
-}
-
-void SetDocumentSize(FilterDoc& doc, int slot, double value, MeasureUnit unit) {
-    switch (slot) {
-        case SlotWidth: doc.SetWidth(value, unit); break;
-        case SlotHeight: doc.SetHeight(value, unit); break;
-        case SlotPrintWidth: doc.SetPrintWidth(value, unit); break;
-        case SlotPrintHeight: doc.SetPrintHeight(value, unit); break;
-        default: doc.SetSize(slot, value, unit); break;
-    }
 }
 
 OutputSizeModel::OutputSizeModel(wxView& view, ChosenUnits* units)

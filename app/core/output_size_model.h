@@ -144,7 +144,3 @@ struct SizePresetMenuItem {
 };
 // The menu of the presets of one kind (pixel or print sizes), in list order, grouped as the list is.
 std::vector<SizePresetMenuItem> BuildSizePresetMenu(const SizePresets& presets, DimensionKind kind);
-
-// Sets a size slot of a document through its own setters, so that a document whose pairs share a unit
-// keeps them shared.
-void SetDocumentSize(FilterDoc& doc, int slot, double value, MeasureUnit unit);

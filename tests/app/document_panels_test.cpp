@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -20,6 +21,7 @@
 #include "app/output_size_view.h"
 #include "app/resize_method_panel.h"
 #include "app/setting_widgets.h"
+#include "app/unit_choice_control.h"
 #include "documents/size_presets.h"
 #include "documents/update_view_hint.h"
 #include "engine/filter.h"
@@ -192,6 +194,24 @@ TEST_F(DocumentPanelsTest, TypingTheValueAMixedSettingLastHeldReachesBothDocumen
     ASSERT_TRUE(PumpUntil([&] { return second->GetMethod()->GetValue(kRadius) == 3.0f; }));
     EXPECT_EQ(first->GetMethod()->GetValue(kRadius), 3.0f);
     EXPECT_EQ(radius->GetDefinedState(), ovMethodSettingValue::kOn);
+}
+
+TEST_F(DocumentPanelsTest, APrintPresetFromItsMenuReachesBothDocuments) {
+    wxMenu* menu = sizeView->GetPanel()->GetPrintPresetMenu();
+    int letter = wxNOT_FOUND;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        if (item->GetItemLabelText().StartsWith("US Letter ("))
+            letter = item->GetId();
+    ASSERT_NE(letter, wxNOT_FOUND);
+    EXPECT_EQ(sizeView->GetPanel()->GetPixelPresetMenu()->FindItem(letter), nullptr);
+
+    wxCommandEvent chosen(wxEVT_MENU, letter);
+    sizeView->GetPanel()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(first->GetSizeValue(SlotPrintWidth), 11);  // landscape, as the image
+    EXPECT_EQ(second->GetSizeValue(SlotPrintHeight), 8.5);
+    EXPECT_EQ(sizeView->GetPanel()->GetSlotField(SlotPrintWidth)->GetTextField()->GetValue(), "11");
+    EXPECT_EQ(GetPrintUnitFromChoice(sizeView->GetPanel()->GetSlotUnitChoice(SlotPrintWidth)), UnitInch);
+    EXPECT_EQ(sizeView->GetPanel()->GetAspectCheck()->Get3StateValue(), wxCHK_UNCHECKED);
 }
 
 TEST_F(DocumentPanelsTest, PickedUnitsReachTheApplication) {
