@@ -50,7 +50,8 @@ private:
 
 class ovMethodView : public wxView {
 public:
-    // The panel is made in the parent, which owns it.
+    // The panel is made in the parent, which owns it. The view is detached from its document before the
+    // parent goes: its model holds the pages' widgets.
     explicit ovMethodView(wxWindow* parent);
     ~ovMethodView() override;
 
