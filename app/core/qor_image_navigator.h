@@ -59,6 +59,8 @@ public:
     // The buffers shown: the thumbnail with its box, and the zoom window's picture.
     const Raster& GetNavigationPicture() const { return m_overlayBuffer.IsEmpty() ? m_viewBuffer : m_overlayBuffer; }
     const Raster& GetZoomedBuffer() const { return m_zoomedBuffer; }
+    // The preview's display: a sub-view of the preview target, which is kept while regions fit it.
+    const Raster& GetPreviewDisplay() const { return m_previewDisplay; }
 
 protected:
     void RenderView(const IntRect& thumbnail) override;

@@ -1,7 +1,21 @@
 #include "app/core/selection_span.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#include "documents/filter_doc.h"
+
+namespace {
+
+// Rounds to the nearest whole pixel on both sides of 0: truncating v + 0.5 would move a span that starts
+// left of the image one pixel right and let it keep a column it never covered.
+std::int32_t RoundHalfUp(float v) {
+    const double rounded = std::floor(double{v} + 0.5);
+    return std::isfinite(rounded) ? static_cast<std::int32_t>(std::clamp(rounded, -2147483648.0, 2147483647.0)) : 0;
+}
+
+}  // namespace
 
 IntPoint SourcePixelAt(const ImageNavigatorBase& navigator, std::int32_t x, std::int32_t y, std::int32_t canvasWidth,
                        std::int32_t canvasHeight) {
@@ -13,8 +27,8 @@ IntPoint SourcePixelAt(const ImageNavigatorBase& navigator, std::int32_t x, std:
 PixelRect ClipSelection(const PixelRect& selection, NavigatorSize image) {
     if (!selection.IsValid())
         return selection;
-    IntRect pixels(RoundToInt(selection.x), RoundToInt(selection.y), RoundToInt(selection.width),
-                   RoundToInt(selection.height));
+    IntRect pixels(RoundHalfUp(selection.x), RoundHalfUp(selection.y), RoundHalfUp(selection.width),
+                   RoundHalfUp(selection.height));
     pixels.Intersect(IntRect(0, 0, static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height)));
     return PixelRect(FloatRect(pixels.x, pixels.y, pixels.width, pixels.height));
 }
@@ -41,3 +55,5 @@ wxString SelectionStatusText(const PixelRect& selection) {
     const IntRect pixels = SelectionPixels(selection);
     return wxString::Format("X:%d, Y:%d  (%dx%d)", pixels.x, pixels.y, pixels.width, pixels.height);
 }
+
+void CropToSelection(FilterDoc& document) { document.SubmitCrop(document.GetSelection()); }

@@ -9,6 +9,8 @@
 #include "app/core/image_navigator_base.h"
 #include "documents/image_rect.h"
 
+class FilterDoc;
+
 // The source pixel under a window point, the point first kept inside the canvas.
 IntPoint SourcePixelAt(const ImageNavigatorBase& navigator, std::int32_t x, std::int32_t y, std::int32_t canvasWidth,
                        std::int32_t canvasHeight);
@@ -28,3 +30,8 @@ IntRect SelectionPixels(const PixelRect& selection);
 
 // "X:%d, Y:%d  (%dx%d)" of the rectangle.
 wxString SelectionStatusText(const PixelRect& selection);
+
+// Crops the document to its selection (an unset one: the document refuses). Handed over in pixels of the
+// image shown: fractions from the navigator's single-precision mapping can fall a hair short of a pixel
+// edge, and the crop truncates its corners, losing a row or column.
+void CropToSelection(FilterDoc& document);
