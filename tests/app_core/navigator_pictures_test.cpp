@@ -162,8 +162,9 @@ TEST_F(NavigatorPicturesTest, TheCanvasPictureIsDrawnOverACopy) {
             ASSERT_EQ(navigator.GetZoomedBuffer().GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
         }
     }
-    EXPECT_NE(Rgb(first, 50, 18), Rgb(before, 50, 18)) << "the progress line";
-    EXPECT_NE(Rgb(first, 10, 5), Rgb(before, 10, 5)) << "the frame's corner";
+    EXPECT_EQ(Rgb(first, 50, 18), Rgb(before, 50, 18) ^ 0x808080u) << "the progress line";
+    EXPECT_EQ(Rgb(first, 10, 5), 0x000000u) << "the frame's first dash";
+    EXPECT_EQ(Rgb(first, 14, 5), 0xFFFFFFu) << "the frame's first gap";
     navigator.SteppedPreview()->Step();
     EXPECT_EQ(ProgressLineRow(navigator), -1) << "no line once the preview is done";
 }
