@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "app/core/canvas_picture.h"
 #include "app/core/preview_suspension.h"
 #include "documents/preview_resizer.h"
 #include "tests/app_core/navigator_test_support.h"
@@ -227,6 +230,25 @@ TEST_F(DocumentPreviewTest, APreviewRunsToItsEndWhileTheMainThreadDoesNothing) {
     navigator.OnPreviewFinished(navigator.postedPreview.load());
     EXPECT_EQ(navigator.GetPreviewState(), QorImageNavigator::kPreviewIdle);
     EXPECT_EQ(navigator.gauge.hidden, 1);
+}
+
+TEST_F(DocumentPreviewTest, TheProgressLineMovesDownWithTheRowsAndGoesWhenDone) {
+    auto doc = MakeDocument(300, 200, 9, 1200);
+    TestNavigator navigator(TestNavigator::Worker::kThread);
+    navigator.SetWindowSize(400, 300);
+    Show(navigator, *doc);
+    navigator.StartPreviewNow();
+    std::vector<std::int32_t> rows;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (navigator.IsPreviewRunning() && std::chrono::steady_clock::now() < deadline) {
+        navigator.TickJob();
+        if (ProgressLineRow(navigator) >= 0)
+            rows.push_back(ProgressLineRow(navigator));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    ASSERT_TRUE(navigator.WaitForPreviewEnd());
+    EXPECT_EQ(ProgressLineRow(navigator), -1);
 }
 
 // Under ThreadSanitizer: the main thread keeps changing what the preview thread computes from.
