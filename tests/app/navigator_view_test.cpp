@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include "app/bitmap_toggle_button.h"
+#include "app/core/preview_suspension.h"
 #include "app/core/prompt_adapters.h"
 #include "app/core/selection_span.h"
 #include "app/navigator_canvas.h"
@@ -147,8 +148,10 @@ protected:
     // Starts a preview and waits until it has been shown and joined on the main thread.
     bool RunPreview() {
         m_navigator->StartPreviewNow();
-        if (!m_navigator->IsPreviewRunning())
-            return false;
+        return m_navigator->IsPreviewRunning() && RunPreviewToItsEnd();
+    }
+
+    bool RunPreviewToItsEnd() {
         return PumpUntil(
             [this] {
                 return m_navigator->GetPreviewState() == QorImageNavigator::kPreviewIdle &&
@@ -340,6 +343,26 @@ TEST_F(NavigatorViewTest, AOnePixelResizeBothWaysKeepsTheWindowSize) {
     canvas->SetClientSize(static_cast<int>(before.width) - 20, static_cast<int>(before.height) + 1);
     PumpEvents();
     EXPECT_EQ(m_navigator->GetWindowSize(), (NavigatorSize{before.width - 20, before.height + 1}));
+}
+
+TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) {
+    SetSuspendablePreview(m_navigator);
+    m_navigator->StartPreviewNow();
+    EXPECT_NE(m_navigator->GetPreviewState(), QorImageNavigator::kPreviewIdle);
+    {
+        const PreviewSuspendGuard saving;
+        EXPECT_EQ(m_navigator->GetPreviewState(), QorImageNavigator::kPreviewIdle);
+        m_navigator->StartPreviewNow();
+        m_navigator->OnTimer();
+        EXPECT_EQ(m_navigator->GetPreviewState(), QorImageNavigator::kPreviewIdle);
+    }
+    // The view was told that its preview is out of date: the timer starts one after the quiet period.
+    EXPECT_TRUE(PumpUntil([this] {
+        m_navigator->OnTimer();
+        return m_navigator->GetPreviewState() != QorImageNavigator::kPreviewIdle;
+    }));
+    EXPECT_TRUE(RunPreviewToItsEnd());
+    SetSuspendablePreview(nullptr);
 }
 
 TEST_F(NavigatorViewTest, TheZoomChoiceOffersFiveLevelsAndZooms) {
