@@ -14,7 +14,6 @@
 #include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
 #include "app/bitmap_toggle_button.h"
 #include "app/core/preview_suspension.h"
@@ -34,10 +33,6 @@
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
-
-// Last: Xlib defines names (Status) that the program's headers use.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -160,32 +155,12 @@ protected:
             kPreviewDeadline);
     }
 
-    // What the canvas's client area shows on the screen, read from the X server (the toolkit's screen
-    // context hands out what it read first).
+    // What the canvas's client area shows on the screen.
     wxImage CanvasOnScreen() {
         NavigatorCanvas* canvas = m_navigator->GetCanvas();
         canvas->Update();
         PumpEvents();
-        const wxSize size = canvas->GetClientSize();
-        const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
-        Display* display = wxGetX11Display();
-        XImage* pixels = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, unsigned(size.x),
-                                   unsigned(size.y), AllPlanes, ZPixmap);
-        if (!pixels)
-            return wxImage();
-        const auto channel = [](unsigned long pixel, unsigned long mask) {
-            return static_cast<unsigned char>((pixel & mask) >> __builtin_ctzl(mask));
-        };
-        wxImage image(size);
-        for (int y = 0; y < size.y; ++y) {
-            for (int x = 0; x < size.x; ++x) {
-                const unsigned long pixel = XGetPixel(pixels, x, y);
-                image.SetRGB(x, y, channel(pixel, pixels->red_mask), channel(pixel, pixels->green_mask),
-                             channel(pixel, pixels->blue_mask));
-            }
-        }
-        XDestroyImage(pixels);
-        return image;
+        return CaptureScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize()));
     }
 
     // Every canvas pixel against the source pixel that a 2x enlargement, centred, puts there: window pixel
