@@ -81,7 +81,6 @@ public:
     void BeginDrag(std::int32_t x, std::int32_t y, bool inZoomWindow);
     void DragTo(std::int32_t x, std::int32_t y);
     void EndDrag() { m_dragging = false; }
-    bool IsDragging() const { return m_dragging; }
 
     // Scrolls so that the point is visible; the distance scrolled in window pixels.
     IntPoint ScrollToShow(const FloatPoint& point, int space);
