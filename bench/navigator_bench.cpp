@@ -134,7 +134,9 @@ void BM_NavigatorPreview(benchmark::State& state) {
     navigator.SetSource(shown, static_cast<std::int32_t>(outputWidth), static_cast<std::int32_t>(outputHeight),
                         true, true);
     navigator.SetZoom(static_cast<double>(state.range(1)) / 100.0);
-    std::mt19937 random(7);
+    // Places of their own for every run, so that repetitions do not replay the preview cache.
+    static std::uint32_t seed = 7;
+    std::mt19937 random(seed++);
     std::uniform_real_distribution<double> place(0.1, 0.9);
     std::uniform_int_distribution<int> runFor(0, 200);
 
