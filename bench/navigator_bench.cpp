@@ -2,8 +2,8 @@
 // window at 100% and 200%, with Lanczos and Corvane, on the preview thread, with the main thread ticking
 // the job's progress every 250 ms and the navigator's timer every 300 ms as the windows do. Figures (ms):
 //   first_rows   a scroll, then the preview started at once, until the first rows reach the zoomed view
-//   whole        ... until the whole preview is shown
-//   whole_quiet  a scroll, then the timer's quiet period, until the whole preview is shown
+//   whole        ... until the whole preview is shown (both medians of 10 scrolls)
+//   whole_quiet  a scroll, then the timer's quiet period, until the whole preview is shown (median of 3)
 //   longest_stop the longest the main thread waited for a running preview to stop, over 100 scrolls
 // each for the plain source and for one turned right and cropped.
 #include <benchmark/benchmark.h>
@@ -33,6 +33,13 @@ constexpr std::uint32_t kWindowHeight = 700;
 constexpr auto kJobTick = std::chrono::milliseconds(250);
 constexpr auto kNavigatorTick = std::chrono::milliseconds(300);
 constexpr int kScrolls = 100;
+constexpr int kPreviews = 10;
+constexpr int kQuietPreviews = 3;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -141,17 +148,24 @@ void BM_NavigatorPreview(benchmark::State& state) {
     std::uniform_int_distribution<int> runFor(0, 200);
 
     for (auto _ : state) {
-        navigator.SetCentre(place(random), place(random));
-        const auto scrolled = Clock::now();
-        navigator.StartPreviewNow();
-        const auto [firstRows, whole] = navigator.WaitForPreview(scrolled);
-
+        std::vector<double> firstRows, whole, wholeQuiet;
+        for (int preview = 0; preview < kPreviews; ++preview) {
+            navigator.SetCentre(place(random), place(random));
+            const auto scrolled = Clock::now();
+            navigator.StartPreviewNow();
+            const auto [first, all] = navigator.WaitForPreview(scrolled);
+            firstRows.push_back(first);
+            whole.push_back(all);
+        }
         // The timer's way: stale after the scroll, started after the quiet period.
-        navigator.SetCentre(place(random), place(random));
-        const auto quietStart = Clock::now();
-        for (navigator.OnTimer(); navigator.GetPreviewState() == QorImageNavigator::kPreviewIdle; navigator.OnTimer())
-            std::this_thread::sleep_for(kNavigatorTick);
-        const double wholeQuiet = navigator.WaitForPreview(quietStart).second;
+        for (int preview = 0; preview < kQuietPreviews; ++preview) {
+            navigator.SetCentre(place(random), place(random));
+            const auto quietStart = Clock::now();
+            for (navigator.OnTimer(); navigator.GetPreviewState() == QorImageNavigator::kPreviewIdle;
+                 navigator.OnTimer())
+                std::this_thread::sleep_for(kNavigatorTick);
+            wholeQuiet.push_back(navigator.WaitForPreview(quietStart).second);
+        }
 
         double longestStop = 0;
         for (int scroll = 0; scroll < kScrolls; ++scroll) {
@@ -162,9 +176,9 @@ void BM_NavigatorPreview(benchmark::State& state) {
             longestStop = std::max(longestStop, MsSince(stopping));
             navigator.SetCentre(place(random), place(random));
         }
-        state.counters["first_rows"] = firstRows;
-        state.counters["whole"] = whole;
-        state.counters["whole_quiet"] = wholeQuiet;
+        state.counters["first_rows"] = Median(firstRows);
+        state.counters["whole"] = Median(whole);
+        state.counters["whole_quiet"] = Median(wholeQuiet);
         state.counters["longest_stop"] = longestStop;
     }
 }
