@@ -81,12 +81,14 @@ test-asan: deps test-locales
 # The layers that run jobs and threads, under ThreadSanitizer: too slow for every run, so kept out of `make test`.
 # The benchmarks stay configured so that the document tests can run the headless job runner as well.
 TSAN_TEST_PROGRAMS := engine_tests documents_tests
+# The navigator's preview thread, in the display-free application library.
+TSAN_TEST_PROGRAMS += app_core_tests
 test-tsan: deps test-locales
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALE_WERROR=$(WERROR) \
 	    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=ON
 	cmake --build $(TSAN_DIR) --target $(TSAN_TEST_PROGRAMS) -j $(JOBS)
 	cd $(TSAN_DIR) && LOCPATH=$(TEST_LOCALES) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	    ctest --output-on-failure -j $(JOBS) -L '^(engine|documents)$$'
+	    ctest --output-on-failure -j $(JOBS) -L '^(engine|documents|app_core)$$'
 
 # The libFuzzer targets: clang, with coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz-build: deps

@@ -143,6 +143,9 @@ public:
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
     ImageHandle GetTransformedImage();
+    // The image already shown stands for the transformed image, so that a preview's copy of the document
+    // does not copy and turn the whole input again.
+    void AdoptTransformedImage(const ImageHandle& image);
     // Drops the loaded image; the next request reloads.
     void InvalidateLoadedImage();
     // The crop in input pixels (each edge rounded), clipped to the input and at least one pixel wide and

@@ -111,6 +111,11 @@ void FilterDoc::BuildTransformedImage() {
     m_transformedImage = ImageHandle(std::move(raster));
 }
 
+void FilterDoc::AdoptTransformedImage(const ImageHandle& image) {
+    m_transformedImage = image;
+    m_transformedStale = !image.IsOk();
+}
+
 void FilterDoc::InvalidateLoadedImage() {
     m_loadedImage = NullImageHandle;
     m_infoDirty = true;

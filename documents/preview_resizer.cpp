@@ -38,6 +38,9 @@ ImageLine* PreviewResizer::GetOutputLine(std::int32_t row) {
     ImageLine* line = ResizeBase::GetOutputLine(row);
     if (!line || !m_targetImage.IsOk() || row < 0 || row >= m_targetImage.GetHeight())
         return nullptr;
+    // The sink writes the rows in order, each into its line before asking for the next one: every row above
+    // this one is finished.
+    m_rowsWritten.store(static_cast<std::uint32_t>(row), std::memory_order_release);
     line->SetData(m_targetImage.GetRow(row));
     return line;
 }
@@ -47,7 +50,14 @@ bool PreviewResizer::IsCancelled() { return m_stopRequest && m_stopRequest->load
 bool PreviewResizer::Begin() {
     if (!m_targetImage.IsOk() || m_targetImage.GetWidth() <= 0 || m_targetImage.GetHeight() <= 0)
         return false;
-    auto source = std::make_unique<DocRowIO>(*this);
+    m_rowsWritten.store(0, std::memory_order_release);
+    // The image the navigator shows is the document's transformed image already: reading it spares the
+    // job's copy from cropping and turning the whole input again.
+    std::unique_ptr<DocRowIO> source;
+    if (m_sourceImage.IsOk())
+        source = std::make_unique<ImageRowIO>(*this, m_sourceImage);
+    else
+        source = std::make_unique<DocRowIO>(*this);
     if (!source->HasImage())
         return false;
     SetSource(std::move(source));
@@ -74,6 +84,7 @@ bool PreviewResizer::Begin() {
 
 void PreviewResizer::End() {
     if (Writer()) {
+        m_rowsWritten.store(Writer()->GetRow(), std::memory_order_release);
         Writer()->Finish();
         DeleteImageWriter(Writer());
     }

@@ -25,6 +25,10 @@ public:
     // Kept when already set: the source region in source pixels, the target as (0, 0, display size).
     void SetRegion(const FloatRect& source, const IntRect& target);
 
+    // Rows at the top of the display that hold their finished pixels; read on any thread. The method's
+    // progress runs ahead of this (a sharpening stage holds rows back), so the display is read only this far.
+    std::uint32_t GetRowsWritten() const { return m_rowsWritten.load(std::memory_order_acquire); }
+
     // Whether a progress change is worth showing: always the first time, then more than 24 display rows.
     bool IsProgressDue(double change) const;
 
@@ -59,4 +63,5 @@ private:
     float m_lastProgress = 0.0f;
     float m_lastPassProgress = 0.0f;
     std::uint32_t m_skippedTicks = 0;
+    std::atomic<std::uint32_t> m_rowsWritten{0};
 };

@@ -66,8 +66,7 @@ void ResizeBase::BeginProgress() {
 }
 
 void ResizeBase::Start(FilterDoc& document, bool threaded) {
-    m_document = std::make_unique<FilterDoc>(document);
-    m_done = false;
+    SetDocumentCopy(std::make_unique<FilterDoc>(document));
     if (!threaded) {
         RunInline();
         return;
@@ -80,6 +79,11 @@ void ResizeBase::Start(FilterDoc& document, bool threaded) {
     m_document.reset();
     m_success = false;
     OnCompleted();
+}
+
+void ResizeBase::SetDocumentCopy(std::unique_ptr<FilterDoc> copy) {
+    m_document = std::move(copy);
+    m_done = false;
 }
 
 bool ResizeBase::RunInline() {

@@ -50,6 +50,9 @@ public:
     // Copies the document and runs the job: threaded, on a new worker (returns at once; a worker that
     // cannot be made fails the job and reports OnCompleted), or inline (returns when done).
     void Start(FilterDoc& document, bool threaded);
+    // For a job run inline on a thread other than the document's: the owner makes the copy on the document's
+    // thread and hands it over here; RunInline then touches nothing of the user's document.
+    void SetDocumentCopy(std::unique_ptr<FilterDoc> copy);
     // Ends the job, finished or not: stops it, waits for its worker, then deletes the job. Only the first call
     // acts. Afterwards the job pointer is dead.
     void Destroy();

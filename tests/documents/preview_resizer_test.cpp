@@ -108,6 +108,31 @@ TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
     }
 }
 
+// The navigator hands over the image it shows, which is the document's transformed image already: the job
+// reads it instead of making the document copy crop and turn the whole input again.
+TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    doc.SetMethodByIndex(0);
+    auto shown = std::make_unique<Raster>(8, 6, kPixelFormatRGB32);
+    shown->DrawRect(0, 0, 8, 6, 0xFF102030u, kDrawFill);
+    const ImageHandle source(std::move(shown));
+    const ImageHandle display(std::make_unique<Raster>(8, 6, kPixelFormatRGB32));
+    std::atomic<std::int32_t> stop{0};
+    TestPreviewJob* job = MakeJob();
+    job->BeginProgress();
+    EXPECT_EQ(job->GetRowsWritten(), 0u);
+    job->SetTargetRows(6);
+    job->SetStopRequest(&stop);
+    job->SetImages(source, display);
+    job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 8, 6));
+    job->Start(doc, false);
+    EXPECT_TRUE(job->Succeeded());
+    EXPECT_EQ(job->GetRowsWritten(), 6u);
+    job->Destroy();
+    EXPECT_EQ(display.GetRaster()->GetPixel32(5, 4) & 0xFFFFFFu, 0x102030u);
+}
+
 TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
     FilterDoc doc;
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));

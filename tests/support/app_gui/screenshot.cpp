@@ -16,29 +16,6 @@ namespace {
 // The toolkit's own animations (a check box changing state) end well within this.
 constexpr std::chrono::milliseconds kStillFor{150};
 
-// The screen's pixels in the area, read from the X server each time: the toolkit's screen device
-// context keeps what it read first and hands that out again.
-wxImage CaptureScreen(const wxRect& area) {
-    Display* display = wxGetX11Display();
-    XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y, unsigned(area.width),
-                               unsigned(area.height), AllPlanes, ZPixmap);
-    if (!pixels)
-        return wxImage();
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
-        return static_cast<unsigned char>(mask ? (pixel & mask) >> __builtin_ctzl(mask) : 0);
-    };
-    wxImage image(area.width, area.height);
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            const unsigned long pixel = XGetPixel(pixels, x, y);
-            image.SetRGB(x, y, channel(pixel, pixels->red_mask), channel(pixel, pixels->green_mask),
-                         channel(pixel, pixels->blue_mask));
-        }
-    }
-    XDestroyImage(pixels);
-    return image;
-}
-
 bool SamePixels(const wxImage& a, const wxImage& b) {
     return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
            std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
@@ -61,6 +38,27 @@ wxImage CaptureStillWindow(wxWindow* window) {
 }
 
 }  // namespace
+
+wxImage CaptureScreen(const wxRect& area) {
+    Display* display = wxGetX11Display();
+    XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.x, area.y, unsigned(area.width),
+                               unsigned(area.height), AllPlanes, ZPixmap);
+    if (!pixels)
+        return wxImage();
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        return static_cast<unsigned char>(mask ? (pixel & mask) >> __builtin_ctzl(mask) : 0);
+    };
+    wxImage image(area.width, area.height);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            image.SetRGB(x, y, channel(pixel, pixels->red_mask), channel(pixel, pixels->green_mask),
+                         channel(pixel, pixels->blue_mask));
+        }
+    }
+    XDestroyImage(pixels);
+    return image;
+}
 
 wxString ScreenshotFolder() {
     const wxString folder = ORVALE_SCREENSHOT_DIR;
