@@ -89,6 +89,9 @@ public:
     void SetPendingImage(FilterDoc* doc, bool deleteOld);
     // The pending image becomes an entry.
     void AddPendingImage();
+    // An entry is closed and leaves the batch (it stays with the document manager); false for a document
+    // that is no entry.
+    bool RemoveEntry(FilterDoc* doc);
     // In batch mode with a pending image, asks whether to add it; true when the user cancelled.
     bool AskAddPendingImage();
     bool ConfirmPendingImage() { return !AskAddPendingImage(); }

@@ -52,12 +52,15 @@ void ShowBatchAdditionResults(wxWindow* parent, const ImageAdditionList& list) {
     GetPrompt().ShowLists(report);
 }
 
-int AddFilesToBatch(BatchDoc& batch, const std::vector<wxString>& paths, const Filter& method, wxWindow* parent,
+int AddFilesToBatch(BatchDoc& batch, const std::vector<wxString>& paths, const std::vector<wxString>& notFiles,
+                    const Filter& method, wxWindow* parent,
                     const std::function<void(int row, bool selected)>& setRowSelected,
                     const AdditionProgress& keepGoing) {
     const int before = static_cast<int>(batch.GetEntryCount());
     ImageAdditionList list;
     const int added = AddImageFiles(batch, paths, method, list, keepGoing);
+    for (const wxString& path : notFiles)
+        list.push_back({path, false});
     switch (ChooseAdditionReport(added, list.size())) {
     case AdditionReport::Warning:
         ShowWarning(NoFilesAddedText());

@@ -41,7 +41,9 @@ void ShowBatchAdditionResults(wxWindow* parent, const ImageAdditionList& list);
 
 // Adding files as the Add Images and Add Folder commands do: the files are added, the outcome of the
 // files tried is reported (nothing, the warning or the results dialog, with parent), and when entries came
-// in, exactly the new rows are selected. Returns the count added.
-int AddFilesToBatch(BatchDoc& batch, const std::vector<wxString>& paths, const Filter& method, wxWindow* parent,
+// in, exactly the new rows are selected. notFiles (what a folder holds besides regular files) are reported
+// as not added, without being opened. Returns the count added.
+int AddFilesToBatch(BatchDoc& batch, const std::vector<wxString>& paths, const std::vector<wxString>& notFiles,
+                    const Filter& method, wxWindow* parent,
                     const std::function<void(int row, bool selected)>& setRowSelected,
                     const AdditionProgress& keepGoing = {});

@@ -20,15 +20,16 @@ protected:
     std::map<int, bool> rowSelected;
 };
 
+// A folder's entries that are no files are refused without being tried.
 TEST_F(ImageAdditionsTest, SomeRefusedShowBothListsNewestFirstAndSelectTheNewRows) {
     AddEntry("old.tga");
     const std::vector<wxString> paths = {WriteImage("1.tga", 4, 4), WriteText("2.txt"), WriteImage("3.tga", 4, 4),
                                          WriteText("4.txt"), WriteImage("5.tga", 4, 4)};
     prompt.ReadLists("Batch Addition Results");
-    EXPECT_EQ(AddFilesToBatch(*batch, paths, *method, nullptr, RecordSelection()), 3);
+    EXPECT_EQ(AddFilesToBatch(*batch, paths, {"/folder/fifo"}, *method, nullptr, RecordSelection()), 3);
     const ListsReport& report = prompt.Asked().at(0).lists;
     EXPECT_EQ(report.first, (std::vector<wxString>{paths[4], paths[2], paths[0]}));
-    EXPECT_EQ(report.second, (std::vector<wxString>{paths[3], paths[1]}));
+    EXPECT_EQ(report.second, (std::vector<wxString>{"/folder/fifo", paths[3], paths[1]}));
     EXPECT_EQ(rowSelected, (std::map<int, bool>{{0, false}, {1, true}, {2, true}, {3, true}}));
     EXPECT_EQ(batch->GetEntryCount(), 4u);
 }
@@ -36,13 +37,13 @@ TEST_F(ImageAdditionsTest, SomeRefusedShowBothListsNewestFirstAndSelectTheNewRow
 TEST_F(ImageAdditionsTest, NoImageGivesOneWarningAndLeavesTheBatchAlone) {
     batch->Modify(false);
     prompt.AnswerMessage(wxOK, "None of the files have been added to the batch");
-    EXPECT_EQ(AddFilesToBatch(*batch, {WriteText("a.txt"), WriteText("b.txt")}, *method, nullptr, RecordSelection()), 0);
+    EXPECT_EQ(AddFilesToBatch(*batch, {WriteText("a.txt"), WriteText("b.txt")}, {}, *method, nullptr, RecordSelection()), 0);
     EXPECT_TRUE(rowSelected.empty());
     EXPECT_FALSE(batch->IsModified());
 }
 
 TEST_F(ImageAdditionsTest, EveryImageAddedReportsNothing) {
-    EXPECT_EQ(AddFilesToBatch(*batch, {WriteImage("a.tga", 2, 2)}, *method, nullptr, RecordSelection()), 1);
+    EXPECT_EQ(AddFilesToBatch(*batch, {WriteImage("a.tga", 2, 2)}, {}, *method, nullptr, RecordSelection()), 1);
     EXPECT_EQ(rowSelected, (std::map<int, bool>{{0, true}}));
 }
 
