@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kColumnCount = 5;
 constexpr char kAddFolderKey[] = "BatchAddDirLocation";
-// The progress window gives the event loop a turn at least this often during a long scan.
 constexpr long kProgressIntervalMs = 50;
 
 wxString& LastAddFolder() {
@@ -44,23 +43,29 @@ wxString& LastAddFolder() {
     return folder;
 }
 
-// The progress window of a long addition with Cancel, updated at most every interval.
+// The progress window of a folder's addition with Cancel. It appears only when the work takes longer than
+// one interval, and from then on gives the event loop a turn at least once an interval.
 class ScanProgressWindow {
 public:
-    explicit ScanProgressWindow(wxWindow* parent)
-        : m_dialog(GetApplicationName(), Translate("Scanning selected folder for images..."), 100, parent,
-                   wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE) {}
+    explicit ScanProgressWindow(wxWindow* parent) : m_parent(parent) {}
     bool KeepGoing() {
-        if (m_clock.Time() < kProgressIntervalMs)
+        if (m_cancelled || m_clock.Time() < kProgressIntervalMs)
             return !m_cancelled;
         m_clock.Start();
-        m_cancelled = m_cancelled || !m_dialog.Pulse();
+        if (!m_dialog) {
+            m_dialog = std::make_unique<wxProgressDialog>(GetApplicationName(),
+                                                          Translate("Scanning selected folder for images..."), 100,
+                                                          m_parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        }
+        m_cancelled = !m_dialog->Pulse();
         return !m_cancelled;
     }
 
 private:
-    wxProgressDialog m_dialog;
+    wxWindow* m_parent;
+    std::unique_ptr<wxProgressDialog> m_dialog;
     wxStopWatch m_clock;
+    const wxBusyCursor m_busy;
     bool m_cancelled = false;
 };
 

@@ -93,6 +93,8 @@ wxChoice* GlobalBatchSettingsDialog::MakeFormatChoice(const wxString& format) {
 }
 
 wxString GlobalBatchSettingsDialog::GetSelectedFormat() const {
+    if (m_format->GetSelection() == wxNOT_FOUND)
+        return wxString();
     return ToText(ImageFormatRegistry::GetWritableExtension(static_cast<std::uint32_t>(m_format->GetSelection())));
 }
 

@@ -25,7 +25,7 @@ bool RunSaveDialog(wxWindow* parent, BatchDoc& documents, bool forPrint);
 // Batch mode: every entry in order; the log goes into the dialog's text box while it runs.
 void RunBatchDialog(wxWindow* parent, BatchDoc& batch, std::function<void()> liftSuspension = {});
 
-class SaveDialog : public wxDialog, private SaveRunDisplay {
+class SaveDialog : public wxDialog, public SaveRunDisplay {
 public:
     // liftSuspension: called when the run is over, so that the navigator may compute again.
     SaveDialog(wxWindow* parent, BatchDoc& documents, bool singleMode, bool forPrint,

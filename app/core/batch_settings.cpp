@@ -5,6 +5,7 @@
 #include "app/core/folder_path.h"
 #include "app/core/message_boxes.h"
 #include "app/core/platform.h"
+#include "documents/batch_doc.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/settings_store.h"
@@ -55,4 +56,41 @@ std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxW
     if (settings)
         settings->WriteString(SettingBatchOutputDirLocation, path);
     return path;
+}
+
+BatchOutputSettings ReadBatchOutputSettings(const BatchDoc& batch) {
+    return {batch.GetOutputFolder(), batch.GetCreateSubfolders(), batch.GetOutputFormat(), batch.GetFileExistsAction()};
+}
+
+bool BatchNeedsLargeImages(const BatchDoc& batch) {
+    for (const FilterDoc* entry : batch.GetEntries()) {
+        if (entry->IsOutputTooLarge())
+            return true;
+    }
+    return false;
+}
+
+void ApplyBatchOutputSettings(BatchDoc& batch, const BatchOutputSettings& settings) {
+    const BatchOutputSettings old = ReadBatchOutputSettings(batch);
+    if (old.folder != settings.folder || old.createSubfolders != settings.createSubfolders ||
+        old.format != settings.format || old.fileExistsAction != settings.fileExistsAction) {
+        batch.SetOutputFolder(settings.folder);
+        batch.SetCreateSubfolders(settings.createSubfolders);
+        batch.SetOutputFormat(settings.format);
+        batch.SetFileExistsAction(settings.fileExistsAction);
+        batch.Modify(true);
+    }
+    const wxFileName folder = wxFileName::DirName(settings.folder);
+    for (FilterDoc* entry : batch.GetEntries()) {
+        entry->SetOutputFolder(folder);
+        entry->SetCreateSubfolders(settings.createSubfolders);
+        entry->SetOutputFormat(settings.format);
+        wxFileName output = entry->GetOutputFileName();
+        if (settings.format.empty())
+            output.ClearExt();
+        else
+            output.SetExt(settings.format);
+        entry->SetOutputFileName(output);
+        entry->SetFileExistsAction(settings.fileExistsAction);
+    }
 }

@@ -7,6 +7,9 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "documents/filter_doc.h"
+
+class BatchDoc;
 class SettingsStore;
 class wxWindow;
 
@@ -29,3 +32,17 @@ struct BatchSettingsCheck {
 // given); otherwise none and the dialog stays open.
 std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxWindow* parent,
                                             SettingsStore* settings);
+
+// The output settings of a whole batch.
+struct BatchOutputSettings {
+    wxString folder;
+    bool createSubfolders = false;
+    wxString format;  // an extension; empty: each input's own format
+    FileExistsAction fileExistsAction = FileExistsSkip;
+};
+BatchOutputSettings ReadBatchOutputSettings(const BatchDoc& batch);
+// Some entry's output is over what ordinary formats hold.
+bool BatchNeedsLargeImages(const BatchDoc& batch);
+// The values that differ are stored in the batch (marked modified when any did); every entry gets the
+// folder, the sub-folder flag, the format (as its output's extension too) and the file-exists action.
+void ApplyBatchOutputSettings(BatchDoc& batch, const BatchOutputSettings& settings);

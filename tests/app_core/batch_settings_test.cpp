@@ -72,4 +72,23 @@ TEST_F(BatchSettingsTest, TheProposedFolder) {
     EXPECT_EQ(ProposeOutputFolder("", &settings), Stored());
 }
 
+TEST_F(BatchSettingsTest, TheSettingsReachEveryEntry) {
+    FilterDoc& tiff = AddEntry("first.tga");
+    FilterDoc& big = AddEntry("second.tga", 4, 4);
+    EXPECT_FALSE(BatchNeedsLargeImages(*batch));
+    big.SetWidth(70000, UnitPixels);
+    EXPECT_TRUE(BatchNeedsLargeImages(*batch));
+    batch->Modify(false);
+    ApplyBatchOutputSettings(*batch, ReadBatchOutputSettings(*batch));
+    EXPECT_FALSE(batch->IsModified());  // nothing changed
+
+    ApplyBatchOutputSettings(*batch, {Folder("out"), false, "png", FileExistsUniqueName});
+    EXPECT_TRUE(batch->IsModified());
+    EXPECT_EQ(batch->GetOutputFormat(), "png");
+    EXPECT_EQ(tiff.GetOutputPath(), Folder("out/first.png"));
+    EXPECT_EQ(big.GetFileExistsAction(), FileExistsUniqueName);
+    ApplyBatchOutputSettings(*batch, {Folder("out"), false, "", FileExistsSkip});
+    EXPECT_EQ(tiff.GetOutputPath(), Folder("out/first"));  // the input's own format, no extension
+}
+
 }  // namespace
