@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/core/retry_write.h"
+#include "app/core/image_file_handlers.h"
 #include "app/dialog_utilities.h"
 #include "app/jn_app.h"
 #include "documents/batch_doc.h"
@@ -27,7 +27,7 @@ constexpr int kGaugeRange = 1000;
 class MainThreadWriteQuestion : public WriteFailureQuestion {
 public:
     void Ask(const wxString& text, std::function<void(bool retry)> answer) override {
-        wxTheApp->CallAfter([text, answer] { answer(AskRetryWrite(text)); });
+        wxTheApp->CallAfter([text, answer] { answer(AskRetryWrite(text.utf8_str())); });
     }
 };
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
@@ -21,6 +20,7 @@
 #include "app/batch_host.h"
 #include "app/batch_run.h"
 #include "app/batch_view.h"
+#include "app/core/batch_settings.h"
 #include "app/core/prompt_adapters.h"
 #include "app/global_batch_settings_dialog.h"
 #include "app/save_dialog.h"
@@ -172,8 +172,11 @@ protected:
 
     // The settings dialog: the test's folder, PNG, overwrite; then Start Batch.
     int DriveSettings(wxDialog* dialog) {
-        dialog->CallAfter([this, dialog] {
-            SettleWindow(dialog);
+        const auto shownAt = std::chrono::steady_clock::now();
+        settingsDriver = std::make_unique<ModalDriver>(dialog, [this, dialog, shownAt] {
+            // The window manager places and paints the dialog after it has been shown.
+            if (!dialog->IsShownOnScreen() || std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
+                return false;
             FindWindow<wxTextCtrl>(dialog)->SetValue(wxString::FromUTF8(out.string()));
             wxChoice* format = FindWindow<wxChoice>(dialog);
             for (unsigned n = 0; n < format->GetCount(); ++n) {
@@ -181,9 +184,9 @@ protected:
                     format->SetSelection(static_cast<int>(n));
             }
             FindWindow<wxRadioBox>(dialog)->SetSelection(FileExistsOverwrite);
-            SaveScreenshot(dialog, "batch_settings_dialog");
             prompt.AnswerMessage(wxYES, "doesn't exist");
             Click(dialog, FindButton(dialog, "Start Batch"));
+            return true;
         });
         return wxID_NONE;
     }
@@ -204,6 +207,7 @@ protected:
     BatchDoc* batch = nullptr;
     BatchTestFrame* frame = nullptr;
     fs::path out;
+    std::unique_ptr<ModalDriver> settingsDriver;
     std::unique_ptr<ModalDriver> driver;
 };
 
@@ -268,8 +272,6 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
                 return false;
             EXPECT_NE(Shown(save), before);  // gauges and times moved
             EXPECT_NE(FindWindow<wxGauge>(save, [](wxGauge* gauge) { return gauge->GetValue() == 1000; }), nullptr);
-            SettleWindow(save);
-            SaveScreenshot(save, "batch_save_dialog");
             logText = save->GetLogBox()->GetValue();
             Click(save, FindButton(save, "Done"));
             return true;
@@ -331,6 +333,33 @@ TEST_F(BatchWindowTest, EscapeAsksAndGoesOnAbortEndsTheRun) {
     EXPECT_EQ(std::find(names.begin(), names.end(), "c.png"), names.end());
     for (const std::string& name : names)
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+// Screen captures under Xvfb show only the first dialog a test shows, outside a modal loop: each dialog
+// is shown as a plain window in a test of its own.
+TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
+    AddFolderOfFive(300);
+    fs::create_directories(out);
+    ApplyBatchOutputSettings(*batch, {wxString::FromUTF8(out.string()), false, "png", FileExistsOverwrite});
+    SaveDialog save(frame, *batch, false, false);
+    wxLogTextCtrl logBox(save.GetLogBox());
+    wxLog* previous = wxLog::SetActiveTarget(&logBox);
+    const wxString timestamp = wxLog::GetTimestamp();
+    wxLog::DisableTimestamp();
+    save.Show();
+    save.Run().StartNextJob();
+    EXPECT_TRUE(PumpUntil([&save] { return save.Run().IsOver(); }, std::chrono::seconds(60)));
+    SaveScreenshot(&save, "batch_save_dialog");
+    wxLog::SetActiveTarget(previous);
+    wxLog::SetTimestamp(timestamp);
+    save.Hide();
+}
+
+TEST_F(BatchWindowTest, SettingsDialogScreenshotForReview) {
+    GlobalBatchSettingsDialog settings(wxString::FromUTF8(out.string()), "png", FileExistsUniqueName, false);
+    settings.Show();
+    SaveScreenshot(&settings, "batch_settings_dialog");
+    settings.Hide();
 }
 
 }  // namespace
