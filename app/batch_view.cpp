@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kColumnCount = 5;
 constexpr char kAddFolderKey[] = "BatchAddDirLocation";
-constexpr long kProgressIntervalMs = 50;
+constexpr long kProgressIntervalMs = 40;
 
 wxString& LastAddFolder() {
     static wxString folder;

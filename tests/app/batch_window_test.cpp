@@ -223,6 +223,15 @@ wxString Shown(wxWindow* root) {
     return shown;
 }
 
+// The toolkit paints on its own frame clock; a capture right after a change can show the old picture.
+// Only the screenshots for review wait for it, no check depends on it.
+void CaptureAfterPainting(wxWindow* window, const wxString& name) {
+    window->Refresh();
+    const auto start = std::chrono::steady_clock::now();
+    PumpUntil([&start] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400); });
+    SaveScreenshot(window, name);
+}
+
 std::vector<wxString> Lines(const wxString& text) {
     std::vector<wxString> lines;
     for (const wxString& line : wxSplit(text, '\n', '\0'))
@@ -238,7 +247,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
     EXPECT_EQ(report.second, (std::vector<wxString>{in("e.txt"), in("d.txt")}));
     ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
     SettleWindow(frame);
-    SaveScreenshot(frame, "batch_panel");
+    CaptureAfterPainting(frame, "batch_panel");
     // The input of the second entry goes before the run: its error is logged under its own number.
     fs::remove(FilePath("in/b.tga"));
 
@@ -349,7 +358,7 @@ TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
     save.Show();
     save.Run().StartNextJob();
     EXPECT_TRUE(PumpUntil([&save] { return save.Run().IsOver(); }, std::chrono::seconds(60)));
-    SaveScreenshot(&save, "batch_save_dialog");
+    CaptureAfterPainting(&save, "batch_save_dialog");
     wxLog::SetActiveTarget(previous);
     wxLog::SetTimestamp(timestamp);
     save.Hide();
@@ -358,7 +367,7 @@ TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
 TEST_F(BatchWindowTest, SettingsDialogScreenshotForReview) {
     GlobalBatchSettingsDialog settings(wxString::FromUTF8(out.string()), "png", FileExistsUniqueName, false);
     settings.Show();
-    SaveScreenshot(&settings, "batch_settings_dialog");
+    CaptureAfterPainting(&settings, "batch_settings_dialog");
     settings.Hide();
 }
 
