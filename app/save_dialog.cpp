@@ -184,10 +184,10 @@ void SaveDialog::ShowSingleJobEnd() {
 
 void SaveDialog::CloseForPrint() { EndModal(0); }
 
-bool RunSaveDialog(wxWindow* parent, BatchDoc& documents, bool forPrint) {
+bool RunSaveDialog(wxWindow* parent, BatchDoc& documents, bool forPrint, std::function<void()> liftSuspension) {
     if (documents.GetSelectionCount() != 1)
         return true;
-    SaveDialog dialog(parent, documents, true, forPrint);
+    SaveDialog dialog(parent, documents, true, forPrint, std::move(liftSuspension));
     dialog.Run().StartNextJob();
     dialog.ShowModal();
     return dialog.Run().Result();

@@ -21,7 +21,7 @@ wxDECLARE_EVENT(JobFinishedEventType, wxCommandEvent);
 
 // Single mode: the batch's one selected document (true at once, nothing shown, unless exactly one is
 // selected). Returns the last job's success; false after an abort.
-bool RunSaveDialog(wxWindow* parent, BatchDoc& documents, bool forPrint);
+bool RunSaveDialog(wxWindow* parent, BatchDoc& documents, bool forPrint, std::function<void()> liftSuspension = {});
 // Batch mode: every entry in order; the log goes into the dialog's text box while it runs.
 void RunBatchDialog(wxWindow* parent, BatchDoc& batch, std::function<void()> liftSuspension = {});
 

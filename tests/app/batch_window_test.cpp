@@ -26,6 +26,7 @@
 #include "app/save_dialog.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
+#include "documents/update_view_hint.h"
 #include "engine/filter.h"
 #include "engine/filter_registry.h"
 #include "support/app_core/scripted_prompt.h"
@@ -342,6 +343,35 @@ TEST_F(BatchWindowTest, EscapeAsksAndGoesOnAbortEndsTheRun) {
     EXPECT_EQ(std::find(names.begin(), names.end(), "c.png"), names.end());
     for (const std::string& name : names)
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
+    frame->view->AddFiles({WriteImage("a.tga", 8, 8), WriteImage("b.tga", 8, 8), WriteImage("c.tga", 8, 8)});
+    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
+    BatchListCtrl* list = frame->view->GetPanel()->GetList();
+
+    // A document change hinted for one document refreshes that row only.
+    FilterDoc* second = batch->GetEntries().At(1);
+    batch->GetEntries().At(0)->SetWidth(300, UnitPercent);
+    second->SetWidth(200, UnitPercent);
+    batch->UpdateAllViews(nullptr, new ovUpdateViewHint(0x80004, reinterpret_cast<std::uintptr_t>(second)));
+    EXPECT_EQ(list->GetItemText(1, 2), "PiW: 200 %, AR: X");
+    EXPECT_EQ(list->GetItemText(0, 2), "PiW: 100 %, AR: X");
+
+    prompt.AnswerMessage(wxNO, "Are you sure you want to remove the selected items from the batch?");
+    frame->view->RemoveSelected();
+    EXPECT_EQ(batch->GetEntryCount(), 3u);
+
+    frame->view->SelectNone();
+    frame->view->SetItemSelected(0, true);
+    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 1; }));
+    FilterDoc* first = batch->GetEntries().At(0);
+    frame->view->RemoveSelected();  // one entry: no question
+    EXPECT_EQ(batch->GetEntryCount(), 2u);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->FindRow(first), -1);
+    EXPECT_TRUE(manager->Holds(first));
+    EXPECT_TRUE(batch->IsModified());
 }
 
 // Screen captures under Xvfb show only the first dialog a test shows, outside a modal loop: each dialog
