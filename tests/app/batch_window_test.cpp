@@ -224,15 +224,6 @@ wxString Shown(wxWindow* root) {
     return shown;
 }
 
-// The toolkit paints on its own frame clock; a capture right after a change can show the old picture.
-// Only the screenshots for review wait for it, no check depends on it.
-void CaptureAfterPainting(wxWindow* window, const wxString& name) {
-    window->Refresh();
-    const auto start = std::chrono::steady_clock::now();
-    PumpUntil([&start] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(400); });
-    SaveScreenshot(window, name);
-}
-
 std::vector<wxString> Lines(const wxString& text) {
     std::vector<wxString> lines;
     for (const wxString& line : wxSplit(text, '\n', '\0'))
@@ -248,7 +239,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
     EXPECT_EQ(report.second, (std::vector<wxString>{in("e.txt"), in("d.txt")}));
     ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
     SettleWindow(frame);
-    CaptureAfterPainting(frame, "batch_panel");
+    SaveScreenshot(frame, "batch_panel");
     // The input of the second entry goes before the run: its error is logged under its own number.
     fs::remove(FilePath("in/b.tga"));
 
@@ -374,8 +365,7 @@ TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
     EXPECT_TRUE(batch->IsModified());
 }
 
-// Screen captures under Xvfb show only the first dialog a test shows, outside a modal loop: each dialog
-// is shown as a plain window in a test of its own.
+// The dialogs as they look after a run and with their values, shown as plain windows for the captures.
 TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
     AddFolderOfFive(300);
     fs::create_directories(out);
@@ -388,7 +378,7 @@ TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
     save.Show();
     save.Run().StartNextJob();
     EXPECT_TRUE(PumpUntil([&save] { return save.Run().IsOver(); }, std::chrono::seconds(60)));
-    CaptureAfterPainting(&save, "batch_save_dialog");
+    SaveScreenshot(&save, "batch_save_dialog");
     wxLog::SetActiveTarget(previous);
     wxLog::SetTimestamp(timestamp);
     save.Hide();
@@ -397,7 +387,7 @@ TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
 TEST_F(BatchWindowTest, SettingsDialogScreenshotForReview) {
     GlobalBatchSettingsDialog settings(wxString::FromUTF8(out.string()), "png", FileExistsUniqueName, false);
     settings.Show();
-    CaptureAfterPainting(&settings, "batch_settings_dialog");
+    SaveScreenshot(&settings, "batch_settings_dialog");
     settings.Hide();
 }
 
