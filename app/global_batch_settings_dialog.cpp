@@ -10,16 +10,9 @@
 #include "app/core/batch_settings.h"
 #include "app/core/prompt.h"
 #include "app/dialog_utilities.h"
+#include "app/format_choice_control.h"
 #include "app/jn_app.h"
 #include "foundation/i18n/translate.h"
-#include "imagefiles/image_format.h"
-#include "imagefiles/image_format_registry.h"
-
-namespace {
-
-wxString ToText(const Str& text) { return wxString::FromUTF8(text.c_str()); }
-
-}  // namespace
 
 bool GlobalBatchSettingsDialog::Run(wxString& folder, bool& createSubfolders, wxString& format,
                                     std::uint8_t& fileExistsAction, bool largeImages) {
@@ -52,7 +45,9 @@ GlobalBatchSettingsDialog::GlobalBatchSettingsDialog(const wxString& folder, con
     column->Add(folderGroup, 0, wxEXPAND);
 
     auto* formatGroup = new wxStaticBoxSizer(wxHORIZONTAL, this, Translate("Output format"));
-    m_format = MakeFormatChoice(format);
+    m_format = CreateFormatChoice(formatGroup->GetStaticBox());
+    if (!format.empty())
+        SelectFormatByExtension(m_format, format);
     formatGroup->Add(m_format, 1, wxALIGN_CENTER_VERTICAL);
     column->Add(formatGroup, 0, wxEXPAND | wxTOP | wxBOTTOM, FromDIP(4));
 
@@ -80,23 +75,7 @@ GlobalBatchSettingsDialog::GlobalBatchSettingsDialog(const wxString& folder, con
     m_browse->Bind(wxEVT_BUTTON, &GlobalBatchSettingsDialog::OnBrowse, this);
 }
 
-wxChoice* GlobalBatchSettingsDialog::MakeFormatChoice(const wxString& format) {
-    auto* choice = new wxChoice(this, wxID_ANY);
-    for (std::uint32_t n = 0; n < ImageFormatRegistry::GetCount(); ++n) {
-        const ImageFormat* entry = ImageFormatRegistry::GetFormat(n);
-        if (entry && !entry->IsHidden() && entry->CanWrite())
-            choice->Append(ToText(entry->GetDisplayName()));
-    }
-    const int index = format.empty() ? 0 : ImageFormatRegistry::FindWritableIndex(format.utf8_str().data());
-    choice->SetSelection(std::max(index, 0));
-    return choice;
-}
-
-wxString GlobalBatchSettingsDialog::GetSelectedFormat() const {
-    if (m_format->GetSelection() == wxNOT_FOUND)
-        return wxString();
-    return ToText(ImageFormatRegistry::GetWritableExtension(static_cast<std::uint32_t>(m_format->GetSelection())));
-}
+wxString GlobalBatchSettingsDialog::GetSelectedFormat() const { return GetSelectedFormatExtension(m_format); }
 
 int GlobalBatchSettingsDialog::GetFileExistsAction() const { return m_fileExists->GetSelection(); }
 

@@ -26,7 +26,6 @@ public:
 
 private:
     void OnBrowse(wxCommandEvent& event);
-    wxChoice* MakeFormatChoice(const wxString& format);
 
     bool m_largeImages;
     wxTextCtrl* m_folder = nullptr;
