@@ -2,6 +2,7 @@
 
 #include <wx/log.h>
 
+#include "app/batch_run.h"
 #include "app/core/product.h"
 #include "app/core/product_table.h"
 #include "app/main_frame.h"
@@ -21,4 +22,9 @@ bool CorvaneApp::OnAppInit() {
     frame->Show();
     SetTopWindow(frame);
     return true;
+}
+
+void CorvaneApp::StartBatch() {
+    if (m_currentBatch)
+        StartBatchRun(*m_currentBatch, GetTopWindow());
 }

@@ -9,4 +9,5 @@ public:
     bool EnterText(const TextRequest& request, wxString& value) override;
     bool ChooseFiles(const FileRequest& request, FileChoice& choice) override;
     bool ChooseFolder(const FolderRequest& request, wxString& folder) override;
+    void ShowLists(const ListsReport& report) override;
 };

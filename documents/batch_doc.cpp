@@ -301,6 +301,15 @@ void BatchDoc::AddPendingImage() {
     AppendEntry(*doc);
 }
 
+bool BatchDoc::RemoveEntry(FilterDoc* doc) {
+    if (!doc || !m_entries.Contains(doc))
+        return false;
+    doc->Close();
+    m_entries.Remove(doc);
+    Release(doc);
+    return true;
+}
+
 bool BatchDoc::AskAddPendingImage() {
     if (!m_batchMode || !m_pendingImage)
         return false;

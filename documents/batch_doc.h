@@ -67,6 +67,9 @@ public:
     FileExistsAction GetFileExistsAction() const { return m_fileExistsAction; }
     void SetFileExistsAction(FileExistsAction action) { m_fileExistsAction = action; }
 
+    // Nothing: the application deletes its batch, never the loss of the batch's last view (the toolkit's
+    // default would ask about changes in a box of its own and delete the batch under its owner).
+    void OnChangedViewList() override {}
     // Tells the listener when the flag changes.
     void Modify(bool modified) override;
     // Asks for a name ("ovb" added when it has none) and saves there.
@@ -89,6 +92,9 @@ public:
     void SetPendingImage(FilterDoc* doc, bool deleteOld);
     // The pending image becomes an entry.
     void AddPendingImage();
+    // An entry is closed and leaves the batch (it stays with the document manager); false for a document
+    // that is no entry.
+    bool RemoveEntry(FilterDoc* doc);
     // In batch mode with a pending image, asks whether to add it; true when the user cancelled.
     bool AskAddPendingImage();
     bool ConfirmPendingImage() { return !AskAddPendingImage(); }

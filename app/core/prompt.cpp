@@ -23,6 +23,7 @@ public:
         Report("folder chooser", request.message);
         return false;
     }
+    void ShowLists(const ListsReport& report) override { Report("list report", report.caption); }
 
 private:
     static void Report(const char* kind, const wxString& message) {

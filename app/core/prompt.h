@@ -3,6 +3,7 @@
 // a question nobody expected fails the test instead of blocking it.
 #pragma once
 
+#include <vector>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -43,6 +44,17 @@ struct FolderRequest {
     wxWindow* parent = nullptr;
 };
 
+// Two lists of paths shown together with OK (what a batch took and what it refused). An empty second
+// list is left out with its label.
+struct ListsReport {
+    wxString caption;
+    wxString firstLabel;
+    std::vector<wxString> first;
+    wxString secondLabel;
+    std::vector<wxString> second;
+    wxWindow* parent = nullptr;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -55,6 +67,8 @@ public:
     virtual bool ChooseFiles(const FileRequest& request, FileChoice& choice) = 0;
     // True with the chosen folder; false when cancelled.
     virtual bool ChooseFolder(const FolderRequest& request, wxString& folder) = 0;
+    // Returns when the user has read it.
+    virtual void ShowLists(const ListsReport& report) = 0;
 };
 
 // The prompt in use. Until one is installed, every question is refused (cancelled) and reported on the

@@ -43,16 +43,22 @@ FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::u
     default:
         return;
     }
+    // Without blocking, so that a FIFO never holds the program in open; an input must be a regular file
+    // (nothing else is an image, and a FIFO would block the first read), no stream is a folder (which opens
+    // for reading on POSIX). Afterwards reads and writes block as usual.
     do {
-        fd_ = ::open(path, flags | O_CLOEXEC, 0666);
+        fd_ = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ >= 0) {
-        // A folder opens for reading on POSIX; it is not a file.
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-            ::close(fd_);
-            fd_ = -1;
-        }
+    if (fd_ < 0)
+        return;
+    struct stat st {};
+    const bool statOk = ::fstat(fd_, &st) == 0;
+    const bool kindOk = mode == kOpenRead ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode);
+    const int status = ::fcntl(fd_, F_GETFL);
+    if (!statOk || !kindOk || status < 0 ||
+        ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 

@@ -409,6 +409,20 @@ TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
 }
 
+TEST_F(BatchDocTest, ARemovedEntryLeavesTheBatchAndStaysWithTheManager) {
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.AddImage(WriteImage("a.tga", 4, 4), GetRegisteredFilter(0)));
+    ASSERT_TRUE(batch.AddImage(WriteImage("b.tga", 4, 4), GetRegisteredFilter(0)));
+    FilterDoc* removed = batch.GetEntries()[0];
+    FilterDoc* kept = batch.GetEntries()[1];
+    EXPECT_TRUE(batch.RemoveEntry(removed));
+    EXPECT_FALSE(batch.RemoveEntry(removed));
+    EXPECT_EQ(batch.GetEntryCount(), 1u);
+    EXPECT_EQ(batch.GetEntries()[0], kept);
+    EXPECT_TRUE(manager->Holds(removed));
+    EXPECT_EQ(removed->GetOwner(), nullptr);
+}
+
 TEST_F(BatchDocTest, AskingToSaveChanges) {
     BatchDoc batch(&listener, prompt);
     batch.Modify(true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/base/buffered_stream.h"
 #include "foundation/base/mac_file_type.h"
@@ -213,6 +214,22 @@ TEST(FileStreamTest, CreatedFileGetsItsMacCodesOnRelease) {
     EXPECT_EQ(g_recorded.calls, 1);
     EXPECT_EQ(SetMacTypeObserver(previous), &Record);
     EXPECT_TRUE(SetMacTypeAndCreator(path.c_str(), 1, 2));  // nothing to record on Linux: success
+}
+
+// A FIFO would block both the open and the first read; it is refused at once, without a writer.
+TEST(FileStreamTest, InputsOtherThanRegularFilesAreRefusedWithoutBlocking) {
+    TempFolder folder;
+    const std::string fifo = folder / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(OpenFileStream(fifo.c_str(), kOpenRead), nullptr);
+    EXPECT_EQ(OpenFileStream(folder.Path().c_str(), kOpenRead), nullptr);
+    WriteFileBytes(folder / "real.png", Pattern(8));
+    std::filesystem::create_symlink(folder / "real.png", folder / "link.png");
+    StreamPtr linked(OpenFileStream((folder / "link.png").c_str(), kOpenRead));
+    ASSERT_NE(linked, nullptr);
+    std::vector<std::uint8_t> bytes(8);
+    EXPECT_EQ(linked->Read(bytes.data(), bytes.size()), 8u);  // reads block again: the whole request arrives
+    EXPECT_EQ(bytes, Pattern(8));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ const char* KindName(ScriptedPrompt::Kind kind) {
             return "file chooser";
         case ScriptedPrompt::Kind::Folder:
             return "folder chooser";
+        case ScriptedPrompt::Kind::Lists:
+            return "list report";
     }
     return "question";
 }
@@ -57,6 +59,11 @@ ScriptedPrompt& ScriptedPrompt::AnswerFolder(std::optional<wxString> folder, con
     return *this;
 }
 
+ScriptedPrompt& ScriptedPrompt::ReadLists(const wxString& expected) {
+    answers_.push_back({Kind::Lists, expected, 0, std::nullopt, {}, 0});
+    return *this;
+}
+
 std::optional<ScriptedPrompt::Answer> ScriptedPrompt::Take(Kind kind, const wxString& message) {
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected " << KindName(kind) << ": \"" << message.utf8_str() << "\"";
@@ -78,13 +85,13 @@ std::optional<ScriptedPrompt::Answer> ScriptedPrompt::Take(Kind kind, const wxSt
 }
 
 int ScriptedPrompt::ShowMessage(const MessageRequest& request) {
-    asked_.push_back({Kind::Message, request.message, request.caption, request.style, {}});
+    asked_.push_back({Kind::Message, request.message, request.caption, request.style, {}, {}});
     const auto answer = Take(Kind::Message, request.message);
     return answer ? answer->button : wxCANCEL;
 }
 
 bool ScriptedPrompt::EnterText(const TextRequest& request, wxString& value) {
-    asked_.push_back({Kind::Text, request.message, request.caption, 0, {}});
+    asked_.push_back({Kind::Text, request.message, request.caption, 0, {}, {}});
     const auto answer = Take(Kind::Text, request.message);
     if (!answer || !answer->text)
         return false;
@@ -93,7 +100,7 @@ bool ScriptedPrompt::EnterText(const TextRequest& request, wxString& value) {
 }
 
 bool ScriptedPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
-    asked_.push_back({Kind::Files, request.message, wxString(), request.style, request});
+    asked_.push_back({Kind::Files, request.message, wxString(), request.style, request, {}});
     const auto answer = Take(Kind::Files, request.message);
     if (!answer || answer->paths.empty())
         return false;
@@ -103,10 +110,15 @@ bool ScriptedPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice)
 }
 
 bool ScriptedPrompt::ChooseFolder(const FolderRequest& request, wxString& folder) {
-    asked_.push_back({Kind::Folder, request.message, wxString(), 0, {}});
+    asked_.push_back({Kind::Folder, request.message, wxString(), 0, {}, {}});
     const auto answer = Take(Kind::Folder, request.message);
     if (!answer || !answer->text)
         return false;
     folder = *answer->text;
     return true;
+}
+
+void ScriptedPrompt::ShowLists(const ListsReport& report) {
+    asked_.push_back({Kind::Lists, report.caption, report.caption, 0, {}, report});
+    Take(Kind::Lists, report.caption);
 }

@@ -11,7 +11,7 @@
 
 class ScriptedPrompt : public Prompt {
 public:
-    enum class Kind { Message, Text, Files, Folder };
+    enum class Kind { Message, Text, Files, Folder, Lists };
 
     struct Question {
         Kind kind;
@@ -19,6 +19,7 @@ public:
         wxString caption;
         long style = 0;
         FileRequest file;  // for Files
+        ListsReport lists;  // for Lists
     };
 
     ScriptedPrompt() = default;
@@ -34,11 +35,14 @@ public:
     ScriptedPrompt& CancelFiles(const wxString& expected = wxString());
     // std::nullopt cancels.
     ScriptedPrompt& AnswerFolder(std::optional<wxString> folder, const wxString& expected = wxString());
+    // A list report is read (its caption must contain expected); Asked() keeps its lists.
+    ScriptedPrompt& ReadLists(const wxString& expected = wxString());
 
     int ShowMessage(const MessageRequest& request) override;
     bool EnterText(const TextRequest& request, wxString& value) override;
     bool ChooseFiles(const FileRequest& request, FileChoice& choice) override;
     bool ChooseFolder(const FolderRequest& request, wxString& folder) override;
+    void ShowLists(const ListsReport& report) override;
 
     // Every question asked so far, in order.
     const std::vector<Question>& Asked() const { return asked_; }
