@@ -1,14 +1,59 @@
 #include "app/corvane_app.h"
 
+#include <wx/cmdproc.h>
+#include <wx/filedlg.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/log.h>
+#include <wx/sysopt.h>
 
 #include "app/batch_run.h"
+#include "app/batch_view.h"
+#include "app/check_for_updates.h"
+#include "app/core/image_file_handlers.h"
+#include "app/core/main_commands.h"
+#include "app/core/message_boxes.h"
+#include "app/core/preview_suspension.h"
 #include "app/core/product.h"
 #include "app/core/product_table.h"
+#include "app/core/prompt.h"
+#include "app/core/titles.h"
+#include "app/core/update_check.h"
+#include "app/languages_menu_ui.h"
 #include "app/main_frame.h"
+#include "documents/batch_doc.h"
+#include "documents/doc_manager.h"
+#include "documents/job_options.h"
+#include "engine/filter.h"
+#include "engine/filter_registry.h"
+#include "engine/method_registration.h"
+#include "foundation/base/local_file_system.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
+#include "foundation/settings/config_scope.h"
+#include "imagefiles/codecs/qor_image_format.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_report.h"
 
-CorvaneApp::CorvaneApp() {
+namespace {
+
+constexpr char kBuildDate[] = __DATE__;
+
+void ReleaseLocalFileSystem(FileSystem* fileSystem) {
+    ReleaseFileSystem(fileSystem);
+}
+
+std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc) {
+    std::vector<wxString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
+CorvaneApp::CorvaneApp() : m_fileSystem(NewLocalFileSystem(), &ReleaseLocalFileSystem) {
     wxLog::DisableTimestamp();
     SetVendorName("Quorbel");
     SetAppName(kProductName);
@@ -17,14 +62,329 @@ CorvaneApp::CorvaneApp() {
     SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names));
 }
 
+CorvaneApp::~CorvaneApp() {
+    m_recentImages.reset();
+    m_recentBatches.reset();
+    m_currentBatch.reset();
+    m_sizePresets.Clear();
+    ImageFormatRegistry::UnregisterAll();
+    DestroyFilterRegistry();
+    m_commandProcessor.reset();
+    DestroyLanguagesMenu();
+}
+
 bool CorvaneApp::OnAppInit() {
-    auto* frame = new MainFrame();
-    frame->Show();
-    SetTopWindow(frame);
+    wxSystemOptions::SetOption("MSW.remap", 0);
+    ChooseStartupLanguage();
+    LoadToolkitCatalog();
+    m_sizePresets.Load();
+    InstallImageFileHandlers();
+    RegisterFormatsAndMethods();
+    AddCommandLineOptions();
+
+    const StartupPlan plan = PlanStartup({ProcessArguments(argv, argc), wxGetCwd(),
+                                          [](const wxString& path) { return wxFileName::FileExists(path); }});
+    SetShowVersionInTitles(plan.showVersion);
+
+    m_mainFrame = new MainFrame();
+    SetTopWindow(m_mainFrame);
+    SetCurrentBatch(nullptr, false);
+    if (plan.startMode == StartModeBatch)
+        SetStartMode(StartModeBatch);
+
+    bool reopened = false;
+    wxFileHistory& recentBatches = GetRecentBatches();
+    if (ShouldReopenBatch(plan, ReadBoolSetting(SettingBatchWasOpen, false), recentBatches.GetCount() > 0)) {
+        const wxString path = recentBatches.GetHistoryFile(0);
+        reopened = OpenBatch(path, true);
+        if (!reopened && recentBatches.GetCount() > 0 && recentBatches.GetHistoryFile(0) == path)
+            recentBatches.RemoveFileFromHistory(0);
+    }
+
+    m_mainFrame->CentreOnScreen(wxBOTH);
+    UpdateTitle();
+    StopPreview();
+    m_mainFrame->Show();
+
+    if (ShouldOfferUpdateCheck() == UpdateOfferAccepted)
+        QueueCommand(kCommandCheckForUpdates);
+    switch (ChooseStartupCommand(plan, reopened, m_mainFrame->GetExampleImagePath().IsOk())) {
+        case kCommandOpenGivenFile:
+            QueueCommand(kCommandOpenGivenFile, plan.givenFile);
+            break;
+        case kCommandOpenExampleImage:
+            QueueCommand(kCommandOpenExampleImage);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void CorvaneApp::RegisterFormatsAndMethods() {
+    RegisterImageHandlers();
+    ImageFormatRegistry::Register(&CreateQorImageFormat);
+    RegisterResizeMethods();
+}
+
+void CorvaneApp::AddCommandLineOptions() {
+    AddJobOptions(m_commandLine);
+    wxString formats = "Output format. Can be:\r";
+    for (std::uint32_t i = 0; i < ImageFormatRegistry::GetCount(); ++i) {
+        wxString extensions = wxString::FromUTF8(ImageFormatRegistry::GetFormat(i)->GetExtensions());
+        extensions.Replace(";", ", ");
+        formats << "\t\t\t" << extensions << "\r";
+    }
+    wxString methods = "Resizing method that will be used. Can be:\r";
+    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
+        const Filter& method = GetRegisteredFilter(i);
+        methods << "\t\t\t" << method.GetKey() << " (" << method.GetDisplayName() << ")"
+                << (i == GetDefaultFilterIndex() ? " [Default]" : "") << "\r";
+    }
+    m_commandLine.AddOption("f", "format", formats, wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    m_commandLine.AddOption("m", "method", methods, wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    m_commandLine.AddOption("s", "settings", "Resize method specific settings", wxCMD_LINE_VAL_STRING,
+                            wxCMD_LINE_PARAM_OPTIONAL);
+    m_commandLine.SetLogo(GetLogoText());
+}
+
+void CorvaneApp::QueueCommand(int id, const wxString& text) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetString(text);
+    m_mainFrame->GetEventHandler()->AddPendingEvent(event);
+}
+
+void CorvaneApp::SetToolbarMode(long styleFlags) {
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->RecreateToolBar(false, 0);
+    m_mainFrame->RecreateToolBar(styleFlags != 0, styleFlags);
+    m_mainFrame->Relayout();
+}
+
+// ---- Batches ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<BatchDoc> CorvaneApp::MakeBatch() {
+    return std::make_unique<BatchDoc>(m_mainFrame ? m_mainFrame->GetBatchView() : nullptr, m_batchPrompt);
+}
+
+void CorvaneApp::SetCurrentBatch(std::unique_ptr<BatchDoc> batch, bool force) {
+    if (!m_mainFrame)
+        return;
+    if (!batch && !force && IsBatchCloseVetoed())
+        return;
+    m_batchMode = batch != nullptr;
+    if (!batch && m_currentBatch)
+        m_mainFrame->GetBatchView()->ClearList();
+    BindBatchToViews(nullptr);
+    m_currentBatch = batch ? std::move(batch) : MakeBatch();
+    BindBatchToViews(m_currentBatch.get());
+    m_currentBatch->SetBatchMode(m_batchMode);
+    UpdateTitle();
+    m_mainFrame->ShowBatchPanel(m_batchMode);
+}
+
+void CorvaneApp::BindBatchToViews(BatchDoc* batch) {
+    StopPreview();
+    if (m_mainFrame)
+        m_mainFrame->SetViewsDocument(batch);
+    if (batch)
+        batch->UpdateAllViews(nullptr, nullptr);
+}
+
+bool CorvaneApp::IsBatchCloseVetoed() {
+    if (!m_currentBatch)
+        return false;
+    if (m_currentBatch->AskAddPendingImage())
+        return true;
+    return !m_currentBatch->AskSaveChanges();
+}
+
+bool CorvaneApp::CloseBatch() {
+    if (IsBatchCloseVetoed())
+        return false;
+    if (!m_batchMode)
+        return true;
+    StopPreview();
+    SetCurrentBatch(nullptr, true);
+    return true;
+}
+
+void CorvaneApp::NewBatch() {
+    if (CloseBatch())
+        SetCurrentBatch(MakeBatch(), false);
+}
+
+void CorvaneApp::SetStartMode(StartMode mode) {
+    if (mode == StartModeBatch)
+        SetCurrentBatch(MakeBatch(), false);
+    else
+        SetCurrentBatch(nullptr, false);
+}
+
+void CorvaneApp::OpenBatchDialog() {
+    if (IsBatchCloseVetoed())
+        return;
+    FileRequest request;
+    request.message = Translate("Open Batch");
+    request.wildcard = BatchDoc::GetBatchFileWildcard();
+    request.style = wxFD_OPEN | wxFD_CHANGE_DIR;
+    request.parent = m_mainFrame;
+    FileChoice choice;
+    if (GetPrompt().ChooseFiles(request, choice) && !choice.paths.empty())
+        OpenBatch(choice.paths[0], false);
+}
+
+bool CorvaneApp::OpenBatch(const wxString& path, bool ask) {
+    const wxFileName file(path);
+    if (!file.FileExists()) {
+        ShowCouldNotOpenFile(file);
+        return false;
+    }
+    if (ask && IsBatchCloseVetoed())
+        return false;
+    std::unique_ptr<BatchDoc> batch = MakeBatch();
+    if (!batch->LoadBatch(file.GetFullPath()))
+        return false;
+    BatchDoc& opened = *batch;
+    ovBatchView& view = *m_mainFrame->GetBatchView();
+    view.ClearList();
+    SetCurrentBatch(std::move(batch), false);
+    for (std::uint32_t i = 0; i < opened.GetEntryCount(); ++i)
+        view.AddListItem(*opened.GetEntries().At(i), false);
+    GetRecentBatches().AddFileToHistory(file.GetFullPath());
+    opened.SetFilename(file.GetFullPath(), false);
+    view.UpdateSelection();
+    UpdateTitle();
     return true;
 }
 
 void CorvaneApp::StartBatch() {
-    if (m_currentBatch)
-        StartBatchRun(*m_currentBatch, GetTopWindow());
+    if (!m_currentBatch)
+        return;
+    // The suspension outlives this call: the save dialog lifts it when its last entry has ended.
+    auto guard = std::make_shared<std::unique_ptr<PreviewSuspendGuard>>();
+    PreviewSuspension suspension{[guard] { *guard = std::make_unique<PreviewSuspendGuard>(); },
+                                 [guard] { guard->reset(); }};
+    StartBatchRun(*m_currentBatch, m_mainFrame, suspension);
+}
+
+// ---- Documents ---------------------------------------------------------------------------------------------
+
+std::uint32_t CorvaneApp::GetSelectionCount() const {
+    return m_currentBatch ? m_currentBatch->GetSelectionCount() : 0;
+}
+
+FilterDoc* CorvaneApp::GetSelectedImageDoc() const {
+    return m_currentBatch ? m_currentBatch->GetSingleSelection() : nullptr;
+}
+
+std::unique_ptr<Filter> CorvaneApp::GetCurrentMethod() {
+    return m_mainFrame ? m_mainFrame->GetSelectedMethod() : nullptr;
+}
+
+FilterDoc* CorvaneApp::CreateImageDoc() {
+    if (!m_docManager)
+        m_docManager = std::make_unique<ovDocManager>();
+    return m_docManager->CreateImageDoc(m_currentBatch.get());
+}
+
+void CorvaneApp::DeleteDocManager() {
+    m_docManager.reset();
+}
+
+// ---- Main window ---------------------------------------------------------------------------------------------
+
+void CorvaneApp::UpdateTitle() {
+    if (m_mainFrame)
+        m_mainFrame->SetFrameTitle(BuildTitle());
+}
+
+wxString CorvaneApp::BuildTitle() const {
+    WindowTitleParts parts;
+    parts.productTitle = GetTitle();
+    parts.batchMode = m_batchMode;
+    parts.hasBatch = m_currentBatch != nullptr;
+    if (m_currentBatch) {
+        parts.batchName = m_currentBatch->GetUserReadableName();
+        parts.batchModified = m_currentBatch->IsModified();
+    }
+    parts.selectionCount = static_cast<int>(GetSelectionCount());
+    if (const FilterDoc* doc = GetSelectedImageDoc())
+        parts.imageFileName = wxFileName(doc->GetFilename()).GetFullName();
+    return BuildWindowTitle(parts);
+}
+
+void CorvaneApp::StopPreview() {
+    if (m_mainFrame)
+        m_mainFrame->StopPreview();
+}
+
+void CorvaneApp::ShowCouldNotOpenFile(const wxFileName& file) {
+    ShowWarning(wxString::Format(Translate("Could not open file '%s'."), file.GetFullPath()), m_mainFrame);
+}
+
+void CorvaneApp::MacOpenFile(const wxString& path) {
+    if (m_mainFrame)
+        m_mainFrame->OpenDocumentFile(path);
+}
+
+// ---- Settings ---------------------------------------------------------------------------------------------
+
+bool CorvaneApp::ReadStringSetting(std::uint32_t index, wxString& out, const wxString& def) const {
+    return GetSettingsStore()->ReadString(index, out, def);
+}
+
+bool CorvaneApp::ReadBoolSetting(std::uint32_t index, bool def) const {
+    bool value = def;
+    GetSettingsStore()->ReadBool(index, value);
+    return value;
+}
+
+void CorvaneApp::WriteStringSetting(std::uint32_t index, const wxString& value) {
+    GetSettingsStore()->WriteString(index, value);
+}
+
+void CorvaneApp::WriteBoolSetting(std::uint32_t index, bool value) {
+    GetSettingsStore()->WriteBool(index, value);
+}
+
+// ---- Recent files ---------------------------------------------------------------------------------------------
+
+wxFileHistory& CorvaneApp::GetRecentImages() {
+    if (!m_recentImages)
+        m_recentImages = std::make_unique<wxFileHistory>(kRecentFileCount, wxID_FILE1);
+    return *m_recentImages;
+}
+
+wxFileHistory& CorvaneApp::GetRecentBatches() {
+    if (!m_recentBatches)
+        m_recentBatches = std::make_unique<wxFileHistory>(kRecentFileCount, CmdFirstRecentBatch);
+    return *m_recentBatches;
+}
+
+void CorvaneApp::AddRecentImage(const wxString& path) {
+    GetRecentImages().AddFileToHistory(path);
+}
+
+// ---- Texts and the rest -------------------------------------------------------------------------------------
+
+wxString CorvaneApp::GetCachedVersion() const {
+    if (m_cachedVersion.empty())
+        m_cachedVersion = GetVersion();
+    return m_cachedVersion;
+}
+
+wxString CorvaneApp::GetLogoText() const {
+    return wxString::Format("%s %s\rBuild date: %s", GetAppName(), GetVersionText(), kBuildDate);
+}
+
+wxCommandProcessor* CorvaneApp::GetCommandProcessor() {
+    if (!m_commandProcessor)
+        m_commandProcessor = std::make_unique<wxCommandProcessor>(-1);
+    return m_commandProcessor.get();
+}
+
+void CorvaneApp::CheckForUpdates() {
+    ::CheckForUpdates(GetAppName(), GetCachedVersion(), wxString());
 }

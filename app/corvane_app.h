@@ -1,25 +1,105 @@
 #pragma once
 
+#include <memory>
+#include <wx/cmdline.h>
+
+#include "app/batch_host.h"
+#include "app/core/prompt_adapters.h"
+#include "app/core/startup_plan.h"
 #include "app/jn_app.h"
+#include "documents/size_presets.h"
+#include "engine/filter.h"
 
 class BatchDoc;
+class FileSystem;
+class FilterDoc;
+class MainFrame;
+class ovDocManager;
+class wxCommandProcessor;
+class wxFileHistory;
+class wxMenu;
 
-// The application object: start-up creates and shows the main window.
-class CorvaneApp : public JarnelImageApp {
+// The application object: owns the current batch, the recent files, the settings and the start-up.
+class CorvaneApp : public JarnelImageApp, public BatchHost {
 public:
     CorvaneApp();
+    ~CorvaneApp() override;
 
     bool OnAppInit() override;
     int GetProductId() const override { return 2; }
     wxString GetVersion() const override { return "1.2.8"; }
+    void SetToolbarMode(long styleFlags) override;
 
-    // ---- Batches (completed with the main window) ------------------------------------------------------
-    BatchDoc* GetCurrentBatch() const { return m_currentBatch; }
-    // "Run..." of the batch panel and the Batch menu: runs the current batch after its settings.
-    void StartBatch();
+    // ---- Batches -----------------------------------------------------------------------------------
+    BatchDoc* GetCurrentBatch() const { return m_currentBatch.get(); }
+    // Installs a batch (null: a new implicit one-image batch); unless forced, a close that the user
+    // cancels keeps the current one.
+    void SetCurrentBatch(std::unique_ptr<BatchDoc> batch, bool force);
+    bool IsBatchMode() const { return m_batchMode; }
+    bool IsBatchCloseVetoed();
+    void NewBatch() override;
+    void OpenBatchDialog() override;
+    bool OpenBatch(const wxString& path, bool ask);
+    bool CloseBatch() override;
+    void StartBatch() override;
+    void SetStartMode(StartMode mode);
+    void BindBatchToViews(BatchDoc* batch);
+    std::unique_ptr<BatchDoc> MakeBatch();
+
+    // ---- Documents -----------------------------------------------------------------------------------
+    std::uint32_t GetSelectionCount() const;
+    FilterDoc* GetSelectedImageDoc() const;
+    std::uint8_t GetSourceKind() const { return 0; }
+    std::unique_ptr<Filter> GetCurrentMethod() override;
+    FilterDoc* CreateImageDoc();
+    // Deletes the document manager and every document it still holds (the main window's close).
+    void DeleteDocManager();
+    const SizePresets& GetSizePresets() const { return m_sizePresets; }
+
+    // ---- Main window -----------------------------------------------------------------------------------
+    MainFrame* GetMainFrame() const { return m_mainFrame; }
+    void UpdateTitle() override;
+    wxString BuildTitle() const;
+    void StopPreview() override;
+    void ShowCouldNotOpenFile(const wxFileName& file);
+    // The system's request to open a document. GTK has none: on Linux it arrives as the program's argument.
+    void MacOpenFile(const wxString& path);
+
+    // ---- Settings by key index -------------------------------------------------------------------------
+    bool ReadStringSetting(std::uint32_t index, wxString& out, const wxString& def = wxString()) const;
+    bool ReadBoolSetting(std::uint32_t index, bool def) const;
+    void WriteStringSetting(std::uint32_t index, const wxString& value);
+    void WriteBoolSetting(std::uint32_t index, bool value);
+
+    // ---- Recent files ----------------------------------------------------------------------------------
+    wxFileHistory& GetRecentImages();
+    wxFileHistory& GetRecentBatches();
+    void AddRecentImage(const wxString& path);
+
+    // ---- Texts and the rest ----------------------------------------------------------------------------
+    wxString GetCachedVersion() const;
+    wxString GetLogoText() const;
+    wxCommandProcessor* GetCommandProcessor();
+    void CheckForUpdates();
+    PromptBatchAdapter& GetBatchPrompt() { return m_batchPrompt; }
 
 private:
-    BatchDoc* m_currentBatch = nullptr;
+    void RegisterFormatsAndMethods();
+    void AddCommandLineOptions();
+    void QueueCommand(int id, const wxString& text = wxString());
+
+    std::unique_ptr<ovDocManager> m_docManager;
+    std::unique_ptr<wxCommandProcessor> m_commandProcessor;
+    bool m_batchMode = false;
+    std::unique_ptr<FileSystem, void (*)(FileSystem*)> m_fileSystem;
+    MainFrame* m_mainFrame = nullptr;
+    wxCmdLineParser m_commandLine;
+    std::unique_ptr<wxFileHistory> m_recentImages;
+    std::unique_ptr<wxFileHistory> m_recentBatches;
+    std::unique_ptr<BatchDoc> m_currentBatch;
+    SizePresets m_sizePresets;
+    PromptBatchAdapter m_batchPrompt;
+    mutable wxString m_cachedVersion;
 };
 
 wxDECLARE_APP(CorvaneApp);
