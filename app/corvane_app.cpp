@@ -128,23 +128,8 @@ void CorvaneApp::RegisterFormatsAndMethods() {
 }
 
 void CorvaneApp::AddCommandLineOptions() {
+    // The job options with the format, method and settings options that list what is registered.
     AddJobOptions(m_commandLine);
-    wxString formats = "Output format. Can be:\r";
-    for (std::uint32_t i = 0; i < ImageFormatRegistry::GetCount(); ++i) {
-        wxString extensions = wxString::FromUTF8(ImageFormatRegistry::GetFormat(i)->GetExtensions());
-        extensions.Replace(";", ", ");
-        formats << "\t\t\t" << extensions << "\r";
-    }
-    wxString methods = "Resizing method that will be used. Can be:\r";
-    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
-        const Filter& method = GetRegisteredFilter(i);
-        methods << "\t\t\t" << method.GetKey() << " (" << method.GetDisplayName() << ")"
-                << (i == GetDefaultFilterIndex() ? " [Default]" : "") << "\r";
-    }
-    m_commandLine.AddOption("f", "format", formats, wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-    m_commandLine.AddOption("m", "method", methods, wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-    m_commandLine.AddOption("s", "settings", "Resize method specific settings", wxCMD_LINE_VAL_STRING,
-                            wxCMD_LINE_PARAM_OPTIONAL);
     m_commandLine.SetLogo(GetLogoText());
 }
 

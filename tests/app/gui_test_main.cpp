@@ -8,6 +8,7 @@
 #include "app/core/prompt.h"
 #include "support/app_core/isolated_home.h"
 #include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/assert_failure.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/gui_test_app.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
     InstallDialogGuard();
+    FailTestsOnToolkitAsserts();
     int result = 0;
     {
         ScriptedPrompt nothingScripted;

@@ -1,0 +1,152 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <wx/cmdproc.h>
+#include <wx/filehistory.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include "app/batch_view.h"
+#include "app/core/main_commands.h"
+#include "app/core/toolbar_mode.h"
+#include "app/corvane_app.h"
+#include "app/main_frame.h"
+#include "app/main_frame_parts.h"
+#include "documents/batch_doc.h"
+#include "documents/filter_doc.h"
+#include "foundation/settings/app_setting_keys.h"
+#include "foundation/settings/config_scope.h"
+#include "imagefiles/temp_folder.h"
+#include "support/app_gui/event_pump.h"
+#include "support/app_gui/screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CorvaneApp& App() {
+    return wxGetApp();
+}
+
+MainFrame& Frame() {
+    return *App().GetMainFrame();
+}
+
+// Copies of the example image under other names: the window opens them like any image.
+class MainWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder();
+        const fs::path example = fs::path(Frame().GetExampleImagePath().GetFullPath().utf8_string());
+        fs::copy_file(example, folder_->Path() / "photo.jpg");
+        fs::copy_file(example, folder_->Path() / "second.jpg");
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static wxString Fixture(const char* name) { return wxString::FromUTF8((folder_->Path() / name).c_str()); }
+
+    static bool OpenAndWait(const wxString& path) {
+        PostMenuCommand(&Frame(), CmdOpenGivenFile, path);
+        const wxString name = wxFileName(path).GetFullName();
+        return PumpUntil([name] { return Frame().GetTitle() == name; });
+    }
+
+    wxMenu* EditMenu() const { return Frame().GetMenuBar()->GetMenu(1); }
+    bool EditItemEnabled(int id) const {
+        wxMenuEvent opened(wxEVT_MENU_OPEN, 0, EditMenu());
+        Frame().GetEventHandler()->ProcessEvent(opened);
+        return EditMenu()->IsEnabled(id);
+    }
+
+    static TempFolder* folder_;
+};
+
+TempFolder* MainWindowTest::folder_ = nullptr;
+
+TEST_F(MainWindowTest, StartsWithTheExampleImageAndItsPreview) {
+    ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "example.jpg"; }));
+    EXPECT_FALSE(App().IsBatchMode());
+    EXPECT_EQ(App().GetSelectionCount(), 1u);
+    EXPECT_EQ(Frame().GetMenuBar()->GetMenuCount(), 6u);
+    EXPECT_EQ(Frame().GetMenuBar()->GetMenuLabelText(2), "Batch");
+    SaveScreenshot(&Frame(), "main_window_normal");
+}
+
+TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    EXPECT_EQ(App().GetRecentImages().GetHistoryFile(0), Fixture("photo.jpg"));
+    EXPECT_EQ(App().GetSelectedImageDoc()->GetFilename(), Fixture("photo.jpg"));
+}
+
+TEST_F(MainWindowTest, EditItemsFollowTheDocumentAndItsHistory) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    EXPECT_TRUE(EditItemEnabled(CmdRotateRight));
+    EXPECT_FALSE(EditItemEnabled(CmdCrop));  // no selection
+    EXPECT_FALSE(EditItemEnabled(wxID_UNDO));
+    PostMenuCommand(&Frame(), CmdRotateRight);
+    ASSERT_TRUE(PumpUntil([] { return App().GetSelectedImageDoc()->GetCommandProcessor()->CanUndo(); }));
+    EXPECT_TRUE(EditItemEnabled(wxID_UNDO));
+    PostMenuCommand(&Frame(), wxID_UNDO);
+    ASSERT_TRUE(PumpUntil([] { return !App().GetSelectedImageDoc()->GetCommandProcessor()->CanUndo(); }));
+    EXPECT_TRUE(EditItemEnabled(wxID_REDO));
+}
+
+TEST_F(MainWindowTest, AutoPreviewSwitchesThePreviewItemAndTool) {
+    wxMenu* view = Frame().GetMenuBar()->GetMenu(4);
+    EXPECT_TRUE(view->IsChecked(CmdAutoPreview));
+    EXPECT_FALSE(view->IsEnabled(CmdPreview));
+    Frame().SetAutoPreview(false);
+    EXPECT_TRUE(view->IsEnabled(CmdPreview));
+    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+    Frame().SetAutoPreview(true);
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+}
+
+TEST_F(MainWindowTest, ToolBarModesRebuildTheBar) {
+    App().SetToolbarMode(ToolbarStyleFlags(3));
+    ASSERT_NE(Frame().GetToolBar(), nullptr);
+    EXPECT_EQ(Frame().GetToolBar()->GetToolsCount(), 10u);  // six tools, four separators
+    EXPECT_EQ(Frame().GetToolBar()->GetToolBitmapSize(), Frame().FromDIP(wxSize(24, 24)));
+    App().SetToolbarMode(ToolbarStyleFlags(0));
+    EXPECT_EQ(Frame().GetToolBar(), nullptr);
+    App().SetToolbarMode(ToolbarStyleFlags(3));
+    ASSERT_NE(Frame().GetToolBar(), nullptr);
+    EXPECT_TRUE(Frame().GetToolBar()->HasFlag(wxTB_TEXT));
+}
+
+TEST_F(MainWindowTest, ADropOfTwoFilesOpensTheFirst) {
+    FrameDropTarget target(&Frame());
+    wxArrayString files;
+    files.push_back(Fixture("second.jpg"));
+    files.push_back(Fixture("photo.jpg"));
+    EXPECT_TRUE(target.OnDropFiles(0, 0, files));
+    EXPECT_EQ(Frame().GetTitle(), "second.jpg");
+    EXPECT_FALSE(target.OnDropFiles(0, 0, wxArrayString()));
+}
+
+TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
+    PostMenuCommand(&Frame(), CmdFirstBatch);  // Batch > New
+    ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+    EXPECT_TRUE(Frame().GetBatchView()->GetPanel()->IsShown());
+    EXPECT_EQ(App().GetSelectionCount(), 0u);
+    SettleWindow(&Frame());
+    const int batchHeight = Frame().GetBatchView()->GetPanel()->GetSize().y;
+    EXPECT_GE(batchHeight, Frame().GetBatchView()->GetPanel()->GetMinSize().y);
+    SaveScreenshot(&Frame(), "main_window_batch");
+
+    // What a close that may be vetoed writes, without closing the window the other tests use.
+    ASSERT_FALSE(Frame().SaveSettings(false));
+    App().WriteBoolSetting(SettingBatchWasOpen, App().IsBatchMode());
+    EXPECT_TRUE(App().ReadBoolSetting(SettingBatchWasOpen, false));
+    const auto config = OpenProductConfig();
+    ASSERT_TRUE(config);
+    config->SetPath("/Recent Images");
+    wxString first;
+    EXPECT_TRUE(config->Read("file1", &first));
+    EXPECT_TRUE(wxFileName(first).IsAbsolute());
+    Frame().Show();
+}
+
+}  // namespace
