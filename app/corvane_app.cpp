@@ -150,6 +150,8 @@ void CorvaneApp::SetToolbarMode(long styleFlags) {
 // ---- Batches ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<BatchDoc> CorvaneApp::MakeBatch() {
+    // A batch makes its entries' documents through the manager: it must exist before any batch loads.
+    EnsureDocManager();
     return std::make_unique<BatchDoc>(m_mainFrame ? m_mainFrame->GetBatchView() : nullptr, m_batchPrompt);
 }
 
@@ -268,9 +270,13 @@ std::unique_ptr<Filter> CorvaneApp::GetCurrentMethod() {
     return m_mainFrame ? m_mainFrame->GetSelectedMethod() : nullptr;
 }
 
-FilterDoc* CorvaneApp::CreateImageDoc() {
+void CorvaneApp::EnsureDocManager() {
     if (!m_docManager)
         m_docManager = std::make_unique<ovDocManager>();
+}
+
+FilterDoc* CorvaneApp::CreateImageDoc() {
+    EnsureDocManager();
     return m_docManager->CreateImageDoc(m_currentBatch.get());
 }
 

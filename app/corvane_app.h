@@ -85,6 +85,7 @@ public:
 
 private:
     void RegisterFormatsAndMethods();
+    void EnsureDocManager();
     void AddCommandLineOptions();
     void QueueCommand(int id, const wxString& text = wxString());
 

@@ -1,8 +1,13 @@
 // Runs the real application object under Xvfb, started as a user starts it (no arguments, a fresh home), and
-// then the main-window tests against its window. Questions go to a prompt with nothing scripted and modal
+// then the main-window tests against its window. A restart is a second process: ORVALE_TEST_HOME names a
+// home that the processes share and ORVALE_TEST_ARGS the program's arguments (separated by blanks). Questions go to a prompt with nothing scripted and modal
 // dialogs to a guard, so that one a test did not expect fails it instead of waiting for a user.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <wx/init.h>
 #include <wx/window.h>
 
@@ -18,17 +23,55 @@ CorvaneApp& wxGetApp() {
     return *static_cast<CorvaneApp*>(wxApp::GetInstance());
 }
 
+namespace {
+
+// A home shared by the processes of a restart, or a fresh temporary one.
+bool UseHome(const char* shared) {
+    if (!shared)
+        return IsolateUserFolders();
+    const std::filesystem::path home(shared);
+    std::error_code error;
+    std::filesystem::create_directories(home / ".config", error);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    return !error;
+}
+
+std::vector<std::string> ProgramArguments(const char* program, const char* text) {
+    std::vector<std::string> words{program};
+    std::string word;
+    for (const char* c = text ? text : ""; ; ++c) {
+        if (*c == ' ' || *c == 0) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            if (*c == 0)
+                break;
+        } else {
+            word += *c;
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    if (!IsolateUserFolders()) {
-        fprintf(stderr, "cannot make a temporary home folder\n");
+    if (!UseHome(std::getenv("ORVALE_TEST_HOME"))) {
+        fprintf(stderr, "cannot make a home folder\n");
         return 1;
     }
+    std::vector<std::string> words = ProgramArguments(argv[0], std::getenv("ORVALE_TEST_ARGS"));
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    int argumentCount = static_cast<int>(words.size());
     wxApp::SetInstance(new CorvaneApp());
-    int programOnly = 1;
-    if (!wxEntryStart(programOnly, argv)) {
+    if (!wxEntryStart(argumentCount, arguments.data())) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;
     }
