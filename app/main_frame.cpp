@@ -426,6 +426,8 @@ void MainFrame::OpenDocumentFile(const wxString& path) {
 }
 
 bool MainFrame::OpenImage(const wxFileName& file) {
+    if (!m_batchView)
+        return false;
     CorvaneApp& app = App();
     m_batchView->SelectNone();
     FilterDoc* doc = app.CreateImageDoc();
@@ -542,6 +544,9 @@ void MainFrame::OnAbout(wxCommandEvent&) {
 }
 
 void MainFrame::OnMenuCommand(wxCommandEvent& event) {
+    // A command queued before the window closed finds its views gone.
+    if (!m_batchView)
+        return;
     CorvaneApp& app = App();
     const int id = event.GetId();
     if (id >= wxID_FILE1 && id < wxID_FILE1 + kRecentFileCount) {
