@@ -1,25 +1,13 @@
 #include "app/core/browser.h"
 
-#include <cctype>
 #include <wx/utils.h>
+
+#include "app/core/percent_encoding.h"
 
 namespace {
 
-bool IsKeptInPath(unsigned char c) {
-    return std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-wxString EncodePath(const wxString& path) {
-    const wxScopedCharBuffer utf8 = path.utf8_str();
-    wxString encoded;
-    for (size_t i = 0; i < utf8.length(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8.data()[i]);
-        if (IsKeptInPath(c))
-            encoded += static_cast<char>(c);
-        else
-            encoded += wxString::Format("%%%02X", c);
-    }
-    return encoded;
+bool IsKeptInPath(unsigned char byte) {
+    return byte == '/' || IsUnreservedInAddress(byte);
 }
 
 BrowserLauncher& Launcher() {
@@ -31,7 +19,7 @@ BrowserLauncher& Launcher() {
 
 wxString BrowserAddress(const wxString& address) {
     if (address.StartsWith("/"))
-        return "file://" + EncodePath(address);
+        return "file://" + PercentEncode(address, &IsKeptInPath);
     return address;
 }
 

@@ -4,6 +4,7 @@
 #include <wx/tokenzr.h>
 
 #include "app/core/message_boxes.h"
+#include "app/core/percent_encoding.h"
 #include "app/core/prompt.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_scope.h"
@@ -62,10 +63,6 @@ bool IsLoopbackHost(const wxString& host) {
 wxString AuthorityOf(const wxString& address, size_t start) {
     const size_t end = address.find_first_of("/?#", start);
     return address.substr(start, end == wxString::npos ? wxString::npos : end - start);
-}
-
-bool IsKeptInQueryValue(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -137,16 +134,7 @@ wxString ServiceSiteAddress(const wxString& serviceAddress) {
 }
 
 wxString EncodeQueryValue(const wxString& value) {
-    const wxScopedCharBuffer utf8 = value.utf8_str();
-    wxString encoded;
-    for (size_t i = 0; i < utf8.length(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8.data()[i]);
-        if (IsKeptInQueryValue(c))
-            encoded += static_cast<char>(c);
-        else
-            encoded += wxString::Format("%%%02X", c);
-    }
-    return encoded;
+    return PercentEncode(value, &IsUnreservedInAddress);
 }
 
 void ShowNoServiceAddress() {
