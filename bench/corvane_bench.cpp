@@ -1,6 +1,6 @@
 // Corvane against our Lanczos on a 1500 x 1000 RGB picture: enlarging and reducing by 4 with every built-in
-// preset, with the time per output megapixel as the counter "ms/MP". Enlargements are long single runs,
-// repeated three times; read the medians.
+// preset, and "Generic" enlarging by 3.33, with the time per output megapixel as the counter "ms/MP".
+// Enlargements are long single runs, repeated three times; read the medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +74,9 @@ const bool kRegistered = [] {
     const std::string size = "/RGB24/1500x1000";
     Register("Lanczos/With Unsharp masking" + size + "/enlarge4x", "lanczos", "", 4.0);
     Register("Lanczos/With Unsharp masking" + size + "/reduce4x", "lanczos", "", 0.25);
+    // The scale users type more often than a whole one, whose column phases do not repeat every few pixels.
+    Register("Lanczos/With Unsharp masking" + size + "/enlarge3.33x", "lanczos", "", 10.0 / 3.0);
+    Register("Corvane/Generic" + size + "/enlarge3.33x", "corvane", "Generic", 10.0 / 3.0);
     for (const char* preset : kCorvanePresets) {
         Register(std::string("Corvane/") + preset + size + "/enlarge4x", "corvane", preset, 4.0);
         Register(std::string("Corvane/") + preset + size + "/reduce4x", "corvane", preset, 0.25);

@@ -137,7 +137,8 @@ CorvanePixel CorvaneEngine::BlendChannels(CorvanePixel a, CorvanePixel b, Corvan
     return out;
 }
 
-std::int32_t CorvaneEngine::LimitChannel(std::int32_t value, std::int32_t lo, std::int32_t hi,
+// Inline, as Adapt runs it for every channel of every pixel.
+inline std::int32_t CorvaneEngine::LimitChannel(std::int32_t value, std::int32_t lo, std::int32_t hi,
                                          std::int32_t edge) const {
     if (lo > hi)
         lo = hi = (lo + hi) >> 1;

@@ -3,6 +3,7 @@
 // strong edges receive little.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/corvane/corvane_engine.h"
@@ -36,6 +37,30 @@ void CombineFineBlocks(const CorvanePixelPlane& fine, CorvanePixelPlane& coarse,
                 combine(out[i], top[f], top[f + kCorvaneLanes], bottom[f], bottom[f + kCorvaneLanes]));
         }
     }
+}
+
+// Each byte that channelMask keeps plus change (-255 to 255), clamped to 0 .. 255; the other bytes as they are.
+CorvanePixel AddToChannels(CorvanePixel pixel, std::int32_t change, std::uint32_t channelMask) {
+#if defined(__SSE2__)
+    // Saturating byte arithmetic clamps as the scalar loop does; the other bytes change by 0.
+    std::uint32_t bits;
+    std::memcpy(&bits, pixel.data(), sizeof bits);
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<std::int32_t>(bits));
+    const __m128i amount =
+        _mm_cvtsi32_si128(static_cast<std::int32_t>(static_cast<std::uint32_t>(std::abs(change)) * 0x01010101u &
+                                                    channelMask));
+    const __m128i sum = change >= 0 ? _mm_adds_epu8(bytes, amount) : _mm_subs_epu8(bytes, amount);
+    bits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
+    std::memcpy(pixel.data(), &bits, sizeof bits);
+#else
+    CorvanePixel kept;
+    std::memcpy(kept.data(), &channelMask, sizeof channelMask);
+    for (std::size_t c = 0; c < pixel.size(); ++c) {
+        if (kept[c] != 0)
+            pixel[c] = static_cast<std::uint8_t>(std::clamp(pixel[c] + change, 0, 255));
+    }
+#endif
+    return pixel;
 }
 
 }  // namespace
@@ -75,9 +100,7 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
     // channel; beyond 255 either way every value clamps alike.
     const auto change = static_cast<std::int32_t>(
         std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c)
-        pixel[c] = static_cast<std::uint8_t>(std::clamp(pixel[c] + change, 0, 255));
-    return pixel;
+    return AddToChannels(pixel, change, channelMask_);
 }
 
 // Noise coordinates: kx (or ky) target pixels per source pixel, in Q14 lattice units.

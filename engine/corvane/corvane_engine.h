@@ -169,7 +169,14 @@ private:
     template <Sampler Sample>
     static SpanSampler SpanFor(bool withDetail);
     void ChooseSampler(CorvaneMode mode, bool withDetail);
-    StripPosition Locate(std::int64_t x, std::int64_t y) const;
+    // Inline: every sampler asks it for every target pixel.
+    StripPosition Locate(std::int64_t x, std::int64_t y) const {
+        const int shift = PhaseShift();
+        const std::int64_t mask = phases_.PhaseMask();
+        return {static_cast<std::int32_t>((x >> shift) - regionLeft_),
+                static_cast<std::int32_t>((y >> shift) - stripTop_), static_cast<std::int32_t>(x & mask),
+                static_cast<std::int32_t>(y & mask)};
+    }
     // The noise coordinates of a position at level 0.
     std::int64_t NoiseU(std::int64_t x) const;
     std::int64_t NoiseV(std::int64_t y) const;

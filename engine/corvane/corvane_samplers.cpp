@@ -4,13 +4,6 @@
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_shared_tables.h"
 
-CorvaneEngine::StripPosition CorvaneEngine::Locate(std::int64_t x, std::int64_t y) const {
-    const int shift = PhaseShift();
-    const std::int64_t mask = phases_.PhaseMask();
-    return {static_cast<std::int32_t>((x >> shift) - regionLeft_), static_cast<std::int32_t>((y >> shift) - stripTop_),
-            static_cast<std::int32_t>(x & mask), static_cast<std::int32_t>(y & mask)};
-}
-
 void CorvaneEngine::BeginSpan(std::int64_t y, std::int32_t first, std::int32_t end, bool withDetail,
                               CorvaneSpanCache& cache) const {
     const auto phaseY = static_cast<std::int32_t>(y & phases_.PhaseMask());

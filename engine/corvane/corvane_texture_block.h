@@ -28,6 +28,7 @@ public:
             return ScalarSum(weights, channelMask);
 #if defined(__SSE2__)
         __m128i sums = _mm_setzero_si128();
+#pragma GCC unroll 4
         for (int b = 0; b < kTaps; ++b) {
             for (int p = 0; p < kTaps / 2; ++p) {
                 const __m128i pair = _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][p]));
