@@ -4,6 +4,9 @@
 #include <wx/filehistory.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include "app/batch_view.h"
@@ -17,6 +20,13 @@
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/config_scope.h"
 #include "imagefiles/temp_folder.h"
+#include "app/core/prompt.h"
+#include "foundation/base/file_stream.h"
+#include "foundation/base/stream.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_loading.h"
+#include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
 
@@ -124,6 +134,49 @@ TEST_F(MainWindowTest, ADropOfTwoFilesOpensTheFirst) {
     EXPECT_TRUE(target.OnDropFiles(0, 0, files));
     EXPECT_EQ(Frame().GetTitle(), "second.jpg");
     EXPECT_FALSE(target.OnDropFiles(0, 0, wxArrayString()));
+}
+
+// Resize and Save As: the chooser is answered, the save dialog runs for real and is closed with Done once the
+// button says so; the output decodes at the document's size and no ".part" is left.
+TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    App().GetSelectedImageDoc()->SetWidth(320, UnitPixels);
+    const wxString output = Fixture("small.png");
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerFile(Fixture("small"), ImageFormatRegistry::FindWritableIndex("png"), "Save As");
+
+    wxDialog* shown = nullptr;
+    ScopedDialogHandler handler([&shown](wxDialog* dialog) {
+        shown = dialog;
+        return static_cast<int>(wxID_NONE);
+    });
+    // The dialog runs its own loop: a timer watches it from inside, with a deadline of its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    wxTimer watcher;
+    watcher.Bind(wxEVT_TIMER, [&shown, deadline](wxTimerEvent&) {
+        if (!shown || !shown->IsModal())
+            return;
+        auto* done = wxDynamicCast(shown->FindWindow(wxID_OK), wxButton);
+        const bool finished = done && done->GetLabelText() == "Done";
+        if (finished || std::chrono::steady_clock::now() > deadline) {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(done);
+            shown->GetEventHandler()->ProcessEvent(click);
+        }
+    });
+    watcher.Start(50);
+    ASSERT_TRUE(Frame().ResizeAndSaveAs());
+    watcher.Stop();
+    EXPECT_EQ(handler.Count(), 1);
+    EXPECT_TRUE(wxFileName::FileExists(output));
+    EXPECT_FALSE(wxFileName::FileExists(output + ".part"));
+    const StreamPtr stream(OpenFileStream(output.utf8_str(), kOpenRead));
+    ASSERT_TRUE(stream);
+    const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatNone);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetWidth(), 320);
+    EXPECT_EQ(image.GetHeight(), 240);
 }
 
 TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
