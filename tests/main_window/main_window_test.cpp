@@ -179,6 +179,42 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     EXPECT_EQ(image.GetHeight(), 240);
 }
 
+TEST_F(MainWindowTest, ResizeAndPreviewFollowTheSelection) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    Frame().SetAutoPreview(false);
+    PostMenuCommand(&Frame(), CmdAutoPreview);  // the frame view reads the item's state with the next update
+    PumpEvents();
+    App().GetCurrentBatch()->UpdateAllViews();
+    EXPECT_TRUE(Frame().GetMenuBar()->IsEnabled(wxID_SAVEAS));
+    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
+    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+
+    PostMenuCommand(&Frame(), CmdFirstBatch);  // Batch > New: nothing is selected
+    ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+    EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(wxID_SAVEAS));
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+}
+
+TEST_F(MainWindowTest, QuitWithAModifiedBatchCanBeCancelled) {
+    PostMenuCommand(&Frame(), CmdFirstBatch);
+    ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+    BatchDoc& batch = *App().GetCurrentBatch();
+    ASSERT_TRUE(batch.AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
+    batch.Modify(true);
+
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxCANCEL);  // the question whether to save the batch
+    PostMenuCommand(&Frame(), wxID_EXIT);
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+    PumpEvents();
+    EXPECT_TRUE(Frame().IsShown());
+    EXPECT_TRUE(App().IsBatchMode());
+    bool written = false;
+    EXPECT_FALSE(App().GetSettingsStore()->ReadBool(SettingBatchWasOpen, written));
+}
+
 TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
     PostMenuCommand(&Frame(), CmdFirstBatch);  // Batch > New
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
