@@ -55,6 +55,14 @@ protected:
         delete folder_;
         folder_ = nullptr;
     }
+    // Each test starts in normal mode, also when the tests run one after the other in one process.
+    void SetUp() override {
+        if (App().IsBatchMode()) {
+            App().GetCurrentBatch()->Modify(false);
+            App().SetCurrentBatch(nullptr, true);
+        }
+    }
+
     static wxString Fixture(const char* name) { return wxString::FromUTF8((folder_->Path() / name).c_str()); }
 
     static bool OpenAndWait(const wxString& path) {
