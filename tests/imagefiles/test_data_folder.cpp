@@ -6,20 +6,25 @@
 
 namespace {
 
-std::filesystem::path FindTestData() {
-    if (const char* given = std::getenv("ORVALE_TESTDATA"); given && *given)
-        return given;
+// The first folder above the test program that holds a folder named name, or empty.
+std::filesystem::path FindAbove(const std::filesystem::path& name) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return {};
     for (std::filesystem::path folder = program.parent_path(); folder.has_relative_path();
          folder = folder.parent_path()) {
-        const std::filesystem::path candidate = folder / "shared" / "testdata";
+        const std::filesystem::path candidate = folder / name;
         if (std::filesystem::is_directory(candidate, error))
             return candidate;
     }
     return {};
+}
+
+std::filesystem::path FindTestData() {
+    if (const char* given = std::getenv("ORVALE_TESTDATA"); given && *given)
+        return given;
+    return FindAbove(std::filesystem::path("shared") / "testdata");
 }
 
 }  // namespace
@@ -30,6 +35,8 @@ std::filesystem::path TestDataFolder(const char* name) {
 }
 
 bool MissingTestDataFails() {
+    // Under CI a checkout that sits beside the shared folder must find its data there; a clone elsewhere,
+    // with no shared folder at all, has none to find and skips.
     const char* ci = std::getenv("CI");
-    return ci && std::string_view(ci) == "true";
+    return ci && std::string_view(ci) == "true" && !FindAbove("shared").empty();
 }

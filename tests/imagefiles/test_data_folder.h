@@ -1,6 +1,7 @@
 // The folder of real files made by other programs, found when the tests run: the ORVALE_TESTDATA environment
 // variable when set, else shared/testdata beside the first folder above the test program that has one (the
-// checkout sits beside shared/). Under CI=true a missing folder fails the test instead of skipping it.
+// checkout sits beside shared/). Under CI=true, a checkout beside a shared/ folder without its test data fails
+// the test instead of skipping it.
 #pragma once
 
 #include <gtest/gtest.h>
