@@ -31,10 +31,8 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
-#include "foundation/settings/config_scope.h"
 #include "imagefiles/codecs/qor_image_format.h"
 #include "imagefiles/image_format_registry.h"
-#include "imagefiles/image_report.h"
 
 namespace {
 

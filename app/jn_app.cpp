@@ -13,12 +13,6 @@
 #include "app/core/toolbar_mode.h"
 #include "app/wx_prompt.h"
 #include "foundation/i18n/translate.h"
-#include "imagefiles/codecs/bmp_format.h"
-#include "imagefiles/codecs/gif_format.h"
-#include "imagefiles/codecs/jpeg_format.h"
-#include "imagefiles/codecs/png_format.h"
-#include "imagefiles/codecs/tga_format.h"
-#include "imagefiles/codecs/tiff_format.h"
 #include "imagefiles/image_format_registry.h"
 
 namespace {
@@ -101,9 +95,7 @@ bool jnImageApp::SaveAsDialog(wxFileName& file, wxString& format) {
 
 void jnImageApp::RegisterImageHandlers() {
     wxInitAllImageHandlers();
-    for (ImageFormatFactory factory : {&CreateTiffFormat, &CreatePngFormat, &CreateJpegFormat, &CreateBmpFormat,
-                                       &CreateTgaFormat, &CreateGifFormat})
-        ImageFormatRegistry::Register(factory);
+    RegisterFileFormats();
 }
 
 long jnImageApp::BuildToolbarMenu(wxMenu& viewMenu) {

@@ -11,16 +11,13 @@
 #include "app/about_box.h"
 #include "app/batch_view.h"
 #include "app/core/help.h"
-#include "app/core/image_file_dialogs.h"
 #include "app/core/main_commands.h"
 #include "app/core/message_boxes.h"
-#include "app/core/picture_blocks.h"
 #include "app/core/preview_suspension.h"
 #include "app/core/product.h"
 #include "app/core/product_table.h"
 #include "app/core/startup_plan.h"
 #include "app/core/stored_units.h"
-#include "app/core/toolbar_mode.h"
 #include "app/corvane_app.h"
 #include "app/dialog_utilities.h"
 #include "app/languages_menu_ui.h"
@@ -138,7 +135,7 @@ void MainFrame::CreateMenus() {
     m_editMenu = CreateEditMenu();
     m_optionsMenu = new wxMenu();
     m_optionsMenu->AppendSubMenu(CreateLanguagesMenu(), Translate("Languages"));
-    m_viewMenu = CreateViewMenu();
+    CreateViewMenu();
     m_helpMenu = CreateHelpMenu();
     wxMenu* batchMenu = m_batchView->CreateBatchMenu(CmdFirstBatch);
     auto* bar = new wxMenuBar();
@@ -182,13 +179,12 @@ wxMenu* MainFrame::CreateEditMenu() {
     return menu;
 }
 
-wxMenu* MainFrame::CreateViewMenu() {
-    auto* menu = new wxMenu();
-    AppendRows(*menu, ViewMenuRows());
-    m_viewMenu = menu;
-    const long flags = App().BuildToolbarMenu(*menu);
+void MainFrame::CreateViewMenu() {
+    // Stored before the tool bar is made: its Preview tool follows the Auto Preview item.
+    m_viewMenu = new wxMenu();
+    AppendRows(*m_viewMenu, ViewMenuRows());
+    const long flags = App().BuildToolbarMenu(*m_viewMenu);
     RecreateToolBar(flags != 0, flags);
-    return menu;
 }
 
 wxMenu* MainFrame::CreateHelpMenu() {
@@ -215,17 +211,13 @@ void MainFrame::RecreateToolBar(bool show, long styleFlags) {
 void MainFrame::AddToolBarTools(long styleFlags) {
     m_toolBar = new AppToolBar(this, styleFlags);
     m_toolBar->SetToolBitmapSize(FromDIP(wxSize(24, 24)));
-    const PictureBlock* pictures[] = {&kToolOpenPicture,    &kToolResizePicture, nullptr, &kToolNewBatchPicture,
-                                      nullptr,              &kToolPreviewPicture, nullptr, &kToolHelpPicture,
-                                      nullptr,              &kToolAboutPicture};
-    const std::vector<ToolRow>& rows = ToolBarRows();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].id == 0) {
+    for (const ToolRow& row : ToolBarRows()) {
+        if (row.id == 0) {
             m_toolBar->AddSeparator();
             continue;
         }
-        m_toolBar->AddTool(rows[i].id, Translate(rows[i].label), LoadToolPicture(*pictures[i], m_toolBar),
-                           rows[i].help ? Translate(rows[i].help) : wxString());
+        m_toolBar->AddTool(row.id, Translate(row.label), LoadToolPicture(*row.picture, m_toolBar),
+                           row.help ? Translate(row.help) : wxString());
     }
     m_toolBar->Realize();
     SetToolBar(m_toolBar);

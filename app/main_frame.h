@@ -65,7 +65,7 @@ private:
     void CreateMenus();
     wxMenu* CreateFileMenu();
     wxMenu* CreateEditMenu();
-    wxMenu* CreateViewMenu();
+    void CreateViewMenu();
     wxMenu* CreateHelpMenu();
     void AddToolBarTools(long styleFlags);
     void SplitWithBatchPanel(int sashPosition);

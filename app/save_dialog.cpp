@@ -83,7 +83,7 @@ wxSizer* SaveDialog::MakeProgressGroup(bool singleMode) {
     group->AddSpacer(FromDIP(8));
     m_gauge = new wxGauge(m_progressBox, wxID_ANY, kGaugeRange, wxDefaultPosition, FromDIP(wxSize(250, -1)),
                           wxGA_HORIZONTAL | wxGA_SMOOTH);
-    group->Add(m_gauge, 1, wxALIGN_CENTER_VERTICAL);
+    group->Add(m_gauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
     return group;
 }
 
@@ -98,7 +98,7 @@ wxSizer* SaveDialog::MakeTotalGroup() {
     group->AddSpacer(FromDIP(8));
     m_totalGauge = new wxGauge(m_totalBox, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize,
                                wxGA_HORIZONTAL | wxGA_SMOOTH);
-    group->Add(m_totalGauge, 1, wxALIGN_CENTER_VERTICAL);
+    group->Add(m_totalGauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
     return group;
 }
 

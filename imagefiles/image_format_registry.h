@@ -46,5 +46,7 @@ public:
     static int FindWritableIndex(const char* extension);
 };
 
-// Registers the formats this program has, in their order.
+// Registers the file formats (TIFF, PNG, JPEG, BMP, TGA, GIF), in their order.
+void RegisterFileFormats();
+// Registers the formats this program has, in their order: the file formats, then the hidden one.
 void RegisterImageFormats();

@@ -10,17 +10,16 @@
 #include "imagefiles/codecs/tga_format.h"
 #include "imagefiles/codecs/tiff_format.h"
 
-void RegisterImageFormats() {
-    // The file formats in the order users see them (TIFF, PNG, JPEG, BMP, TGA, GIF), then the hidden one.
+void RegisterFileFormats() {
+    // In the order users see them.
     constexpr std::array kFactories{
-        &CreateTiffFormat,
-        &CreatePngFormat,
-        &CreateJpegFormat,
-        &CreateBmpFormat,
-        &CreateTgaFormat,
-        &CreateGifFormat,
-        &CreateQorImageFormat,
+        &CreateTiffFormat, &CreatePngFormat, &CreateJpegFormat, &CreateBmpFormat, &CreateTgaFormat, &CreateGifFormat,
     };
     for (ImageFormatFactory factory : kFactories)
         ImageFormatRegistry::Register(factory);
+}
+
+void RegisterImageFormats() {
+    RegisterFileFormats();
+    ImageFormatRegistry::Register(&CreateQorImageFormat);
 }

@@ -51,16 +51,16 @@ const std::vector<MenuRow>& HelpMenuRows() {
 
 const std::vector<ToolRow>& ToolBarRows() {
     static const std::vector<ToolRow> rows = {
-        {wxID_OPEN, "Open", "Opens an image for resizing"},
-        {wxID_SAVEAS, "Resize", "Resizes and saves the image"},
-        {0, nullptr, nullptr},
-        {CmdFirstBatch, "New Batch", "Creates a new batch"},
-        {0, nullptr, nullptr},
-        {CmdPreview, "Preview", nullptr},
-        {0, nullptr, nullptr},
-        {wxID_HELP, "Help", "Displays the help file"},
-        {0, nullptr, nullptr},
-        {wxID_ABOUT, "About", "Displays the program information and copyright"},
+        {wxID_OPEN, "Open", "Opens an image for resizing", &kToolOpenPicture},
+        {wxID_SAVEAS, "Resize", "Resizes and saves the image", &kToolResizePicture},
+        {0, nullptr, nullptr, nullptr},
+        {CmdFirstBatch, "New Batch", "Creates a new batch", &kToolNewBatchPicture},
+        {0, nullptr, nullptr, nullptr},
+        {CmdPreview, "Preview", nullptr, &kToolPreviewPicture},
+        {0, nullptr, nullptr, nullptr},
+        {wxID_HELP, "Help", "Displays the help file", &kToolHelpPicture},
+        {0, nullptr, nullptr, nullptr},
+        {wxID_ABOUT, "About", "Displays the program information and copyright", &kToolAboutPicture},
     };
     return rows;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 #include <wx/defs.h>
 
+#include "app/core/picture_blocks.h"
+
 // The program's own command ids.
 enum MainCommandId : int {
     CmdOpenExampleImage = 6256,
@@ -58,6 +60,7 @@ struct ToolRow {
     int id;
     const char* label;
     const char* help;
+    const PictureBlock* picture;
 };
 const std::vector<ToolRow>& ToolBarRows();
 
