@@ -165,6 +165,15 @@ int FileSystem::ReadLines(const char* path, StrList& list, unsigned flags) {
 }
 
 bool FileSystem::WriteLines(const char* path, const StrList& list, unsigned flags, int lineEnd) {
+    return WriteLinesThrough(path, list, flags, lineEnd, [this](const char* target, const auto& fill) {
+        return ReplaceFile(*this, target, fill);
+    });
+}
+
+bool FileSystem::WriteLinesThrough(const char* path, const StrList& list, unsigned flags, int lineEnd,
+                                   const FileReplacer& replace) {
+    if (!path || !*path)
+        return false;
     // The whole text first, in memory.
     MemoryStream* text = NewMemoryStream();
     if (!text)
@@ -176,13 +185,13 @@ bool FileSystem::WriteLines(const char* path, const StrList& list, unsigned flag
     auto writeText = [&](Stream& out) { return length == 0 || out.Write(text->Map(), length) == length; };
 
     if ((flags & kWriteLinesAppend) == 0)
-        return ReplaceFile(*this, path, writeText);
+        return replace(path, writeText);
 
     // Appending: the file must exist and take writes; the new file is its text followed by the lines.
     StreamPtr existing(OpenReadWrite(path));
     if (!existing)
         return false;
-    return ReplaceFile(*this, path, [&](Stream& out) {
+    return replace(path, [&](Stream& out) {
         existing->SeekTo(0);
         return CopyRest(*existing, out) && writeText(out);
     });

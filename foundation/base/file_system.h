@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/base/stream.h"
 
@@ -84,6 +85,13 @@ public:
     virtual int Reserved2();
     // The file's size; false when it cannot be opened.
     virtual bool GetFileSize(const char* path, std::uint64_t& size);
+
+protected:
+    // Writes a whole new file under path from what fill writes, or leaves path as it was.
+    using FileReplacer = std::function<bool(const char* path, const std::function<bool(Stream&)>& fill)>;
+    // WriteLines with the new text written through replace.
+    bool WriteLinesThrough(const char* path, const StrList& list, unsigned flags, int lineEnd,
+                           const FileReplacer& replace);
 };
 
 // Deletes the file system and clears the pointer; null is ignored.

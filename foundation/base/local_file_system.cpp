@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "foundation/base/file_stream.h"
+#include "foundation/base/part_file.h"
 
 namespace {
 
@@ -86,6 +87,12 @@ bool LocalFileSystem::RenameFile(const char* from, const char* to) {
 
 bool LocalFileSystem::MakeDir(const char* path) {
     return path && *path && ::mkdir(path, 0777) == 0;
+}
+
+bool LocalFileSystem::WriteLines(const char* path, const StrList& list, unsigned flags, int lineEnd) {
+    return WriteLinesThrough(path, list, flags, lineEnd, [](const char* target, const auto& fill) {
+        return WriteThroughPartFile(Str(target), fill);
+    });
 }
 
 bool LocalFileSystem::GetFileTimes(const char* path, FileTime* access, FileTime* modification,

@@ -30,6 +30,8 @@ public:
     // Access and modification times, and the creation time where the file system records one (the time of
     // the last status change elsewhere), in local time.
     bool GetFileTimes(const char* path, FileTime* access, FileTime* modification, FileTime* creation) override;
+    // Writes through the save's part file (created exclusively, never through a link), as image saves do.
+    bool WriteLines(const char* path, const StrList& list, unsigned flags, int lineEnd) override;
 
     // Behind the three open operations: the stream, or null when the file did not open.
     Stream* OpenFile(const char* path, int mode, std::uint32_t creator, std::uint32_t type);

@@ -353,6 +353,33 @@ TEST(LocalFileSystemTest, WriteLinesReplacesOnlyWhenWhollyWritten) {
     EXPECT_TRUE(ReadFileBytes(path).empty());
 }
 
+// Lines go through the save's part file: a stale one of ours is replaced, but a link planted under its name is
+// never written through, and the file and the link's target stay as they were.
+TEST(LocalFileSystemTest, WriteLinesUsesThePartFile) {
+    TempFolder folder;
+    LocalFileSystem local;
+    StrList list;
+    list.Add("new");
+    const std::string path = folder / "lines.txt";
+    const std::string part = path + ".part";
+    const std::string victim = folder / "victim.txt";
+    WriteFileBytes(path, Bytes("old"));
+
+    WriteFileBytes(part, Bytes("stale"));
+    EXPECT_TRUE(local.WriteLines(path.c_str(), list, 0, kLineEndLF));
+    EXPECT_EQ(ReadFileBytes(path), Bytes("new\n"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lines.txt"}));
+
+    WriteFileBytes(victim, Bytes("victim"));
+    std::filesystem::create_symlink(victim, part);
+    for (const unsigned flags : {0u, unsigned{kWriteLinesAppend}}) {
+        EXPECT_FALSE(local.WriteLines(path.c_str(), list, flags, kLineEndLF)) << flags;
+        EXPECT_EQ(ReadFileBytes(path), Bytes("new\n")) << flags;
+        EXPECT_EQ(ReadFileBytes(victim), Bytes("victim")) << flags;
+    }
+    EXPECT_FALSE(local.WriteLines("", list, 0, kLineEndLF));
+}
+
 TEST(LocalFileSystemTest, GetFileTimes) {
     TempFolder folder;
     FsOwner fs;
