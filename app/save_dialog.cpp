@@ -57,6 +57,9 @@ SaveDialog::SaveDialog(wxWindow* parent, BatchDoc& documents, bool singleMode, b
     m_run = std::make_unique<SaveRun>(documents, *this, std::move(options));
     BuildWindow(singleMode);
     Bind(wxEVT_BUTTON, &SaveDialog::OnButton, this);
+    // Without a Cancel button the toolkit would take Escape and the close box for the Abort button.
+    Bind(wxEVT_CHAR_HOOK, &SaveDialog::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseCancelled(); });
     Bind(JobFinishedEventType, &SaveDialog::OnJobFinished, this);
 }
 
@@ -143,6 +146,18 @@ void SaveDialog::OnButton(wxCommandEvent& event) {
     // Otherwise the toolkit's own handling ends the modal run with the button's id.
     if (m_run->ConfirmClose(this))
         event.Skip();
+}
+
+void SaveDialog::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        CloseCancelled();
+    else
+        event.Skip();
+}
+
+void SaveDialog::CloseCancelled() {
+    if (m_run->ConfirmClose(this))
+        EndDialog(wxID_CANCEL);
 }
 
 void SaveDialog::OnJobFinished(wxCommandEvent&) { m_run->OnJobFinished(); }

@@ -41,6 +41,9 @@ private:
     wxSizer* MakeTotalGroup();
     wxStaticText* MakeTimeLabel(wxWindow* parent, const wxString& text);
     void OnButton(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Escape and the close box: the abort question while a job runs, then the modal run ends with Cancel.
+    void CloseCancelled();
     void OnJobFinished(wxCommandEvent& event);
 
     // SaveRunDisplay

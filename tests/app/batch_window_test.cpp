@@ -10,12 +10,14 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "app/batch_host.h"
 #include "app/batch_run.h"
@@ -24,6 +26,7 @@
 #include "app/core/prompt_adapters.h"
 #include "app/global_batch_settings_dialog.h"
 #include "app/save_dialog.h"
+#include "app/wx_prompt.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
 #include "documents/update_view_hint.h"
@@ -32,6 +35,7 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
 #include "tests/documents/document_test_support.h"
 
@@ -61,11 +65,6 @@ void Click(wxWindow* dialog, wxButton* button) {
     dialog->ProcessWindowEvent(event);
 }
 
-void PressEscape(wxDialog* dialog) {
-    wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
-    dialog->ProcessWindowEvent(event);
-}
-
 // Drives a modal dialog from its own event loop: step runs on every timer tick until it answers true. A
 // dialog still open at the deadline fails the test and is closed.
 class ModalDriver : public wxTimer {
@@ -75,7 +74,13 @@ public:
         Start(20);
     }
     void Notify() override {
-        if (m_step()) {
+        // A step that pumps events (a screenshot, a key) must not be entered again by this timer.
+        if (m_inStep)
+            return;
+        m_inStep = true;
+        const bool done = m_step();
+        m_inStep = false;
+        if (done) {
             Stop();
         } else if (std::chrono::steady_clock::now() > m_deadline) {
             Stop();
@@ -88,6 +93,7 @@ private:
     wxDialog* m_dialog;
     std::function<bool()> m_step;
     std::chrono::steady_clock::time_point m_deadline;
+    bool m_inStep = false;
 };
 
 // The frame the batch panel lives in, standing in for the main window and the application.
@@ -264,6 +270,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
                     return false;
                 EXPECT_EQ(run.EntryNumber(), 1u);
                 EXPECT_EQ(Shown(save), before);
+                SaveScreenshot(save, "batch_save_dialog_paused");
                 Click(save, pause);
                 EXPECT_EQ(pause->GetLabelText(), "Pause");
                 stage = 1;
@@ -273,6 +280,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
                 return false;
             EXPECT_NE(Shown(save), before);  // gauges and times moved
             EXPECT_NE(FindWindow<wxGauge>(save, [](wxGauge* gauge) { return gauge->GetValue() == 1000; }), nullptr);
+            SaveScreenshot(save, "batch_save_dialog_finished");
             logText = save->GetLogBox()->GetValue();
             Click(save, FindButton(save, "Done"));
             return true;
@@ -298,11 +306,11 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
                                     [](const wxString& line) { return line.StartsWith("Error: ") && line.Contains("b.tga"); });
     ASSERT_NE(error, lines.end());
     EXPECT_GT(error - lines.begin(), at("2/3"));
-    EXPECT_LT(error - lines.begin(), at("3/3"));
+    EXPECT_LT(error - lines.begin(), at("3/3")) << logText;
 }
 
-TEST_F(BatchWindowTest, EscapeAsksAndGoesOnAbortEndsTheRun) {
-    AddFolderOfFive(1200);
+TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
+    AddFolderOfFive(2000);
     // The second entry is the large one.
     FilterDoc* first = batch->GetEntries().At(0);
     first->SetWidth(50, UnitPercent);
@@ -316,10 +324,25 @@ TEST_F(BatchWindowTest, EscapeAsksAndGoesOnAbortEndsTheRun) {
             SaveRun& run = save->Run();
             if (run.EntryNumber() < 2)
                 return false;
-            prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");
-            PressEscape(save);
-            EXPECT_TRUE(save->IsModal());
-            EXPECT_FALSE(run.IsOver());
+            // Taken here, not while entries end: a screenshot pumps events in a yield, where the toolkit
+            // holds back the worker's log messages.
+            SaveScreenshot(save, "batch_save_dialog_running");
+            const auto askedNo = [&](const std::function<void()>& closeAttempt, const char* what) {
+                const std::size_t asked = prompt.Asked().size();
+                prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");
+                closeAttempt();
+                EXPECT_TRUE(PumpUntil([&] { return prompt.Asked().size() > asked; })) << what << " asked nothing";
+                EXPECT_TRUE(save->IsModal()) << what;
+                EXPECT_TRUE(run.HasJob()) << what;
+                EXPECT_EQ(run.EntryNumber(), 2u) << what;
+            };
+            askedNo([&] {
+                // Without a window manager the keyboard goes to the window under the pointer.
+                wxUIActionSimulator().MouseMove(save->GetLogBox()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                EXPECT_TRUE(FocusWindow(FindButton(save, "Pause")));
+                TypeKey(WXK_ESCAPE);
+            }, "Escape");
+            askedNo([&] { save->Close(); }, "the close box");
             prompt.AnswerMessage(wxYES, "Are you sure you want to abort?");
             Click(save, FindButton(save, "Abort"));
             EXPECT_FALSE(save->IsModal());
@@ -329,11 +352,53 @@ TEST_F(BatchWindowTest, EscapeAsksAndGoesOnAbortEndsTheRun) {
     });
     frame->StartBatch();
     PumpEvents();
-    const auto names = Outputs();
-    EXPECT_NE(std::find(names.begin(), names.end(), "a.png"), names.end());
-    EXPECT_EQ(std::find(names.begin(), names.end(), "c.png"), names.end());
-    for (const std::string& name : names)
-        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    EXPECT_EQ(dialogs.Count(), 2);
+    // The first entry's output stays; the aborted one leaves no ".part"; the third is never written.
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.png"}));
+}
+
+// The results of an addition as the user sees them: the toolkit's dialog with both lists, newest first.
+TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
+    WxPrompt userPrompt;
+    ScopedPrompt shown(userPrompt);
+    const auto notAnImage = [this](const char* name) {
+        std::ofstream(FilePath(name)) << "no image";
+        return wxString::FromUTF8(FilePath(name).string());
+    };
+    const std::vector<wxString> paths = {WriteImage("a.tga", 8, 8), notAnImage("d.txt"), WriteImage("b.tga", 8, 8),
+                                         WriteImage("c.tga", 8, 8), notAnImage("e.txt")};
+    std::vector<std::vector<wxString>> lists;
+    std::vector<wxString> labels;
+    ScopedDialogHandler dialogs([&](wxDialog* dialog) {
+        const auto shownAt = std::chrono::steady_clock::now();
+        driver = std::make_unique<ModalDriver>(dialog, [&, dialog, shownAt] {
+            if (!dialog->IsShownOnScreen() || std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
+                return false;
+            EXPECT_EQ(dialog->GetTitle(), "Batch Addition Results");
+            for (wxWindow* child : dialog->GetChildren()) {
+                if (auto* list = dynamic_cast<wxListBox*>(child)) {
+                    const wxArrayString strings = list->GetStrings();
+                    lists.emplace_back(strings.begin(), strings.end());
+                }
+                if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+                    labels.push_back(label->GetLabel());
+                    EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << label->GetLabel() << " is cut off";
+                }
+                EXPECT_GE(child->GetSize().y, child->GetBestSize().y / 2) << child->GetClassInfo()->GetClassName();
+            }
+            SaveScreenshot(dialog, "batch_addition_results");
+            Click(dialog, FindButton(dialog, "OK"));
+            return true;
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    frame->view->AddFiles(paths);
+    EXPECT_EQ(batch->GetEntryCount(), 3u);
+    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(lists, (std::vector<std::vector<wxString>>{{paths[3], paths[2], paths[0]}, {paths[4], paths[1]}}));
+    EXPECT_EQ(labels, (std::vector<wxString>{
+                          "The following files have been added to the batch:",
+                          "The following files have not been added to the batch (Not an image or unsupported format):"}));
 }
 
 TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {

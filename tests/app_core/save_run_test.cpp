@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
+#include "engine/filter_registry.h"
+#include "engine/filter_row_io.h"
 #include "tests/app_core/batch_core_test.h"
 #include "tests/documents/resize_job_test_support.h"
 
@@ -56,6 +59,54 @@ struct FinishedPosts {
     std::condition_variable posts;
     int posted = 0;
     int taken = 0;
+};
+
+// A method whose progress the test sets and whose rows wait until the test lets them through, so that a
+// job can be held running while the test calls its ticks.
+struct MethodGate {
+    void Enter() {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    bool WaitEntered() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return entered; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    std::atomic<double> progress{0.0};
+};
+
+class GatedMethod final : public Filter {
+public:
+    explicit GatedMethod(MethodGate& gate) : m_gate(gate) {}
+    void DefineSettings(SettingInfoList&, PresetList& presets) override {
+        presets.push_back(std::make_unique<ovMethodPreset>(GetMethodIndex(), "Only"));
+    }
+    std::uint32_t GetMethodId() const override { return MakeMethodId("gate"); }
+    double GetProgress() const override { return m_gate.progress; }
+    std::unique_ptr<Filter> Create() const override { return std::make_unique<GatedMethod>(m_gate); }
+    void Process(FilterRowIO&, const FloatRect&, FilterRowIO& sink, const IntRect& target, FilterJob&, bool,
+                 std::uint32_t) override {
+        m_gate.Enter();
+        const std::vector<std::uint16_t> grey(static_cast<std::size_t>(target.width) * sink.GetChannelCount(), 0x8000);
+        for (std::int32_t y = 0; y < target.height; ++y)
+            sink.WriteRow(target.x, static_cast<std::uint32_t>(target.width), target.y + y, grey.data());
+    }
+    wxString GetDisplayName() const override { return "Gated"; }
+    wxString GetKey() const override { return "gated"; }
+
+private:
+    MethodGate& m_gate;
 };
 
 class SaveRunTest : public BatchCoreTest {
@@ -152,6 +203,40 @@ TEST_F(SaveRunTest, ProgressRepaintsOnceAndSetsOnlyWhatChanged) {
     EXPECT_EQ(display.Count("run 00:00:02"), 1u);
     run->OnJobFinished();
     RunToTheEnd(*run);
+}
+
+TEST_F(SaveRunTest, TheLastEstimateStaysShownWhileNoneIsKnown) {
+    MethodGate gate;
+    batch->GetEntries().At(0)->SetMethodByIndex(RegisterFilter(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
+    auto run = MakeRun();
+    const struct Opener {
+        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
+        MethodGate& gate;
+    } opener{gate};
+    run->StartNextJob();
+    ASSERT_TRUE(gate.WaitEntered());
+    // Steady progress gives an estimate from the third tick on; then progress stands still (none known).
+    const struct {
+        std::int64_t ms;
+        double progress;
+        const char* estimateShown;
+    } ticks[] = {
+        {0, 0.0, ""}, {1000, 0.1, ""}, {2000, 0.2, "00:00:09"}, {3000, 0.2, "00:00:09"}, {4000, 0.2, "00:00:09"},
+    };
+    for (const auto& tick : ticks) {
+        clock->ms = tick.ms;
+        gate.progress = tick.progress;
+        run->TickJob();
+        const auto last = std::find_if(display.calls.rbegin(), display.calls.rend(),
+                                       [](const std::string& call) { return call.rfind("estimate", 0) == 0; });
+        EXPECT_EQ(last == display.calls.rend() ? "" : last->substr(9), tick.estimateShown) << tick.ms;
+    }
+    EXPECT_EQ(display.Count("estimate"), 1u);  // an unknown estimate never blanks the label
+    EXPECT_EQ(display.Count("elapsed 00:00:04"), 1u);
+    gate.Open();
+    RunToTheEnd(*run);
+    EXPECT_EQ(display.Count("estimate 00:00:00"), 1u);  // the ended entry shows nothing left
+    EXPECT_TRUE(run->Result());
 }
 
 TEST_F(SaveRunTest, PausedTimeIsLeftOut) {
