@@ -54,7 +54,10 @@ class GapMeter {
 public:
     bool Tick() {
         const auto now = std::chrono::steady_clock::now();
-        longest = std::max(longest, now - last);
+        if (now - last > longest) {
+            longest = now - last;
+            longestAt = calls;
+        }
         last = now;
         ++calls;
         return true;
@@ -62,6 +65,7 @@ public:
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration longest{};
     long calls = 0;
+    long longestAt = 0;  // the call that ended the longest gap
 };
 
 void BM_AddFolderOf20000Files(benchmark::State& state) {
@@ -83,6 +87,7 @@ void BM_AddFolderOf20000Files(benchmark::State& state) {
         state.counters["longest_gap_ms"] =
             std::chrono::duration<double, std::milli>(meter.longest).count();
         state.counters["progress_calls"] = static_cast<double>(meter.calls);
+        state.counters["longest_gap_at_call"] = static_cast<double>(meter.longestAt);
         // Letting go of 20 000 documents searches the toolkit's document list for each: not part of adding.
         state.PauseTiming();
         batch.reset();

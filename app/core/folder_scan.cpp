@@ -41,11 +41,15 @@ private:
         std::vector<fs::path> entries;
         std::error_code error;
         fs::directory_iterator it(folder, error);
-        for (; !error && it != fs::directory_iterator(); it.increment(error))
+        // Listing a folder of many thousand files takes a while: the progress is asked here too.
+        for (; !error && it != fs::directory_iterator() && KeepGoing(); it.increment(error))
             entries.push_back(it->path());
         if (error)
             m_result.skipped.push_back(ToText(folder));
-        std::sort(entries.begin(), entries.end());
+        // The entries of one folder differ only in their names, so comparing the whole text gives the
+        // name order, and faster than comparing path elements.
+        std::sort(entries.begin(), entries.end(),
+                  [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
         return entries;
     }
 

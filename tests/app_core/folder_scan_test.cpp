@@ -92,8 +92,12 @@ TEST_F(FolderScanTest, TakesOnlyRegularFilesAndEnds) {
 }
 
 TEST_F(FolderScanTest, CancelKeepsWhatWasFound) {
+    // The progress is asked once for each entry listed, then before each entry is looked at: this stops
+    // after the third entry of the top folder.
+    const auto listed = static_cast<int>(std::distance(fs::directory_iterator(root), fs::directory_iterator()));
     int calls = 0;
-    const FolderScan scan = ScanFolder(wxString::FromUTF8(root.string()), true, [&calls] { return ++calls <= 3; });
+    const FolderScan scan =
+        ScanFolder(wxString::FromUTF8(root.string()), true, [&calls, listed] { return ++calls <= listed + 3; });
     EXPECT_TRUE(scan.cancelled);
     EXPECT_EQ(Relative(scan.files), (Names{".hidden.png", "a.png", "b.png"}));
 }
