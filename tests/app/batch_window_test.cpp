@@ -3,9 +3,11 @@
 // aborts. Screenshots of the panel and the dialogs go to build/screenshots.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
@@ -94,6 +96,32 @@ private:
     std::function<bool()> m_step;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_inStep = false;
+};
+
+// A method that runs until its job is stopped, its progress creeping on: an entry that is still running
+// whenever the test looks at it, however slow or fast the machine.
+class EndlessMethod final : public Filter {
+public:
+    void DefineSettings(SettingInfoList&, PresetList& presets) override {
+        presets.push_back(std::make_unique<ovMethodPreset>(GetMethodIndex(), "Only"));
+    }
+    std::uint32_t GetMethodId() const override { return MakeMethodId("endl"); }
+    double GetProgress() const override { return m_progress; }
+    std::unique_ptr<Filter> Create() const override { return std::make_unique<EndlessMethod>(); }
+    void Process(FilterRowIO&, const FloatRect&, FilterRowIO&, const IntRect&, FilterJob& job, bool,
+                 std::uint32_t) override {
+        const auto start = std::chrono::steady_clock::now();
+        while (!job.PollAbort()) {
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            m_progress = std::min(0.9, elapsed.count() / 8);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the work it stands for
+        }
+    }
+    wxString GetDisplayName() const override { return "Endless"; }
+    wxString GetKey() const override { return "endless"; }
+
+private:
+    std::atomic<double> m_progress{0.0};
 };
 
 // The frame the batch panel lives in, standing in for the main window and the application.
@@ -310,10 +338,9 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
 }
 
 TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
-    AddFolderOfFive(2000);
-    // The second entry is the large one.
-    FilterDoc* first = batch->GetEntries().At(0);
-    first->SetWidth(50, UnitPercent);
+    AddFolderOfFive(16);
+    // The second entry runs until it is stopped.
+    batch->GetEntries().At(1)->SetMethodByIndex(RegisterFilter(std::make_unique<EndlessMethod>()).GetMethodIndex());
     ScopedDialogHandler dialogs([&](wxDialog* dialog) {
         if (dynamic_cast<GlobalBatchSettingsDialog*>(dialog))
             return DriveSettings(dialog);
@@ -322,11 +349,13 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
             return static_cast<int>(wxID_CANCEL);
         driver = std::make_unique<ModalDriver>(save, [&, save] {
             SaveRun& run = save->Run();
-            if (run.EntryNumber() < 2)
+            // Once the second entry shows an estimate.
+            const wxWindow* estimateCaption = FindWindow<wxStaticText>(
+                save, [](wxStaticText* label) { return label->GetLabel() == "Estimated Time Left:"; });
+            if (run.EntryNumber() < 2 || estimateCaption->GetNextSibling()->GetLabel().empty())
                 return false;
-            // Taken here, not while entries end: a screenshot pumps events in a yield, where the toolkit
-            // holds back the worker's log messages.
             SaveScreenshot(save, "batch_save_dialog_running");
+            EXPECT_TRUE(fs::exists(out / "b.png.part"));
             const auto askedNo = [&](const std::function<void()>& closeAttempt, const char* what) {
                 const std::size_t asked = prompt.Asked().size();
                 prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");
