@@ -42,14 +42,17 @@ void CombineFineBlocks(const CorvanePixelPlane& fine, CorvanePixelPlane& coarse,
 // Each byte that channelMask keeps plus change (-255 to 255), clamped to 0 .. 255; the other bytes as they are.
 CorvanePixel AddToChannels(CorvanePixel pixel, std::int32_t change, std::uint32_t channelMask) {
 #if defined(__SSE2__)
-    // Saturating byte arithmetic clamps as the scalar loop does; the other bytes change by 0.
+    // Saturating byte arithmetic clamps as the scalar loop does; the other bytes change by 0. Both the rise and
+    // the fall are applied, one of them 0, so that the sign of the noise costs no branch.
     std::uint32_t bits;
     std::memcpy(&bits, pixel.data(), sizeof bits);
-    const __m128i bytes = _mm_cvtsi32_si128(static_cast<std::int32_t>(bits));
-    const __m128i amount =
-        _mm_cvtsi32_si128(static_cast<std::int32_t>(static_cast<std::uint32_t>(std::abs(change)) * 0x01010101u &
-                                                    channelMask));
-    const __m128i sum = change >= 0 ? _mm_adds_epu8(bytes, amount) : _mm_subs_epu8(bytes, amount);
+    const auto bytesOf = [channelMask](std::int32_t amount) {
+        return _mm_cvtsi32_si128(static_cast<std::int32_t>(static_cast<std::uint32_t>(amount) * 0x01010101u &
+                                                           channelMask));
+    };
+    const __m128i sum = _mm_subs_epu8(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<std::int32_t>(bits)),
+                                                    bytesOf(std::max(change, 0))),
+                                      bytesOf(std::max(-change, 0)));
     bits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
     std::memcpy(pixel.data(), &bits, sizeof bits);
 #else
@@ -62,6 +65,15 @@ CorvanePixel AddToChannels(CorvanePixel pixel, std::int32_t change, std::uint32_
 #endif
     return pixel;
 }
+
+// What one level adds to a pixel's offset: the level's noise times the weight of its texture sum.
+std::int64_t LevelOffset(std::int32_t texture, std::int32_t noise) {
+    const std::int32_t weight = (texture * kTextureScale) >> kTextureSumShift;
+    return (kNoiseGain * std::int64_t{noise} * weight) >> kQ14Shift;
+}
+
+// Target pixels whose detail is worked out together: their offsets stay on the stack.
+constexpr std::int32_t kDetailChunk = 256;
 
 }  // namespace
 
@@ -83,12 +95,10 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
         const std::int32_t texture = cache.detail[k].TextureSum(
             detailLevels_[k], static_cast<std::int32_t>(levelX >> shift) - 1,
             static_cast<std::int32_t>(levelY >> shift) - 1, static_cast<std::int32_t>(levelX & mask), channelMask_);
-        const std::int32_t weight = (texture * kTextureScale) >> kTextureSumShift;
         // Without texture the noise would be multiplied by 0.
-        if (weight == 0)
+        if (texture == 0)
             return std::int64_t{0};
-        const std::int64_t noise = kNoiseGain * cache.noise[k].At(noiseU >> kLevel);
-        return (noise * weight) >> kQ14Shift;
+        return LevelOffset(texture, cache.noise[k].At(noiseU >> kLevel));
     };
     static_assert(kDetailLevels == 3);
     const std::int64_t offset = levelOffset(std::integral_constant<int, 0>{}) +
@@ -96,11 +106,56 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
                                 levelOffset(std::integral_constant<int, 2>{});
     if (offset == 0)
         return pixel;
-    // (value * 2^14 + detail * offset) >> 14 is the value plus (detail * offset) >> 14, the same for every
-    // channel; beyond 255 either way every value clamps alike.
-    const auto change = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
-    return AddToChannels(pixel, change, channelMask_);
+    return AddToChannels(pixel, DetailChange(offset), channelMask_);
+}
+
+// (value * 2^14 + detail * offset) >> 14 is the value plus (detail * offset) >> 14, the same for every
+// channel; beyond 255 either way every value clamps alike.
+std::int32_t CorvaneEngine::DetailChange(std::int64_t offset) const {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
+}
+
+// AddDetail's sums in another order: level by level along the span, with no branch on a pixel's values, so
+// that each pixel's long chain of arithmetic overlaps the next one's instead of waiting behind a mispredicted
+// branch.
+void CorvaneEngine::AddDetailToSpan(std::int64_t y, std::int32_t first, std::int32_t end, std::uint8_t* out,
+                                    CorvaneSpanCache& cache) const {
+    static_assert(kDetailLevels == 3);
+    std::array<std::int64_t, kDetailChunk> offsets;
+    for (std::int32_t chunk = first; chunk < end; chunk += kDetailChunk) {
+        const std::int32_t count = std::min(kDetailChunk, end - chunk);
+        offsets.fill(0);
+        AddLevelOffsets<0>(y, chunk, count, offsets.data(), cache);
+        AddLevelOffsets<1>(y, chunk, count, offsets.data(), cache);
+        AddLevelOffsets<2>(y, chunk, count, offsets.data(), cache);
+        std::uint8_t* pixel = out + std::ptrdiff_t{chunk} * kCorvaneLanes;
+        for (std::int32_t i = 0; i < count; ++i, pixel += kCorvaneLanes) {
+            CorvanePixel value;
+            std::memcpy(value.data(), pixel, value.size());
+            value = AddToChannels(value, DetailChange(offsets[static_cast<std::size_t>(i)]), channelMask_);
+            std::memcpy(pixel, value.data(), value.size());
+        }
+    }
+}
+
+template <int Level>
+void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
+                                    CorvaneSpanCache& cache) const {
+    const int shift = PhaseShift();
+    const std::int64_t mask = phases_.PhaseMask();
+    const std::int64_t stripLeft = ScaleUp(regionLeft_, shift);
+    const std::int64_t levelY = (y - ScaleUp(stripTop_, shift)) >> (Level + 1);
+    const auto row = static_cast<std::int32_t>(levelY >> shift) - 1;
+    const CorvanePixelPlane& plane = detailLevels_[Level];
+    CorvaneDetailCache& detail = cache.detail[Level];
+    CorvaneNoiseRow& noise = cache.noise[Level];
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t x = xAxis_->At(first + i);
+        const std::int64_t levelX = (x - stripLeft) >> (Level + 1);
+        const std::int32_t texture = detail.TextureSum(plane, static_cast<std::int32_t>(levelX >> shift) - 1, row,
+                                                       static_cast<std::int32_t>(levelX & mask), channelMask_);
+        offsets[i] += LevelOffset(texture, noise.At(NoiseU(x) >> Level));
+    }
 }
 
 // Noise coordinates: kx (or ky) target pixels per source pixel, in Q14 lattice units.

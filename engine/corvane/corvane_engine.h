@@ -106,6 +106,10 @@ public:
     // ---- Artificial detail ----------------------------------------------------------------------------
     // Gradient noise at three octaves, weighted by the texture pyramid, added to every channel alike.
     CorvanePixel AddDetail(CorvanePixel pixel, std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
+    // AddDetail on every pixel of a span already in out (target columns first to end - 1 of the row at y,
+    // out the row's first pixel), byte for byte, computed level by level along the span.
+    void AddDetailToSpan(std::int64_t y, std::int32_t first, std::int32_t end, std::uint8_t* out,
+                         CorvaneSpanCache& cache) const;
     // Noise at (u, v) in Q14 lattice units; the samplers take it from the span's noise rows.
     std::int32_t GradientNoise(std::int64_t u, std::int64_t v) const;
     // Rebuilds band `band` of the pyramid: strip rows 8 band to 8 band + 7 and the level rows made of them.
@@ -180,6 +184,12 @@ private:
     // The noise coordinates of a position at level 0.
     std::int64_t NoiseU(std::int64_t x) const;
     std::int64_t NoiseV(std::int64_t y) const;
+    // What an offset of the detail's levels adds to every channel.
+    std::int32_t DetailChange(std::int64_t offset) const;
+    // Adds one level's offsets of `count` pixels from target column first on to offsets.
+    template <int Level>
+    void AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
+                         CorvaneSpanCache& cache) const;
     std::int32_t LimitChannel(std::int32_t value, std::int32_t lo, std::int32_t hi, std::int32_t edge) const;
     static std::uint32_t StripFlagsFor(CorvaneMode mode);
 

@@ -57,10 +57,13 @@ bool CorvaneEngine::SampleSpan(std::int64_t y, std::int32_t first, std::int32_t 
             return false;
         const std::int64_t x = xAxis_->At(column);
         CorvanePixel pixel = (this->*Sample)(x, y, cache);
-        if constexpr (WithDetail)
+        // The scalar reference adds the detail pixel by pixel, the plain order of the sums.
+        if (WithDetail && scalarReference_)
             pixel = AddDetail(pixel, x, y, cache);
         std::memcpy(out + std::ptrdiff_t{column} * kCorvaneLanes, pixel.data(), pixel.size());
     }
+    if (WithDetail && !scalarReference_)
+        AddDetailToSpan(y, first, end, out, cache);
     return true;
 }
 
