@@ -104,16 +104,121 @@ CorvanePixel CorvaneEngine::SampleAdaptive(std::int64_t x, std::int64_t y, Corva
                  ConvolveTaps(place.sharp, place.stride, place.sharpWeights));
 }
 
-ORVALE_AVX2_TARGET CorvanePixel CorvaneEngine::SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
-                                                                   CorvaneSpanCache& cache) const {
 #if defined(ORVALE_AVX2_CODE)
-    const AdaptivePlace place = AdaptivePlaceAt(x, y, cache);
-    return Adapt(ConvolveFourPlanesAvx2(place.smooth, place.stride, place.smoothWeights),
-                 ConvolveTapsAvx2(place.sharp, place.stride, place.sharpWeights));
-#else
-    return SampleAdaptive(x, y, cache);
-#endif
+namespace {
+
+// floor(numerator / denominator) in each lane, for numerators from 0 to below 2^22 and denominators from 1 to
+// 255: the double quotient is exact when the true one is whole, and otherwise lies at least 1 / 255 below the
+// next whole number, far more than its rounding error, so truncating it gives the exact quotient.
+ORVALE_AVX2_TARGET __m256i DivideLanes(__m256i numerator, __m256i denominator) {
+    const __m128i low = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(numerator)),
+                                                          _mm256_cvtepi32_pd(_mm256_castsi256_si128(denominator))));
+    const __m128i high = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(numerator, 1)),
+                                                           _mm256_cvtepi32_pd(_mm256_extracti128_si256(denominator, 1))));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
+
+// Byte `Plane` of each of the four bytes of a fused pixel, in both halves (one pixel per half), widened to
+// 32-bit lanes.
+template <int Plane>
+ORVALE_AVX2_TARGET __m256i PlaneLanes(__m256i fused) {
+    constexpr char k = Plane * kCorvaneLanes;
+    return _mm256_shuffle_epi8(fused, _mm256_setr_epi8(k, -1, -1, -1, k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1,
+                                                       k, -1, -1, -1, k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1));
+}
+
+}  // namespace
+
+// The lanes hold byte c of pixel 0 in lane c and of pixel 1 in lane 4 + c; every step is LimitChannel's on
+// all lanes, the lanes that LimitChannel returns early from given a range of 1 and an offset of 0 so that
+// their look-ups stay inside the tables, and their blend chosen at the end.
+ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
+    const std::array<CorvaneFusedPixels, 2>& smooth, const std::array<CorvanePixel, 2>& sharp) const {
+    static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8 && sizeof(RampSteps) == 8);
+    const __m256i fused = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data()));
+    __m256i hi = PlaneLanes<0>(fused);
+    __m256i lo = PlaneLanes<1>(fused);
+    const __m256i edge = PlaneLanes<2>(fused);
+    const __m256i sample = PlaneLanes<3>(fused);
+    const __m256i from = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())));
+    const __m256i value = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_slli_epi32(from, kBlendShift), _mm256_mullo_epi32(edge, _mm256_sub_epi32(sample, from))),
+        kBlendShift);
+
+    const __m256i crossed = _mm256_cmpgt_epi32(lo, hi);
+    const __m256i middle = _mm256_srai_epi32(_mm256_add_epi32(lo, hi), 1);
+    lo = _mm256_blendv_epi8(lo, middle, crossed);
+    hi = _mm256_blendv_epi8(hi, middle, crossed);
+    const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(lo, value), _mm256_cmpgt_epi32(value, hi)),
+                                            _mm256_cmpeq_epi32(lo, hi));
+    const __m256i range = _mm256_blendv_epi8(_mm256_sub_epi32(hi, lo), _mm256_set1_epi32(1), outside);
+    const __m256i offset = _mm256_andnot_si256(outside, _mm256_sub_epi32(value, lo));
+    const __m256i position = DivideLanes(_mm256_slli_epi32(offset, kQ14Shift), range);
+
+    const auto* steps = reinterpret_cast<const int*>(kRampSteps.data());
+    const __m256i whole = _mm256_i32gather_epi32(steps, edge, sizeof(RampSteps));
+    const __m256i fraction = _mm256_i32gather_epi32(steps + 1, edge, sizeof(RampSteps));
+    const __m256i index = _mm256_srl_epi32(position, _mm_cvtsi32_si128(kQ14Shift - PhaseShift()));
+    const __m256i rampLength = _mm256_set1_epi32(PhaseCount() + 1);
+    const int* ramps = phases_.RepeatedRamps();
+    const __m256i wholeRamps = _mm256_i32gather_epi32(
+        ramps,
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_max_epi32(_mm256_sub_epi32(whole, _mm256_set1_epi32(1)),
+                                                             _mm256_setzero_si256()),
+                                            rampLength),
+                         index),
+        sizeof(int));
+    const __m256i start = _mm256_blendv_epi8(wholeRamps, position, _mm256_cmpeq_epi32(whole, _mm256_setzero_si256()));
+    const __m256i next =
+        _mm256_i32gather_epi32(ramps, _mm256_add_epi32(_mm256_mullo_epi32(whole, rampLength), index), sizeof(int));
+    const __m256i moved = _mm256_add_epi32(
+        start, _mm256_srai_epi32(_mm256_mullo_epi32(fraction, _mm256_sub_epi32(next, start)), kQ14Shift));
+    const __m256i limited = _mm256_max_epi32(
+        _mm256_min_epi32(_mm256_add_epi32(_mm256_srai_epi32(_mm256_mullo_epi32(moved, range), kQ14Shift), lo),
+                         _mm256_set1_epi32(255)),
+        _mm256_setzero_si256());
+
+    const __m256i result = _mm256_blendv_epi8(limited, value, outside);
+    const __m256i words = _mm256_packus_epi32(result, result);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const std::array<std::uint32_t, 2> bits = {
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))) & channelMask_,
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1))) & channelMask_};
+    std::array<CorvanePixel, 2> out;
+    std::memcpy(out.data(), bits.data(), sizeof out);
+    return out;
+}
+
+template <bool WithDetail>
+ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, std::int32_t first, std::int32_t end,
+                                                              std::uint8_t* out, unsigned worker) {
+    CorvaneSpanCache& cache = *spanCaches_[worker];
+    BeginSpan(y, first, end, WithDetail, cache);
+    std::array<CorvaneFusedPixels, 2> smooth{};
+    std::array<CorvanePixel, 2> sharp{};
+    for (std::int32_t column = first; column < end; ++column) {
+        if (ShouldStop(worker))
+            return false;
+        const AdaptivePlace place = AdaptivePlaceAt(xAxis_->At(column), y, cache);
+        const auto slot = static_cast<std::size_t>((column - first) & 1);
+        smooth[slot] = ConvolveFourPlanesAvx2(place.smooth, place.stride, place.smoothWeights);
+        sharp[slot] = ConvolveTapsAvx2(place.sharp, place.stride, place.sharpWeights);
+        if (slot == 1 || column + 1 == end) {
+            const std::array<CorvanePixel, 2> pair = AdaptPairAvx2(smooth, sharp);
+            std::memcpy(out + std::ptrdiff_t{column - static_cast<std::int32_t>(slot)} * kCorvaneLanes, pair.data(),
+                        (slot + 1) * kCorvaneLanes);
+        }
+    }
+    if constexpr (WithDetail)
+        AddDetailToSpan(y, first, end, out, cache);
+    return true;
+}
+
+template bool CorvaneEngine::SampleAdaptiveSpanAvx2<false>(std::int64_t, std::int32_t, std::int32_t, std::uint8_t*,
+                                                           unsigned);
+template bool CorvaneEngine::SampleAdaptiveSpanAvx2<true>(std::int64_t, std::int32_t, std::int32_t, std::uint8_t*,
+                                                          unsigned);
+#endif
 
 // LimitOvershoot(BlendChannels(sharp, sample, edge), lo, hi, edge), each channel carried through in a
 // register and the pixel put together once. Bytes from the channel count on play no part: the blend and the

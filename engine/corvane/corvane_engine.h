@@ -70,9 +70,6 @@ public:
     CorvanePixel SampleLanczos3(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
     // Lanczos-3 and B-spline blended by the edge strength, pushed towards the local minimum or maximum.
     CorvanePixel SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const;
-    // The same with the AVX2 sums, for processors that have them (ProcessorHasAvx2).
-    ORVALE_AVX2_TARGET CorvanePixel SampleAdaptiveAvx2(std::int64_t x, std::int64_t y,
-                                                        CorvaneSpanCache& cache) const;
     // Readies the cache for target columns first to end - 1 of the target row at source position y, with the
     // noise of the detail when it is on.
     void BeginSpan(std::int64_t y, std::int32_t first, std::int32_t end, bool withDetail,
@@ -102,6 +99,10 @@ public:
     // The adaptive result from the B-spline sums of the maximum, minimum, edge and sample planes and the
     // Lanczos sum of the sample plane: LimitOvershoot(BlendChannels(sharp, sample, edge), lo, hi, edge).
     CorvanePixel Adapt(const CorvaneFusedPixels& smooth, CorvanePixel sharp) const;
+    // Adapt on two pixels at once in AVX2 lanes, for processors that have them (ProcessorHasAvx2); the same
+    // bytes, without a branch on a pixel's values.
+    ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> AdaptPairAvx2(const std::array<CorvaneFusedPixels, 2>& smooth,
+                                                                  const std::array<CorvanePixel, 2>& sharp) const;
 
     // ---- Artificial detail ----------------------------------------------------------------------------
     // Gradient noise at three octaves, weighted by the texture pyramid, added to every channel alike.
@@ -172,6 +173,10 @@ private:
     bool SampleSpan(std::int64_t y, std::int32_t first, std::int32_t end, std::uint8_t* out, unsigned worker);
     template <Sampler Sample>
     static SpanSampler SpanFor(bool withDetail);
+    // The adaptive sampler along a span with the AVX2 sums, two pixels adapted at a time.
+    template <bool WithDetail>
+    ORVALE_AVX2_TARGET bool SampleAdaptiveSpanAvx2(std::int64_t y, std::int32_t first, std::int32_t end,
+                                                   std::uint8_t* out, unsigned worker);
     void ChooseSampler(CorvaneMode mode, bool withDetail);
     // Inline: every sampler asks it for every target pixel.
     StripPosition Locate(std::int64_t x, std::int64_t y) const {

@@ -34,6 +34,9 @@ public:
                           static_cast<std::size_t>(index)];
     }
 
+    // All of RepeatedRamp in one table: RepeatedRamp(times, index) is entry (times - 1) * (n + 1) + index.
+    const std::int32_t* RepeatedRamps() const { return rampTable_.data(); }
+
     // The weights of a two-dimensional tap sum at the phases, from the kernel's rows of both.
     void LagrangeWeights(std::int32_t phaseX, std::int32_t phaseY, CorvaneTapWeights<kCubicTaps>& out) const {
         Make(Pairs(lagrangePairs_, phaseX, kCubicTaps), Lagrange(phaseY), out);

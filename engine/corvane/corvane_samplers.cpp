@@ -87,9 +87,14 @@ void CorvaneEngine::ChooseSampler(CorvaneMode mode, bool withDetail) {
             sampler_ = SpanFor<&CorvaneEngine::SampleLanczos3>(withDetail);
             break;
         case CorvaneMode::kAdaptive:
-            sampler_ = ProcessorHasAvx2() && !scalarReference_
-                           ? SpanFor<&CorvaneEngine::SampleAdaptiveAvx2>(withDetail)
-                           : SpanFor<&CorvaneEngine::SampleAdaptive>(withDetail);
+#if defined(ORVALE_AVX2_CODE)
+            if (ProcessorHasAvx2() && !scalarReference_) {
+                sampler_ = withDetail ? &CorvaneEngine::SampleAdaptiveSpanAvx2<true>
+                                      : &CorvaneEngine::SampleAdaptiveSpanAvx2<false>;
+                break;
+            }
+#endif
+            sampler_ = SpanFor<&CorvaneEngine::SampleAdaptive>(withDetail);
             break;
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/corvane/corvane_engine.h"
 #include "tests/engine/corvane/corvane_image_params.h"
 #include "tests/engine/corvane/corvane_test_tables.h"
@@ -154,5 +156,39 @@ TEST_F(CorvaneEdgeAnalysis, AdaptBlendsFromTheSharpSumToTheSmoothOne) {
         EXPECT_EQ(grey.engine.Adapt(smooth, CorvanePixel{c.sharp, 0, 0, 0})[0], c.result) << c.name;
     }
 }
+
+#if defined(ORVALE_AVX2_CODE)
+// The AVX2 lanes give Adapt's bytes for every channel count and at small and large phase counts (the ramp's
+// index shift): random bytes, and bytes drawn from a few values so that empty, crossed and edge-touching
+// ranges come up often.
+TEST_F(CorvaneEdgeAnalysis, Avx2AdaptGivesAdaptsBytes) {
+    if (!ProcessorHasAvx2())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(11);
+    const std::uint8_t near[] = {0, 1, 2, 127, 128, 253, 254, 255};
+    for (const int channels : {1, 2, 3, 4}) {
+        for (const std::int32_t target : {20, 16 * 40}) {
+            CorvaneTestImage image{16, 16};
+            CorvaneImageParams params{image, channels, target, target};
+            const CorvaneEngine engine(params, 1);
+            for (int trial = 0; trial < 20000; ++trial) {
+                const bool fromFew = trial % 2 == 0;
+                const auto byte = [&] {
+                    return fromFew ? near[random() % std::size(near)] : static_cast<std::uint8_t>(random());
+                };
+                const auto pixel = [&] { return CorvanePixel{byte(), byte(), byte(), byte()}; };
+                const std::array<CorvaneFusedPixels, 2> smooth = {
+                    CorvaneFusedPixels{pixel(), pixel(), pixel(), pixel()},
+                    CorvaneFusedPixels{pixel(), pixel(), pixel(), pixel()}};
+                const std::array<CorvanePixel, 2> sharp = {pixel(), pixel()};
+                const std::array<CorvanePixel, 2> expected = {engine.Adapt(smooth[0], sharp[0]),
+                                                              engine.Adapt(smooth[1], sharp[1])};
+                ASSERT_EQ(engine.AdaptPairAvx2(smooth, sharp), expected)
+                    << "channels " << channels << ", phase shift " << engine.PhaseShift() << ", trial " << trial;
+            }
+        }
+    }
+}
+#endif
 
 }  // namespace
