@@ -14,9 +14,10 @@ namespace {
 
 // Keeps every position derived from the rectangle (margins, rounding, strip sizes) inside 32 bits.
 constexpr float kLargestSourceCoordinate = 1 << 30;
-// Target pixels one thread computes at a time: large enough to be worth handing out, small enough that
-// the threads finish a batch together.
-constexpr std::int32_t kSpanPixels = 256;
+// Target pixels one thread computes at a time: large enough to be worth handing out and to use again the
+// weights a span makes (at scales such as 3.33x a row's phases drift through every value), small enough
+// that the threads finish a batch together.
+constexpr std::int32_t kSpanPixels = 1024;
 // What each of the two sets of output rows of a batch may take.
 constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
 // Fewer target pixels than this per thread are not worth a thread.

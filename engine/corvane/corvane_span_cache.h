@@ -22,7 +22,8 @@ public:
         tables_ = &tables;
         make_ = make;
         phaseY_ = phaseY;
-        // The slots take the phase's top bits, so that phases a fixed step apart fall into different slots.
+        // The slots take the phase's top bits, so that phases a fixed step apart fall into different slots;
+        // there are as many as the phases up to 3.33x (256), whose row drifts through all of them.
         slotShift_ = tables.PhaseShift() > kSlotBits ? tables.PhaseShift() - kSlotBits : 0;
         phases_.fill(-1);
     }
@@ -37,7 +38,7 @@ public:
     }
 
 private:
-    static constexpr int kSlotBits = 6;
+    static constexpr int kSlotBits = 8;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 
     const CorvanePhaseTables* tables_ = nullptr;
