@@ -125,9 +125,12 @@ void CorvaneEngine::AddDetailToSpan(std::int64_t y, std::int32_t first, std::int
     for (std::int32_t chunk = first; chunk < end; chunk += kDetailChunk) {
         const std::int32_t count = std::min(kDetailChunk, end - chunk);
         offsets.fill(0);
-        AddLevelOffsets<0>(y, chunk, count, offsets.data(), cache);
-        AddLevelOffsets<1>(y, chunk, count, offsets.data(), cache);
-        AddLevelOffsets<2>(y, chunk, count, offsets.data(), cache);
+#if defined(ORVALE_AVX2_CODE)
+        if (ProcessorHasAvx2())
+            AddDetailOffsetsAvx2(y, chunk, count, offsets.data(), cache);
+        else
+#endif
+            AddDetailOffsets(y, chunk, count, offsets.data(), cache);
         std::uint8_t* pixel = out + std::ptrdiff_t{chunk} * kCorvaneLanes;
         for (std::int32_t i = 0; i < count; ++i, pixel += kCorvaneLanes) {
             CorvanePixel value;
@@ -138,25 +141,76 @@ void CorvaneEngine::AddDetailToSpan(std::int64_t y, std::int32_t first, std::int
     }
 }
 
-template <int Level>
-void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
-                                    CorvaneSpanCache& cache) const {
+template <int Level, class TextureSum>
+ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count,
+                                                       std::int64_t* offsets, CorvaneSpanCache& cache,
+                                                       TextureSum textureSum) const {
     const int shift = PhaseShift();
     const std::int64_t mask = phases_.PhaseMask();
     const std::int64_t stripLeft = ScaleUp(regionLeft_, shift);
     const std::int64_t levelY = (y - ScaleUp(stripTop_, shift)) >> (Level + 1);
     const auto row = static_cast<std::int32_t>(levelY >> shift) - 1;
-    const CorvanePixelPlane& plane = detailLevels_[Level];
     CorvaneDetailCache& detail = cache.detail[Level];
     CorvaneNoiseRow& noise = cache.noise[Level];
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int64_t x = xAxis_->At(first + i);
         const std::int64_t levelX = (x - stripLeft) >> (Level + 1);
-        const std::int32_t texture = detail.TextureSum(plane, static_cast<std::int32_t>(levelX >> shift) - 1, row,
-                                                       static_cast<std::int32_t>(levelX & mask), channelMask_);
+        const std::int32_t texture = textureSum(static_cast<std::int32_t>(levelX >> shift) - 1, row,
+                                                static_cast<std::int32_t>(levelX & mask), detail);
         offsets[i] += LevelOffset(texture, noise.At(NoiseU(x) >> Level));
     }
 }
+
+namespace {
+
+// The texture sum of a level's pixels through its cache's block (CorvaneTextureBlock).
+struct BlockTextureSum {
+    const CorvanePixelPlane& plane;
+    std::uint32_t channelMask;
+
+    std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase, CorvaneDetailCache& detail) const {
+        return detail.TextureSum(plane, column, row, phase, channelMask);
+    }
+};
+
+}  // namespace
+
+void CorvaneEngine::AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
+                                     CorvaneSpanCache& cache) const {
+    AddLevelOffsets<0>(y, first, count, offsets, cache, BlockTextureSum{detailLevels_[0], channelMask_});
+    AddLevelOffsets<1>(y, first, count, offsets, cache, BlockTextureSum{detailLevels_[1], channelMask_});
+    AddLevelOffsets<2>(y, first, count, offsets, cache, BlockTextureSum{detailLevels_[2], channelMask_});
+}
+
+#if defined(ORVALE_AVX2_CODE)
+namespace {
+
+// The same sum in one multiply-add per row of four pixels, rounded and clamped as the block's, then the kept
+// bytes added up.
+struct Avx2TextureSum {
+    const CorvanePixelPlane& plane;
+    std::uint32_t channelMask;
+
+    ORVALE_AVX2_TARGET std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase,
+                                               CorvaneDetailCache& detail) const {
+        const CorvanePixel texture = ConvolveTapsAvx2(plane.Pixel(column, row), plane.Stride(), detail.WeightsAt(phase));
+        std::uint32_t bits;
+        std::memcpy(&bits, texture.data(), sizeof bits);
+        bits &= channelMask;
+        const std::uint32_t pairs = (bits & 0x00FF00FFu) + (bits >> 8 & 0x00FF00FFu);
+        return static_cast<std::int32_t>((pairs & 0xFFFFu) + (pairs >> 16));
+    }
+};
+
+}  // namespace
+
+ORVALE_AVX2_TARGET void CorvaneEngine::AddDetailOffsetsAvx2(std::int64_t y, std::int32_t first, std::int32_t count,
+                                                            std::int64_t* offsets, CorvaneSpanCache& cache) const {
+    AddLevelOffsets<0>(y, first, count, offsets, cache, Avx2TextureSum{detailLevels_[0], channelMask_});
+    AddLevelOffsets<1>(y, first, count, offsets, cache, Avx2TextureSum{detailLevels_[1], channelMask_});
+    AddLevelOffsets<2>(y, first, count, offsets, cache, Avx2TextureSum{detailLevels_[2], channelMask_});
+}
+#endif
 
 // Noise coordinates: kx (or ky) target pixels per source pixel, in Q14 lattice units.
 std::int64_t CorvaneEngine::NoiseU(std::int64_t x) const {

@@ -14,10 +14,12 @@ namespace {
 
 // Keeps every position derived from the rectangle (margins, rounding, strip sizes) inside 32 bits.
 constexpr float kLargestSourceCoordinate = 1 << 30;
-// Target pixels one thread computes at a time: large enough to be worth handing out and to use again the
-// weights a span makes (at scales such as 3.33x a row's phases drift through every value), small enough
-// that the threads finish a batch together.
-constexpr std::int32_t kSpanPixels = 1024;
+// Target pixels one thread computes at a time in a batch of few rows: large enough to be worth handing out,
+// small enough that the threads finish the batch together.
+constexpr std::int32_t kSpanPixels = 256;
+// Rows per thread from which a batch is handed out in whole rows: the weights a thread makes for a span serve
+// the whole row then, which matters at scales such as 3.33x, where a row's phases drift through every value.
+constexpr std::int32_t kWholeRowsPerThread = 4;
 // What each of the two sets of output rows of a batch may take.
 constexpr std::size_t kBatchBytes = std::size_t{4} << 20;
 // Fewer target pixels than this per thread are not worth a thread.
@@ -42,6 +44,7 @@ struct CorvaneEngine::Batch {
     std::int32_t end = 0;
     std::uint8_t* rows = nullptr;
     std::size_t rowBytes = 0;
+    std::int32_t spanPixels = 0;  // per item
 };
 
 bool CorvaneEngine::CanRun(const CorvaneParams& params) {
@@ -199,18 +202,21 @@ void CorvaneEngine::RunInBatches(std::uint32_t flags) {
     std::vector<std::uint8_t> buffers[2] = {std::vector<std::uint8_t>(*bufferBytes),
                                             std::vector<std::uint8_t>(*bufferBytes)};
     std::int32_t written = params_.firstRow;
-    Batch pending{written, written, nullptr, rowBytes};
+    Batch pending{written, written, nullptr, rowBytes, 0};
     for (std::int32_t row = written; row < params_.targetRect.height; row = pending.end) {
         const std::int32_t sourceRow = SourceRowOf(row);
         ProcessStrip(sourceRow - kStripMargin, sourceRow + kStripMargin, flags);
         if (Status() != 0)
             break;
         std::uint8_t* rows = pending.rows == buffers[0].data() ? buffers[1].data() : buffers[0].data();
-        const Batch current{row, BatchEnd(row, batchRows), rows, rowBytes};
+        const std::int32_t end = BatchEnd(row, batchRows);
+        const std::int32_t width = params_.targetRect.width;
+        const bool wholeRows = end - row >= kWholeRowsPerThread * static_cast<std::int32_t>(Threads());
+        const Batch current{row, end, rows, rowBytes, wholeRows ? width : kSpanPixels};
         auto computeItem = [this, &current](std::size_t item, unsigned worker) {
             ComputeBatchItem(current, item, worker);
         };
-        const auto spans = static_cast<std::size_t>((params_.targetRect.width + kSpanPixels - 1) / kSpanPixels);
+        const auto spans = static_cast<std::size_t>((width + current.spanPixels - 1) / current.spanPixels);
         workers_->Start(static_cast<std::size_t>(current.end - current.first) * spans, computeItem);
         written = DeliverBatch(pending);
         workers_->Finish();
@@ -235,10 +241,10 @@ std::int32_t CorvaneEngine::BatchEnd(std::int32_t first, std::int32_t rowLimit) 
 
 void CorvaneEngine::ComputeBatchItem(const Batch& batch, std::size_t item, unsigned worker) {
     const std::int32_t width = params_.targetRect.width;
-    const auto spans = static_cast<std::size_t>((width + kSpanPixels - 1) / kSpanPixels);
+    const auto spans = static_cast<std::size_t>((width + batch.spanPixels - 1) / batch.spanPixels);
     const auto rowIndex = static_cast<std::int32_t>(item / spans);
-    const auto first = static_cast<std::int32_t>(item % spans) * kSpanPixels;
-    const std::int32_t end = std::min(first + kSpanPixels, width);
+    const auto first = static_cast<std::int32_t>(item % spans) * batch.spanPixels;
+    const std::int32_t end = std::min(first + batch.spanPixels, width);
     std::uint8_t* out = batch.rows + static_cast<std::size_t>(rowIndex) * batch.rowBytes;
     if ((this->*sampler_)(yAxis_->At(batch.first + rowIndex), first, end, out, worker))
         params_.pixelsDone.fetch_add(static_cast<std::uint64_t>(end - first), std::memory_order_relaxed);

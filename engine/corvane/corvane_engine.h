@@ -191,10 +191,18 @@ private:
     std::int64_t NoiseV(std::int64_t y) const;
     // What an offset of the detail's levels adds to every channel.
     std::int32_t DetailChange(std::int64_t offset) const;
-    // Adds one level's offsets of `count` pixels from target column first on to offsets.
-    template <int Level>
-    void AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
-                         CorvaneSpanCache& cache) const;
+    // Adds one level's offsets of `count` pixels from target column first on to offsets, each pixel's texture
+    // sum from textureSum(level column, level row, phase, level's cache).
+    template <int Level, class TextureSum>
+    ORVALE_INLINE_LOOP void AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count,
+                                            std::int64_t* offsets, CorvaneSpanCache& cache,
+                                            TextureSum textureSum) const;
+    // The three levels' offsets of `count` pixels from target column first on, added to offsets; the AVX2
+    // version sums the texture in one pass over its four rows (ProcessorHasAvx2).
+    void AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
+                          CorvaneSpanCache& cache) const;
+    ORVALE_AVX2_TARGET void AddDetailOffsetsAvx2(std::int64_t y, std::int32_t first, std::int32_t count,
+                                                 std::int64_t* offsets, CorvaneSpanCache& cache) const;
     std::int32_t LimitChannel(std::int32_t value, std::int32_t lo, std::int32_t hi, std::int32_t edge) const;
     static std::uint32_t StripFlagsFor(CorvaneMode mode);
 
