@@ -134,7 +134,7 @@ ORVALE_AVX2_TARGET __m256i PlaneLanes(__m256i fused) {
 // their look-ups stay inside the tables, and their blend chosen at the end.
 ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
     const std::array<CorvaneFusedPixels, 2>& smooth, const std::array<CorvanePixel, 2>& sharp) const {
-    static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8 && sizeof(RampSteps) == 8);
+    static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8);
     const __m256i fused = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data()));
     __m256i hi = PlaneLanes<0>(fused);
     __m256i lo = PlaneLanes<1>(fused);
@@ -155,9 +155,15 @@ ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
     const __m256i offset = _mm256_andnot_si256(outside, _mm256_sub_epi32(value, lo));
     const __m256i position = DivideLanes(_mm256_slli_epi32(offset, kQ14Shift), range);
 
-    const auto* steps = reinterpret_cast<const int*>(kRampSteps.data());
-    const __m256i whole = _mm256_i32gather_epi32(steps, edge, sizeof(RampSteps));
-    const __m256i fraction = _mm256_i32gather_epi32(steps + 1, edge, sizeof(RampSteps));
+    // The ramp steps of the edge strengths worked out as MakeRampSteps does: cheaper than two look-ups.
+    const __m256i scaled = _mm256_slli_epi32(edge, kEdgeToQ14Shift);
+    const __m256i steps = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_add_epi32(scaled, _mm256_set1_epi32(kStepsBase)),
+                                                               _mm256_add_epi32(scaled, _mm256_set1_epi32(kStepsOffset))),
+                                            kQ14Shift);
+    const __m256i whole =
+        _mm256_and_si256(_mm256_cmpgt_epi32(steps, _mm256_set1_epi32(kQ14One)),
+                         _mm256_srai_epi32(_mm256_sub_epi32(steps, _mm256_set1_epi32(1)), kQ14Shift));
+    const __m256i fraction = _mm256_sub_epi32(steps, _mm256_slli_epi32(whole, kQ14Shift));
     const __m256i index = _mm256_srl_epi32(position, _mm_cvtsi32_si128(kQ14Shift - PhaseShift()));
     const __m256i rampLength = _mm256_set1_epi32(PhaseCount() + 1);
     const int* ramps = phases_.RepeatedRamps();

@@ -61,8 +61,9 @@ private:
     };
     static constexpr std::int64_t kFractionMask = kQ14One - 1;
     // Fractions are kept by their top bits, so that fractions a fixed step apart fall into different slots; a
-    // row takes as many fractions as phases, all 256 of them at 3.33x.
-    static constexpr int kFractionSlotBits = 8;
+    // row takes as many fractions as phases at the finest level (all 256 at 3.33x), twice and four times as
+    // many at the coarser ones.
+    static constexpr int kFractionSlotBits = 10;
 
     const CornerWeights& WeightsAt(std::int32_t fu) {
         CornerWeights& w = corners_[static_cast<std::size_t>(fu >> (kQ14Shift - kFractionSlotBits))];
