@@ -6,12 +6,16 @@ our writers' settings: JPEG quality 100, PNG compression level 1, uncompressed T
 processor time (user + system) and the largest peak resident memory of the trials, and each tool's ratios to
 ours; "bits out" is the sample depth of the written file (Pillow has no 16-bit RGB mode).
 
+With --corvane the script compares two of our own methods instead: Corvane with its "Generic" preset against
+Lanczos with the same unsharp masking (intensity 1, radius 2.5), enlarging by 4 and by 3.33; the ratios are then
+Corvane's to that Lanczos.
+
 The tools run with their own thread defaults (all processors they may use), or all with N threads when
 --threads N is given; --cores 0,1 confines every tool to those processors (`taskset -c 0,1`), for the two-core
 figures. ImageMagick runs under Debian's resource policy, as installed.
 
 Usage: /usr/bin/python3 bench/job_side_by_side.py [--job PATH/resize-job] [--trials N] [--threads N]
-                                                  [--cores LIST] [--only TEXT]
+                                                  [--cores LIST] [--only TEXT] [--corvane]
 """
 
 import argparse
@@ -65,6 +69,12 @@ CASES = [
     Case(LARGE, (1700, 1133), 8, "tif", "tif"),
     Case(LARGE, (1700, 1133), 8, "jpg", "jpg"),
 ]
+
+# The enlargements of the Corvane comparison: by 4 and by 3.33.
+CORVANE_CASES = [CASES[0], CASES[8]]
+# Both with the unsharp masking of Corvane's "Generic" preset, whose other values are written out as well.
+CORVANE_METHODS = [("Orvale Lanczos, unsharp masking", "lanczos", "-in 1 -ra 2.5"),
+                   ('Orvale Corvane "Generic"', "corvane", "-in 1 -ra 2.5 -de 5 -st 50 -se 40 -aa 0")]
 
 PILLOW_SCRIPT = """
 import sys
@@ -130,6 +140,20 @@ def make_tools(job, threads):
     if shutil.which("vips"):
         tools.append(Tool("libvips resize lanczos3", vips, "VIPS_CONCURRENCY"))
     return tools
+
+
+def make_corvane_tools(job, threads):
+    """Our Lanczos with unsharp masking first, the reference of the ratios, then Corvane "Generic"."""
+    thread_arguments = ["--threads", str(threads)] if threads and job_takes_threads(job) else []
+
+    def tool(name, method, settings):
+        def command(case, source, target):
+            width, height = case.target_size
+            return [job, "--out", target, "--exists", "overwrite", *thread_arguments, "--", "-i", source,
+                    "-w", str(width), "-h", str(height), "-m", method, f"--settings={settings}"]
+        return Tool(name, command)
+
+    return [tool(*method) for method in CORVANE_METHODS]
 
 
 def write_source(folder, case):
@@ -226,10 +250,12 @@ def main():
     parser.add_argument("--threads", type=int, default=0, help="threads for every tool (0: each its default)")
     parser.add_argument("--cores", default="", help="run every tool on these processors only (taskset -c LIST)")
     parser.add_argument("--only", default="", help="run only the cases whose description holds this text")
+    parser.add_argument("--corvane", action="store_true",
+                        help='Corvane "Generic" against our Lanczos with the same unsharp masking')
     args = parser.parse_args()
 
-    tools = make_tools(args.job, args.threads)
-    cases = [case for case in CASES if args.only in str(case)]
+    tools = make_corvane_tools(args.job, args.threads) if args.corvane else make_tools(args.job, args.threads)
+    cases = [case for case in (CORVANE_CASES if args.corvane else CASES) if args.only in str(case)]
     print(f"Median of {args.trials} trials (peak memory: the largest), {os.cpu_count()} processors, "
           f"load {os.getloadavg()[0]:.1f} at the start; threads: {args.threads or 'each tool its default'}; "
           f"processors: {args.cores or 'all'}")
@@ -242,7 +268,7 @@ def main():
             target = str(folder / f"target.{case.target_type}")
             rows = [measure(tool, case, source, target, args.trials, args.threads, args.cores) for tool in tools]
             print_case(case, rows)
-            if case == CASES[0]:
+            if case == CASES[0] and not args.corvane:
                 print_memory_goal(rows)
             sys.stdout.flush()
 
