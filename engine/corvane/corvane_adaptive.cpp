@@ -127,20 +127,19 @@ ORVALE_AVX2_TARGET __m256i PlaneLanes(__m256i fused) {
                                                        k, -1, -1, -1, k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1));
 }
 
-}  // namespace
-
-// The lanes hold byte c of pixel 0 in lane c and of pixel 1 in lane 4 + c; every step is LimitChannel's on
-// all lanes, the lanes that LimitChannel returns early from given a range of 1 and an offset of 0 so that
-// their look-ups stay inside the tables, and their blend chosen at the end.
-ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
-    const std::array<CorvaneFusedPixels, 2>& smooth, const std::array<CorvanePixel, 2>& sharp) const {
-    static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8);
-    const __m256i fused = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data()));
+// Adapt on two pixels. fused: each pixel's maximum, minimum, edge and sample bytes, pixel 0 in the low half;
+// sharp: the two Lanczos pixels in the low eight bytes. The lanes hold byte c of pixel 0 in lane c and of
+// pixel 1 in lane 4 + c; every step is LimitChannel's on all lanes, the lanes that LimitChannel returns early
+// from given a range of 1 and an offset of 0 so that their look-ups stay inside the tables, and their blend
+// chosen at the end. The two results come back in the low eight bytes, each byte that
+// channelMask does not keep 0.
+ORVALE_AVX2_TARGET __m128i AdaptLanesAvx2(__m256i fused, __m128i sharp, const CorvanePhaseTables& phases,
+                                          std::uint32_t channelMask) {
     __m256i hi = PlaneLanes<0>(fused);
     __m256i lo = PlaneLanes<1>(fused);
     const __m256i edge = PlaneLanes<2>(fused);
     const __m256i sample = PlaneLanes<3>(fused);
-    const __m256i from = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())));
+    const __m256i from = _mm256_cvtepu8_epi32(sharp);
     const __m256i value = _mm256_srai_epi32(
         _mm256_add_epi32(_mm256_slli_epi32(from, kBlendShift), _mm256_mullo_epi32(edge, _mm256_sub_epi32(sample, from))),
         kBlendShift);
@@ -164,9 +163,9 @@ ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
         _mm256_and_si256(_mm256_cmpgt_epi32(steps, _mm256_set1_epi32(kQ14One)),
                          _mm256_srai_epi32(_mm256_sub_epi32(steps, _mm256_set1_epi32(1)), kQ14Shift));
     const __m256i fraction = _mm256_sub_epi32(steps, _mm256_slli_epi32(whole, kQ14Shift));
-    const __m256i index = _mm256_srl_epi32(position, _mm_cvtsi32_si128(kQ14Shift - PhaseShift()));
-    const __m256i rampLength = _mm256_set1_epi32(PhaseCount() + 1);
-    const int* ramps = phases_.RepeatedRamps();
+    const __m256i index = _mm256_srl_epi32(position, _mm_cvtsi32_si128(kQ14Shift - phases.PhaseShift()));
+    const __m256i rampLength = _mm256_set1_epi32(phases.PhaseCount() + 1);
+    const int* ramps = phases.RepeatedRamps();
     const __m256i wholeRamps = _mm256_i32gather_epi32(
         ramps,
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_max_epi32(_mm256_sub_epi32(whole, _mm256_set1_epi32(1)),
@@ -187,11 +186,20 @@ ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
     const __m256i result = _mm256_blendv_epi8(limited, value, outside);
     const __m256i words = _mm256_packus_epi32(result, result);
     const __m256i bytes = _mm256_packus_epi16(words, words);
-    const std::array<std::uint32_t, 2> bits = {
-        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))) & channelMask_,
-        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1))) & channelMask_};
+    return _mm_and_si128(_mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)),
+                         _mm_set1_epi32(static_cast<std::int32_t>(channelMask)));
+}
+
+}  // namespace
+
+ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
+    const std::array<CorvaneFusedPixels, 2>& smooth, const std::array<CorvanePixel, 2>& sharp) const {
+    static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8);
+    const __m128i pair = AdaptLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data())),
+                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())), phases_,
+                                        channelMask_);
     std::array<CorvanePixel, 2> out;
-    std::memcpy(out.data(), bits.data(), sizeof out);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.data()), pair);
     return out;
 }
 
@@ -200,20 +208,30 @@ ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, st
                                                               std::uint8_t* out, unsigned worker) {
     CorvaneSpanCache& cache = *spanCaches_[worker];
     BeginSpan(y, first, end, WithDetail, cache);
-    std::array<CorvaneFusedPixels, 2> smooth{};
-    std::array<CorvanePixel, 2> sharp{};
-    for (std::int32_t column = first; column < end; ++column) {
-        if (ShouldStop(worker))
-            return false;
-        const AdaptivePlace place = AdaptivePlaceAt(xAxis_->At(column), y, cache);
-        const auto slot = static_cast<std::size_t>((column - first) & 1);
-        smooth[slot] = ConvolveFourPlanesAvx2(place.smooth, place.stride, place.smoothWeights);
-        sharp[slot] = ConvolveTapsAvx2(place.sharp, place.stride, place.sharpWeights);
-        if (slot == 1 || column + 1 == end) {
-            const std::array<CorvanePixel, 2> pair = AdaptPairAvx2(smooth, sharp);
-            std::memcpy(out + std::ptrdiff_t{column - static_cast<std::int32_t>(slot)} * kCorvaneLanes, pair.data(),
-                        (slot + 1) * kCorvaneLanes);
+    // Two pixels at a time, their sums kept in registers for the blend; a span's odd last pixel is blended beside
+    // itself.
+    for (std::int32_t column = first; column < end; column += 2) {
+        const std::int32_t count = std::min(end - column, 2);
+        __m128i smooth[2];
+        __m128i sharp[2];
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (ShouldStop(worker))
+                return false;
+            const AdaptivePlace place = AdaptivePlaceAt(xAxis_->At(column + i), y, cache);
+            smooth[i] = ConvolveFourPlanesBytesAvx2(place.smooth, place.stride, place.smoothWeights);
+            sharp[i] = ConvolveTapsBytesAvx2(place.sharp, place.stride, place.sharpWeights);
         }
+        if (count == 1) {
+            smooth[1] = smooth[0];
+            sharp[1] = sharp[0];
+        }
+        const __m128i pair = AdaptLanesAvx2(_mm256_set_m128i(smooth[1], smooth[0]), _mm_unpacklo_epi32(sharp[0], sharp[1]),
+                                            phases_, channelMask_);
+        std::uint8_t* pixels = out + std::ptrdiff_t{column} * kCorvaneLanes;
+        if (count == 2)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), pair);
+        else
+            _mm_storeu_si32(pixels, pair);
     }
     if constexpr (WithDetail)
         AddDetailToSpan(y, first, end, out, cache);

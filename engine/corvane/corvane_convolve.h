@@ -181,23 +181,31 @@ ORVALE_AVX2_TARGET inline __m256i CorvaneRoundSums(__m256i sums) {
     return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kQ14Half)), kQ14Shift);
 }
 
+// ConvolveTapsAvx2's pixel in the low four bytes of a register, the other bytes 0, for callers that keep it there.
 template <int Taps>
-ORVALE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
-                                                         const CorvaneTapWeights<Taps>& weights) {
+ORVALE_AVX2_TARGET inline __m128i ConvolveTapsBytesAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+                                                        const CorvaneTapWeights<Taps>& weights) {
     const __m256i sums = CorvaneTapSumsAvx2(topLeft, stride, weights);
     const __m128i shifted = _mm256_castsi256_si128(CorvaneRoundSums(
         _mm256_castsi128_si256(_mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)))));
     const __m128i words = _mm_packs_epi32(shifted, shifted);
-    const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    return _mm_cvtsi32_si128(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+template <int Taps>
+ORVALE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
+                                                         const CorvaneTapWeights<Taps>& weights) {
+    const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(ConvolveTapsBytesAvx2(topLeft, stride, weights)));
     CorvanePixel out;
     std::memcpy(out.data(), &bytes, out.size());
     return out;
 }
 
+// ConvolveFourPlanesAvx2's pixels in one register, plane 0 in the low four bytes, for callers that keep them there.
 template <int Taps>
-ORVALE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const CorvaneFusedTopLefts& topLefts,
-                                                                     std::ptrdiff_t stride,
-                                                                     const CorvaneTapWeights<Taps>& weights) {
+ORVALE_AVX2_TARGET inline __m128i ConvolveFourPlanesBytesAvx2(const CorvaneFusedTopLefts& topLefts,
+                                                              std::ptrdiff_t stride,
+                                                              const CorvaneTapWeights<Taps>& weights) {
     const __m256i a = CorvaneTapSumsAvx2(topLefts[0], stride, weights);
     const __m256i b = CorvaneTapSumsAvx2(topLefts[1], stride, weights);
     const __m256i c = CorvaneTapSumsAvx2(topLefts[2], stride, weights);
@@ -207,10 +215,18 @@ ORVALE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const Corvan
         _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
     const __m256i cd =
         _mm256_add_epi32(_mm256_permute2x128_si256(c, d, 0x20), _mm256_permute2x128_si256(c, d, 0x31));
-    // Words per half: plane 0 then 2, plane 1 then 3; bytes per half likewise, twice.
+    // Words per half: plane 0 then 2, plane 1 then 3; bytes per half likewise, twice; then the planes in order.
     const __m256i words = _mm256_packs_epi32(CorvaneRoundSums(ab), CorvaneRoundSums(cd));
-    alignas(32) std::array<CorvanePixel, 8> bytes;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes.data()), _mm256_packus_epi16(words, words));
-    return {bytes[0], bytes[4], bytes[1], bytes[5]};
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0)));
+}
+
+template <int Taps>
+ORVALE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const CorvaneFusedTopLefts& topLefts,
+                                                                     std::ptrdiff_t stride,
+                                                                     const CorvaneTapWeights<Taps>& weights) {
+    CorvaneFusedPixels out;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), ConvolveFourPlanesBytesAvx2(topLefts, stride, weights));
+    return out;
 }
 #endif
