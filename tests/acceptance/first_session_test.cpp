@@ -1,0 +1,546 @@
+// The first process of the session: a photo from the command line, its edits and its save, a batch made
+// from a folder, saved, reopened and run, then German chosen and the program quit. The steps run in this
+// order and build on each other.
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choicebk.h>
+#include <wx/cmdproc.h>
+#include <wx/dialog.h>
+#include <wx/filehistory.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "app/batch_view.h"
+#include "app/core/batch_menu_states.h"
+#include "app/core/main_commands.h"
+#include "app/corvane_app.h"
+#include "app/edit_range.h"
+#include "app/global_batch_settings_dialog.h"
+#include "app/image_navigator_view.h"
+#include "app/main_frame.h"
+#include "app/main_frame_parts.h"
+#include "app/method_view.h"
+#include "app/navigator_canvas.h"
+#include "app/original_view.h"
+#include "app/output_size_view.h"
+#include "app/ov_image_navigator.h"
+#include "app/resize_method_panel.h"
+#include "app/save_dialog.h"
+#include "app/wx_prompt.h"
+#include "documents/batch_doc.h"
+#include "documents/filter_doc.h"
+#include "engine/filter.h"
+#include "foundation/base/file_stream.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/languages_menu.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_loading.h"
+#include "session_support.h"
+#include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/event_pump.h"
+
+namespace acceptance {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The preview of a photo of this size ends well within it on a loaded machine.
+constexpr auto kPreviewDeadline = 30s;
+
+fs::path BatchFolder() {
+    return Photos() / "folder";
+}
+
+fs::path BatchFile() {
+    return Home() / "holiday.ovb";
+}
+
+wxString Path(const fs::path& path) {
+    return wxString::FromUTF8(path.string());
+}
+
+// A prompt that answers from its script and also shows each list report in the toolkit's own dialog, so
+// that the report can be looked at.
+class ShowingListsPrompt : public ScriptedPrompt {
+public:
+    void ShowLists(const ListsReport& report) override {
+        ScriptedPrompt::ShowLists(report);
+        WxPrompt().ShowLists(report);
+    }
+};
+
+class FirstSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Counted from the first preview on: no event has run yet.
+        gauge_ = new CountingGauge(Frame());
+        Frame().GetNavigator()->SetProgressGauge(gauge_);
+    }
+    void TearDown() override { ExpectNoToolkitWarnings(); }
+
+    static FilterDoc& Document() { return *App().GetSelectedImageDoc(); }
+
+    // A change was made: a new preview starts after it and ends, the gauge shown and hidden again, and the
+    // navigator shows the document's output size.
+    static void ExpectPreviewFollows(int shownBefore, const char* change) {
+        SCOPED_TRACE(change);
+        ovImageNavigator& navigator = *Frame().GetNavigator();
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return gauge_->Shown() > shownBefore && gauge_->Hidden() >= gauge_->Shown() &&
+                       !navigator.IsPreviewRunning();
+            },
+            kPreviewDeadline))
+            << "shown " << gauge_->Shown() << ", hidden " << gauge_->Hidden();
+        EXPECT_FALSE(Frame().GetStatusBar() && FindChild<wxGauge>(Frame().GetStatusBar())->IsShown());
+        std::uint32_t width = 0, height = 0;
+        Document().GetOutputPixelSize(width, height);
+        EXPECT_EQ(navigator.GetOutputSize(), (NavigatorSize{width, height}));
+    }
+
+    static OutputSizePanel& SizePanel() { return *FindChild<OutputSizePanel>(&Frame()); }
+    static FullPanel& MethodPanel() { return *FindChild<FullPanel>(&Frame()); }
+    static ovBatchView& BatchView() { return *Frame().GetBatchView(); }
+    static void BatchCommand(int item) { PostMenuCommand(&Frame(), CmdFirstBatch + item); }
+
+    static int PageNamed(const wxString& name) {
+        ovChoicebook* chooser = MethodPanel().GetChooser();
+        for (size_t page = 0; page < chooser->GetPageCount(); ++page)
+            if (chooser->GetPageText(page) == name)
+                return static_cast<int>(page);
+        return -1;
+    }
+
+    static CountingGauge* gauge_;
+};
+
+CountingGauge* FirstSession::gauge_ = nullptr;
+
+// The entries the folder's addition is expected to take and refuse.
+struct FolderFixtures {
+    std::vector<wxString> taken;
+    std::vector<wxString> refused;
+};
+
+// Small photos in three formats (one in a subfolder), a text file, a photo nobody may read, and a FIFO
+// that must never be opened.
+FolderFixtures MakeFolderFixtures() {
+    for (auto* handler : std::initializer_list<wxImageHandler*>{new wxJPEGHandler, new wxPNGHandler, new wxTIFFHandler})
+        if (!wxImage::FindHandler(handler->GetType()))
+            wxImage::AddHandler(handler);
+        else
+            delete handler;
+    fs::create_directories(BatchFolder() / "sub");
+    wxImage photo(Path(StartPhoto()), wxBITMAP_TYPE_JPEG);
+    EXPECT_TRUE(photo.IsOk());
+    photo.Rescale(320, 240, wxIMAGE_QUALITY_HIGH);
+    FolderFixtures fixtures;
+    const auto save = [&](const char* name, wxBitmapType type) {
+        EXPECT_TRUE(photo.SaveFile(Path(BatchFolder() / name), type)) << name;
+        fixtures.taken.push_back(Path(BatchFolder() / name));
+    };
+    save("boats.png", wxBITMAP_TYPE_PNG);
+    save("gulls.jpg", wxBITMAP_TYPE_JPEG);
+    save("lighthouse.tif", wxBITMAP_TYPE_TIF);
+    save("sub/pier.png", wxBITMAP_TYPE_PNG);
+    std::ofstream(BatchFolder() / "notes.txt") << "Not a picture.\n";
+    fixtures.refused.push_back(Path(BatchFolder() / "notes.txt"));
+    const fs::path locked = BatchFolder() / "locked.jpg";
+    fs::copy_file(StartPhoto(), locked);
+    chmod(locked.c_str(), 0);
+    // The superuser reads it all the same.
+    (access(locked.c_str(), R_OK) == 0 ? fixtures.taken : fixtures.refused).push_back(Path(locked));
+    EXPECT_EQ(mkfifo((BatchFolder() / "pipe.jpg").c_str(), 0600), 0);
+    fixtures.refused.push_back(Path(BatchFolder() / "pipe.jpg"));
+    std::sort(fixtures.taken.begin(), fixtures.taken.end());
+    std::sort(fixtures.refused.begin(), fixtures.refused.end());
+    return fixtures;
+}
+
+std::vector<wxString> Sorted(std::vector<wxString> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
+    StartShotIndex();
+    ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "harbour.jpg"; }, 20s)) << Frame().GetTitle();
+    EXPECT_FALSE(App().IsBatchMode());
+    EXPECT_EQ(Document().GetFilename(), Path(StartPhoto()));
+    // The information of the original.
+    auto* original = FindChild<OriginalInfoPanel>(&Frame());
+    ASSERT_NE(original, nullptr);
+    EXPECT_NE(original->GetDimensionsText()->GetLabel().Find("640"), wxNOT_FOUND)
+        << original->GetDimensionsText()->GetLabel();
+    EXPECT_NE(original->GetDimensionsText()->GetLabel().Find("480"), wxNOT_FOUND);
+    // The navigator shows the photo, and its first preview runs to its end.
+    EXPECT_EQ(Frame().GetNavigator()->GetSourceSize(), (NavigatorSize{640, 480}));
+    ExpectPreviewFollows(0, "the first preview");
+    Shot(&Frame(), "main_window_normal", "Main window, normal mode, the photo of the command line");
+}
+
+TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
+    ovChoicebook* chooser = MethodPanel().GetChooser();
+    // A kernel method.
+    int shown = gauge_->Shown();
+    const int lanczos = PageNamed("Lanczos");
+    ASSERT_GE(lanczos, 0);
+    chooser->SetSelection(lanczos);
+    PumpEvents();
+    EXPECT_EQ(Document().GetMethod()->GetDisplayName(), "Lanczos");
+    ExpectPreviewFollows(shown, "Lanczos");
+    Shot(&MethodPanel(), "method_panel_kernel", "Method panel with a kernel method (Lanczos)");
+
+    // Corvane with another preset, its details open.
+    shown = gauge_->Shown();
+    const int corvane = PageNamed("Corvane");
+    ASSERT_GE(corvane, 0);
+    chooser->SetSelection(corvane);
+    PumpEvents();
+    auto* page = dynamic_cast<ovResizeMethodPanel*>(chooser->GetPage(corvane));
+    ASSERT_NE(page, nullptr);
+    ASSERT_GE(page->GetPresetsChoice()->GetCount(), 2u);
+    const wxString preset = page->GetPresetsChoice()->GetString(1);
+    PickChoice(page->GetPresetsChoice(), 1);
+    if (!page->AreDetailsShown())
+        Click(page->GetDetailsButton());
+    PumpEvents();
+    EXPECT_EQ(Document().GetMethod()->GetDisplayName(), "Corvane");
+    EXPECT_EQ(page->GetPresetsChoice()->GetStringSelection(), preset);
+    ExpectPreviewFollows(shown, "Corvane");
+    Shot(&MethodPanel(), "method_panel_corvane", "Method panel with Corvane, a preset and its details");
+
+    // The size in percent.
+    OutputSizePanel& size = SizePanel();
+    shown = gauge_->Shown();
+    PickChoice(size.GetSlotUnitChoice(SlotWidth), 1);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotWidth)->GetTextField(), "150"));
+    ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(SlotWidth) == 150; }));
+    std::uint32_t width = 0, height = 0;
+    Document().GetOutputPixelSize(width, height);
+    EXPECT_EQ(width, 960u);
+    EXPECT_EQ(height, 720u);
+    ExpectPreviewFollows(shown, "150 percent");
+
+    // Then in centimetres at a resolution in dots per inch: 10 cm at 150 dpi are 591 pixels.
+    shown = gauge_->Shown();
+    PickChoice(size.GetSlotUnitChoice(SlotXResolution), 0);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotXResolution)->GetTextField(), "150"));
+    PickChoice(size.GetSlotUnitChoice(SlotPrintWidth), 1);
+    ASSERT_EQ(Document().GetSizeUnit(SlotPrintWidth), UnitCm);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotPrintWidth)->GetTextField(), "10"));
+    ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(SlotPrintWidth) == 10; }));
+    Document().GetOutputPixelSize(width, height);
+    EXPECT_EQ(width, 591u);
+    EXPECT_EQ(height, 443u);
+    ExpectPreviewFollows(shown, "10 cm at 150 dpi");
+
+    // Crop to a selection, flip, turn; undo and redo the turn.
+    ovImageNavigator& navigator = *Frame().GetNavigator();
+    shown = gauge_->Shown();
+    PostMenuCommand(&Frame(), CmdSelect);
+    PumpEvents();
+    // A drag over the preview, from a quarter to three quarters of its size.
+    wxWindow* canvas = navigator.GetCanvas();
+    const wxSize area = canvas->GetClientSize();
+    const wxPoint from = canvas->ClientToScreen(wxPoint(area.x / 4, area.y / 4));
+    const wxPoint to = canvas->ClientToScreen(wxPoint(area.x * 3 / 4, area.y * 3 / 4));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    PumpEvents();
+    mouse.MouseDown();
+    PumpEvents();
+    mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    PumpEvents();
+    mouse.MouseMove(to);
+    PumpEvents();
+    mouse.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return navigator.HasSelection() && Document().GetSelection().width > 0; }));
+    PostMenuCommand(&Frame(), CmdCrop);
+    ASSERT_TRUE(PumpUntil([] { return Document().GetCropPixels().width < 640; }));
+    const IntRect crop = Document().GetCropPixels();
+    EXPECT_LT(crop.height, 480);
+    const std::pair<std::uint32_t, std::uint32_t> cropped{crop.width, crop.height};
+    ExpectPreviewFollows(shown, "crop");
+
+    shown = gauge_->Shown();
+    PostMenuCommand(&Frame(), CmdFlipHorizontal);
+    ASSERT_TRUE(PumpUntil([] { return Document().GetFlipHorizontal(); }));
+    ExpectPreviewFollows(shown, "flip");
+
+    shown = gauge_->Shown();
+    PostMenuCommand(&Frame(), CmdRotateRight);
+    ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));
+    EXPECT_EQ(navigator.GetSourceSize(), (NavigatorSize{cropped.second, cropped.first}));
+    ExpectPreviewFollows(shown, "turn");
+
+    PostMenuCommand(&Frame(), wxID_UNDO);
+    ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 0; }));
+    EXPECT_EQ(navigator.GetSourceSize(), (NavigatorSize{cropped.first, cropped.second}));
+    shown = gauge_->Shown();
+    PostMenuCommand(&Frame(), wxID_REDO);
+    ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));
+    EXPECT_TRUE(Document().GetFlipHorizontal());
+    ExpectPreviewFollows(shown, "redo");
+}
+
+TEST_F(FirstSession, Step3_ResizeAndSaveAsWritesAPngOfTheOutputSize) {
+    std::uint32_t width = 0, height = 0;
+    Document().GetOutputPixelSize(width, height);
+    const fs::path output = Photos() / "harbour-small.png";
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerFile(Path(Photos() / "harbour-small"), ImageFormatRegistry::FindWritableIndex("png"), "Save As");
+    ModalScripts dialogs({[](wxDialog& dialog) {
+        auto* done = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+        return std::vector<Stage>{{"Done", [done] { return done && done->GetLabelText() == "Done"; },
+                                   [done] { Click(done); }}};
+    }});
+    PostMenuCommand(&Frame(), wxID_SAVEAS);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone() && prompt.Unanswered() == 0; }, 60s));
+    PumpEvents();
+    ASSERT_TRUE(fs::exists(output));
+    EXPECT_TRUE(FilesEndingWith(Photos(), ".part").empty());
+    const StreamPtr stream(OpenFileStream(output.c_str(), kOpenRead));
+    ASSERT_TRUE(stream);
+    const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatNone);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetWidth(), width);
+    EXPECT_EQ(image.GetHeight(), height);
+}
+
+TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
+    const FolderFixtures fixtures = MakeFolderFixtures();
+    BatchCommand(BatchMenuNew);
+    ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+    auto* subfolders = FindChild<wxCheckBox>(BatchView().GetPanel());
+    ASSERT_NE(subfolders, nullptr);
+    subfolders->SetValue(true);
+
+    ShowingListsPrompt prompt;
+    prompt.AnswerFolder(Path(BatchFolder()), "folder").ReadLists("Batch Addition Results");
+    {
+        ScopedPrompt scoped(prompt);
+        ModalScripts dialogs({[](wxDialog& dialog) {
+            return std::vector<Stage>{{"shown", [] { return true; },
+                                       [&dialog] {
+                                           Shot(&dialog, "batch_addition_results", "Batch addition results");
+                                           dialog.EndModal(wxID_OK);
+                                       }}};
+        }});
+        BatchCommand(BatchMenuAddFolder);
+        ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone() && prompt.Unanswered() == 0; }, 30s));
+    }
+    ASSERT_EQ(prompt.Asked().size(), 2u);
+    const ListsReport& report = prompt.Asked()[1].lists;
+    EXPECT_EQ(Sorted(report.first), fixtures.taken);
+    EXPECT_EQ(Sorted(report.second), fixtures.refused);
+    BatchDoc& batch = *App().GetCurrentBatch();
+    EXPECT_EQ(batch.GetEntryCount(), fixtures.taken.size());
+    EXPECT_EQ(BatchView().GetRowCount(), static_cast<int>(fixtures.taken.size()));
+    Shot(&Frame(), "main_window_batch", "Main window, batch mode, after a folder was added");
+
+    // Save, close, reopen from the recent batches.
+    ScriptedPrompt savePrompt;
+    ScopedPrompt scoped(savePrompt);
+    savePrompt.AnswerFile(Path(BatchFile()), 0);
+    BatchCommand(BatchMenuSave);
+    ASSERT_TRUE(PumpUntil([&] { return savePrompt.Unanswered() == 0 && fs::exists(BatchFile()); }));
+    PumpEvents();
+    const std::vector<std::string> saved = CommandLines(BatchFile());
+    EXPECT_EQ(saved.size(), fixtures.taken.size());
+    // A saved batch joins the recent batches once it is opened: closed, opened, closed again, and
+    // reopened from the recent batches.
+    BatchCommand(BatchMenuClose);
+    ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
+    savePrompt.AnswerFile(Path(BatchFile()), 0, "Open Batch");
+    BatchCommand(BatchMenuOpen);
+    ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+    EXPECT_EQ(App().GetRecentBatches().GetCount(), 1u);
+    BatchCommand(BatchMenuClose);
+    ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
+    ASSERT_EQ(App().GetRecentBatches().GetCount(), 1u);
+    EXPECT_EQ(App().GetRecentBatches().GetHistoryFile(0), Path(BatchFile()));
+    PostMenuCommand(&Frame(), CmdFirstRecentBatch);
+    ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+    BatchDoc& reopened = *App().GetCurrentBatch();
+    EXPECT_EQ(reopened.GetFilename(), Path(BatchFile()));
+    EXPECT_EQ(reopened.GetEntryCount(), fixtures.taken.size());
+    const fs::path again = Home() / "holiday-again.ovb";
+    ASSERT_TRUE(reopened.DoSaveDocument(Path(again)));
+    EXPECT_EQ(CommandLines(again), saved);
+}
+
+// A batch run's dialog: the settings dialog first, then the save dialog driven by the stages given.
+std::vector<ModalScripts::Script> BatchRunDialogs(const fs::path& outputFolder,
+                                                  std::function<std::vector<Stage>(SaveDialog&)> saveStages,
+                                                  bool screenshot) {
+    return {[outputFolder, screenshot](wxDialog& dialog) {
+                return std::vector<Stage>{{"settings shown", [] { return true; },
+                                           [&dialog, outputFolder, screenshot] {
+                                               auto* folder = FindChild<wxTextCtrl>(&dialog);
+                                               ASSERT_NE(folder, nullptr);
+                                               folder->SetValue(Path(outputFolder));
+                                               if (screenshot)
+                                                   Shot(&dialog, "batch_settings", "Batch settings dialog");
+                                               Click(dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK)));
+                                           }}};
+            },
+            [saveStages](wxDialog& dialog) {
+                auto* save = dynamic_cast<SaveDialog*>(&dialog);
+                EXPECT_NE(save, nullptr);
+                return save ? saveStages(*save) : std::vector<Stage>{};
+            }};
+}
+
+wxString ElapsedText(SaveDialog& dialog) {
+    // The first of the times: the entry's elapsed time.
+    for (wxWindow* child : FindChild<wxStaticBox>(&dialog)->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().Contains(":") &&
+                                                            !text->GetLabel().EndsWith(":"))
+            return text->GetLabel();
+    return wxString();
+}
+
+TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
+    BatchDoc& batch = *App().GetCurrentBatch();
+    const std::uint32_t count = batch.GetEntryCount();
+    // Large outputs, so that the run can be watched and paused: every entry at 400 percent.
+    BatchCommand(BatchMenuSelectAll);
+    PumpEvents();
+    ASSERT_EQ(batch.GetSelectionCount(), count);
+    OutputSizePanel& size = SizePanel();
+    PickChoice(size.GetSlotUnitChoice(SlotWidth), 1);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotWidth)->GetTextField(), "400"));
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const FilterDoc* entry : batch.GetEntries())
+            if (entry->GetSizeValue(SlotWidth) != 400)
+                return false;
+        return true;
+    }));
+    // One source goes missing after it was added: its entry fails.
+    fs::remove(BatchFolder() / "gulls.jpg");
+
+    const fs::path output = Photos() / "output";
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxYES, "doesn't exist");
+    struct Watched {
+        int firstGauge = -1;
+        int pausedGauge = -1;
+        wxString pausedElapsed;
+    } watched;
+    auto gaugeOf = [](SaveDialog& dialog) { return FindChild<wxGauge>(&dialog)->GetValue(); };
+    {
+        ModalScripts dialogs(BatchRunDialogs(
+            output,
+            [&](SaveDialog& dialog) {
+                auto* pause = FindChild<wxButton>(&dialog, "Pause");
+                auto* done = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+                SaveDialog* d = &dialog;
+                return std::vector<Stage>{
+                    {"progress shown", [=, &watched] { return gaugeOf(*d) > 0; },
+                     [=, &watched] { watched.firstGauge = gaugeOf(*d); }},
+                    {"progress rising", [=, &watched] { return gaugeOf(*d) > watched.firstGauge; },
+                     [=] { Shot(d, "save_dialog_running", "Save dialog, batch running"); Click(pause); }},
+                    {"paused", [=] { return pause->GetLabelText() == "Continue"; },
+                     [=, &watched] {
+                         watched.pausedGauge = gaugeOf(*d);
+                         watched.pausedElapsed = ElapsedText(*d);
+                     }},
+                    // Long enough for the elapsed time's seconds to move if it ran.
+                    {"held", After(1500ms),
+                     [=, &watched] {
+                         EXPECT_EQ(gaugeOf(*d), watched.pausedGauge);
+                         EXPECT_EQ(ElapsedText(*d), watched.pausedElapsed);
+                         Shot(d, "save_dialog_paused", "Save dialog, batch paused");
+                         Click(pause);
+                     }},
+                    {"resumed", [=] { return pause->GetLabelText() == "Pause"; }, [] {}},
+                    {"finished", [=] { return done->GetLabelText() == "Done"; },
+                     [=] {
+                         Shot(d, "save_dialog_finished", "Save dialog, batch finished, with its log");
+                         const wxString log = d->GetLogBox()->GetValue();
+                         EXPECT_TRUE(log.StartsWith(wxString::Format("1/%u", count))) << log;
+                         EXPECT_TRUE(log.Contains(wxString::Format("\n\n%u/%u", count, count))) << log;
+                         for (const char* name : {"boats.png", "lighthouse.tif", "pier.png", "gulls.jpg"})
+                             EXPECT_TRUE(log.Contains(name)) << name << " in " << log;
+                         EXPECT_TRUE(log.Lower().Contains("error") || log.Contains("gulls.jpg")) << log;
+                         Click(done);
+                     }}};
+            },
+            true));
+        BatchCommand(BatchMenuRun);
+        ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 100s));
+    }
+    EXPECT_GT(watched.pausedGauge, 0);
+    EXPECT_EQ(FilesEndingWith(output, ".png").size() + FilesEndingWith(output, ".jpg").size() +
+                  FilesEndingWith(output, ".tif").size(),
+              count - 1);
+    EXPECT_TRUE(FilesEndingWith(Photos(), ".part").empty());
+
+    // A second run, aborted in its second entry: the first entry's output stays, nothing half written.
+    const fs::path aborted = Photos() / "aborted";
+    prompt.AnswerMessage(wxYES, "doesn't exist").AnswerMessage(wxYES, "abort");
+    {
+        ModalScripts dialogs(BatchRunDialogs(
+            aborted,
+            [&](SaveDialog& dialog) {
+                auto* abort = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+                SaveDialog* d = &dialog;
+                return std::vector<Stage>{
+                    {"second entry", [=] { return d->Run().EntryNumber() >= 2 && FindChild<wxGauge>(d)->GetValue() > 0; },
+                     [=] { Click(abort); }}};  // confirmed, the run ends and its dialog closes
+            },
+            false));
+        BatchCommand(BatchMenuRun);
+        ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 100s));
+    }
+    const size_t written = FilesEndingWith(aborted, "").size();
+    EXPECT_GE(written, 1u);
+    EXPECT_LT(written, count - 1);
+    EXPECT_TRUE(FilesEndingWith(Photos(), ".part").empty());
+}
+
+TEST_F(FirstSession, Step6_GermanIsChosenAndTheProgramQuits) {
+    // What the next start must find again: Auto Preview off, the units chosen (percent, cm, dpi), PNG, the
+    // tool bar switched off and on again, the recent lists.
+    wxMenu* view = Frame().GetMenuBar()->GetMenu(4);
+    ChooseCheckItem(&Frame(), view, CmdAutoPreview);
+    PumpEvents();
+    EXPECT_FALSE(Frame().IsAutoPreview());
+    const int toolbarItem = view->FindItem("Toolbar");
+    ASSERT_NE(toolbarItem, wxNOT_FOUND);
+    ChooseCheckItem(&Frame(), view, toolbarItem);
+    ASSERT_TRUE(PumpUntil([] { return Frame().GetToolBar() == nullptr; }));
+    ChooseCheckItem(&Frame(), view, toolbarItem);
+    ASSERT_TRUE(PumpUntil([] { return Frame().GetToolBar() != nullptr; }));
+
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK);  // the new language shows after a restart
+    const LanguagesMenuModel& languages = *GetLanguagesMenu();
+    PostMenuCommand(&Frame(), languages.items.at(FindLanguageIndex("de_DE", false)).id);
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+
+    BatchDoc& batch = *App().GetCurrentBatch();
+    if (batch.GetPendingImage())
+        prompt.AnswerMessage(wxNO, "not in the batch");
+    if (batch.IsModified())
+        prompt.AnswerMessage(wxYES, "Do you want to save the changes?");
+    PostMenuCommand(&Frame(), wxID_EXIT);
+    ASSERT_TRUE(PumpUntil([] { return wxTheApp->GetTopWindow() == nullptr || !wxTheApp->GetTopWindow()->IsShown(); }));
+    EXPECT_EQ(prompt.Unanswered(), 0u);
+}
+
+}  // namespace
+}  // namespace acceptance

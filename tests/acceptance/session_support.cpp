@@ -1,0 +1,246 @@
+#include "session_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include "app/corvane_app.h"
+#include "app/main_frame.h"
+#include "support/app_gui/dialog_guard.h"
+#include "support/app_gui/event_pump.h"
+#include "support/app_gui/key_input.h"
+#include "support/app_gui/screenshot.h"
+#include "support/app_gui/toolkit_warnings.h"
+
+namespace acceptance {
+
+CorvaneApp& App() {
+    return wxGetApp();
+}
+
+MainFrame& Frame() {
+    return *App().GetMainFrame();
+}
+
+fs::path Home() {
+    const char* home = std::getenv("ORVALE_TEST_HOME");
+    return home ? fs::path(home) : fs::path(std::getenv("HOME"));
+}
+
+fs::path Photos() {
+    return Home() / "photos";
+}
+
+fs::path StartPhoto() {
+    return Photos() / "harbour.jpg";
+}
+
+fs::path Resources() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "orvale";
+}
+
+void Click(wxButton* button) {
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+void PickChoice(wxChoice* choice, int item) {
+    ASSERT_NE(choice, nullptr);
+    choice->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(item);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+void ChooseCheckItem(wxWindow* frame, wxMenu* menu, int id) {
+    // The toolkit flips a check item before it sends the command.
+    const bool checked = !menu->IsChecked(id);
+    menu->Check(id, checked);
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    event.SetInt(checked ? 1 : 0);
+    frame->GetEventHandler()->AddPendingEvent(event);
+}
+
+bool TypeIntoField(wxWindow* field, const wxString& text) {
+    if (!FocusWindow(field))
+        return false;
+    if (auto* entry = dynamic_cast<wxTextCtrl*>(field))
+        entry->SelectAll();
+    TypeText(text);
+    TypeKey(WXK_RETURN);
+    PumpEvents();
+    return true;
+}
+
+void CountingGauge::ShowProgress() {
+    ++shown_count_;
+    shown_.ShowProgress();
+}
+
+void CountingGauge::HideProgress() {
+    ++hidden_count_;
+    shown_.HideProgress();
+}
+
+// ---- Screenshots ----------------------------------------------------------------------------------------------
+
+namespace {
+
+fs::path ShotFolder() {
+    const fs::path folder = fs::path(ScreenshotFolder().utf8_string()) / "acceptance";
+    fs::create_directories(folder);
+    return folder;
+}
+
+void WriteShotIndex() {
+    std::ifstream captions(ShotFolder() / "captions.tsv");
+    std::vector<std::pair<std::string, std::string>> shots;
+    for (std::string line; std::getline(captions, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            shots.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    std::ofstream index(ShotFolder() / "index.html");
+    index << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Acceptance session</title></head>\n"
+             "<body><h1>Acceptance session</h1>\n";
+    for (const auto& [name, caption] : shots)
+        index << "<h2>" << caption << "</h2>\n<p><img src=\"" << name << ".png\" alt=\"" << caption << "\"></p>\n";
+    index << "</body></html>\n";
+}
+
+}  // namespace
+
+void StartShotIndex() {
+    std::ofstream(ShotFolder() / "captions.tsv", std::ios::trunc);
+    WriteShotIndex();
+}
+
+void Shot(wxWindow* window, const std::string& name, const std::string& caption) {
+    ShotFolder();
+    EXPECT_FALSE(SaveScreenshot(window, wxString::FromUTF8("acceptance/" + name)).empty()) << name;
+    std::ofstream(ShotFolder() / "captions.tsv", std::ios::app) << name << '\t' << caption << '\n';
+    WriteShotIndex();
+}
+
+// ---- Modal dialogs --------------------------------------------------------------------------------------------
+
+ModalScripts::ModalScripts(std::vector<Script> scripts, std::chrono::milliseconds stageDeadline)
+    : scripts_(std::move(scripts)), stageDeadline_(stageDeadline) {
+    handler_ = std::make_unique<ScopedDialogHandler>([this](wxDialog* dialog) { return Enter(dialog); });
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+    timer_.Start(20);
+}
+
+ModalScripts::~ModalScripts() {
+    timer_.Stop();
+    EXPECT_EQ(next_, scripts_.size()) << "dialogs expected but not shown";
+}
+
+int ModalScripts::Enter(wxDialog* dialog) {
+    ++shown_;
+    if (next_ >= scripts_.size() || dialog_) {
+        const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        ADD_FAILURE() << "unexpected modal dialog \"" << dialog->GetTitle().utf8_str() << "\" "
+                      << (box ? box->GetMessage().utf8_str() : wxScopedCharBuffer());
+        return wxID_CANCEL;
+    }
+    std::vector<Stage> stages = scripts_[next_++](*dialog);
+    if (stages.empty())
+        return wxID_OK;
+    dialog_ = dialog;
+    // A dialog on the stack is gone as soon as its loop has ended.
+    dialog->Bind(wxEVT_DESTROY, [this, dialog](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == dialog && dialog_ == dialog)
+            Closed();
+    });
+    stages_ = std::move(stages);
+    stage_ = 0;
+    stageStart_ = std::chrono::steady_clock::now();
+    return wxID_NONE;  // the dialog runs; the timer drives it
+}
+
+std::function<bool()> After(std::chrono::milliseconds wait) {
+    auto start = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [start, wait] {
+        if (!*start)
+            *start = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - **start >= wait;
+    };
+}
+
+void ModalScripts::Closed() {
+    EXPECT_EQ(stage_, stages_.size()) << "the dialog closed before the stage \""
+                                      << (stage_ < stages_.size() ? stages_[stage_].what : "") << "\"";
+    dialog_ = nullptr;
+}
+
+void ModalScripts::Tick() {
+    // A stage that pumps events (a screenshot) lets the timer fire inside it.
+    if (ticking_ || !dialog_)
+        return;
+    ticking_ = true;
+    if (!dialog_->IsModal()) {
+        Closed();
+    } else if (stage_ < stages_.size() && stages_[stage_].ready()) {
+        stages_[stage_].act();
+        ++stage_;
+        stageStart_ = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - stageStart_ > stageDeadline_) {
+        // Not ready in time, or still open after its last stage.
+        const std::string what = stage_ < stages_.size() ? stages_[stage_].what : "closed";
+        const std::string name = "stuck_" + std::to_string(shown_) + "_" + std::to_string(stage_);
+        SaveScreenshot(dialog_, wxString::FromUTF8("acceptance/" + name));
+        ADD_FAILURE() << "the dialog \"" << dialog_->GetTitle().utf8_str() << "\" never came to \"" << what
+                      << "\" (screenshot " << name << ".png)";
+        stage_ = stages_.size();
+        dialog_->EndModal(wxID_CANCEL);
+    }
+    ticking_ = false;
+}
+
+// ---- Files ----------------------------------------------------------------------------------------------------
+
+std::vector<std::string> CommandLines(const fs::path& batchFile) {
+    std::ifstream file(batchFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind("Cmd=", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string& suffix) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void ExpectNoToolkitWarnings() {
+    for (const std::string& warning : TakeToolkitWarnings())
+        ADD_FAILURE() << "toolkit warning: " << warning;
+}
+
+}  // namespace acceptance

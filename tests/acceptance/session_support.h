@@ -1,0 +1,142 @@
+// What the acceptance session's steps share: the application and its window, windows found by kind,
+// user-like input, modal dialogs driven from inside their own loops, the preview's gauge counted, the
+// screenshots with their index, and the session's fixtures.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/string.h>
+#include <wx/utils.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include "documents/preview_display.h"
+
+class CorvaneApp;
+class ScopedDialogHandler;
+class MainFrame;
+class wxButton;
+class wxChoice;
+class wxDialog;
+class wxMenu;
+
+namespace acceptance {
+
+namespace fs = std::filesystem;
+
+CorvaneApp& App();
+MainFrame& Frame();
+
+// The home the session's processes share (ORVALE_TEST_HOME) and the photos folder in it.
+fs::path Home();
+fs::path Photos();
+// The photo the first process is started with.
+fs::path StartPhoto();
+// The program's resources folder (example image, help pages).
+fs::path Resources();
+
+// The first window below parent of that kind (depth first), with the label (mnemonics left out) when one
+// is given.
+template <class T>
+T* FindChild(wxWindow* parent, const wxString& label = wxString()) {
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child); found && (label.empty() || wxStripMenuCodes(child->GetLabel()) == label))
+            return found;
+        if (T* below = FindChild<T>(child, label))
+            return below;
+    }
+    return nullptr;
+}
+
+// Input as the user gives it: a button clicked, a choice picked, a check item of a menu chosen.
+void Click(wxButton* button);
+void PickChoice(wxChoice* choice, int item);
+void ChooseCheckItem(wxWindow* frame, wxMenu* menu, int id);
+// A field typed into (its text replaced), ending with Enter.
+bool TypeIntoField(wxWindow* field, const wxString& text);
+
+// The main window's preview progress, counted on its way to the window's own gauge.
+class CountingGauge : public PreviewProgressGauge {
+public:
+    explicit CountingGauge(PreviewProgressGauge& shown) : shown_(shown) {}
+    void ShowProgress() override;
+    void SetProgress(double fraction) override { shown_.SetProgress(fraction); }
+    void HideProgress() override;
+    int Shown() const { return shown_count_; }
+    int Hidden() const { return hidden_count_; }
+
+private:
+    PreviewProgressGauge& shown_;
+    int shown_count_ = 0;
+    int hidden_count_ = 0;
+};
+
+// A screenshot in build/screenshots/acceptance, listed with its caption in that folder's index.html.
+void Shot(wxWindow* window, const std::string& name, const std::string& caption);
+// Starts a new index (the first process does).
+void StartShotIndex();
+
+// One stage of a dialog's script: when ready() holds, act() runs and the next stage waits.
+struct Stage {
+    std::string what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// Drives the modal dialogs the program opens while it lives, from a timer inside their own loops: each
+// dialog takes the next script, whose stages run in order; the last stage ends the dialog. A script with no
+// stages answers its dialog with OK without showing it (the toolkit's message boxes run a loop of their
+// own that a stage could not end). A stage that is
+// not ready by its deadline fails the test with a screenshot and the dialog is cancelled, so that a dialog
+// nobody answers never holds the session. A dialog with no script left fails the test too.
+class ModalScripts {
+public:
+    using Script = std::function<std::vector<Stage>(wxDialog& dialog)>;
+
+    explicit ModalScripts(std::vector<Script> scripts,
+                          std::chrono::milliseconds stageDeadline = std::chrono::seconds(30));
+    ~ModalScripts();
+    ModalScripts(const ModalScripts&) = delete;
+    ModalScripts& operator=(const ModalScripts&) = delete;
+
+    int DialogsShown() const { return shown_; }
+    bool AllDone() const { return next_ == scripts_.size() && !dialog_; }
+
+private:
+    int Enter(wxDialog* dialog);
+    void Tick();
+    void Closed();
+
+    std::vector<Script> scripts_;
+    std::chrono::milliseconds stageDeadline_;
+    size_t next_ = 0;
+    int shown_ = 0;
+    wxDialog* dialog_ = nullptr;
+    std::vector<Stage> stages_;
+    size_t stage_ = 0;
+    std::chrono::steady_clock::time_point stageStart_;
+    bool ticking_ = false;
+    wxTimer timer_;
+    std::unique_ptr<ScopedDialogHandler> handler_;
+};
+
+// A stage that holds once the time has passed since the stage before it ended.
+std::function<bool()> After(std::chrono::milliseconds wait);
+
+// The "Cmd" lines of a batch file, in order.
+std::vector<std::string> CommandLines(const fs::path& batchFile);
+// The regular files below a folder whose names end with suffix.
+std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string& suffix);
+
+// Fails the running test with each GLib or Gtk warning written since the last check.
+void ExpectNoToolkitWarnings();
+
+// Fails the process with a screenshot of the whole screen when a step runs past its deadline (a step stuck
+// on something nobody answers), even when the main thread is blocked.
+void InstallHangGuard(std::chrono::seconds perStep);
+
+}  // namespace acceptance
