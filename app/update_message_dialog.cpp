@@ -31,10 +31,13 @@ UpdateMessageDialog::UpdateMessageDialog(wxWindow* parent, const wxString& messa
                     wxSizerFlags().Border(wxRIGHT, FromDIP(10)));
     messageRow->Add(new wxStaticText(this, wxID_ANY, message), wxSizerFlags(1).CenterVertical());
 
+    // Ids of their own: with the stock ids, GTK shows its own Yes and No, in the system's language instead of
+    // the program's.
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* yes = new wxButton(this, wxID_YES, Translate("Yes"));
+    auto* yes = new wxButton(this, wxID_ANY, Translate("Yes"));
+    auto* no = new wxButton(this, wxID_ANY, Translate("No"));
     buttons->Add(yes);
-    buttons->Add(new wxButton(this, wxID_NO, Translate("No")), wxSizerFlags().Border(wxLEFT, FromDIP(5)));
+    buttons->Add(no, wxSizerFlags().Border(wxLEFT, FromDIP(5)));
     buttons->AddStretchSpacer();
     detailsButton_ = new wxButton(this, wxID_ANY, wxString());
     buttons->Add(detailsButton_, wxSizerFlags().Border(wxLEFT, FromDIP(5)));
@@ -55,11 +58,11 @@ UpdateMessageDialog::UpdateMessageDialog(wxWindow* parent, const wxString& messa
     outer->Add(column, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(10)));
     SetSizer(outer);
 
-    Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnYes, this, wxID_YES);
-    Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnNo, this, wxID_NO);
+    yes->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnYes, this);
+    no->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnNo, this);
     Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnNo, this, wxID_CANCEL);
     detailsButton_->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnDetails, this);
-    SetEscapeId(wxID_NO);
+    SetEscapeId(no->GetId());
     ShowDetails(false);
     Centre();
 }

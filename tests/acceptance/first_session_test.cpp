@@ -47,6 +47,7 @@
 #include "session_support.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/screenshot.h"
 
 namespace acceptance {
 namespace {
@@ -402,13 +403,23 @@ std::vector<ModalScripts::Script> BatchRunDialogs(const fs::path& outputFolder,
             }};
 }
 
-wxString ElapsedText(SaveDialog& dialog) {
-    // The first of the times: the entry's elapsed time.
-    for (wxWindow* child : FindChild<wxStaticBox>(&dialog)->GetChildren())
+std::uint32_t CountOf(const wxString& text, const wxString& part) {
+    std::uint32_t count = 0;
+    for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The times the dialog shows (elapsed and left, of the entry and of the run), one after the other.
+wxString TimeTexts(wxWindow* window) {
+    wxString times;
+    for (wxWindow* child : window->GetChildren()) {
         if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().Contains(":") &&
                                                             !text->GetLabel().EndsWith(":"))
-            return text->GetLabel();
-    return wxString();
+            times += text->GetLabel() + " ";
+        times += TimeTexts(child);
+    }
+    return times;
 }
 
 TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
@@ -455,13 +466,13 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                     {"paused", [=] { return pause->GetLabelText() == "Continue"; },
                      [=, &watched] {
                          watched.pausedGauge = gaugeOf(*d);
-                         watched.pausedElapsed = ElapsedText(*d);
+                         watched.pausedElapsed = TimeTexts(d);
                      }},
                     // Long enough for the elapsed time's seconds to move if it ran.
                     {"held", After(1500ms),
                      [=, &watched] {
                          EXPECT_EQ(gaugeOf(*d), watched.pausedGauge);
-                         EXPECT_EQ(ElapsedText(*d), watched.pausedElapsed);
+                         EXPECT_EQ(TimeTexts(d), watched.pausedElapsed);
                          Shot(d, "save_dialog_paused", "Save dialog, batch paused");
                          Click(pause);
                      }},
@@ -470,11 +481,18 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                      [=] {
                          Shot(d, "save_dialog_finished", "Save dialog, batch finished, with its log");
                          const wxString log = d->GetLogBox()->GetValue();
+                         std::ofstream(fs::path(ScreenshotFolder().utf8_string()) / "acceptance" / "batch_log.txt")
+                             << log.utf8_string();
                          EXPECT_TRUE(log.StartsWith(wxString::Format("1/%u", count))) << log;
                          EXPECT_TRUE(log.Contains(wxString::Format("\n\n%u/%u", count, count))) << log;
-                         for (const char* name : {"boats.png", "lighthouse.tif", "pier.png", "gulls.jpg"})
-                             EXPECT_TRUE(log.Contains(name)) << name << " in " << log;
-                         EXPECT_TRUE(log.Lower().Contains("error") || log.Contains("gulls.jpg")) << log;
+                         // One block per entry, then the error of the entry whose photo went.
+                         EXPECT_EQ(CountOf(log, "Input Information\n"), count) << log;
+                         EXPECT_EQ(CountOf(log, "Output Information\n"), count) << log;
+                         for (const char* name : {"boats.png", "lighthouse.tif", "pier.png"})
+                             EXPECT_TRUE(log.Contains(wxString("/") + name + "'")) << name;
+                         EXPECT_TRUE(log.Contains(wxString::Format("Error: Unable to open file '%s'.",
+                                                                   Path(BatchFolder() / "gulls.jpg"))))
+                             << log;
                          Click(done);
                      }}};
             },

@@ -121,6 +121,10 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
         ModalScripts dialogs({[](wxDialog& dialog) {
             return std::vector<Stage>{{"shown", [] { return true; }, [&dialog] {
                                            Shot(&dialog, "about_box", "About box (German)");
+                                           for (wxWindow* child : dialog.GetChildren())
+                                               if (auto* button = dynamic_cast<wxButton*>(child)) {
+                                                   EXPECT_TRUE(ShowsItsOwnLabel(button)) << button->GetLabel();
+                                               }
                                            dialog.EndModal(wxID_OK);
                                        }}};
         }});
@@ -147,15 +151,17 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
                 {"details", [] { return true; },
                  [update] {
                      // The button that is neither Yes nor No opens the details.
-                     for (wxWindow* child : update->GetChildren())
-                         if (auto* button = dynamic_cast<wxButton*>(child);
-                             button && button->GetId() != wxID_YES && button->GetId() != wxID_NO)
-                             Click(button);
+                     Click(FindChild<wxButton>(update, "Details >>"));
                  }},
                 {"details shown", [update] { return update->AreDetailsShown(); },
                  [update] {
+                     for (const char* label : {"Ja", "Nein"}) {
+                         wxButton* button = FindChild<wxButton>(update, label);
+                         ASSERT_NE(button, nullptr) << label;
+                         EXPECT_TRUE(ShowsItsOwnLabel(button)) << label;
+                     }
                      Shot(update, "update_dialog_details", "Update dialog with its details open");
-                     Click(dynamic_cast<wxButton*>(update->FindWindow(wxID_YES)));
+                     Click(FindChild<wxButton>(update, "Ja"));
                  }}};
         }});
         PostMenuCommand(&Frame(), CmdCheckForUpdates);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,6 +49,12 @@ fs::path StartPhoto() {
 
 fs::path Resources() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "orvale";
+}
+
+bool ShowsItsOwnLabel(wxButton* button) {
+    using GetUseStock = int (*)(void* button);
+    static const auto getUseStock = reinterpret_cast<GetUseStock>(dlsym(RTLD_DEFAULT, "gtk_button_get_use_stock"));
+    return getUseStock && !getUseStock(button->GetHandle());
 }
 
 void Click(wxButton* button) {
@@ -109,11 +116,15 @@ fs::path ShotFolder() {
 
 void WriteShotIndex() {
     std::ifstream captions(ShotFolder() / "captions.tsv");
+    // In the order first taken; a step run again replaces its picture.
     std::vector<std::pair<std::string, std::string>> shots;
     for (std::string line; std::getline(captions, line);) {
         const size_t tab = line.find('\t');
-        if (tab != std::string::npos)
-            shots.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        if (tab == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, tab);
+        if (std::none_of(shots.begin(), shots.end(), [&](const auto& shot) { return shot.first == name; }))
+            shots.emplace_back(name, line.substr(tab + 1));
     }
     std::ofstream index(ShotFolder() / "index.html");
     index << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Acceptance session</title></head>\n"
@@ -126,6 +137,8 @@ void WriteShotIndex() {
 }  // namespace
 
 void StartShotIndex() {
+    for (const fs::path& picture : FilesEndingWith(ShotFolder(), ".png"))
+        fs::remove(picture);
     std::ofstream(ShotFolder() / "captions.tsv", std::ios::trunc);
     WriteShotIndex();
 }

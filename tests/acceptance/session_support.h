@@ -52,6 +52,10 @@ T* FindChild(wxWindow* parent, const wxString& label = wxString()) {
     return nullptr;
 }
 
+// Whether GTK shows the button's own label: a button with a stock id and the stock label of the program's
+// language is drawn by GTK in the system's language instead.
+bool ShowsItsOwnLabel(wxButton* button);
+
 // Input as the user gives it: a button clicked, a choice picked, a check item of a menu chosen.
 void Click(wxButton* button);
 void PickChoice(wxChoice* choice, int item);
