@@ -82,7 +82,7 @@ wxSizer* SaveDialog::MakeProgressGroup(bool singleMode) {
     grid->Add(new wxStaticText(m_progressBox, wxID_ANY, Translate("Estimated Time Left:")), 0, wxALIGN_RIGHT);
     m_estimate = MakeTimeLabel(m_progressBox, wxString());
     grid->Add(m_estimate);
-    group->Add(grid, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(grid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
     group->AddSpacer(FromDIP(8));
     m_gauge = new wxGauge(m_progressBox, wxID_ANY, kGaugeRange, wxDefaultPosition, FromDIP(wxSize(250, -1)),
                           wxGA_HORIZONTAL | wxGA_SMOOTH);
@@ -97,7 +97,7 @@ wxSizer* SaveDialog::MakeTotalGroup() {
     grid->Add(new wxStaticText(m_totalBox, wxID_ANY, Translate("Elapsed Time:")), 0, wxALIGN_RIGHT);
     m_totalElapsed = MakeTimeLabel(m_totalBox, wxString());
     grid->Add(m_totalElapsed);
-    group->Add(grid, 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(grid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
     group->AddSpacer(FromDIP(8));
     m_totalGauge = new wxGauge(m_totalBox, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize,
                                wxGA_HORIZONTAL | wxGA_SMOOTH);

@@ -550,14 +550,22 @@ TEST_F(FirstSession, Step6_GermanIsChosenAndTheProgramQuits) {
     PostMenuCommand(&Frame(), languages.items.at(FindLanguageIndex("de_DE", false)).id);
     ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
 
+    // The runs gave the entries their output settings: the batch asks to be saved, and is.
     BatchDoc& batch = *App().GetCurrentBatch();
-    if (batch.GetPendingImage())
-        prompt.AnswerMessage(wxNO, "not in the batch");
-    if (batch.IsModified())
-        prompt.AnswerMessage(wxYES, "Do you want to save the changes?");
+    ASSERT_TRUE(batch.IsModified());
+    ASSERT_EQ(batch.GetPendingImage(), nullptr);
+    const auto savedBefore = fs::last_write_time(BatchFile());
+    prompt.AnswerMessage(wxYES, "Do you want to save the changes?");
     PostMenuCommand(&Frame(), wxID_EXIT);
     ASSERT_TRUE(PumpUntil([] { return wxTheApp->GetTopWindow() == nullptr || !wxTheApp->GetTopWindow()->IsShown(); }));
     EXPECT_EQ(prompt.Unanswered(), 0u);
+    EXPECT_NE(fs::last_write_time(BatchFile()), savedBefore);
+    // The size given to every entry and the last run's output folder.
+    for (const std::string& line : CommandLines(BatchFile()))
+        EXPECT_NE(line.find(" -w 400% "), std::string::npos) << line;
+    std::ifstream file(BatchFile());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Output\\ Folder=" + (Photos() / "aborted").string() + "\n"), std::string::npos) << text;
 }
 
 }  // namespace
