@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choicebk.h>
-#include <wx/cmdproc.h>
 #include <wx/dialog.h>
 #include <wx/filehistory.h>
 #include <wx/gauge.h>
@@ -24,10 +23,8 @@
 #include "app/core/main_commands.h"
 #include "app/corvane_app.h"
 #include "app/edit_range.h"
-#include "app/global_batch_settings_dialog.h"
 #include "app/image_navigator_view.h"
 #include "app/main_frame.h"
-#include "app/main_frame_parts.h"
 #include "app/method_view.h"
 #include "app/navigator_canvas.h"
 #include "app/original_view.h"
