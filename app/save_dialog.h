@@ -34,6 +34,7 @@ public:
 
     SaveRun& Run() { return *m_run; }
     wxTextCtrl* GetLogBox() const { return m_log; }
+    wxGauge* GetTotalGauge() const { return m_totalGauge; }
 
 private:
     void BuildWindow(bool singleMode);

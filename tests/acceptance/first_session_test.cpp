@@ -442,12 +442,13 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
     prompt.AnswerMessage(wxYES, "doesn't exist");
+    // Paused at the dialog's first tick, since the small photos may all be written within a second: the run
+    // must then stand still, and only once resumed rise to its end.
     struct Watched {
-        int firstGauge = -1;
-        int pausedGauge = -1;
+        int pausedTotal = -1;
         wxString pausedElapsed;
     } watched;
-    auto gaugeOf = [](SaveDialog& dialog) { return FindChild<wxGauge>(&dialog)->GetValue(); };
+    auto totalOf = [](SaveDialog& dialog) { return dialog.GetTotalGauge()->GetValue(); };
     {
         ModalScripts dialogs(BatchRunDialogs(
             output,
@@ -456,30 +457,29 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                 auto* done = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
                 SaveDialog* d = &dialog;
                 return std::vector<Stage>{
-                    {"progress shown", [=, &watched] { return gaugeOf(*d) > 0; },
-                     [=, &watched] { watched.firstGauge = gaugeOf(*d); }},
-                    {"progress rising", [=, &watched] { return gaugeOf(*d) > watched.firstGauge; },
-                     [=] { Shot(d, "save_dialog_running", "Save dialog, batch running"); Click(pause); }},
+                    {"started", [] { return true; }, [=] { Click(pause); }},
                     {"paused", [=] { return pause->GetLabelText() == "Continue"; },
                      [=, &watched] {
-                         watched.pausedGauge = gaugeOf(*d);
+                         watched.pausedTotal = totalOf(*d);
                          watched.pausedElapsed = TimeTexts(d);
                      }},
                     // Long enough for the elapsed time's seconds to move if it ran.
                     {"held", After(1500ms),
                      [=, &watched] {
-                         EXPECT_EQ(gaugeOf(*d), watched.pausedGauge);
+                         EXPECT_EQ(totalOf(*d), watched.pausedTotal);
                          EXPECT_EQ(TimeTexts(d), watched.pausedElapsed);
                          Shot(d, "save_dialog_paused", "Save dialog, batch paused");
                          Click(pause);
                      }},
-                    {"resumed", [=] { return pause->GetLabelText() == "Pause"; }, [] {}},
+                    {"resumed", [=] { return pause->GetLabelText() == "Pause"; },
+                     [=] { Shot(d, "save_dialog_running", "Save dialog, batch running again"); }},
                     {"finished", [=] { return done->GetLabelText() == "Done"; },
                      [=] {
                          Shot(d, "save_dialog_finished", "Save dialog, batch finished, with its log");
                          const wxString log = d->GetLogBox()->GetValue();
                          std::ofstream(fs::path(ScreenshotFolder().utf8_string()) / "acceptance" / "batch_log.txt")
                              << log.utf8_string();
+                         EXPECT_GT(totalOf(*d), watched.pausedTotal);
                          EXPECT_TRUE(log.StartsWith(wxString::Format("1/%u", count))) << log;
                          EXPECT_TRUE(log.Contains(wxString::Format("\n\n%u/%u", count, count))) << log;
                          // One block per entry, then the error of the entry whose photo went.
@@ -497,7 +497,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
         BatchCommand(BatchMenuRun);
         ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 100s));
     }
-    EXPECT_GT(watched.pausedGauge, 0);
+    EXPECT_GE(watched.pausedTotal, 0);
     EXPECT_EQ(FilesEndingWith(output, ".png").size() + FilesEndingWith(output, ".jpg").size() +
                   FilesEndingWith(output, ".tif").size(),
               count - 1);
