@@ -5,6 +5,7 @@
 #include "documents/filter_doc.h"
 #include "documents/resize_base.h"
 #include "foundation/base/pixel_convert.h"
+#include "imagefiles/image_read_ahead.h"
 #include "imagefiles/image_writer.h"
 
 namespace {
@@ -25,14 +26,16 @@ DocRowIO::DocRowIO(ResizeBase& job, ImageHandle image)
     : m_job(job), m_document(job.GetDocument()), m_image(std::move(image)) {}
 
 bool DocRowIO::WriteRow(std::int32_t, std::uint32_t count, std::int32_t y, const std::uint16_t* in) {
+    // A failed job writes nothing more: its file is dropped anyway.
+    if (!m_job.Succeeded())
+        return false;
     ImageLine* line = m_job.GetOutputLine(y);
-    ImageWriter* writer = m_job.GetWriter();
-    if (!line || !line->GetData() || !writer) {
+    if (!line || !line->GetData() || !m_job.GetWriter()) {
         m_job.MarkFailed();
         return false;
     }
     FromSamples16(std::min(count, line->GetWidth()), in, line->GetData());
-    if (writer->WriteRow(*line))
+    if (m_job.WriteOutputLine(*line))
         return true;
     m_job.MarkFailed();
     return false;
@@ -56,6 +59,10 @@ void DocRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std:
     int row = std::clamp(y, 0, lastRow);
     if (writer && writer->IsBottomUp())
         row = lastRow - row;
+    if (!AwaitRow(row)) {
+        std::fill_n(out, std::size_t{count} * GetChannelCount(), std::uint16_t{0});
+        return;
+    }
     const auto width = static_cast<std::uint32_t>(image.GetWidth());
     const PixelFormat rowsType = GetPixelType();
     if (image.GetPixelType() == rowsType) {
@@ -66,6 +73,14 @@ void DocRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std:
     m_convertedRow.resize(static_cast<std::size_t>(RowStride(PixelFormatBits(rowsType), width)));
     ConvertPixelRow(image.GetRow(row), m_convertedRow.data(), image.GetPixelType(), rowsType, width);
     ReadPixels(x, count, m_convertedRow.data(), width, out);
+}
+
+bool DocRowIO::AwaitRow(int row) {
+    if (!m_readAhead || m_readAhead->WaitForRow(row, [this] { return m_job.IsDone(); }))
+        return true;
+    if (m_readAhead->Failed())
+        m_job.MarkFailed();
+    return false;
 }
 
 ImageRowIO::ImageRowIO(ResizeBase& job, ImageHandle image) : DocRowIO(job, std::move(image)) {

@@ -10,6 +10,7 @@
 #include "imagefiles/image_handle.h"
 
 class FilterDoc;
+class ImageReadAhead;
 class ResizeBase;
 
 class DocRowIO : public FilterRowIO {
@@ -31,6 +32,10 @@ public:
     // that the method's rows come out in the order that writer stores them.
     void ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) override;
 
+    // The input is still being decoded by this load (not owned): a row is read once it is decoded. A load
+    // that fails fails the job, and the rows it never gave read as black.
+    void ReadAhead(ImageReadAhead* load) { m_readAhead = load; }
+
     // Whether there are rows to read: an input that cannot be loaded leaves the adapter empty.
     bool HasImage() const { return m_image.IsOk() && m_image.GetWidth() > 0 && m_image.GetHeight() > 0; }
 
@@ -41,7 +46,11 @@ protected:
     const ImageHandle& Image() const { return m_image; }
 
 private:
+    // Waits until the image's row is decoded; false when it never will be (the rows stay unread).
+    bool AwaitRow(int row);
+
     ResizeBase& m_job;
+    ImageReadAhead* m_readAhead = nullptr;
     FilterDoc* m_document;
     ImageHandle m_image;  // keeps the image the adapter was built over alive
     PixelFormat m_rowsType = kPixelFormatNone;

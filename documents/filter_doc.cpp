@@ -16,12 +16,24 @@ FilterDoc::FilterDoc() : wxDocument(nullptr) {
     Reset();
 }
 
-FilterDoc::FilterDoc(FilterDoc& source) : FilterDoc() {
+FilterDoc::FilterDoc(FilterDoc& source) : FilterDoc(source, true) {}
+
+std::unique_ptr<FilterDoc> FilterDoc::CopyWithoutLoading(FilterDoc& source) {
+    return std::unique_ptr<FilterDoc>(new FilterDoc(source, source.HasCurrentImage()));
+}
+
+FilterDoc::FilterDoc(FilterDoc& source, bool loadFirst) : FilterDoc() {
     m_owner = source.m_owner;
     m_loadPixelType = source.m_loadPixelType;
     // Transformed first: that loads the source, and the copy then shares its loaded image too. Loading reads
     // the input's header as well, so its pixel type is taken only afterwards.
-    m_transformedImage = source.GetTransformedImage();
+    if (loadFirst) {
+        m_transformedImage = source.GetTransformedImage();
+    } else if (!source.HasCurrentImage()) {
+        // The header alone, as a load would read it first; the copy loads the pixels.
+        const wxLogNull quiet;
+        source.ReadImageInfo();
+    }
     m_inputPixelType = source.m_inputPixelType;
     m_loadedImage = source.m_loadedImage;
     SetImageInfo(source.m_imageInfo);

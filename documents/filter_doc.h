@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <wx/docview.h>
@@ -23,6 +24,7 @@
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_handle.h"
 #include "imagefiles/image_header.h"
+#include "imagefiles/image_read_ahead.h"
 
 class Filter;
 class wxView;
@@ -45,6 +47,10 @@ public:
     // edited slot, the input's time and unreadable state, the selection and the source kind and name.
     FilterDoc(FilterDoc& source);
     FilterDoc& operator=(const FilterDoc&) = delete;
+    // A copy for a job that loads its input on its own thread: like the copy constructor, except that the
+    // source's images are shared only when they are already loaded and current; otherwise the copy loads
+    // when first asked, and the caller's thread never decodes.
+    static std::unique_ptr<FilterDoc> CopyWithoutLoading(FilterDoc& source);
     ~FilterDoc() override;
 
     // No owner, input, output settings or method; all size slots unset in mode SizeModeFree; crop values
@@ -143,6 +149,16 @@ public:
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
     ImageHandle GetTransformedImage();
+    // For a save's copy whose input must still be decoded (neither loaded nor in the image cache) and is
+    // neither cropped, turned nor flipped: starts decoding it on a thread of its own and answers the load,
+    // whose image stands as the loaded and transformed image at once, its rows valid as the load says. Null
+    // when there is nothing to decode ahead; then GetTransformedImage loads as always (a decode that could
+    // not start has been reported and counts as a failed load).
+    std::unique_ptr<ImageReadAhead> ReadInputAhead(std::function<bool()> keepGoing);
+    // After a load from ReadInputAhead: a complete image goes into the image cache; an image left short is
+    // dropped, and when its file could not be read the input counts as unreadable ("Could not open file
+    // '%s'." is logged). False when the image is not complete.
+    bool EndInputReadAhead(ImageReadAhead& load);
     // The image already shown stands for the transformed image, so that a preview's copy of the document
     // does not copy and turn the whole input again.
     void AdoptTransformedImage(const ImageHandle& image);
@@ -264,6 +280,12 @@ public:
     void ApplyFlipVertical();
 
 private:
+    FilterDoc(FilterDoc& source, bool loadFirst);
+
+    // The loaded image is that of the current input in the current load type.
+    bool HasCurrentImage() const;
+    // A load that failed: remembered by the image cache and the document, and logged.
+    void MarkLoadFailed();
     // The width and height of GetCroppedImageInfo, without copying the header.
     std::pair<std::uint32_t, std::uint32_t> GetCroppedSize() const;
     // What the size model needs of the transformed input.

@@ -90,6 +90,61 @@ bool FilterDoc::ReloadInput() {
     return loaded;
 }
 
+bool FilterDoc::HasCurrentImage() const {
+    return m_loadedImage.IsOk() && !m_infoDirty && GetFilename() == m_loadedName;
+}
+
+std::unique_ptr<ImageReadAhead> FilterDoc::ReadInputAhead(std::function<bool()> keepGoing) {
+    if (GetFilename() != m_loadedName) {
+        m_infoDirty = true;
+        m_loadedName = GetFilename();
+    }
+    if (HasCurrentImage() || HasCrop() || m_flipHorizontal || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
+        return nullptr;
+    {
+        const wxLogNull quiet;
+        if (!ReadImageInfo())
+            return nullptr;
+    }
+    const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
+    if (GetImageCache().Find(GetFilename(), pixelType))
+        return nullptr;
+    m_loadedImage = NullImageHandle;
+    m_transformedImage = NullImageHandle;
+    m_transformedStale = true;
+    std::unique_ptr<ImageReadAhead> load = ImageReadAhead::Start(OpenInputStream(), pixelType, std::move(keepGoing));
+    m_inputTime = ImageCache::ReadFileTime(GetFilename());
+    if (!load) {
+        MarkLoadFailed();
+        return nullptr;
+    }
+    m_loadedImage = load->Image();
+    m_infoDirty = false;
+    return load;
+}
+
+bool FilterDoc::EndInputReadAhead(ImageReadAhead& load) {
+    if (load.Finish()) {
+        GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), NullImageHandle);
+        return true;
+    }
+    // Rows that were never decoded must not pass for the input.
+    m_loadedImage = NullImageHandle;
+    m_transformedImage = NullImageHandle;
+    m_transformedStale = true;
+    m_infoDirty = true;
+    if (load.Failed())
+        MarkLoadFailed();
+    return false;
+}
+
+void FilterDoc::MarkLoadFailed() {
+    GetImageCache().AddFailed(GetFilename());
+    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    m_inputUnreadable = true;
+    m_infoDirty = true;
+}
+
 void FilterDoc::BuildTransformedImage() {
     const int turns = GetQuarterTurns();
     const bool turned = m_flipHorizontal || turns != 0;

@@ -66,11 +66,13 @@ void ResizeBase::BeginProgress() {
 }
 
 void ResizeBase::Start(FilterDoc& document, bool threaded) {
-    SetDocumentCopy(std::make_unique<FilterDoc>(document));
     if (!threaded) {
+        SetDocumentCopy(std::make_unique<FilterDoc>(document));
         RunInline();
         return;
     }
+    // The worker loads what is not loaded yet, so that this thread never waits for a decode.
+    SetDocumentCopy(FilterDoc::CopyWithoutLoading(document));
     m_thread = std::make_unique<MyThread>(*this);
     if (m_thread->Create() == wxTHREAD_NO_ERROR && m_thread->Run() == wxTHREAD_NO_ERROR)
         return;
@@ -94,7 +96,8 @@ bool ResizeBase::RunInline() {
 bool ResizeBase::Run() {
     if (!MayStart() || !BeginChecked())
         return false;
-    const bool methodSucceeded = RunMethod();
+    const bool ranToTheEnd = RunMethod();
+    const bool methodSucceeded = FinishOutput() && ranToTheEnd;
     m_computationOver = true;
     m_tickEnabled = false;
     if (m_done) {
@@ -269,6 +272,11 @@ bool ResizeBase::PollAbort() {
     return false;
 }
 
+bool ResizeBase::HoldWhilePaused() {
+    WaitWhilePaused();
+    return !m_done;
+}
+
 void ResizeBase::WaitWhilePaused() {
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return !m_paused || m_done; });
@@ -311,6 +319,8 @@ bool ResizeBase::AskWriteRetry(const wxString& text) {
 }
 
 ImageLine* ResizeBase::GetOutputLine(std::int32_t) { return m_outputLine.get(); }
+
+bool ResizeBase::WriteOutputLine(ImageLine& line) { return m_writer && m_writer->WriteRow(line); }
 
 void ResizeBase::SetSource(std::unique_ptr<FilterRowIO> source) { m_source = std::move(source); }
 

@@ -80,6 +80,11 @@ public:
     bool RunInline();
     // FilterJob: true when the method must stop; holds while the job is paused.
     bool PollAbort() override;
+    // Any thread: waits while the job is paused; false once the job is stopped. The threads that read and
+    // write for the computation ask it before each row, so that a pause and a stop hold them too.
+    bool HoldWhilePaused();
+    // Any thread: the job has been stopped.
+    bool IsDone() const { return m_done; }
     std::uint32_t ComputeCacheKey(const FloatRect& sourceRect, const IntRect& targetRect) override;
     unsigned GetThreads() const override { return m_threads; }
     // Asks the write-failure question and waits for its answer; false without a question, or when the job is
@@ -89,6 +94,8 @@ public:
     FilterDoc* GetDocument() const { return m_document.get(); }
     ImageWriter* GetWriter() const { return m_writer.get(); }
     virtual ImageLine* GetOutputLine(std::int32_t row);
+    // Hands the filled output line to the writer; false when the row was refused.
+    virtual bool WriteOutputLine(ImageLine& line);
     // A row that could not be written fails the job, whatever the method does next.
     void MarkFailed() { m_success = false; }
     // The running method clone, or null.
@@ -115,6 +122,8 @@ protected:
     // The method stopped before the output's last row, or said its run failed, without the job being
     // stopped: the job has failed, and a job that reports its own failures says so here.
     virtual void OnRunIncomplete() {}
+    // After the method's run: every row it wrote has reached the writer; false when one did not.
+    virtual bool FinishOutput() { return true; }
 
     void SetSource(std::unique_ptr<FilterRowIO> source);
     void SetSink(std::unique_ptr<FilterRowIO> sink);
@@ -123,7 +132,6 @@ protected:
     std::unique_ptr<ImageLine>& OutputLine() { return m_outputLine; }
     bool HasSourceRect() const { return m_sourceRect != nullptr; }
     void SetRects(const FloatRect& source, const IntRect& target);
-    bool IsDone() const { return m_done; }
     // Whether the method's rows for the job's rectangles, with two rows of the writer's, stay within the image
     // memory limit; otherwise logs the translated out-of-memory message. Checked before a run, after the
     // source and the rectangles are set: on Linux an allocation beyond the memory succeeds and the process is

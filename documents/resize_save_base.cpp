@@ -1,6 +1,7 @@
 #include "documents/resize_save_base.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 
 #include "documents/doc_row_io.h"
 #include "documents/filter_doc.h"
@@ -88,7 +89,10 @@ bool ResizeSaveBase::Begin() {
                  IntRect(0, 0, static_cast<std::int32_t>(header->GetWidth()),
                          static_cast<std::int32_t>(header->GetHeight())));
     }
+    if (!wxThread::IsMain())
+        m_readAhead = document.ReadInputAhead([this] { return HoldWhilePaused(); });
     auto source = std::make_unique<DocRowIO>(*this, header->GetPixelType());
+    source->ReadAhead(m_readAhead.get());
     // An input that cannot be loaded, or has no pixels, gives the method nothing to read. The document's
     // loading does not always say so (a failure it remembers, a header it cannot read), so the save does.
     if (!source->HasImage()) {
@@ -131,7 +135,33 @@ bool ResizeSaveBase::OpenOutput(ImageHeader& header) {
     if (!GetWriter()->Begin(std::move(stream), header))
         return false;
     OutputLine() = std::make_unique<ImageLine>(header.GetWidth(), header.GetPixelType());
-    return OutputLine()->GetData() != nullptr;
+    if (!OutputLine()->GetData())
+        return false;
+    // Without a thread to spare, the rows are written as they come.
+    if (!wxThread::IsMain())
+        m_writeBehind = ImageWriteBehind::Start(*GetWriter(), header.GetWidth(), header.GetPixelType(),
+                                                kRowsWrittenBehind, [this] { return HoldWhilePaused(); });
+    return true;
+}
+
+ImageLine* ResizeSaveBase::GetOutputLine(std::int32_t row) {
+    if (!m_writeBehind)
+        return ResizeBase::GetOutputLine(row);
+    return m_writeBehind->NextLine([this] { return IsDone(); });
+}
+
+bool ResizeSaveBase::WriteOutputLine(ImageLine& line) {
+    return m_writeBehind ? m_writeBehind->Queue() : ResizeBase::WriteOutputLine(line);
+}
+
+bool ResizeSaveBase::FinishOutput() {
+    if (!m_writeBehind)
+        return true;
+    const bool written = m_writeBehind->Finish();
+    m_writeBehind.reset();
+    if (!written)
+        MarkFailed();
+    return written;
 }
 
 void ResizeSaveBase::InstallWriteFailureHandler() {
@@ -143,6 +173,9 @@ void ResizeSaveBase::End() {
     if (!m_begun)
         return;
     m_begun = false;
+    // The writing thread goes before the writer; the rows it had not written do not matter any more.
+    m_writeBehind.reset();
+    EndReadAhead();
     if (Writer()) {
         // A file whose last bytes did not arrive is no result.
         if (!Writer()->Finish())
@@ -158,6 +191,19 @@ void ResizeSaveBase::End() {
         return;
     MarkFailed();
     RemovePartFile(ToStr(PartPath()));
+}
+
+void ResizeSaveBase::EndReadAhead() {
+    if (!m_readAhead)
+        return;
+    if (!Succeeded() || IsDone())
+        m_readAhead->Stop();
+    const bool failed = !GetDocument()->EndInputReadAhead(*m_readAhead) && m_readAhead->Failed();
+    m_readAhead.reset();
+    if (!failed)
+        return;
+    wxLogError(Translate("Unable to open file '%s'."), GetDocument()->GetFilename());
+    MarkFailed();
 }
 
 void ResizeSaveBase::OnRunIncomplete() {

@@ -10,7 +10,9 @@
 #include <wx/string.h>
 
 #include "documents/resize_base.h"
+#include "imagefiles/image_read_ahead.h"
 #include "imagefiles/image_report.h"
+#include "imagefiles/image_write_behind.h"
 
 class FileSystem;
 class FilterDoc;
@@ -20,8 +22,16 @@ class ImageHeader;
 // "photo2.jpg" when that exists too; a name without an extension gets no dot ("notes" gives "notes1").
 wxFileName FindUniqueOutputName(const wxFileName& output);
 
+// A save is a pipeline when it runs on a worker: the input is decoded ahead on a thread of its own, the
+// method resamples on the job's thread (and its helpers), and the rows are encoded and written behind it on
+// another, through a bounded ring of rows. The writer still receives the rows in order, and a pause or a
+// stop holds or ends every stage within a row. Run on the main thread, a save does each in turn, so that
+// thread never waits for another.
 class ResizeSaveBase : public ResizeBase {
 public:
+    // How many finished rows may wait for the writer.
+    static constexpr std::size_t kRowsWrittenBehind = 16;
+
     // For the job's life, from the copy of its document (which loads the input) to its end, the image files'
     // warnings go to the log; the handler that was installed before is put back when the job goes.
     explicit ResizeSaveBase(std::shared_ptr<JobClock> clock = nullptr, bool tickTimer = true);
@@ -44,6 +54,10 @@ protected:
     bool MayStart() override;
     // Logs that the target was not written, so that a short run never passes for a save in silence.
     void OnRunIncomplete() override;
+    // A line of the ring written behind, when there is one.
+    ImageLine* GetOutputLine(std::int32_t row) override;
+    bool WriteOutputLine(ImageLine& line) override;
+    bool FinishOutput() override;
 
 private:
     // The output format's extension: the document's, else the output file's own.
@@ -54,8 +68,12 @@ private:
     // Moves the part file over the target; false (job failed, message logged) when it cannot.
     bool CommitPart();
     void InstallWriteFailureHandler();
+    // Ends the decoding ahead; a failed decode fails the job.
+    void EndReadAhead();
 
     ImageMessageHandler m_previousWarningHandler;
+    std::unique_ptr<ImageReadAhead> m_readAhead;
+    std::unique_ptr<ImageWriteBehind> m_writeBehind;
     bool m_begun = false;        // Begin was called: End owes the clean-up
     bool m_partCreated = false;  // the part file is ours to move or remove
 };

@@ -9,10 +9,6 @@
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_memory_limit.h"
 
-namespace {
-
-// A raster of the header's size in pixelType with unpadded rows; null (after logging) when the image is
-// beyond the memory limit, the Raster's sides or the allocator.
 std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType) {
     const std::uint32_t width = header.GetWidth();
     const std::uint32_t height = header.GetHeight();
@@ -26,6 +22,8 @@ std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pi
         wxLogError("%s", wxString::FromUTF8(OutOfMemoryMessage(width, height, pixelType).c_str()));
     return raster;
 }
+
+namespace {
 
 // Reads every row of an open reader into a new raster.
 ImageHandle ReadImage(ImageReader& reader, PixelFormat requested) {

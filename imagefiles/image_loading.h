@@ -3,9 +3,13 @@
 // RGB) or in one the caller asks for.
 #pragma once
 
+#include <memory>
+
 #include "foundation/base/pixel_format.h"
 #include "imagefiles/image_handle.h"
 
+class ImageHeader;
+class Raster;
 class Stream;
 
 // The decoded image in a handle that owns it, or an empty handle when the file cannot be read: no format
@@ -13,6 +17,11 @@ class Stream;
 // image is too large ("Out of memory (allocating %s, %u x %u pixels)" is logged). pixelType 0 asks for the
 // file's own format. The stream stays the caller's.
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType);
+
+// The raster that a load of the header's image in pixelType fills, with unpadded rows; null (after logging
+// "Out of memory (allocating %s, %u x %u pixels)") when the image is beyond the memory limit, a raster's
+// sides or the allocator.
+std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType);
 
 // The format LoadImageFile gives when asked for `requested` from a file stored in `fileType`.
 PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType);

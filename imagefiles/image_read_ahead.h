@@ -1,0 +1,72 @@
+// An image file decoded on a thread of its own, row after row, into the raster a whole load would give
+// (LoadImageFile), so that whoever uses the image works on its first rows while the rest is still being
+// decoded. Only the decoding thread touches the reader and the rows not yet decoded; a decoded row never
+// changes again.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "foundation/base/pixel_format.h"
+#include "foundation/base/stream.h"
+#include "imagefiles/image_handle.h"
+
+class ImageReader;
+
+class ImageReadAhead {
+public:
+    // Asked by the decoding thread before each row; it may wait (while a job is paused). False stops the
+    // decoding.
+    using KeepGoing = std::function<bool()>;
+    // Asked every few milliseconds while a row is awaited; true gives up waiting.
+    using StopWaiting = std::function<bool()>;
+
+    // Finds the reader, reads the header and makes the raster on the calling thread, then starts decoding.
+    // Null when any of that fails, reported as LoadImageFile reports it. pixelType 0 asks for the file's own
+    // format.
+    static std::unique_ptr<ImageReadAhead> Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing);
+    ImageReadAhead(const ImageReadAhead&) = delete;
+    ImageReadAhead& operator=(const ImageReadAhead&) = delete;
+    // Stops the decoding within a row and waits for its thread.
+    ~ImageReadAhead();
+
+    // The image being decoded; its rows are valid as WaitForRow says.
+    const ImageHandle& Image() const { return m_image; }
+    // The pixel format the load was asked for (the image cache's key for it).
+    PixelFormat RequestedType() const { return m_requestedType; }
+    // Waits until row y is decoded: true then; false when the decoding failed or stopped before it, or when
+    // stopWaiting answered true.
+    bool WaitForRow(int y, const StopWaiting& stopWaiting);
+    // Waits for the decoding to end; true when every row was decoded.
+    bool Finish();
+    // Stops the decoding within a row and waits for its thread; the rows left are not decoded.
+    void Stop();
+    // The decoding ended short because the file could not be read (not because it was stopped).
+    bool Failed() const;
+
+private:
+    ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> reader, ImageHandle image,
+                   PixelFormat requestedType, KeepGoing keepGoing);
+
+    void DecodeRows();
+    // Marks the decoding over, failed or not.
+    void EndDecoding(bool failed);
+
+    StreamPtr m_stream;
+    std::unique_ptr<ImageReader> m_reader;  // the decoding thread's alone once it runs
+    ImageHandle m_image;
+    PixelFormat m_requestedType;
+    KeepGoing m_keepGoing;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_rowDecoded;
+    std::atomic<int> m_rowsDecoded{0};
+    bool m_ended = false;   // guarded by m_mutex
+    bool m_failed = false;  // guarded by m_mutex
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,113 @@
+#include "imagefiles/image_write_behind.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "imagefiles/image_writer.h"
+
+namespace {
+
+// How often a waiting thread asks whether to give up.
+constexpr std::chrono::milliseconds kPollInterval{2};
+
+}  // namespace
+
+std::unique_ptr<ImageWriteBehind> ImageWriteBehind::Start(ImageWriter& writer, std::uint32_t width,
+                                                          PixelFormat pixelType, std::size_t lines,
+                                                          KeepGoing keepGoing) {
+    std::vector<std::unique_ptr<ImageLine>> ring;
+    for (std::size_t i = 0; i < std::max<std::size_t>(lines, 1); ++i) {
+        ring.push_back(std::make_unique<ImageLine>(width, pixelType));
+        if (!ring.back()->GetData())
+            return nullptr;
+    }
+    std::unique_ptr<ImageWriteBehind> queue(new ImageWriteBehind(writer, std::move(ring), std::move(keepGoing)));
+    try {
+        queue->m_thread = std::thread([raw = queue.get()] { raw->WriteRows(); });
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return queue;
+}
+
+ImageWriteBehind::ImageWriteBehind(ImageWriter& writer, std::vector<std::unique_ptr<ImageLine>> lines,
+                                   KeepGoing keepGoing)
+    : m_writer(writer), m_lines(std::move(lines)), m_keepGoing(std::move(keepGoing)) {}
+
+ImageWriteBehind::~ImageWriteBehind() { Stop(); }
+
+void ImageWriteBehind::WriteRows() {
+    std::unique_lock lock(m_mutex);
+    while (AwaitRow(lock)) {
+        ImageLine& line = *m_lines[m_first];
+        lock.unlock();
+        const bool written = (!m_keepGoing || m_keepGoing()) && m_writer.WriteRow(line);
+        lock.lock();
+        if (!written)
+            break;
+        m_first = (m_first + 1) % m_lines.size();
+        --m_queued;
+        m_changed.notify_all();
+    }
+    m_failed = m_failed || m_queued > 0 || m_stopping;
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool ImageWriteBehind::AwaitRow(std::unique_lock<std::mutex>& lock) {
+    m_changed.wait(lock, [this] { return m_stopping || m_queued > 0 || m_finishing; });
+    return !m_stopping && m_queued > 0;
+}
+
+ImageLine* ImageWriteBehind::NextLine(const StopWaiting& stopWaiting) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_ended || m_stopping)
+            return nullptr;
+        if (m_queued < m_lines.size())
+            return m_lines[(m_first + m_queued) % m_lines.size()].get();
+        if (!m_changed.wait_for(lock, kPollInterval, [this] { return m_ended || m_queued < m_lines.size(); })) {
+            lock.unlock();
+            if (stopWaiting && stopWaiting())
+                return nullptr;
+            lock.lock();
+        }
+    }
+}
+
+bool ImageWriteBehind::Queue() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_ended || m_queued == m_lines.size())
+            return false;
+        ++m_queued;
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+bool ImageWriteBehind::Finish() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finishing = true;
+    }
+    m_changed.notify_all();
+    EndThread();
+    const std::lock_guard lock(m_mutex);
+    return !m_failed;
+}
+
+void ImageWriteBehind::Stop() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    EndThread();
+}
+
+void ImageWriteBehind::EndThread() {
+    if (m_thread.joinable())
+        m_thread.join();
+}

@@ -1,0 +1,256 @@
+// A save stopped at each stage of its pipeline: while its input is still being decoded, while the method
+// resamples, and while the writer is busy with a row. Every way, the job's threads all end, no ".part" file
+// stays and the old target is kept.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "documents/filter_doc.h"
+#include "imagefiles/image_cache.h"
+#include "imagefiles/image_format.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_reader.h"
+#include "imagefiles/image_writer.h"
+#include "tests/documents/document_test_support.h"
+#include "tests/documents/resize_job_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kWidth = 64;
+constexpr std::uint32_t kHeight = 120;
+constexpr char kMagic[4] = {'G', 'A', 'T', 'E'};
+
+// The threads of this process.
+int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Holds the codec that reaches its row until the test opens it.
+class Gate {
+public:
+    void Close(std::int64_t row) {
+        std::lock_guard lock(m_mutex);
+        m_row = row;
+        m_reached = false;
+        m_open = false;
+    }
+    void Pass(std::int64_t row) {
+        std::unique_lock lock(m_mutex);
+        if (row != m_row)
+            return;
+        m_reached = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    // Waits until a codec waits at the gate; false when none does within the deadline.
+    bool AwaitArrival() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_reached; });
+    }
+    void Open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::int64_t m_row = -1;
+    bool m_reached = false;
+    bool m_open = true;
+};
+
+Gate g_readGate;
+Gate g_writeGate;
+
+// A raw 24-bit file: the magic, width and height (native u32), then the rows.
+class GateReader final : public ImageReader {
+protected:
+    int ReadHeader(ReadHeaderMode mode) override {
+        std::uint8_t fields[12];
+        if (GetStream().Read(fields, sizeof fields) != sizeof fields || std::memcmp(fields, kMagic, 4) != 0)
+            return Report(kImageReportError, "Not a gate file");
+        std::uint32_t width = 0, height = 0;
+        std::memcpy(&width, fields + 4, 4);
+        std::memcpy(&height, fields + 8, 4);
+        if (mode != ReadHeaderMode::Probe)
+            SetHeaderInfo(width, height, kPixelFormatRGB24, 72.0, 72.0);
+        return 0;
+    }
+    int ReadLine(ImageLine& line) override {
+        g_readGate.Pass(GetRow());
+        const std::size_t bytes = line.GetByteCount();
+        return GetStream().Read(line.GetData(), bytes) == bytes ? 0 : Report(kImageReportError, "Short file");
+    }
+};
+
+class GateWriter final : public ImageWriter {
+public:
+    std::span<const PixelFormat> GetPixelTypes() const override { return kTypes; }
+
+protected:
+    int BeginImage() override {
+        const std::uint32_t size[2] = {Header().GetWidth(), Header().GetHeight()};
+        return GetStream().Write(kMagic, 4) == 4 && GetStream().Write(size, 8) == 8 ? 0 : ReportWriteError();
+    }
+    int WriteLine(const ImageLine& line) override {
+        g_writeGate.Pass(GetRow());
+        const std::size_t bytes = line.GetByteCount();
+        return GetStream().Write(line.GetData(), bytes) == bytes ? 0 : ReportWriteError();
+    }
+    int EndImage() override { return 0; }
+
+private:
+    static constexpr PixelFormat kTypes[] = {kPixelFormatRGB24};
+};
+
+class GateFormat final : public ImageFormat {
+public:
+    const char* GetName() const override { return "Gate"; }
+    std::unique_ptr<ImageReader> CreateReader() const override { return std::make_unique<GateReader>(); }
+    std::unique_ptr<ImageWriter> CreateWriter() const override { return std::make_unique<GateWriter>(); }
+    const char* GetExtensions() const override { return "gat"; }
+    std::uint32_t GetMacType() const override { return MacFileType("GATE"); }
+};
+
+std::unique_ptr<ImageFormat> CreateGateFormat() { return std::make_unique<GateFormat>(); }
+
+void WriteGateFile(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    const std::uint32_t size[2] = {kWidth, kHeight};
+    out.write(kMagic, 4);
+    out.write(reinterpret_cast<const char*>(size), 8);
+    for (std::uint32_t i = 0; i < kWidth * kHeight * 3; ++i)
+        out.put(static_cast<char>(i * 13));
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+enum class Stage { Decoding, Resampling, Writing };
+
+class SavePipelineAbortTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        ImageFormatRegistry::Register(&CreateGateFormat);
+        WriteGateFile(FilePath("in.gat"));
+    }
+    void TearDown() override {
+        g_readGate.Open();
+        g_writeGate.Open();
+        DocumentTest::TearDown();
+    }
+};
+
+TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarget) {
+    for (const Stage stage : {Stage::Decoding, Stage::Resampling, Stage::Writing}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        const fs::path target = FilePath("out.gat");
+        std::ofstream(target, std::ios::binary) << "the old target";
+        GetImageCache().Clear();  // so that the input is decoded by the job
+        FilterDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(3 * kWidth, UnitPixels);
+        doc.SetHeight(3 * kHeight, UnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(target.string())));
+        doc.SetFileExistsAction(FileExistsOverwrite);
+        if (stage == Stage::Decoding)
+            g_readGate.Close(kHeight / 2);
+        if (stage == Stage::Writing)
+            g_writeGate.Close(10);
+
+        const int threadsBefore = ThreadCount();
+        auto report = std::make_shared<JobReport>();
+        auto* job = new TestSaveJob(report);
+        job->BeginProgress();
+        if (stage == Stage::Resampling)
+            job->Pause();  // held at the method's first poll, its input and output open
+        job->Start(doc, true);
+        if (stage == Stage::Decoding) {
+            ASSERT_TRUE(g_readGate.AwaitArrival());
+        }
+        if (stage == Stage::Writing) {
+            ASSERT_TRUE(g_writeGate.AwaitArrival());
+        }
+        for (int i = 0; i < 20000 && !fs::exists(FilePath("out.gat.part")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(fs::exists(FilePath("out.gat.part")));
+        job->Abort();
+        // A codec finishes the row it is in; then every stage sees the stop.
+        g_readGate.Open();
+        g_writeGate.Open();
+        EXPECT_FALSE(report->Wait());
+        job->Destroy();
+        EXPECT_EQ(ThreadCount(), threadsBefore);
+        EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
+        EXPECT_EQ(ReadFile(target), "the old target");
+    }
+}
+
+// The stages overlap: the writer is handed rows while the input's last row is still being decoded.
+TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+    doc.SetMethodByIndex(0);
+    doc.SetWidth(kWidth / 2, UnitPixels);
+    doc.SetHeight(kHeight / 2, UnitPixels);
+    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("half.gat").string())));
+    g_readGate.Close(kHeight - 1);
+    g_writeGate.Close(5);
+    auto report = std::make_shared<JobReport>();
+    auto* job = new TestSaveJob(report);
+    job->BeginProgress();
+    job->Start(doc, true);
+    EXPECT_TRUE(g_readGate.AwaitArrival());
+    EXPECT_TRUE(g_writeGate.AwaitArrival());
+    g_readGate.Open();
+    g_writeGate.Open();
+    EXPECT_TRUE(report->Wait());
+    job->Destroy();
+    EXPECT_EQ(ReadFile(FilePath("half.gat")).size(), 12u + 3u * (kWidth / 2) * (kHeight / 2));
+}
+
+// Left to run, the pipeline writes what a save without one writes (run on this thread, a save reads,
+// resamples and writes in turn).
+TEST_F(SavePipelineAbortTest, AnUnstoppedPipelineWritesWhatASaveInTurnWrites) {
+    for (const bool threaded : {false, true}) {
+        GetImageCache().Clear();
+        FilterDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(3 * kWidth - 7, UnitPixels);
+        doc.SetHeight(3 * kHeight + 5, UnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(threaded ? "b.gat" : "a.gat").string())));
+        auto report = std::make_shared<JobReport>();
+        auto* job = new TestSaveJob(report);
+        job->BeginProgress();
+        job->Start(doc, threaded);
+        EXPECT_TRUE(threaded ? report->Wait() : job->Succeeded());
+        job->Destroy();
+    }
+    const std::string inTurn = ReadFile(FilePath("a.gat"));
+    EXPECT_EQ(inTurn.size(), 12u + 3u * (3 * kWidth - 7) * (3 * kHeight + 5));
+    EXPECT_TRUE(ReadFile(FilePath("b.gat")) == inTurn);
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The two ends of a save's pipeline: an input decoded ahead on its own thread, and rows written behind on
+// another. Each delivers exactly what the plain load or the plain writer would, in order; a failure or a
+// stop ends its thread within a row.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <vector>
+
+#include "foundation/base/raster.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_loading.h"
+#include "imagefiles/image_read_ahead.h"
+#include "imagefiles/image_report.h"
+#include "imagefiles/image_write_behind.h"
+#include "imagefiles/image_writer.h"
+#include "tests/imagefiles/test_image_formats.h"
+
+namespace {
+
+constexpr std::uint32_t kWidth = 37;
+constexpr std::uint32_t kHeight = 300;
+
+// The threads of this process.
+int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+std::vector<std::uint8_t> Rows(std::uint32_t height) {
+    std::vector<std::uint8_t> rows(std::size_t{kWidth} * 3 * height);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i * 7 + i / 111);
+    return rows;
+}
+
+class ImagePipelineStagesTest : public testing::Test {
+protected:
+    void SetUp() override { RegisterProgramTestFormats(); }
+    void TearDown() override { ImageFormatRegistry::UnregisterAll(); }
+
+    // A raw 24-bit file of kWidth x height pixels in a test stream; with `cut`, that many bytes go missing
+    // from its end.
+    static std::shared_ptr<TestStreamState> RawFile(std::uint32_t height, std::size_t cut = 0) {
+        ImageHeader header;
+        header.Set(kWidth, height, kPixelFormatRGB24, 72, 72);
+        auto state = std::make_shared<TestStreamState>();
+        state->bytes = MakeRawFile(ProgramFormatSpecs()[0].magic, header, Rows(height));
+        state->bytes.resize(state->bytes.size() - cut);
+        return state;
+    }
+};
+
+TEST_F(ImagePipelineStagesTest, ReadAheadGivesTheRowsOfAWholeLoadInEveryType) {
+    for (const PixelFormat type : {kPixelFormatNone, kPixelFormatRGB48, kPixelFormatGrey8}) {
+        SCOPED_TRACE(type);
+        const ImageHandle whole = LoadImageFile(TestStream::OpenOwned(RawFile(kHeight)).get(), type);
+        ASSERT_TRUE(whole.IsOk());
+        std::unique_ptr<ImageReadAhead> load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight)), type, {});
+        ASSERT_TRUE(load);
+        EXPECT_EQ(load->RequestedType(), type);
+        ASSERT_EQ(load->Image().GetPixelType(), whole.GetPixelType());
+        const std::size_t rowBytes = ImageLine::ByteCount(kWidth, whole.GetPixelType());
+        // Rows read as soon as each is there, the last one first.
+        for (int y = static_cast<int>(kHeight) - 1; y >= 0; --y) {
+            ASSERT_TRUE(load->WaitForRow(y, {}));
+            EXPECT_EQ(std::memcmp(load->Image().GetRow(y), whole.GetRow(y), rowBytes), 0) << y;
+        }
+        EXPECT_TRUE(load->Finish());
+        EXPECT_FALSE(load->Failed());
+    }
+}
+
+TEST_F(ImagePipelineStagesTest, ReadAheadOfADamagedFileFailsAfterItsLastGoodRow) {
+    const int before = ThreadCount();
+    // Two rows and a bit missing: the last full row is kHeight - 3.
+    std::unique_ptr<ImageReadAhead> load =
+        ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight, kWidth * 3 * 2 + 5)), kPixelFormatNone, {});
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->WaitForRow(kHeight - 4, {}));
+    EXPECT_FALSE(load->WaitForRow(kHeight - 1, {}));
+    EXPECT_FALSE(load->Finish());
+    EXPECT_TRUE(load->Failed());
+    EXPECT_EQ(ThreadCount(), before);
+    // Nothing decodes at all: no load.
+    EXPECT_FALSE(ImageReadAhead::Start(TestStream::OpenOwned(std::make_shared<TestStreamState>()), kPixelFormatNone, {}));
+}
+
+TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsStopped) {
+    const int before = ThreadCount();
+    std::atomic<bool> keepGoing{true};
+    std::atomic<int> rowsAsked{0};
+    std::unique_ptr<ImageReadAhead> load =
+        ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight)), kPixelFormatNone, [&] {
+            // The decoding is held after its first rows, as a paused job holds it.
+            while (++rowsAsked > 10 && keepGoing)
+                std::this_thread::yield();
+            return keepGoing.load();
+        });
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->WaitForRow(5, {}));
+    // A row that does not come: the waiter's own stop ends the wait.
+    std::atomic<int> polls{0};
+    EXPECT_FALSE(load->WaitForRow(kHeight - 1, [&] { return ++polls == 3; }));
+    keepGoing = false;
+    EXPECT_FALSE(load->Finish());
+    EXPECT_FALSE(load->Failed());
+    EXPECT_FALSE(load->WaitForRow(kHeight - 1, {}));
+    EXPECT_EQ(ThreadCount(), before);
+    // Dropped part way, a load stops and takes its thread with it.
+    load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight)), kPixelFormatNone, {});
+    load.reset();
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+// A raw writer over a test stream, begun on a kWidth x height 24-bit image.
+struct BegunWriter {
+    explicit BegunWriter(std::uint32_t height) : state(std::make_shared<TestStreamState>()) {
+        writer = CreateRawWriter(ProgramFormatSpecs()[0].magic, {kPixelFormatRGB24});
+        ImageHeader header;
+        header.Set(kWidth, height, kPixelFormatRGB24, 72, 72);
+        EXPECT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
+    }
+
+    std::shared_ptr<TestStreamState> state;
+    std::unique_ptr<ImageWriter> writer;
+};
+
+// Queues the rows of Rows(height) one by one; answers how many were taken.
+std::uint32_t QueueRows(ImageWriteBehind& queue, std::uint32_t height) {
+    const std::vector<std::uint8_t> rows = Rows(height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        ImageLine* line = queue.NextLine({});
+        if (!line)
+            return y;
+        std::memcpy(line->GetData(), rows.data() + std::size_t{y} * kWidth * 3, kWidth * 3);
+        if (!queue.Queue())
+            return y;
+    }
+    return height;
+}
+
+TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
+    const int before = ThreadCount();
+    for (const std::size_t lines : {1u, 4u, 16u}) {
+        SCOPED_TRACE(lines);
+        BegunWriter direct(kHeight);
+        const std::vector<std::uint8_t> rows = Rows(kHeight);
+        for (std::uint32_t y = 0; y < kHeight; ++y)
+            ASSERT_TRUE(direct.writer->WriteRow(ImageLine(kWidth, kPixelFormatRGB24,
+                                                          const_cast<std::uint8_t*>(rows.data()) + y * kWidth * 3)));
+        ASSERT_TRUE(direct.writer->Finish());
+
+        BegunWriter behind(kHeight);
+        std::unique_ptr<ImageWriteBehind> queue =
+            ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, lines, {});
+        ASSERT_TRUE(queue);
+        EXPECT_EQ(QueueRows(*queue, kHeight), kHeight);
+        EXPECT_TRUE(queue->Finish());
+        EXPECT_EQ(behind.writer->GetRow(), kHeight);
+        ASSERT_TRUE(behind.writer->Finish());
+        EXPECT_EQ(behind.state->bytes, direct.state->bytes);
+    }
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows) {
+    const int before = ThreadCount();
+    BegunWriter behind(kHeight);
+    std::unique_ptr<ImageWriteBehind> queue =
+        ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, {});
+    ASSERT_TRUE(queue);
+    // A short write, not retried (no write-failure handler): the writer refuses the row.
+    behind.state->shortNextWrite = 3;
+    EXPECT_LT(QueueRows(*queue, kHeight), kHeight);
+    EXPECT_FALSE(queue->Finish());
+    EXPECT_LT(behind.writer->GetRow(), kHeight);
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) {
+    const int before = ThreadCount();
+    for (const bool byStop : {false, true}) {
+        SCOPED_TRACE(byStop);
+        BegunWriter behind(kHeight);
+        std::atomic<bool> held{true};
+        std::atomic<bool> holding{false};
+        // The writing thread is held before its third row, as a paused job holds it.
+        std::atomic<int> rows{0};
+        std::unique_ptr<ImageWriteBehind> queue =
+            ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, [&] {
+                if (++rows < 3)
+                    return true;
+                holding = true;
+                while (held)
+                    std::this_thread::yield();
+                return !byStop;
+            });
+        ASSERT_TRUE(queue);
+        // The ring fills behind the held row; the producer's own stop ends its wait for a free line.
+        std::uint32_t queued = 0;
+        for (; queued < kHeight; ++queued) {
+            ImageLine* line = queue->NextLine([&] { return holding.load(); });
+            if (!line)
+                break;
+            ASSERT_TRUE(queue->Queue());
+        }
+        EXPECT_EQ(queued, 2u + 4u);
+        held = false;
+        if (byStop) {
+            EXPECT_FALSE(queue->Finish());
+            EXPECT_EQ(behind.writer->GetRow(), 2u);
+        } else {
+            queue->Stop();
+            EXPECT_LE(behind.writer->GetRow(), queued);
+        }
+        EXPECT_EQ(queue->NextLine({}), nullptr);
+        queue.reset();
+    }
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+}  // namespace
