@@ -81,6 +81,8 @@ test-asan: deps test-locales
 # The layers that run jobs and threads, under ThreadSanitizer: too slow for every run, so kept out of `make test`.
 # The benchmarks stay configured so that the document tests can run the headless job runner as well.
 TSAN_TEST_PROGRAMS := engine_tests documents_tests
+# A save's pipeline stages, each on its own thread.
+TSAN_TEST_PROGRAMS += imagefiles_tests
 # The navigator's preview thread, in the display-free application library.
 TSAN_TEST_PROGRAMS += app_core_tests
 test-tsan: deps test-locales
@@ -88,7 +90,7 @@ test-tsan: deps test-locales
 	    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=ON
 	cmake --build $(TSAN_DIR) --target $(TSAN_TEST_PROGRAMS) -j $(JOBS)
 	cd $(TSAN_DIR) && LOCPATH=$(TEST_LOCALES) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	    ctest --output-on-failure -j $(JOBS) -L '^(engine|documents|app_core)$$'
+	    ctest --output-on-failure -j $(JOBS) -L '^(engine|imagefiles|documents|app_core)$$'
 
 # The libFuzzer targets: clang, with coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz-build: deps

@@ -16,6 +16,7 @@
 #include "engine/filter.h"
 #include "engine/filter_registry.h"
 #include "foundation/base/file_stream.h"
+#include "imagefiles/image_cache.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_header.h"
 #include "imagefiles/image_line.h"
@@ -301,16 +302,34 @@ TEST_F(ResizeSaveBaseTest, StalePartFileIsReplacedButALinkIsNeverFollowed) {
     EXPECT_FALSE(fs::exists(FilePath("out.tga")));
 }
 
+// Inline the input is read whole before the run; on a worker it is decoded while the method runs, and
+// fails part way: either way the same messages, and nothing written.
 TEST_F(ResizeSaveBaseTest, UnreadableInputFailsWithoutWritingAnything) {
-    FilterDoc doc;
-    Prepare(doc, "out.tga");
-    WriteGreyTga(FilePath("in.tga"), 8, 6, PositionValue, true);
-    TouchLater(FilePath("in.tga"), 10);
-    LogRecorder log;
-    EXPECT_FALSE(RunInline(doc));
-    EXPECT_EQ(log.CountContaining("Unable to open file '" + FilePath("in.tga").string() + "'."), 1u);
-    EXPECT_FALSE(fs::exists(FilePath("out.tga")));
-    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded);
+        GetImageCache().Clear();
+        FilterDoc doc;
+        Prepare(doc, "out.tga", FileExistsOverwrite, 64, 48);
+        WriteGreyTga(FilePath("in.tga"), 64, 48, PositionValue, true);
+        TouchLater(FilePath("in.tga"), threaded ? 20 : 10);
+        LogRecorder log;
+        if (threaded) {
+            auto report = std::make_shared<JobReport>();
+            auto* job = new TestSaveJob(report);
+            job->BeginProgress();
+            job->Start(doc, true);
+            EXPECT_FALSE(report->Wait());
+            job->Destroy();
+            wxLog::FlushActive();
+        } else {
+            EXPECT_FALSE(RunInline(doc));
+        }
+        const std::string input = FilePath("in.tga").string();
+        EXPECT_EQ(log.CountContaining("Could not open file '" + input + "'."), 1u);
+        EXPECT_EQ(log.CountContaining("Unable to open file '" + input + "'."), 1u);
+        EXPECT_FALSE(fs::exists(FilePath("out.tga")));
+        EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+    }
 }
 
 TEST_F(ResizeSaveBaseTest, BottomUpWriterStoresTheImageTheRightWayUp) {
