@@ -132,11 +132,11 @@ protected:
     std::unique_ptr<ImageLine>& OutputLine() { return m_outputLine; }
     bool HasSourceRect() const { return m_sourceRect != nullptr; }
     void SetRects(const FloatRect& source, const IntRect& target);
-    // Whether the method's rows for the job's rectangles, with two rows of the writer's, stay within the image
-    // memory limit; otherwise logs the translated out-of-memory message. Checked before a run, after the
-    // source and the rectangles are set: on Linux an allocation beyond the memory succeeds and the process is
-    // killed part way, when the memory is touched.
-    bool WorkingMemoryFits(std::uint64_t writerRowBytes) const;
+    // Whether the method's rows for the job's rectangles, with writerRows rows of the writer's, stay within
+    // the image memory limit; otherwise logs the translated out-of-memory message. Checked before a run,
+    // after the source and the rectangles are set: on Linux an allocation beyond the memory succeeds and the
+    // process is killed part way, when the memory is touched.
+    bool WorkingMemoryFits(std::uint64_t writerRowBytes, std::uint64_t writerRows = 2) const;
 
 private:
     friend class MyThread;

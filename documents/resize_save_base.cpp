@@ -101,7 +101,8 @@ bool ResizeSaveBase::Begin() {
     }
     SetSource(std::move(source));
     SetSink(std::make_unique<DocRowIO>(*this, header->GetPixelType()));
-    if (!WorkingMemoryFits(header->GetBytesPerRow()))
+    // On a worker, the rows waiting for the writer count too.
+    if (!WorkingMemoryFits(header->GetBytesPerRow(), wxThread::IsMain() ? 2 : 2 + kRowsWrittenBehind))
         return false;
     return OpenOutput(*header);
 }

@@ -1,8 +1,8 @@
 #include "imagefiles/image_read_ahead.h"
 
+#include <wx/log.h>
 #include <chrono>
 #include <system_error>
-#include <wx/log.h>
 
 #include "foundation/base/raster.h"
 #include "foundation/i18n/translate.h"
@@ -18,8 +18,7 @@ constexpr std::chrono::milliseconds kPollInterval{2};
 
 }  // namespace
 
-std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFormat pixelType,
-                                                      KeepGoing keepGoing) {
+std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing) {
     if (!stream)
         return nullptr;
     std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream.get());
@@ -34,9 +33,8 @@ std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFor
         DeleteImageReader(reader);
         return nullptr;
     }
-    std::unique_ptr<ImageReadAhead> load(new ImageReadAhead(std::move(stream), std::move(reader),
-                                                            ImageHandle(std::move(raster)), pixelType,
-                                                            std::move(keepGoing)));
+    std::unique_ptr<ImageReadAhead> load(new ImageReadAhead(
+        std::move(stream), std::move(reader), ImageHandle(std::move(raster)), pixelType, std::move(keepGoing)));
     try {
         load->m_thread = std::thread([raw = load.get()] { raw->DecodeRows(); });
     } catch (const std::system_error&) {

@@ -49,8 +49,8 @@ public:
     bool Failed() const;
 
 private:
-    ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> reader, ImageHandle image,
-                   PixelFormat requestedType, KeepGoing keepGoing);
+    ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> reader, ImageHandle image, PixelFormat requestedType,
+                   KeepGoing keepGoing);
 
     void DecodeRows();
     // Marks the decoding over, failed or not.
@@ -65,7 +65,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_rowDecoded;
     std::atomic<int> m_rowsDecoded{0};
-    bool m_ended = false;   // guarded by m_mutex
+    bool m_ended = false;  // guarded by m_mutex
     bool m_failed = false;  // guarded by m_mutex
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

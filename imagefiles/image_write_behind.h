@@ -58,11 +58,11 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::size_t m_first = 0;   // the oldest queued line; guarded by m_mutex
+    std::size_t m_first = 0;  // the oldest queued line; guarded by m_mutex
     std::size_t m_queued = 0;  // guarded by m_mutex
     bool m_finishing = false;  // no more rows come; guarded by m_mutex
-    bool m_stopping = false;   // guarded by m_mutex
-    bool m_ended = false;      // the writing thread has stopped taking rows; guarded by m_mutex
-    bool m_failed = false;     // the writer refused a row or the writing stopped; guarded by m_mutex
+    bool m_stopping = false;  // guarded by m_mutex
+    bool m_ended = false;  // the writing thread has stopped taking rows; guarded by m_mutex
+    bool m_failed = false;  // the writer refused a row or the writing stopped; guarded by m_mutex
     std::thread m_thread;
 };

@@ -69,7 +69,8 @@ std::uint16_t Sample(std::uint32_t x, std::uint32_t y, std::uint32_t channel) {
 }
 
 void WriteInput(const fs::path& path, PixelFormat type) {
-    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor(path.extension().string().substr(1).c_str());
+    std::unique_ptr<ImageWriter> writer =
+        ImageFormatRegistry::CreateWriterFor(path.extension().string().substr(1).c_str());
     ASSERT_TRUE(writer);
     ImageHeader header;
     header.Set(kInputWidth, kInputHeight, type, 72, 72);

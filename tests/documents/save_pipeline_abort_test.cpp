@@ -3,10 +3,10 @@
 // stays and the old target is kept.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <mutex>

@@ -3,9 +3,9 @@
 // stop ends its thread within a row.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <atomic>
 #include <cstring>
-#include <dirent.h>
 #include <vector>
 
 #include "foundation/base/raster.h"
@@ -89,7 +89,8 @@ TEST_F(ImagePipelineStagesTest, ReadAheadOfADamagedFileFailsAfterItsLastGoodRow)
     EXPECT_TRUE(load->Failed());
     EXPECT_EQ(ThreadCount(), before);
     // Nothing decodes at all: no load.
-    EXPECT_FALSE(ImageReadAhead::Start(TestStream::OpenOwned(std::make_shared<TestStreamState>()), kPixelFormatNone, {}));
+    EXPECT_FALSE(
+        ImageReadAhead::Start(TestStream::OpenOwned(std::make_shared<TestStreamState>()), kPixelFormatNone, {}));
 }
 
 TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsStopped) {
@@ -153,8 +154,8 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
         BegunWriter direct(kHeight);
         const std::vector<std::uint8_t> rows = Rows(kHeight);
         for (std::uint32_t y = 0; y < kHeight; ++y)
-            ASSERT_TRUE(direct.writer->WriteRow(ImageLine(kWidth, kPixelFormatRGB24,
-                                                          const_cast<std::uint8_t*>(rows.data()) + y * kWidth * 3)));
+            ASSERT_TRUE(direct.writer->WriteRow(
+                ImageLine(kWidth, kPixelFormatRGB24, const_cast<std::uint8_t*>(rows.data()) + y * kWidth * 3)));
         ASSERT_TRUE(direct.writer->Finish());
 
         BegunWriter behind(kHeight);
@@ -173,8 +174,7 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
 TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows) {
     const int before = ThreadCount();
     BegunWriter behind(kHeight);
-    std::unique_ptr<ImageWriteBehind> queue =
-        ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, {});
+    std::unique_ptr<ImageWriteBehind> queue = ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, {});
     ASSERT_TRUE(queue);
     // A short write, not retried (no write-failure handler): the writer refuses the row.
     behind.state->shortNextWrite = 3;
