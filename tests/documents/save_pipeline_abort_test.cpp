@@ -29,8 +29,10 @@ constexpr std::uint32_t kWidth = 64;
 constexpr std::uint32_t kHeight = 120;
 constexpr char kMagic[4] = {'G', 'A', 'T', 'E'};
 
-// The threads of this process.
+// The threads of this process. A thread is started and joined first, so that a helper thread the process
+// starts with its first one (ThreadSanitizer's) is counted before and after alike.
 int ThreadCount() {
+    std::thread([] {}).join();
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
         while (const dirent* entry = readdir(tasks))

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "foundation/base/raster.h"
@@ -22,8 +23,10 @@ namespace {
 constexpr std::uint32_t kWidth = 37;
 constexpr std::uint32_t kHeight = 300;
 
-// The threads of this process.
+// The threads of this process. A thread is started and joined first, so that a helper thread the process
+// starts with its first one (ThreadSanitizer's) is counted before and after alike.
 int ThreadCount() {
+    std::thread([] {}).join();
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
         while (const dirent* entry = readdir(tasks))
