@@ -21,7 +21,9 @@ std::size_t TestStream::Read(void* buffer, std::size_t n) {
     auto& bytes = m_state->bytes;
     const std::size_t available = bytes.size() - std::min<std::size_t>(m_state->position, bytes.size());
     const std::size_t count = std::min(n, available);
-    std::memcpy(buffer, bytes.data() + m_state->position, count);
+    // An empty stream has no bytes to copy from, not even none.
+    if (count > 0)
+        std::memcpy(buffer, bytes.data() + m_state->position, count);
     m_state->position += count;
     return count;
 }
@@ -36,7 +38,8 @@ std::size_t TestStream::Write(const void* buffer, std::size_t n) {
     const std::size_t end = static_cast<std::size_t>(m_state->position) + count;
     if (bytes.size() < end)
         bytes.resize(end);
-    std::memcpy(bytes.data() + m_state->position, buffer, count);
+    if (count > 0)
+        std::memcpy(bytes.data() + m_state->position, buffer, count);
     m_state->position = end;
     return count;
 }
