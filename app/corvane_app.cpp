@@ -190,6 +190,11 @@ bool CorvaneApp::CloseBatch() {
         return false;
     if (!m_batchMode)
         return true;
+    // A batch saved under a name joins the recent batches as it closes: "BatchWasOpen" reopens the most recent
+    // one at the next start, which must be this batch rather than one opened before it.
+    const wxString path = m_currentBatch->GetFilename();
+    if (!path.empty() && wxFileName::FileExists(path))
+        GetRecentBatches().AddFileToHistory(path);
     StopPreview();
     SetCurrentBatch(nullptr, true);
     return true;

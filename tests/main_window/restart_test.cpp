@@ -1,65 +1,78 @@
-// Two processes sharing one home, run one after the other by ctest (ORVALE_RESTART_STEP 1, then 2): what the
-// first run chooses and saves is what the second run starts with.
+// Two processes sharing one home, run one after the other by ctest (steps "restart-1", then "restart-2"): what
+// the first run chooses and saves is what the second run starts with.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 
+#include "app/core/batch_menu_states.h"
+#include "app/core/main_commands.h"
 #include "app/core/prompt.h"
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
 #include "documents/batch_doc.h"
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/languages_menu.h"
+#include "foundation/settings/app_setting_keys.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/screenshot.h"
+#include "main_window/process_step.h"
 
 namespace {
 
-bool IsStep(const char* step) {
-    const char* current = std::getenv("ORVALE_RESTART_STEP");
-    return current && std::string(current) == step;
+int BatchMenuId(BatchMenuItem item) {
+    return static_cast<int>(CmdFirstBatch) + item;
 }
 
 wxString BatchPath() {
     return wxString::FromUTF8(std::getenv("ORVALE_TEST_HOME")) + "/holiday.ovb";
 }
 
-TEST(RestartTest, FirstRunChoosesGermanAndLeavesABatchOpen) {
-    if (!IsStep("1"))
-        GTEST_SKIP() << "the first of two processes (ORVALE_RESTART_STEP=1)";
+// Started with --batch: German is chosen, the example image shown since the start joins the batch, the batch
+// is saved under a name through Batch > Save As, and the program quits through its menu.
+TEST(RestartTest, FirstRunChoosesGermanAndLeavesASavedBatchOpen) {
+    if (!IsProcessStep("restart-1"))
+        GTEST_SKIP() << "the first of two processes (ORVALE_PROCESS_STEP=restart-1)";
     CorvaneApp& app = wxGetApp();
-    ASSERT_TRUE(app.IsBatchMode());  // started with --batch
+    MainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(app.IsBatchMode());
 
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
-    prompt.AnswerMessage(wxOK);
+    prompt.AnswerMessage(wxOK);  // the change takes effect at the next start
     const LanguagesMenuModel& languages = *GetLanguagesMenu();
     const int german = FindLanguageIndex("de_DE", false);
-    PostMenuCommand(app.GetMainFrame(), languages.items.at(german).id);
+    PostMenuCommand(frame, languages.items.at(german).id);
     ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
 
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));  // the example image
+    PostMenuCommand(frame, BatchMenuId(BatchMenuAddPendingImage));
     BatchDoc& batch = *app.GetCurrentBatch();
-    ASSERT_TRUE(batch.AddImage(app.GetMainFrame()->GetExampleImagePath().GetFullPath(), *app.GetCurrentMethod()));
-    ASSERT_TRUE(batch.DoSaveDocument(BatchPath()));
-    batch.SetFilename(BatchPath(), false);
-    batch.Modify(false);
-    app.GetRecentBatches().AddFileToHistory(BatchPath());
-    // Quit as the menu does: a close that may be cancelled. The example image shown since the start is not
-    // added to the batch.
-    prompt.AnswerMessage(wxNO, "not in the batch");
-    app.GetMainFrame()->Close(false);
+    ASSERT_TRUE(PumpUntil([&batch] { return batch.GetEntryCount() == 1; }));
+    prompt.AnswerFile(BatchPath(), 0, "Save Batch As");
+    PostMenuCommand(frame, BatchMenuId(BatchMenuSaveAs));
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+    ASSERT_TRUE(wxFileName::FileExists(BatchPath()));
+
+    PostMenuCommand(frame, wxID_EXIT);
     EXPECT_TRUE(PumpUntil([&app] { return app.GetTopWindow() == nullptr || !app.GetTopWindow()->IsShown(); }));
 }
 
 TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
-    if (!IsStep("2"))
-        GTEST_SKIP() << "the second of two processes (ORVALE_RESTART_STEP=2)";
+    if (!IsProcessStep("restart-2"))
+        GTEST_SKIP() << "the second of two processes (ORVALE_PROCESS_STEP=restart-2)";
     CorvaneApp& app = wxGetApp();
+    bool batchWasOpen = false;
+    EXPECT_TRUE(app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen));
+    EXPECT_TRUE(batchWasOpen);
     EXPECT_EQ(app.GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
     ASSERT_TRUE(app.IsBatchMode());
     EXPECT_EQ(app.GetCurrentBatch()->GetFilename(), BatchPath());
     EXPECT_EQ(app.GetCurrentBatch()->GetEntryCount(), 1u);
+    SettleWindow(app.GetMainFrame());
+    SaveScreenshot(app.GetMainFrame(), "main_window_german_batch");
 }
 
 }  // namespace

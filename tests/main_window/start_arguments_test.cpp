@@ -1,0 +1,78 @@
+// The program started with arguments, each start a process of its own run by ctest (see ORVALE_PROCESS_STEP):
+// a file named relative to the working folder, and "--noversion" ahead of a start-mode switch.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+#include <wx/fileconf.h>
+#include <wx/filehistory.h>
+
+#include "app/core/prompt.h"
+#include "app/corvane_app.h"
+#include "app/main_frame.h"
+#include "documents/batch_doc.h"
+#include "documents/filter_doc.h"
+#include "foundation/settings/config_scope.h"
+#include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/event_pump.h"
+#include "main_window/process_step.h"
+
+namespace {
+
+// The file the first run was given as "sub/photo.png", from the working folder both runs start in.
+wxString GivenPhoto() {
+    return wxString::FromUTF8((std::filesystem::current_path() / "sub" / "photo.png").c_str());
+}
+
+TEST(GivenFileTest, FirstRunOpensTheRelativePathInsteadOfTheExample) {
+    if (!IsProcessStep("given-file-1"))
+        GTEST_SKIP() << "the first of two processes (ORVALE_PROCESS_STEP=given-file-1)";
+    CorvaneApp& app = wxGetApp();
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetMainFrame()->GetTitle() == "photo.png"; }));
+    PumpEvents();  // whatever else start-up queued
+    EXPECT_EQ(app.GetMainFrame()->GetTitle(), "photo.png");
+    EXPECT_FALSE(app.IsBatchMode());
+    ASSERT_NE(app.GetSelectedImageDoc(), nullptr);
+    EXPECT_EQ(app.GetSelectedImageDoc()->GetFilename(), GivenPhoto());
+    // The example image would have joined the recent images had it opened.
+    ASSERT_EQ(app.GetRecentImages().GetCount(), 1u);
+    EXPECT_EQ(app.GetRecentImages().GetHistoryFile(0), GivenPhoto());
+
+    PostMenuCommand(app.GetMainFrame(), wxID_EXIT);
+    EXPECT_TRUE(PumpUntil([&app] { return app.GetTopWindow() == nullptr || !app.GetTopWindow()->IsShown(); }));
+}
+
+TEST(GivenFileTest, SecondRunFindsTheAbsolutePathAmongTheRecentImages) {
+    if (!IsProcessStep("given-file-2"))
+        GTEST_SKIP() << "the second of two processes (ORVALE_PROCESS_STEP=given-file-2)";
+    const auto config = OpenProductConfig();
+    ASSERT_TRUE(config);
+    config->SetPath("/Recent Images");
+    std::vector<wxString> stored;
+    for (int i = 1; i <= 9; ++i) {
+        const wxString path = config->Read(wxString::Format("file%d", i));
+        if (!path.empty())
+            stored.push_back(path);
+    }
+    EXPECT_EQ(stored, std::vector<wxString>{GivenPhoto()});
+}
+
+// "--noversion --batch": the switch after "--noversion" still counts, and the product title that names the
+// window while nothing is open carries no version number.
+TEST(NoVersionTest, TitlesLeaveOutTheVersionAndTheNextSwitchCounts) {
+    if (!IsProcessStep("no-version"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=no-version)";
+    CorvaneApp& app = wxGetApp();
+    EXPECT_TRUE(app.IsBatchMode());
+    EXPECT_EQ(app.GetTitle().utf8_string(), app.GetProductName().utf8_string());
+
+    // Batch > Close back to normal mode with nothing open: the window carries the product title.
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));  // the example image
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxNO, "not in the batch");
+    ASSERT_TRUE(app.CloseBatch());
+    EXPECT_FALSE(app.IsBatchMode());
+    EXPECT_EQ(app.GetMainFrame()->GetTitle().utf8_string(), app.GetProductName().utf8_string());
+}
+
+}  // namespace
