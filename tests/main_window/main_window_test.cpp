@@ -10,6 +10,7 @@
 #include <wx/toolbar.h>
 
 #include "app/batch_view.h"
+#include "app/core/batch_menu_states.h"
 #include "app/core/main_commands.h"
 #include "app/core/toolbar_mode.h"
 #include "app/corvane_app.h"
@@ -221,6 +222,28 @@ TEST_F(MainWindowTest, QuitWithAModifiedBatchCanBeCancelled) {
     EXPECT_TRUE(App().IsBatchMode());
     bool written = false;
     EXPECT_FALSE(App().GetSettingsStore()->ReadBool(SettingBatchWasOpen, written));
+}
+
+// A batch saved under a name goes first in the recent batches when it closes, ahead of one saved before it:
+// the next start reopens the batch the user worked on last.
+TEST_F(MainWindowTest, ClosingASavedBatchPutsItFirstAmongTheRecentBatches) {
+    const auto batchItem = [](BatchMenuItem item) { return static_cast<int>(CmdFirstBatch) + item; };
+    for (const char* name : {"older.ovb", "newer.ovb"}) {
+        PostMenuCommand(&Frame(), batchItem(BatchMenuNew));
+        ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
+        ASSERT_TRUE(App().GetCurrentBatch()->AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        prompt.AnswerFile(Fixture(name), 0, "Save Batch As");
+        PostMenuCommand(&Frame(), batchItem(BatchMenuSaveAs));
+        ASSERT_TRUE(PumpUntil([name] { return wxFileName::FileExists(Fixture(name)); }));
+        PostMenuCommand(&Frame(), batchItem(BatchMenuClose));
+        ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
+    }
+    wxFileHistory& recent = App().GetRecentBatches();
+    ASSERT_GE(recent.GetCount(), 2u);
+    EXPECT_EQ(recent.GetHistoryFile(0), Fixture("newer.ovb"));
+    EXPECT_EQ(recent.GetHistoryFile(1), Fixture("older.ovb"));
 }
 
 TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
