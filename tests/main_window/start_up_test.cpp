@@ -1,10 +1,13 @@
-// The program started with arguments, each start a process of its own run by ctest (see ORVALE_PROCESS_STEP):
-// a file named relative to the working folder, and "--noversion" ahead of a start-mode switch.
+// The program started as users start it, each start a process of its own run by ctest (see
+// ORVALE_PROCESS_STEP): with a file named relative to the working folder, with "--noversion" ahead of a
+// start-mode switch, and on a system whose language is German.
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>
+#include <wx/menu.h>
 
 #include "app/core/prompt.h"
 #include "app/corvane_app.h"
@@ -14,6 +17,7 @@
 #include "foundation/settings/config_scope.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/screenshot.h"
 #include "main_window/process_step.h"
 
 namespace {
@@ -73,6 +77,20 @@ TEST(NoVersionTest, TitlesLeaveOutTheVersionAndTheNextSwitchCounts) {
     ASSERT_TRUE(app.CloseBatch());
     EXPECT_FALSE(app.IsBatchMode());
     EXPECT_EQ(app.GetMainFrame()->GetTitle().utf8_string(), app.GetProductName().utf8_string());
+}
+
+// LANG=de_DE.UTF-8 and no language chosen yet: the menus are German, also where no German locale is installed.
+TEST(SystemLanguageTest, AGermanSystemGivesGermanMenus) {
+    if (!IsProcessStep("system-german"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-german)";
+    MainFrame& frame = *wxGetApp().GetMainFrame();
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i)
+        titles.push_back(frame.GetMenuBar()->GetMenuLabelText(i).utf8_string());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Datei", "Bearbeiten", "Stapel", "Optionen", "Ansicht", "Hilfe"}));
+    ASSERT_TRUE(PumpUntil([&frame] { return frame.GetTitle() == "example.jpg"; }));
+    SettleWindow(&frame);
+    SaveScreenshot(&frame, "main_window_german_normal");
 }
 
 }  // namespace
