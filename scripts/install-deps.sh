@@ -15,6 +15,8 @@ ccache
 libwxgtk3.2-dev
 wx3.2-i18n
 desktop-file-utils
+shared-mime-info
+xdg-utils
 libx11-dev
 libtiff-dev
 libpng-dev
