@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/filehistory.h>
@@ -244,6 +245,33 @@ TEST_F(MainWindowTest, ClosingASavedBatchPutsItFirstAmongTheRecentBatches) {
     ASSERT_GE(recent.GetCount(), 2u);
     EXPECT_EQ(recent.GetHistoryFile(0), Fixture("newer.ovb"));
     EXPECT_EQ(recent.GetHistoryFile(1), Fixture("older.ovb"));
+}
+
+// A batch file dropped on the window or handed over by the system opens as a batch, not as an image.
+TEST_F(MainWindowTest, ABatchFileOpensAsABatchWhereverItComesFrom) {
+    const wxString path = Fixture("dropped.ovb");
+    {
+        BatchDoc batch(nullptr, App().GetBatchPrompt());
+        ASSERT_TRUE(batch.AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
+        ASSERT_TRUE(batch.DoSaveDocument(path));
+    }
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"dropped", [path] {
+             FrameDropTarget target(&Frame());
+             target.OnDropFiles(0, 0, wxArrayString(1, &path));
+         }},
+        {"handed over", [path] { App().MacOpenFile(path); }},
+    };
+    for (const auto& way : ways) {
+        SetUp();
+        way.open();
+        ASSERT_TRUE(App().IsBatchMode()) << way.way;
+        EXPECT_EQ(App().GetCurrentBatch()->GetFilename(), path) << way.way;
+        EXPECT_EQ(App().GetCurrentBatch()->GetEntryCount(), 1u) << way.way;
+    }
 }
 
 TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {

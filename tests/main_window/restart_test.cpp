@@ -1,5 +1,5 @@
-// Two processes sharing one home, run one after the other by ctest (steps "restart-1", then "restart-2"): what
-// the first run chooses and saves is what the second run starts with.
+// Processes sharing one home, run one after the other by ctest (steps "restart-1", "restart-2", "restart-3"):
+// what a run chooses and saves is what the next run starts with.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/filehistory.h>
@@ -73,6 +73,25 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     EXPECT_EQ(app.GetCurrentBatch()->GetEntryCount(), 1u);
     SettleWindow(app.GetMainFrame());
     SaveScreenshot(app.GetMainFrame(), "main_window_german_batch");
+
+    // Closed before quitting: no batch is open to be reopened next time.
+    PostMenuCommand(app.GetMainFrame(), BatchMenuId(BatchMenuClose));
+    ASSERT_TRUE(PumpUntil([&app] { return !app.IsBatchMode(); }));
+    PostMenuCommand(app.GetMainFrame(), wxID_EXIT);
+    EXPECT_TRUE(PumpUntil([&app] { return app.GetTopWindow() == nullptr || !app.GetTopWindow()->IsShown(); }));
+}
+
+// Started with the batch file as its argument, as the desktop starts it for a double-clicked batch.
+TEST(RestartTest, ThirdRunOpensTheBatchFileGivenAsArgument) {
+    if (!IsProcessStep("restart-3"))
+        GTEST_SKIP() << "the third of three processes (ORVALE_PROCESS_STEP=restart-3)";
+    CorvaneApp& app = wxGetApp();
+    bool batchWasOpen = true;
+    app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen);
+    ASSERT_FALSE(batchWasOpen);  // so the batch can only come from the argument
+    ASSERT_TRUE(PumpUntil([&app] { return app.IsBatchMode(); }));
+    EXPECT_EQ(app.GetCurrentBatch()->GetFilename(), BatchPath());
+    EXPECT_EQ(app.GetCurrentBatch()->GetEntryCount(), 1u);
 }
 
 }  // namespace
