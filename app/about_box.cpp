@@ -7,11 +7,11 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "app/core/browser.h"
 #include "app/core/picture_blocks.h"
 #include "app/core/picture_image.h"
-#include "app/core/browser.h"
-#include "app/core/service_address.h"
 #include "app/core/product_table.h"
+#include "app/core/service_address.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
@@ -33,14 +33,11 @@ void RegisterMemoryFileSystemOnce() {
     }
 }
 
-wxImage AboutLogo() {
-    return ImageFromMemory(kAboutLogoPicture, wxBITMAP_TYPE_PNG);
-}
+wxImage AboutLogo() { return ImageFromMemory(kAboutLogoPicture, wxBITMAP_TYPE_PNG); }
 
 }  // namespace
 
-AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxString& version,
-                         std::uint32_t notices)
+AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxString& version, std::uint32_t notices)
     : wxDialog(parent, wxID_ANY, AboutBoxTitle(product, version), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE, "dialog") {
     const wxImage logo = AboutLogo();

@@ -74,8 +74,8 @@ private:
 // ---- BatchListCtrl ------------------------------------------------------------------------------------------
 
 BatchListCtrl::BatchListCtrl(wxWindow* parent)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 80), wxLC_REPORT | wxBORDER_SUNKEN,
-                 wxDefaultValidator, "listCtrl") {
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 80), wxLC_REPORT | wxBORDER_SUNKEN, wxDefaultValidator,
+                 "listCtrl") {
     for (const char* label : {"Filename", "Input size", "Resize information", "Resize method", "Output size"})
         AppendColumn(Translate(label));
     Bind(wxEVT_LIST_COL_END_DRAG, &BatchListCtrl::OnColumnResized, this);
@@ -111,8 +111,8 @@ void BatchListCtrl::FillRow(long row) {
 }
 
 void BatchListCtrl::FitFileName(long row, int columnWidth) {
-    SetItem(row, 0, ShortenPath(wxFileName(GetDocument(row)->GetFilename()), this, wxString(),
-                                FileNameFitWidth(columnWidth)));
+    SetItem(row, 0,
+            ShortenPath(wxFileName(GetDocument(row)->GetFilename()), this, wxString(), FileNameFitWidth(columnWidth)));
 }
 
 void BatchListCtrl::FitFileNames() {
@@ -221,8 +221,8 @@ void ovBatchPanel::UpdateButtons() {
     const BatchDoc* batch = m_view.GetBatch();
     if (!batch)
         return;
-    const BatchButtonStates states = BatchPanelButtonStates(
-        {batch->IsBatchMode(), batch->GetPendingImage() != nullptr, m_list->GetItemCount(), batch->GetSelectionCount()});
+    const BatchButtonStates states = BatchPanelButtonStates({batch->IsBatchMode(), batch->GetPendingImage() != nullptr,
+                                                             m_list->GetItemCount(), batch->GetSelectionCount()});
     m_selectAll->Enable(states.selectAll);
     m_run->Enable(states.run);
     m_selectNone->Enable(states.selectNone);
@@ -272,19 +272,19 @@ void ovBatchPanel::OnMenuCommand(wxCommandEvent& event) {
     if (!batch)
         return;
     switch (event.GetId() - m_baseId) {
-    case BatchMenuNew: m_host.NewBatch(); break;
-    case BatchMenuOpen: m_host.OpenBatchDialog(); break;
-    case BatchMenuSave: batch->Save(); break;
-    case BatchMenuSaveAs: batch->SaveAs(); break;
-    case BatchMenuClose: m_host.CloseBatch(); break;
-    case BatchMenuAddImages: m_view.AddImages(); break;
-    case BatchMenuAddFolder: m_view.AddFolder(); break;
-    case BatchMenuAddPendingImage: batch->AddPendingImage(); break;
-    case BatchMenuSelectAll: m_view.SetAllSelected(true); break;
-    case BatchMenuSelectNone: m_view.SelectNone(); break;
-    case BatchMenuRemoveSelected: m_view.RemoveSelected(); break;
-    case BatchMenuRun: m_host.StartBatch(); break;
-    default: break;
+        case BatchMenuNew: m_host.NewBatch(); break;
+        case BatchMenuOpen: m_host.OpenBatchDialog(); break;
+        case BatchMenuSave: batch->Save(); break;
+        case BatchMenuSaveAs: batch->SaveAs(); break;
+        case BatchMenuClose: m_host.CloseBatch(); break;
+        case BatchMenuAddImages: m_view.AddImages(); break;
+        case BatchMenuAddFolder: m_view.AddFolder(); break;
+        case BatchMenuAddPendingImage: batch->AddPendingImage(); break;
+        case BatchMenuSelectAll: m_view.SetAllSelected(true); break;
+        case BatchMenuSelectNone: m_view.SelectNone(); break;
+        case BatchMenuRemoveSelected: m_view.RemoveSelected(); break;
+        case BatchMenuRun: m_host.StartBatch(); break;
+        default: break;
     }
 }
 
@@ -333,7 +333,8 @@ void ovBatchView::AddFolder() {
         ScanProgressWindow progress(m_parent);
         const FolderScan scan = ScanFolder(folder, recursive, [&progress] { return progress.KeepGoing(); });
         if (!scan.cancelled)
-            AddFilesWithProgress(scan.files, scan.skipped, [&progress](const wxString&) { return progress.KeepGoing(); });
+            AddFilesWithProgress(scan.files, scan.skipped,
+                                 [&progress](const wxString&) { return progress.KeepGoing(); });
     }
     if (SettingsStore* store = GetImageApp().GetSettingsStore())
         store->WriteStringByKey(kAddFolderKey, last);
@@ -349,8 +350,9 @@ void ovBatchView::AddFilesWithProgress(const std::vector<wxString>& paths, const
     const std::unique_ptr<Filter> method = m_host.GetCurrentMethod();
     if (!method)
         return;
-    AddFilesToBatch(*batch, paths, notFiles, *method, m_parent ? wxGetTopLevelParent(m_parent) : nullptr,
-                    [this](int row, bool selected) { SetItemSelected(row, selected); }, keepGoing);
+    AddFilesToBatch(
+        *batch, paths, notFiles, *method, m_parent ? wxGetTopLevelParent(m_parent) : nullptr,
+        [this](int row, bool selected) { SetItemSelected(row, selected); }, keepGoing);
 }
 
 void ovBatchView::RemoveSelected() {

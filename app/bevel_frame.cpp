@@ -6,9 +6,7 @@
 
 namespace {
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 // The pixels of a horizontal or vertical line from `from` up to, not including, `to`. Filled as a
 // rectangle: the toolkit's pens smooth their ends and their width over neighbouring pixels, which blurs

@@ -15,18 +15,14 @@ BitmapToggleButton::BitmapToggleButton(wxWindow* parent, wxWindowID id, const wx
     Bind(wxEVT_LEFT_DOWN, &BitmapToggleButton::OnLeftDown, this);
 }
 
-bool BitmapToggleButton::GetValue() const {
-    return m_value;
-}
+bool BitmapToggleButton::GetValue() const { return m_value; }
 
 void BitmapToggleButton::SetValue(bool value) {
     m_value = value;
     Refresh();
 }
 
-void BitmapToggleButton::SetAllowRelease(bool allowRelease) {
-    m_allowRelease = allowRelease;
-}
+void BitmapToggleButton::SetAllowRelease(bool allowRelease) { m_allowRelease = allowRelease; }
 
 wxBitmap BitmapToggleButton::DrawFace(const wxBitmap& picture, bool pressed) {
     wxBitmap face(kWidth, kHeight);

@@ -19,9 +19,9 @@ constexpr int kSliderWidth = 100;
 constexpr int kEditBorder = 4;
 
 const wxEventTypeTag<wxScrollEvent> kSliderScrollTypes[] = {
-    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,       wxEVT_SCROLL_LINEDOWN,
-    wxEVT_SCROLL_PAGEUP,   wxEVT_SCROLL_PAGEDOWN,   wxEVT_SCROLL_THUMBTRACK,   wxEVT_SCROLL_THUMBRELEASE,
-    wxEVT_SCROLL_CHANGED,
+    wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+    wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
+    wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
 };
 
 wxStaticText* CreateRangeText(wxWindow* parent, double bound, int width) {
@@ -58,8 +58,7 @@ void CommonValueSlider::OnScroll(wxScrollEvent&) {
         owner_->FollowSlider(GetValue());
 }
 
-CommonValue::CommonValue(wxWindow* parent, const wxString& label, double min, double max)
-    : TriStateContainer(parent) {
+CommonValue::CommonValue(wxWindow* parent, const wxString& label, double min, double max) : TriStateContainer(parent) {
     if (!label.empty())
         label_ = new wxStaticText(parent, wxID_ANY, label);
     edit_ = new CommonValueEdit(this, parent, kFirstValue, min, max);

@@ -1,8 +1,8 @@
 #include "app/corvane_app.h"
 
 #include <wx/cmdproc.h>
-#include <wx/filedlg.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/log.h>
 #include <wx/sysopt.h>
@@ -38,9 +38,7 @@ namespace {
 
 constexpr char kBuildDate[] = __DATE__;
 
-void ReleaseLocalFileSystem(FileSystem* fileSystem) {
-    ReleaseFileSystem(fileSystem);
-}
+void ReleaseLocalFileSystem(FileSystem* fileSystem) { ReleaseFileSystem(fileSystem); }
 
 std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc) {
     std::vector<wxString> arguments;
@@ -80,8 +78,8 @@ bool CorvaneApp::OnAppInit() {
     RegisterFormatsAndMethods();
     AddCommandLineOptions();
 
-    const StartupPlan plan = PlanStartup({ProcessArguments(argv, argc), wxGetCwd(),
-                                          [](const wxString& path) { return wxFileName::FileExists(path); }});
+    const StartupPlan plan = PlanStartup(
+        {ProcessArguments(argv, argc), wxGetCwd(), [](const wxString& path) { return wxFileName::FileExists(path); }});
     SetShowVersionInTitles(plan.showVersion);
 
     m_mainFrame = new MainFrame();
@@ -107,14 +105,9 @@ bool CorvaneApp::OnAppInit() {
     if (ShouldOfferUpdateCheck() == UpdateOfferAccepted)
         QueueCommand(kCommandCheckForUpdates);
     switch (ChooseStartupCommand(plan, reopened, m_mainFrame->GetExampleImagePath().IsOk())) {
-        case kCommandOpenGivenFile:
-            QueueCommand(kCommandOpenGivenFile, plan.givenFile);
-            break;
-        case kCommandOpenExampleImage:
-            QueueCommand(kCommandOpenExampleImage);
-            break;
-        default:
-            break;
+        case kCommandOpenGivenFile: QueueCommand(kCommandOpenGivenFile, plan.givenFile); break;
+        case kCommandOpenExampleImage: QueueCommand(kCommandOpenExampleImage); break;
+        default: break;
     }
     return true;
 }
@@ -261,9 +254,7 @@ void CorvaneApp::StartBatch() {
 
 // ---- Documents ---------------------------------------------------------------------------------------------
 
-std::uint32_t CorvaneApp::GetSelectionCount() const {
-    return m_currentBatch ? m_currentBatch->GetSelectionCount() : 0;
-}
+std::uint32_t CorvaneApp::GetSelectionCount() const { return m_currentBatch ? m_currentBatch->GetSelectionCount() : 0; }
 
 FilterDoc* CorvaneApp::GetSelectedImageDoc() const {
     return m_currentBatch ? m_currentBatch->GetSingleSelection() : nullptr;
@@ -283,9 +274,7 @@ FilterDoc* CorvaneApp::CreateImageDoc() {
     return m_docManager->CreateImageDoc(m_currentBatch.get());
 }
 
-void CorvaneApp::DeleteDocManager() {
-    m_docManager.reset();
-}
+void CorvaneApp::DeleteDocManager() { m_docManager.reset(); }
 
 // ---- Main window ---------------------------------------------------------------------------------------------
 
@@ -339,9 +328,7 @@ void CorvaneApp::WriteStringSetting(std::uint32_t index, const wxString& value) 
     GetSettingsStore()->WriteString(index, value);
 }
 
-void CorvaneApp::WriteBoolSetting(std::uint32_t index, bool value) {
-    GetSettingsStore()->WriteBool(index, value);
-}
+void CorvaneApp::WriteBoolSetting(std::uint32_t index, bool value) { GetSettingsStore()->WriteBool(index, value); }
 
 // ---- Recent files ---------------------------------------------------------------------------------------------
 
@@ -357,9 +344,7 @@ wxFileHistory& CorvaneApp::GetRecentBatches() {
     return *m_recentBatches;
 }
 
-void CorvaneApp::AddRecentImage(const wxString& path) {
-    GetRecentImages().AddFileToHistory(path);
-}
+void CorvaneApp::AddRecentImage(const wxString& path) { GetRecentImages().AddFileToHistory(path); }
 
 // ---- Texts and the rest -------------------------------------------------------------------------------------
 
@@ -379,6 +364,4 @@ wxCommandProcessor* CorvaneApp::GetCommandProcessor() {
     return m_commandProcessor.get();
 }
 
-void CorvaneApp::CheckForUpdates() {
-    ::CheckForUpdates(GetAppName(), GetCachedVersion(), wxString());
-}
+void CorvaneApp::CheckForUpdates() { ::CheckForUpdates(GetAppName(), GetCachedVersion(), wxString()); }

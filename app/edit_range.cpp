@@ -130,14 +130,9 @@ void qbEditRange::OnTextLosesFocus(wxFocusEvent& event) {
 void qbEditRange::OnChar(wxKeyEvent& event) {
     const RangeKey key = RangeKeyFor(event.GetKeyCode(), event.GetModifiers());
     switch (key.action) {
-        case RangeKeyAction::kStep:
-            StepBy(key.steps);
-            break;
-        case RangeKeyAction::kRestoreText:
-            UpdateText();
-            break;
-        case RangeKeyAction::kNone:
-            break;
+        case RangeKeyAction::kStep: StepBy(key.steps); break;
+        case RangeKeyAction::kRestoreText: UpdateText(); break;
+        case RangeKeyAction::kNone: break;
     }
     if (key.passedOn)
         event.Skip();

@@ -50,8 +50,8 @@ class qbEditRange : public wxPanel {
 public:
     // For dynamic creation: an empty field without text field or arrows.
     qbEditRange();
-    qbEditRange(wxWindow* parent, wxWindowID id, double value, double min, double max, double step,
-                int minIntDigits, int minFracDigits, int maxFracDigits);
+    qbEditRange(wxWindow* parent, wxWindowID id, double value, double min, double max, double step, int minIntDigits,
+                int minFracDigits, int maxFracDigits);
 
     double GetValue() const { return value_.Get(); }
     double GetMin() const { return value_.GetMin(); }

@@ -3,8 +3,8 @@
 #include "app/core/format_choice.h"
 
 wxChoice* CreateFormatChoice(wxWindow* parent) {
-    auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
-                                wxDefaultValidator, "choice");
+    auto* choice =
+        new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator, "choice");
     for (const wxString& name : GetFormatChoiceNames())
         choice->Append(name);
     if (choice->GetCount() > 0)

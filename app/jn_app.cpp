@@ -31,9 +31,7 @@ ToolbarMenuHandler* toolbarMenuHandler = nullptr;
 
 }  // namespace
 
-jnApp::jnApp() : m_prompt(std::make_unique<WxPrompt>()) {
-    SetPrompt(m_prompt.get());
-}
+jnApp::jnApp() : m_prompt(std::make_unique<WxPrompt>()) { SetPrompt(m_prompt.get()); }
 
 jnApp::~jnApp() {
     if (&GetPrompt() == m_prompt.get())
@@ -48,17 +46,13 @@ bool jnApp::OnInit() {
     return OnAppInit();
 }
 
-wxString jnApp::GetTitle() const {
-    return FormatProductTitle(GetProductName(), GetVersionText());
-}
+wxString jnApp::GetTitle() const { return FormatProductTitle(GetProductName(), GetVersionText()); }
 
 wxString jnApp::GetVersionText(const wxString& version) const {
     return FormatVersionText(version.empty() ? GetVersion() : version);
 }
 
-wxString jnApp::GetPlatformText() const {
-    return ::GetPlatformText();
-}
+wxString jnApp::GetPlatformText() const { return ::GetPlatformText(); }
 
 bool jnApp::IsSuiteMember() const {
     // This program belongs to no product family: its suite name is empty.
@@ -81,13 +75,9 @@ jnImageApp::~jnImageApp() {
     toolbarMenuHandler = nullptr;
 }
 
-bool jnImageApp::OpenImageFile(wxString& path) {
-    return ChooseImageFile(GetTopWindow(), path);
-}
+bool jnImageApp::OpenImageFile(wxString& path) { return ChooseImageFile(GetTopWindow(), path); }
 
-bool jnImageApp::SelectImageFiles(wxArrayString& paths) {
-    return ChooseImageFiles(GetTopWindow(), paths);
-}
+bool jnImageApp::SelectImageFiles(wxArrayString& paths) { return ChooseImageFiles(GetTopWindow(), paths); }
 
 bool jnImageApp::SaveAsDialog(wxFileName& file, wxString& format) {
     return ChooseSaveImageFile(GetTopWindow(), file, format);
@@ -108,6 +98,4 @@ long jnImageApp::BuildToolbarMenu(wxMenu& viewMenu) {
     return ToolbarStyleFlags(mode);
 }
 
-jnImageApp& GetImageApp() {
-    return *static_cast<jnImageApp*>(wxTheApp);
-}
+jnImageApp& GetImageApp() { return *static_cast<jnImageApp*>(wxTheApp); }

@@ -2,8 +2,8 @@
 
 #include <wx/cmdproc.h>
 #include <wx/display.h>
-#include <wx/filehistory.h>
 #include <wx/fileconf.h>
+#include <wx/filehistory.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -45,27 +45,17 @@
 
 namespace {
 
-CorvaneApp& App() {
-    return wxGetApp();
-}
+CorvaneApp& App() { return wxGetApp(); }
 
-wxString MenuLabel(const MenuRow& row) {
-    return Translate(row.label) + (row.accelerator ? row.accelerator : "");
-}
+wxString MenuLabel(const MenuRow& row) { return Translate(row.label) + (row.accelerator ? row.accelerator : ""); }
 
 void AppendRows(wxMenu& menu, const std::vector<MenuRow>& rows) {
     for (const MenuRow& row : rows) {
         const wxString help = row.help ? Translate(row.help) : wxString();
         switch (row.kind) {
-            case MenuItemKind::Separator:
-                menu.AppendSeparator();
-                break;
-            case MenuItemKind::Check:
-                menu.AppendCheckItem(row.id, MenuLabel(row), help);
-                break;
-            case MenuItemKind::Normal:
-                menu.Append(row.id, MenuLabel(row), help);
-                break;
+            case MenuItemKind::Separator: menu.AppendSeparator(); break;
+            case MenuItemKind::Check: menu.AppendCheckItem(row.id, MenuLabel(row), help); break;
+            case MenuItemKind::Normal: menu.Append(row.id, MenuLabel(row), help); break;
         }
     }
 }
@@ -76,9 +66,8 @@ struct UnitKey {
     DimensionKind kind;
 };
 constexpr UnitKey kUnitKeys[] = {
-    {SettingOriginalPrintUnit, KindPrint}, {SettingOriginalDensityUnit, KindResolution},
-    {SettingPixelUnit, KindPixel},         {SettingPrintUnit, KindPrint},
-    {SettingDensityUnit, KindResolution},
+    {SettingOriginalPrintUnit, KindPrint}, {SettingOriginalDensityUnit, KindResolution}, {SettingPixelUnit, KindPixel},
+    {SettingPrintUnit, KindPrint},         {SettingDensityUnit, KindResolution},
 };
 
 }  // namespace
@@ -352,9 +341,7 @@ void MainFrame::ShowProgress() {
     m_statusBar->GetGauge()->SetValue(0);
 }
 
-void MainFrame::SetProgress(double fraction) {
-    m_statusBar->GetGauge()->SetValue(GaugeValue(fraction));
-}
+void MainFrame::SetProgress(double fraction) { m_statusBar->GetGauge()->SetValue(GaugeValue(fraction)); }
 
 void MainFrame::HideProgress() {
     m_statusBar->GetGauge()->Hide();
@@ -445,9 +432,7 @@ bool MainFrame::OpenImage(const wxFileName& file) {
     return true;
 }
 
-void MainFrame::OnResizeAndSave(wxCommandEvent&) {
-    ResizeAndSaveAs();
-}
+void MainFrame::OnResizeAndSave(wxCommandEvent&) { ResizeAndSaveAs(); }
 
 bool MainFrame::ResizeAndSaveAs() {
     CorvaneApp& app = App();
@@ -522,13 +507,9 @@ void MainFrame::SetAutoPreview(bool on) {
         m_toolBar->EnableTool(CmdPreview, !on);
 }
 
-bool MainFrame::IsAutoPreview() const {
-    return m_viewMenu && m_viewMenu->IsChecked(CmdAutoPreview);
-}
+bool MainFrame::IsAutoPreview() const { return m_viewMenu && m_viewMenu->IsChecked(CmdAutoPreview); }
 
-void MainFrame::OnQuit(wxCommandEvent&) {
-    Close(false);
-}
+void MainFrame::OnQuit(wxCommandEvent&) { Close(false); }
 
 void MainFrame::OnAbout(wxCommandEvent&) {
     CorvaneApp& app = App();
@@ -559,9 +540,7 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
     }
     FilterDoc* selected = app.GetSelectedImageDoc();
     switch (id) {
-        case CmdOpenGivenFile:
-            OpenDocumentFile(event.GetString());
-            break;
+        case CmdOpenGivenFile: OpenDocumentFile(event.GetString()); break;
         case CmdOpenExampleImage:
             if (!GetExampleImagePath().IsOk())
                 ShowError(Translate("Could not find example image."));
@@ -576,45 +555,19 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
             if (selected)
                 selected->GetCommandProcessor()->Redo();
             break;
-        case wxID_HELP:
-            ShowHelp();
-            break;
-        case CmdSelect:
-            m_navigator->SelectSelectionTool();
-            break;
-        case CmdCrop:
-            m_navigator->Crop();
-            break;
-        case CmdFlipHorizontal:
-            m_navigator->FlipHorizontal();
-            break;
-        case CmdFlipVertical:
-            m_navigator->FlipVertical();
-            break;
-        case CmdRotateLeft:
-            m_navigator->RotateLeft();
-            break;
-        case CmdRotateRight:
-            m_navigator->RotateRight();
-            break;
-        case CmdResetImage:
-            m_navigator->ResetImage();
-            break;
-        case CmdPreview:
-            m_navigator->StartPreviewNow();
-            break;
-        case CmdAutoPreview:
-            SetAutoPreview(event.IsChecked());
-            break;
-        case CmdCheckForUpdates:
-            app.CheckForUpdates();
-            break;
-        case CmdSupport:
-            OpenSupportPage();
-            break;
-        default:
-            event.Skip();
-            break;
+        case wxID_HELP: ShowHelp(); break;
+        case CmdSelect: m_navigator->SelectSelectionTool(); break;
+        case CmdCrop: m_navigator->Crop(); break;
+        case CmdFlipHorizontal: m_navigator->FlipHorizontal(); break;
+        case CmdFlipVertical: m_navigator->FlipVertical(); break;
+        case CmdRotateLeft: m_navigator->RotateLeft(); break;
+        case CmdRotateRight: m_navigator->RotateRight(); break;
+        case CmdResetImage: m_navigator->ResetImage(); break;
+        case CmdPreview: m_navigator->StartPreviewNow(); break;
+        case CmdAutoPreview: SetAutoPreview(event.IsChecked()); break;
+        case CmdCheckForUpdates: app.CheckForUpdates(); break;
+        case CmdSupport: OpenSupportPage(); break;
+        default: event.Skip(); break;
     }
 }
 

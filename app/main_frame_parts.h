@@ -4,9 +4,9 @@
 
 #include <wx/dnd.h>
 #include <wx/frame.h>
-#include <wx/statusbr.h>
 #include <wx/generic/statusbr.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 class MainFrame;

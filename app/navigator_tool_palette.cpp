@@ -85,7 +85,8 @@ void NavigatorToolPalette::SetTool(int tool) {
 void NavigatorToolPalette::EnableCrop(bool enable) { m_cropButton->Enable(enable); }
 
 void NavigatorToolPalette::EnableEdits(bool enable) {
-    for (wxBitmapButton* button : {m_flipHorizontalButton, m_flipVerticalButton, m_rotateLeftButton, m_rotateRightButton})
+    for (wxBitmapButton* button :
+         {m_flipHorizontalButton, m_flipVerticalButton, m_rotateLeftButton, m_rotateRightButton})
         button->Enable(enable);
 }
 

@@ -20,13 +20,12 @@ void SetTextWhenChanged(wxStaticText* text, const wxString& label) {
 }  // namespace
 
 OriginalInfoPanel::OriginalInfoPanel(qbOriginalView* view_, wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      view(view_) {
-    groupBox = new wxStaticBox(this, wxID_ANY, Translate("Original size"), wxDefaultPosition, wxDefaultSize, 0,
-                               "groupBox");
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"), view(view_) {
+    groupBox =
+        new wxStaticBox(this, wxID_ANY, Translate("Original size"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
     groupBox->SetToolTip(Translate("Shows information about the original image"));
-    sizeText = new wxStaticText(groupBox, wxID_ANY, Translate("Size:"), wxDefaultPosition, wxDefaultSize, 0,
-                                "staticText");
+    sizeText =
+        new wxStaticText(groupBox, wxID_ANY, Translate("Size:"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
     sizeText->SetToolTip(Translate("Uncompressed image size / file size"));
     dimensionsText = new wxStaticText(groupBox, wxID_ANY, wxString());
     physicalText = new wxStaticText(groupBox, wxID_ANY, wxString());
@@ -81,9 +80,7 @@ void OriginalInfoPanel::ShowTexts(const OriginalInfoTexts& texts) {
 
 MeasureUnit OriginalInfoPanel::GetPrintUnit() const { return GetPrintUnitFromChoice(printUnitChoice); }
 
-MeasureUnit OriginalInfoPanel::GetResolutionUnit() const {
-    return GetResolutionUnitFromChoice(resolutionUnitChoice);
-}
+MeasureUnit OriginalInfoPanel::GetResolutionUnit() const { return GetResolutionUnitFromChoice(resolutionUnitChoice); }
 
 void OriginalInfoPanel::SelectPrintUnit(MeasureUnit unit) { SelectPrintUnitInChoice(printUnitChoice, unit); }
 
@@ -113,7 +110,6 @@ void qbOriginalView::OnUnitChanged(const wxChoice* choice) {
 void ovOriginalView::OnUpdate(wxView*, wxObject* hint) {
     if (!OriginalInfoNeedsRefresh(hint))
         return;
-    const std::optional<OriginalImage> image =
-        GetSelectedOriginal(dynamic_cast<ovFilterDocSelection*>(GetDocument()));
+    const std::optional<OriginalImage> image = GetSelectedOriginal(dynamic_cast<ovFilterDocSelection*>(GetDocument()));
     ShowImageInfo(image ? &*image : nullptr);
 }

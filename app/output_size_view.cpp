@@ -68,8 +68,8 @@ OutputSizePanel::OutputSizePanel(wxWindow* parent, OutputSizeModel& model_, cons
     printGroup->SetToolTip(Translate("Changes printing size of the image"));
     printWidthField =
         CreateField(controls, SizePrintWidthField, Translate("Specifies the new width of the image in print units"));
-    printHeightField = CreateField(controls, SizePrintHeightField,
-                                   Translate("Specifies the new height of the image in print units"));
+    printHeightField =
+        CreateField(controls, SizePrintHeightField, Translate("Specifies the new height of the image in print units"));
     printUnitChoice = CreatePrintUnitChoice(controls, wxID_ANY, UnitChoiceWithPercent);
     printUnitChoice->SetToolTip(Translate("Selects the print size units"));
     printPresetButton =

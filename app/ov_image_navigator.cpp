@@ -27,9 +27,7 @@ ovImageNavigator* ovImageNavigator::Create(wxWindow* parent, int navigationWidth
     return navigator;
 }
 
-ovFilterDocSelection* ovImageNavigator::GetBatch() const {
-    return dynamic_cast<ovFilterDocSelection*>(GetDocument());
-}
+ovFilterDocSelection* ovImageNavigator::GetBatch() const { return dynamic_cast<ovFilterDocSelection*>(GetDocument()); }
 
 FilterDoc* ovImageNavigator::GetSingleDocument() const {
     const ovFilterDocSelection* batch = GetBatch();

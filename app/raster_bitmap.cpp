@@ -13,9 +13,7 @@ namespace {
 // Above this ratio of the raster's area to the visible area, only the visible part is converted.
 constexpr std::int64_t kWholeRasterRatio = 2;
 
-std::int64_t Area(std::int64_t width, std::int64_t height) {
-    return width * height;
-}
+std::int64_t Area(std::int64_t width, std::int64_t height) { return width * height; }
 
 // A wxImage's pixels: red, green and blue bytes, which is the layout of 24-bit BGR (red in the lowest
 // byte). True when the image could be filled.

@@ -159,8 +159,8 @@ void ovResizeMethodPanel::OnValueText(wxCommandEvent& event) {
             continue;
         CommonValue& value = *edit->GetOwner();
         const std::optional<double> typed = edit->ParseText();
-        if (value.GetDefinedState() == ovMethodSettingValue::kMixed && typed &&
-            edit->GetValue() == mixedBaseline[k] && edit->Clamp(*typed) == edit->GetValue()) {
+        if (value.GetDefinedState() == ovMethodSettingValue::kMixed && typed && edit->GetValue() == mixedBaseline[k] &&
+            edit->Clamp(*typed) == edit->GetValue()) {
             value.TakeEditValue();
             model.EditValue(index, k);
             view->ShowModel();

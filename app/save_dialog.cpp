@@ -99,8 +99,8 @@ wxSizer* SaveDialog::MakeTotalGroup() {
     grid->Add(m_totalElapsed);
     group->Add(grid, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
     group->AddSpacer(FromDIP(8));
-    m_totalGauge = new wxGauge(m_totalBox, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize,
-                               wxGA_HORIZONTAL | wxGA_SMOOTH);
+    m_totalGauge =
+        new wxGauge(m_totalBox, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
     group->Add(m_totalGauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
     return group;
 }

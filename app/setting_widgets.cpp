@@ -30,15 +30,9 @@ TriStateContainer::TriStateContainer(wxWindow* parent) : sizer_(new wxBoxSizer(w
 
 void TriStateContainer::SetState(std::uint8_t state) {
     switch (state) {
-        case kOn:
-            ShowValue();
-            break;
-        case kMixed:
-            ShowMixed();
-            break;
-        default:
-            ShowDisabled();
-            break;
+        case kOn: ShowValue(); break;
+        case kMixed: ShowMixed(); break;
+        default: ShowDisabled(); break;
     }
 }
 

@@ -46,8 +46,8 @@ UpdateMessageDialog::UpdateMessageDialog(wxWindow* parent, const wxString& messa
     details_ = new wxTextCtrl(this, wxID_ANY, DetailsText(details), wxDefaultPosition, wxDefaultSize,
                               wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
     const int lineHeight = details_->GetCharHeight();
-    details_->SetMinSize(wxSize(details_->GetCharWidth() * kDetailsWidthInCharacters,
-                                lineHeight * kDetailsHeightInLines));
+    details_->SetMinSize(
+        wxSize(details_->GetCharWidth() * kDetailsWidthInCharacters, lineHeight * kDetailsHeightInLines));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(messageRow, wxSizerFlags().Expand());
@@ -67,21 +67,13 @@ UpdateMessageDialog::UpdateMessageDialog(wxWindow* parent, const wxString& messa
     Centre();
 }
 
-bool UpdateMessageDialog::AreDetailsShown() const {
-    return details_->IsShown();
-}
+bool UpdateMessageDialog::AreDetailsShown() const { return details_->IsShown(); }
 
-void UpdateMessageDialog::OnYes(wxCommandEvent&) {
-    EndModal(wxID_YES);
-}
+void UpdateMessageDialog::OnYes(wxCommandEvent&) { EndModal(wxID_YES); }
 
-void UpdateMessageDialog::OnNo(wxCommandEvent&) {
-    EndModal(wxID_NO);
-}
+void UpdateMessageDialog::OnNo(wxCommandEvent&) { EndModal(wxID_NO); }
 
-void UpdateMessageDialog::OnDetails(wxCommandEvent&) {
-    ShowDetails(!details_->IsShown());
-}
+void UpdateMessageDialog::OnDetails(wxCommandEvent&) { ShowDetails(!details_->IsShown()); }
 
 void UpdateMessageDialog::ShowDetails(bool show) {
     details_->Show(show);

@@ -18,8 +18,7 @@ bool WxPrompt::EnterText(const TextRequest& request, wxString& value) {
 }
 
 bool WxPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
-    wxFileDialog dialog(request.parent, request.message, request.folder, request.file, request.wildcard,
-                        request.style);
+    wxFileDialog dialog(request.parent, request.message, request.folder, request.file, request.wildcard, request.style);
     if (request.filterIndex >= 0)
         dialog.SetFilterIndex(request.filterIndex);
     if (dialog.ShowModal() != wxID_OK)

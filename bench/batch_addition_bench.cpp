@@ -80,12 +80,13 @@ void BM_AddFolderOf20000Files(benchmark::State& state) {
         auto manager = std::make_unique<ovDocManager>();
         auto batch = std::make_unique<BatchDoc>(nullptr, prompt);
         GapMeter meter;
-        const FolderScan scan = ScanFolder(wxString::FromUTF8(folder.string()), false, [&meter] { return meter.Tick(); });
+        const FolderScan scan =
+            ScanFolder(wxString::FromUTF8(folder.string()), false, [&meter] { return meter.Tick(); });
         ImageAdditionList list;
-        const int added = AddImageFiles(*batch, scan.files, *method, list, [&meter](const wxString&) { return meter.Tick(); });
+        const int added =
+            AddImageFiles(*batch, scan.files, *method, list, [&meter](const wxString&) { return meter.Tick(); });
         state.counters["files_added"] = added;
-        state.counters["longest_gap_ms"] =
-            std::chrono::duration<double, std::milli>(meter.longest).count();
+        state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(meter.longest).count();
         state.counters["progress_calls"] = static_cast<double>(meter.calls);
         state.counters["longest_gap_at_call"] = static_cast<double>(meter.longestAt);
         // Letting go of 20 000 documents searches the toolkit's document list for each: not part of adding.

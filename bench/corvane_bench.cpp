@@ -17,8 +17,8 @@ constexpr std::uint32_t kSourceWidth = 1500;
 constexpr std::uint32_t kSourceHeight = 1000;
 
 const char* const kCorvanePresets[] = {
-    "Generic",          "Photo - Regular",    "Photo - Detailed",        "Photo - Soft", "Photo - Portrait",
-    "Photo - Grained",  "Graphics - Regular", "Graphics - Strong Edges", "Text",
+    "Generic",         "Photo - Regular",    "Photo - Detailed",        "Photo - Soft", "Photo - Portrait",
+    "Photo - Grained", "Graphics - Regular", "Graphics - Strong Edges", "Text",
 };
 
 // Something like a photograph: smooth shading, hard-edged shapes, fine stripes and a little grain, so that the

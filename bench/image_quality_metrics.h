@@ -88,7 +88,7 @@ inline double Ssim(const LumaPlane& reference, const LumaPlane& test) {
 }
 
 struct Overshoot {
-    double meanLevels;      // average amount beyond the range, in luma levels, over all pixels
+    double meanLevels;  // average amount beyond the range, in luma levels, over all pixels
     double percentBeyond1;  // share of pixels more than one level beyond the range
 };
 

@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -138,9 +138,9 @@ const int kRegistered = [] {
         for (const Scale& scale : kScales)
             for (const auto& [depth, format] : depths)
                 for (const auto& [threadName, threads] : threadCounts)
-                    Register(methods[m]->GetKey().ToStdString() + "/" + scale.name + "/" + depth +
-                                 "/threads:" + threadName,
-                             m, scale, format, threads, false);
+                    Register(
+                        methods[m]->GetKey().ToStdString() + "/" + scale.name + "/" + depth + "/threads:" + threadName,
+                        m, scale, format, threads, false);
     for (const Scale& scale : {kScales[0], kScales[1]})
         for (const auto& [threadName, threads] : threadCounts)
             Register(std::string("lanczos+usm/") + scale.name + "/8bit/threads:" + threadName, methods.size() - 1,

@@ -54,9 +54,24 @@ const std::filesystem::path& SourceFile() {
         const std::filesystem::path file = std::filesystem::path(folder) / "source.tga";
         std::vector<std::uint8_t> row(3 * kSourceWidth);
         std::ofstream out(file, std::ios::binary);
-        const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         kSourceWidth & 0xFF, kSourceWidth >> 8, kSourceHeight & 0xFF,
-                                         kSourceHeight >> 8, 24, 0x20};
+        const std::uint8_t header[18] = {0,
+                                         0,
+                                         2,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         kSourceWidth & 0xFF,
+                                         kSourceWidth >> 8,
+                                         kSourceHeight & 0xFF,
+                                         kSourceHeight >> 8,
+                                         24,
+                                         0x20};
         out.write(reinterpret_cast<const char*>(header), sizeof header);
         for (int y = 0; y < kSourceHeight; ++y) {
             for (int x = 0; x < kSourceWidth; ++x) {
@@ -138,8 +153,8 @@ void BM_NavigatorPreview(benchmark::State& state) {
 
     BenchNavigator navigator(document);
     navigator.SetWindowSize(kWindowWidth, kWindowHeight);
-    navigator.SetSource(shown, static_cast<std::int32_t>(outputWidth), static_cast<std::int32_t>(outputHeight),
-                        true, true);
+    navigator.SetSource(shown, static_cast<std::int32_t>(outputWidth), static_cast<std::int32_t>(outputHeight), true,
+                        true);
     navigator.SetZoom(static_cast<double>(state.range(1)) / 100.0);
     // Places of their own for every run, so that repetitions do not replay the preview cache.
     static std::uint32_t seed = 7;

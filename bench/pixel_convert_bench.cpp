@@ -18,7 +18,8 @@ constexpr std::size_t kRow = 8192;
 std::vector<std::uint8_t> RandomBytes(std::size_t n) {
     std::vector<std::uint8_t> v(n);
     std::mt19937 random(1);
-    for (auto& b : v) b = static_cast<std::uint8_t>(random());
+    for (auto& b : v)
+        b = static_cast<std::uint8_t>(random());
     return v;
 }
 
@@ -55,8 +56,18 @@ void BM_PerPixelConvertPixel64(benchmark::State& state) {
 }
 
 void Pairs(benchmark::internal::Benchmark* b) {
-    b->Args({20, 25})->Args({25, 20})->Args({22, 27})->Args({27, 22})->Args({20, 22})->Args({22, 20})
-        ->Args({10, 22})->Args({21, 22})->Args({19, 20})->Args({18, 22})->Args({23, 20})->Args({26, 13});
+    b->Args({20, 25})
+        ->Args({25, 20})
+        ->Args({22, 27})
+        ->Args({27, 22})
+        ->Args({20, 22})
+        ->Args({22, 20})
+        ->Args({10, 22})
+        ->Args({21, 22})
+        ->Args({19, 20})
+        ->Args({18, 22})
+        ->Args({23, 20})
+        ->Args({26, 13});
 }
 
 BENCHMARK(BM_ConvertPixelRow)->Apply(Pairs);

@@ -27,9 +27,9 @@ struct MethodCase {
 // The ten methods with their first presets, and Corvane once more without its artificial detail, which adds
 // grain beyond the local range on purpose.
 const MethodCase kMethods[] = {
-    {"nn", "nn", ""},           {"bilinear", "bilinear", ""},     {"hermite", "hermite", ""},
-    {"bell", "bell", ""},       {"mitchell", "mitchell", ""},     {"catmullrom", "catmullrom", ""},
-    {"bspline", "bspline", ""}, {"bicubic", "bicubic", ""},       {"lanczos", "lanczos", ""},
+    {"nn", "nn", ""},           {"bilinear", "bilinear", ""},        {"hermite", "hermite", ""},
+    {"bell", "bell", ""},       {"mitchell", "mitchell", ""},        {"catmullrom", "catmullrom", ""},
+    {"bspline", "bspline", ""}, {"bicubic", "bicubic", ""},          {"lanczos", "lanczos", ""},
     {"corvane", "corvane", ""}, {"corvane-de0", "corvane", "-de 0"},
 };
 constexpr std::uint32_t kFactors[] = {2, 3, 4};

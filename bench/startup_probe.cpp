@@ -13,14 +13,12 @@
 #include "app/corvane_app.h"
 #include "app/edit_range.h"
 #include "app/main_frame.h"
-#include "app/ov_image_navigator.h"
 #include "app/output_size_view.h"
+#include "app/ov_image_navigator.h"
 #include "documents/filter_doc.h"
 #include "documents/output_size.h"
 
-CorvaneApp& wxGetApp() {
-    return *static_cast<CorvaneApp*>(wxApp::GetInstance());
-}
+CorvaneApp& wxGetApp() { return *static_cast<CorvaneApp*>(wxApp::GetInstance()); }
 
 namespace {
 
@@ -65,9 +63,7 @@ T* FindChild(wxWindow* parent) {
     return nullptr;
 }
 
-double Seconds(Clock::duration span) {
-    return std::chrono::duration<double>(span).count();
-}
+double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
 
 }  // namespace
 

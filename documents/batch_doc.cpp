@@ -134,8 +134,7 @@ wxString BatchDoc::GetPathFormatName(wxPathFormat format) {
 }
 
 bool BatchDoc::SaveAs() {
-    const wxString chosen =
-        m_prompt.AskSaveFileName(Translate("Save Batch As"), GetFilename(), GetBatchFileWildcard());
+    const wxString chosen = m_prompt.AskSaveFileName(Translate("Save Batch As"), GetFilename(), GetBatchFileWildcard());
     if (chosen.empty())
         return false;
     wxFileName name(chosen);
@@ -161,9 +160,9 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
     const ScopedBusyCursor busy;
     for (const FilterDoc* entry : m_entries) {
         if (!CanWriteInCommandLine(entry->GetFilename())) {
-            LogSaveFailure(wxString::Format(
-                Translate("The file name '%s' holds a double quote, which a batch file cannot store."),
-                entry->GetFilename()));
+            LogSaveFailure(
+                wxString::Format(Translate("The file name '%s' holds a double quote, which a batch file cannot store."),
+                                 entry->GetFilename()));
             return false;
         }
     }
@@ -205,8 +204,9 @@ FilterDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFor
     bool ok = ApplyCommandLine(commandLine, *doc, pathFormat) >= 0;
     if (ok && !wxFileExists(doc->GetFilename())) {
         ok = false;
-        wxLogError(Translate("Could not open file '%s'.") + " " + Translate("The file has been removed from the batch."),
-                   doc->GetFilename());
+        wxLogError(
+            Translate("Could not open file '%s'.") + " " + Translate("The file has been removed from the batch."),
+            doc->GetFilename());
         removed = true;
     }
     if (ok && doc->SetInputFile(doc->GetFilename(), 0))
@@ -328,9 +328,9 @@ bool BatchDoc::AskAddPendingImage() {
 bool BatchDoc::AskSaveChanges() {
     if (!m_batchMode || !IsModified())
         return true;
-    const wxString message =
-        wxString::Format("%s\r\r%s", wxString::Format(Translate("The settings in the '%s' batch have changed."), GetFilename()),
-                         Translate("Do you want to save the changes?"));
+    const wxString message = wxString::Format(
+        "%s\r\r%s", wxString::Format(Translate("The settings in the '%s' batch have changed."), GetFilename()),
+        Translate("Do you want to save the changes?"));
     switch (m_prompt.AskYesNoCancel(message, BatchPrompt::kQuestion)) {
         case BatchPrompt::kCancel: return false;
         case BatchPrompt::kNo: return true;

@@ -16,8 +16,7 @@ public:
     // A message box with Yes, No and Cancel and the application's name as caption.
     virtual Answer AskYesNoCancel(const wxString& message, Icon icon) = 0;
     // A save-file dialog that asks before overwriting; the chosen full path, or "" when cancelled.
-    virtual wxString AskSaveFileName(const wxString& title, const wxString& defaultName,
-                                     const wxString& wildcard) = 0;
+    virtual wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) = 0;
     // The shared warning box.
     virtual void ShowWarning(const wxString& message) = 0;
 };

@@ -28,5 +28,5 @@ bool ovDocManager::Holds(const wxDocument* doc) const {
 }
 
 ovDocTemplate::ovDocTemplate(wxDocManager* manager)
-    : wxDocTemplate(manager, "Image", "*.ovb", wxString(), "ovb", "Image Doc", "Image View",
-                    CLASSINFO(ResampleJobMain), nullptr, wxTEMPLATE_VISIBLE) {}
+    : wxDocTemplate(manager, "Image", "*.ovb", wxString(), "ovb", "Image Doc", "Image View", CLASSINFO(ResampleJobMain),
+                    nullptr, wxTEMPLATE_VISIBLE) {}

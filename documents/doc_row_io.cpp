@@ -16,8 +16,7 @@ std::uint32_t RasterHeight(const ImageHandle& image) {
 
 }  // namespace
 
-DocRowIO::DocRowIO(ResizeBase& job, PixelFormat rowsType)
-    : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
+DocRowIO::DocRowIO(ResizeBase& job, PixelFormat rowsType) : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
     m_rowsType = rowsType;
     Bind(&job, GetHeight());
 }

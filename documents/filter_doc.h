@@ -245,9 +245,9 @@ public:
 
     // The output's size in the asked units; a null pointer skips that output. Invalid units mean the
     // kind's default (pixels, inch, dpi).
-    void ComputeSizes(double* width, MeasureUnit widthUnit, double* height, MeasureUnit heightUnit,
-                      double* printWidth, MeasureUnit printWidthUnit, double* printHeight,
-                      MeasureUnit printHeightUnit, double* resolution, MeasureUnit resolutionUnit) const;
+    void ComputeSizes(double* width, MeasureUnit widthUnit, double* height, MeasureUnit heightUnit, double* printWidth,
+                      MeasureUnit printWidthUnit, double* printHeight, MeasureUnit printHeightUnit, double* resolution,
+                      MeasureUnit resolutionUnit) const;
     void ComputeSizesFromPixels(double* width, MeasureUnit widthUnit, double* height, MeasureUnit heightUnit) const;
     // Rounded to whole pixels.
     void GetOutputPixelSize(std::uint32_t& width, std::uint32_t& height) const;

@@ -73,8 +73,7 @@ void FilterDoc::GetOutputPixelSize(std::uint32_t& width, std::uint32_t& height) 
     height = static_cast<std::uint32_t>(h + 0.5);
 }
 
-void FilterDoc::GetOutputPrintSize(double* width, MeasureUnit widthUnit, double* height,
-                                   MeasureUnit heightUnit) const {
+void FilterDoc::GetOutputPrintSize(double* width, MeasureUnit widthUnit, double* height, MeasureUnit heightUnit) const {
     ComputeSizes(nullptr, UnitNotSet, nullptr, UnitNotSet, width, widthUnit, height, heightUnit, nullptr, UnitNotSet);
 }
 

@@ -41,7 +41,10 @@ float SizeRatio(std::uint32_t newSize, std::uint32_t oldSize) {
 }  // namespace
 
 ImageEditCommand::ImageEditCommand(FilterDoc& document, ImageEditType type, wxView* view, const ImageRect& rect)
-    : wxCommand(Describe(type).canUndo, Describe(type).name), m_type(type), m_document(document), m_rect(rect),
+    : wxCommand(Describe(type).canUndo, Describe(type).name),
+      m_type(type),
+      m_document(document),
+      m_rect(rect),
       m_view(view) {}
 
 bool ImageEditCommand::Apply(bool undo) {
@@ -58,9 +61,18 @@ bool ImageEditCommand::Apply(bool undo) {
         case EditCrop: Crop(undo); break;
         case EditFlipHorizontal: m_document.ApplyFlipHorizontal(); break;
         case EditFlipVertical: m_document.ApplyFlipVertical(); break;
-        case EditRotateLeft: Rotate(undo ? 1 : 3); updateAll = true; break;
-        case EditRotateRight: Rotate(undo ? 3 : 1); updateAll = true; break;
-        case EditResetImage: ResetImage(); updateAll = true; break;
+        case EditRotateLeft:
+            Rotate(undo ? 1 : 3);
+            updateAll = true;
+            break;
+        case EditRotateRight:
+            Rotate(undo ? 3 : 1);
+            updateAll = true;
+            break;
+        case EditResetImage:
+            ResetImage();
+            updateAll = true;
+            break;
         case EditReloadImage:
             ReloadImage();
             updateAll = true;
@@ -83,9 +95,9 @@ void ImageEditCommand::Crop(bool undo) {
     // The rectangle on the shown image, carried back to the unturned, unmirrored cropped input ...
     const ImageHandle shown = m_document.GetTransformedImage();
     const int turns = m_document.GetQuarterTurns();
-    const FloatRect m = ImageRect::MapToOrientation(AsRelative(m_rect, shown.GetWidth(), shown.GetHeight()),
-                                                    shown.GetWidth(), shown.GetHeight(), 4 - turns,
-                                                    m_document.GetFlipHorizontal());
+    const FloatRect m =
+        ImageRect::MapToOrientation(AsRelative(m_rect, shown.GetWidth(), shown.GetHeight()), shown.GetWidth(),
+                                    shown.GetHeight(), 4 - turns, m_document.GetFlipHorizontal());
     // ... and nested in the current crop.
     m_document.ApplyCrop(RelativeRect(FloatRect(m.x * current.width + current.x, m.y * current.height + current.y,
                                                 m.width * current.width, m.height * current.height)));

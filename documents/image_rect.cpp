@@ -40,8 +40,7 @@ Corner TruncatedCorner(float x, float y) {
 
 }  // namespace
 
-FloatRect ImageRect::MapToOrientation(const ImageRect& rect, int imageWidth, int imageHeight, int turns,
-                                      bool flip) {
+FloatRect ImageRect::MapToOrientation(const ImageRect& rect, int imageWidth, int imageHeight, int turns, bool flip) {
     FloatRect r = rect.Values();
     if (rect.IsRelative()) {
         r.x *= static_cast<float>(imageWidth);
@@ -58,8 +57,7 @@ FloatRect ImageRect::MapToOrientation(const ImageRect& rect, int imageWidth, int
     const Orientation& o = kOrientations[static_cast<std::size_t>(flip ? row + 4 : row)];
 
     Corner first = Map(o, TruncatedCorner(r.x, r.y), resultWidth - 1, resultHeight - 1);
-    Corner last = Map(o, TruncatedCorner(r.x + r.width - 1, r.y + r.height - 1), resultWidth - 1,
-                      resultHeight - 1);
+    Corner last = Map(o, TruncatedCorner(r.x + r.width - 1, r.y + r.height - 1), resultWidth - 1, resultHeight - 1);
     if (first.x > last.x)
         std::swap(first.x, last.x);
     if (first.y > last.y)

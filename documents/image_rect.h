@@ -34,8 +34,7 @@ struct ImageRect : FloatRect {
     // same image turned clockwise by the quarter turns and then, with flip, mirrored left to right. A
     // relative rectangle comes back relative to the result image, a pixel one in its pixels. Only the four
     // values are returned.
-    static FloatRect MapToOrientation(const ImageRect& rect, int imageWidth, int imageHeight, int turns,
-                                      bool flip);
+    static FloatRect MapToOrientation(const ImageRect& rect, int imageWidth, int imageHeight, int turns, bool flip);
 
     Kind kind;
     bool valid = false;

@@ -20,10 +20,10 @@ enum SizeSlot : int {
 };
 
 enum SizeMode : std::uint8_t {
-    SizeModeBoth = 0,          // both dimensions as requested (the aspect may change), or a resolution alone
-    SizeModeWidthDrives = 1,   // the height follows the input's aspect ratio
+    SizeModeBoth = 0,  // both dimensions as requested (the aspect may change), or a resolution alone
+    SizeModeWidthDrives = 1,  // the height follows the input's aspect ratio
     SizeModeHeightDrives = 2,  // the width follows the input's aspect ratio
-    SizeModeFree = 3,          // each dimension as requested, a missing one scaled with the resolution
+    SizeModeFree = 3,  // each dimension as requested, a missing one scaled with the resolution
 };
 
 // What the computation needs of the input: its pixel size after crop and quarter turns, and its horizontal

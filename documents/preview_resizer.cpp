@@ -14,8 +14,8 @@ constexpr PixelFormat kDisplayLoadType = kPixelFormatRGB32;
 
 }  // namespace
 
-PreviewResizer::PreviewResizer(PreviewRowsView& navigator, PreviewProgressGauge* gauge,
-                               std::shared_ptr<JobClock> clock, bool tickTimer)
+PreviewResizer::PreviewResizer(PreviewRowsView& navigator, PreviewProgressGauge* gauge, std::shared_ptr<JobClock> clock,
+                               bool tickTimer)
     : ResizeBase(std::move(clock), tickTimer), m_navigator(navigator), m_gauge(gauge) {}
 
 void PreviewResizer::SetImages(const ImageHandle& source, const ImageHandle& target) {
@@ -65,7 +65,8 @@ bool PreviewResizer::Begin() {
     const std::ptrdiff_t stride = m_targetImage.GetStride();
     const int height = m_targetImage.GetHeight();
     std::uint8_t* lowest = stride < 0 ? m_targetImage.GetRow(height - 1) : m_targetImage.GetBits();
-    const std::size_t bytes = static_cast<std::size_t>(stride < 0 ? -stride : stride) * static_cast<std::size_t>(height);
+    const std::size_t bytes =
+        static_cast<std::size_t>(stride < 0 ? -stride : stride) * static_cast<std::size_t>(height);
     SetWriter(ImageFormatRegistry::CreateWriterFor("qorimage"));
     if (!GetWriter())
         return false;

@@ -13,8 +13,8 @@
 class PreviewResizer : public ResizeBase {
 public:
     // gauge may be null (no status bar). clock and tickTimer as ResizeBase.
-    PreviewResizer(PreviewRowsView& navigator, PreviewProgressGauge* gauge,
-                   std::shared_ptr<JobClock> clock = nullptr, bool tickTimer = true);
+    PreviewResizer(PreviewRowsView& navigator, PreviewProgressGauge* gauge, std::shared_ptr<JobClock> clock = nullptr,
+                   bool tickTimer = true);
 
     // ---- Set by the navigator before each run, on the preview thread --------------------------------------
     void SetTargetRows(std::uint32_t rows) { m_targetRows = rows; }

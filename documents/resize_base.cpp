@@ -124,9 +124,8 @@ bool ResizeBase::WorkingMemoryFits(std::uint64_t writerRowBytes, std::uint64_t w
     const Filter* method = m_document->GetMethod();
     if (!method || !m_source || !m_sourceRect || !m_targetRect)
         return true;  // the run has nothing to hold, and fails by itself
-    const auto bytes =
-        SumBytes({method->GetWorkingBytes(*m_sourceRect, *m_targetRect, m_source->GetChannelCount()),
-                  RowsBytes(writerRows, writerRowBytes, 1)});
+    const auto bytes = SumBytes({method->GetWorkingBytes(*m_sourceRect, *m_targetRect, m_source->GetChannelCount()),
+                                 RowsBytes(writerRows, writerRowBytes, 1)});
     if (bytes && *bytes <= GetImageMemoryLimit())
         return true;
     const auto side = [](std::int32_t pixels) { return static_cast<std::uint32_t>(std::max(pixels, 0)); };

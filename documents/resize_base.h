@@ -176,7 +176,7 @@ private:
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_success{true};
-    std::atomic<bool> m_tickEnabled{false};    // notifications wanted, and no tick running
+    std::atomic<bool> m_tickEnabled{false};  // notifications wanted, and no tick running
     std::atomic<bool> m_computationOver{false};  // the method has run: no more ticks
 
     // Guards the pause wait, the method clone (sampled by ticks) and the pending question.

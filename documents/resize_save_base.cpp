@@ -49,13 +49,11 @@ bool ResizeSaveBase::MayStart() {
     if (!document.OutputFileExists())
         return true;
     switch (document.GetFileExistsAction()) {
-    case FileExistsSkip:
-        return false;
-    case FileExistsUniqueName:
-        document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
-        return true;
-    default:
-        return true;
+        case FileExistsSkip: return false;
+        case FileExistsUniqueName:
+            document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
+            return true;
+        default: return true;
     }
 }
 

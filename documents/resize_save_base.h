@@ -74,6 +74,6 @@ private:
     ImageMessageHandler m_previousWarningHandler;
     std::unique_ptr<ImageReadAhead> m_readAhead;
     std::unique_ptr<ImageWriteBehind> m_writeBehind;
-    bool m_begun = false;        // Begin was called: End owes the clean-up
+    bool m_begun = false;  // Begin was called: End owes the clean-up
     bool m_partCreated = false;  // the part file is ours to move or remove
 };

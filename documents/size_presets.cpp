@@ -97,9 +97,7 @@ constexpr PresetRecord kPresetTable[] = {
 };
 static_assert(std::size(kPresetTable) == 75);
 
-bool IsAsciiAlnum(wxUniChar c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiAlnum(wxUniChar c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The ASCII letters and digits of a name, lower-cased, so that "A4 Sheet" and "a4-sheet" meet.
 wxString Reduce(const wxString& name) {

@@ -9,11 +9,11 @@
 #include "foundation/units/measure_unit.h"
 
 struct SizePreset {
-    wxString name;         // in the interface language
+    wxString name;  // in the interface language
     wxString englishName;  // as the table spells it; names are also matched in this form
     double width;
     double height;
-    MeasureUnit unit;      // UnitNotSet for a separator
+    MeasureUnit unit;  // UnitNotSet for a separator
 
     const wxString& GetName() const { return name; }
     double GetWidth() const { return width; }

@@ -166,8 +166,7 @@ MeasureUnit ParseUnitName(const wxString& unitText, DimensionKind kind) {
     return AdjustToKind(unit, kind);
 }
 
-int ParseNumberWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind,
-                        PresetSide side) {
+int ParseNumberWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind, PresetSide side) {
     wxString unitText;
     if (!ParseValueWithUnit(text, value, unitText, side))
         return kParseNoNumber;

@@ -16,8 +16,7 @@ enum class PresetSide { Width, Height };
 // Splits the text into a positive finite number and a unit text. A "%" anywhere makes the unit "%". A
 // preset's name gives the preset's width or height (side) with its unit's long name. False (value set to 0
 // for an empty text) when there is no such number.
-bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText,
-                        PresetSide side = PresetSide::Width);
+bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText, PresetSide side = PresetSide::Width);
 
 // The unit a unit text names, adjusted to a kind: the first of the unit-name table ("pixel", "%", "mm",
 // "dotsperinch", ...) that begins with the text, case-sensitively (so "" is pixels and "m" mm); failing

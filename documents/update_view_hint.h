@@ -6,10 +6,10 @@
 #include <wx/object.h>
 
 enum ovUpdateHintType : std::uint32_t {
-    kHintEditState = 0x2,        // crop, flip, rotation or selection changed
-    kHintOutputSize = 0x4,       // the requested output size changed (value: the control that changed it)
-    kHintMethod = 0x8,           // the method or its settings changed
-    kHintEverything = 0xFFFF,    // another document is current
+    kHintEditState = 0x2,  // crop, flip, rotation or selection changed
+    kHintOutputSize = 0x4,  // the requested output size changed (value: the control that changed it)
+    kHintMethod = 0x8,  // the method or its settings changed
+    kHintEverything = 0xFFFF,  // another document is current
     kHintPreviewStale = 0x20000,
     kHintImageChanging = 0x40000,  // stop the running preview: the image is about to change
     kHintInputReloaded = 0x80000,  // the input was read again (value: the FilterDoc)

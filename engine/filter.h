@@ -50,8 +50,8 @@ public:
     // Resizes sourceRect (source pixels, fractions allowed) of the source into targetRect of the sink,
     // asking the job's PollAbort while it works. With useCache it replays and stores its rows in the
     // preview cache under key.
-    virtual void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
-                         const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) = 0;
+    virtual void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
+                         FilterJob& job, bool useCache, std::uint32_t key) = 0;
     // Whether the last Process could not go on (memory ran out, rectangles it cannot address); the rows it
     // wrote before stay in the sink, so a job must not take them for a result.
     virtual bool LastRunFailed() const { return false; }

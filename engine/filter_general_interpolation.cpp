@@ -30,8 +30,7 @@ double FilterGeneralInterpolation::GetProgress() const {
 }
 
 void FilterGeneralInterpolation::Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
-                                         const IntRect& targetRect, FilterJob& job, bool useCache,
-                                         std::uint32_t key) {
+                                         const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) {
     failed_ = false;
     if (targetRect.width <= 0 || targetRect.height <= 0)
         return;
@@ -47,12 +46,11 @@ void FilterGeneralInterpolation::Process(FilterRowIO& source, const FloatRect& s
         const std::int64_t height = targetRect.height;
         const std::int64_t width = targetRect.width;
         const std::int64_t replayed =
-            cache ? std::min<std::int64_t>(cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), height)
-                  : 0;
+            cache ? std::min<std::int64_t>(cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), height) : 0;
         pixelsTotal_ = static_cast<std::uint64_t>(width * height);
         pixelsDone_ = static_cast<std::uint64_t>(replayed * width);
-        const InterpolationRun run{*this, *geometry, source, job, output, source.GetChannelCount(), replayed,
-                                   pixelsDone_};
+        const InterpolationRun run{*this,    *geometry,  source, job, output, source.GetChannelCount(),
+                                   replayed, pixelsDone_};
         const InterpolationResult result = Compute(run);
         failed_ = result.outOfMemory;
         if (sharpen)
@@ -77,7 +75,7 @@ std::optional<std::uint64_t> FilterGeneralInterpolation::GetWorkingBytes(const F
     const auto targetWidth = static_cast<std::uint64_t>(std::max(targetRect.width, 0));
     const std::uint32_t sharpenRows =
         GetBoolValueByKey("nousm") ? UnsharpMaskPostProcess::WindowRowsFor(kUnsharpMaskScale * GetValueByKey("in"),
-                                                                          kUnsharpMaskScale * GetValueByKey("ra"))
+                                                                           kUnsharpMaskScale * GetValueByKey("ra"))
                                    : 0;
     const auto taps = static_cast<std::uint64_t>(GetTaps());
     return SumBytes({RowsBytes(kRowCopies + sharpenRows, targetWidth, pixelBytes),

@@ -46,19 +46,13 @@ SampleConversion ConversionOf(PixelFormat format, PixelFormat working) {
 
 PixelFormat WorkingPixelTypeForModel(ColourModel model) {
     switch (model) {
-        case kColourModelGrey:
-            return kPixelFormatGrey16;
-        case kColourModelGreyAlpha:
-            return kPixelFormatAlphaGrey16;
+        case kColourModelGrey: return kPixelFormatGrey16;
+        case kColourModelGreyAlpha: return kPixelFormatAlphaGrey16;
         case kColourModelRGB:
-        case kColourModelBGR:
-            return kPixelFormatRGB48;
-        case kColourModelARGB:
-            return kPixelFormatARGB64;
-        case kColourModelCMYK:
-            return kPixelFormatCMYK64;
-        default:
-            return kPixelFormatRGB24;
+        case kColourModelBGR: return kPixelFormatRGB48;
+        case kColourModelARGB: return kPixelFormatARGB64;
+        case kColourModelCMYK: return kPixelFormatCMYK64;
+        default: return kPixelFormatRGB24;
     }
 }
 
@@ -79,8 +73,8 @@ ColourModel FilterRowIO::GetColourModel() const { return PixelFormatModel(GetPix
 
 PixelFormat FilterRowIO::GetWorkingPixelType() const { return WorkingPixelTypeForModel(GetColourModel()); }
 
-void FilterRowIO::ReadPixels(std::int32_t x, std::uint32_t count, const std::uint8_t* rowData,
-                             std::uint32_t width, std::uint16_t* out) const {
+void FilterRowIO::ReadPixels(std::int32_t x, std::uint32_t count, const std::uint8_t* rowData, std::uint32_t width,
+                             std::uint16_t* out) const {
     const std::size_t channels = GetChannelCount();
     if (width == 0) {
         std::fill_n(out, std::size_t{count} * channels, std::uint16_t{0});
@@ -111,8 +105,7 @@ void FilterRowIO::ReadPixels(std::int32_t x, std::uint32_t count, const std::uin
         repeat(width - 1, left);
 }
 
-void FilterRowIO::ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8_t* rowData,
-                              std::uint16_t* out) const {
+void FilterRowIO::ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8_t* rowData, std::uint16_t* out) const {
     const SampleLayout layout = LayoutOf(GetPixelType());
     const std::uint8_t* pixel = rowData + std::size_t{x} * layout.bytesPerPixel + layout.channelOffset;
     if (layout.bitsPerChannel == 8) {

@@ -7,27 +7,32 @@
 
 // What a setting is. A switch or a heading heads the run of values and check boxes that follows it.
 enum FilterSettingType : std::uint8_t {
-    kSettingSwitch = 0,    // on/off, heads a group: on is defined with 1.0, off not defined with 0.0
-    kSettingHeading = 1,   // a caption over a group; carries no value
-    kSettingValue = 2,     // a number in [min, max]
+    kSettingSwitch = 0,  // on/off, heads a group: on is defined with 1.0, off not defined with 0.0
+    kSettingHeading = 1,  // a caption over a group; carries no value
+    kSettingValue = 2,  // a number in [min, max]
     kSettingCheckBox = 3,  // on/off as the number 0.0 or 1.0
 };
 
 // One descriptor. A method keeps its descriptors in one static table, in the order the method panel shows
 // them; the label is translated once, at start-up, into a string the descriptor owns.
 struct FilterSettingInfo {
-    std::uint8_t visible;      // the method panel builds a widget only when nonzero
-    wxString label;            // translated display label; empty until TranslateLabel
-    std::uint8_t type;         // FilterSettingType
-    float min;                 // smallest accepted value
-    float max;                 // largest accepted value
-    const char* shortKey;      // "-" + this names the setting in the settings string
-    const char* longKey;       // "--" + this is accepted too
+    std::uint8_t visible;  // the method panel builds a widget only when nonzero
+    wxString label;  // translated display label; empty until TranslateLabel
+    std::uint8_t type;  // FilterSettingType
+    float min;  // smallest accepted value
+    float max;  // largest accepted value
+    const char* shortKey;  // "-" + this names the setting in the settings string
+    const char* longKey;  // "--" + this is accepted too
     const char* englishLabel;  // the label's translation key
 
     FilterSettingInfo(std::uint8_t visible_, const char* englishLabel_, std::uint8_t type_, float min_, float max_,
                       const char* shortKey_, const char* longKey_)
-        : visible(visible_), type(type_), min(min_), max(max_), shortKey(shortKey_), longKey(longKey_),
+        : visible(visible_),
+          type(type_),
+          min(min_),
+          max(max_),
+          shortKey(shortKey_),
+          longKey(longKey_),
           englishLabel(englishLabel_) {}
 
     // The keys as strings; empty when the key is null.

@@ -94,7 +94,7 @@ const InterpolationKernel kLanczosKernel{"lanc", "lanczos", "Lanczos", false, 6,
 
 const std::array<const InterpolationKernel*, 9>& GetInterpolationKernels() {
     static const std::array<const InterpolationKernel*, 9> kernels{
-        &kNearestNeighbourKernel, &kBilinearKernel, &kHermiteKernel,  &kBellKernel,    &kMitchellKernel,
+        &kNearestNeighbourKernel, &kBilinearKernel, &kHermiteKernel, &kBellKernel,    &kMitchellKernel,
         &kCatmullRomKernel,       &kBSplineKernel,  &kBicubicKernel, &kLanczosKernel,
     };
     return kernels;

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 struct InterpolationKernel {
-    const char* methodId;     // four characters, blanks included ("nn  ")
-    const char* key;          // lower case; names the method in documents and job command lines
+    const char* methodId;  // four characters, blanks included ("nn  ")
+    const char* key;  // lower case; names the method in documents and job command lines
     const char* displayName;  // English
-    bool translatedName;      // whether the display name follows the interface language
-    std::int32_t taps;        // 2, 4 or 6 source pixels per sample and axis
+    bool translatedName;  // whether the display name follows the interface language
+    std::int32_t taps;  // 2, 4 or 6 source pixels per sample and axis
     double (*value)(double x);
 };
 

@@ -53,8 +53,7 @@ struct RowRange {
 class PlannedRows : public RowBandRunner::Work {
 public:
     PlannedRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch)
-        : run_(run), rows_(rows), rowsPerBatch_(rowsPerBatch), rowSamples_(run.RowSamples()),
-          finished_(run.firstRow) {}
+        : run_(run), rows_(rows), rowsPerBatch_(rowsPerBatch), rowSamples_(run.RowSamples()), finished_(run.firstRow) {}
 
     bool PollAbort() override { return run_.job.PollAbort(); }
     // The end of the rows handed on.
@@ -127,8 +126,11 @@ class SharpenedRows final : public PlannedRows {
 public:
     SharpenedRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch,
                   const UnsharpMaskPostProcess& sharpen, unsigned threads)
-        : PlannedRows(run, rows, rowsPerBatch), sharpen_(sharpen), r_(sharpen.GetKernelRadius()),
-          capacity_(2 * (rowsPerBatch + r_)), lineSamples_(sharpen.GetPaddedLineSamples()),
+        : PlannedRows(run, rows, rowsPerBatch),
+          sharpen_(sharpen),
+          r_(sharpen.GetKernelRadius()),
+          capacity_(2 * (rowsPerBatch + r_)),
+          lineSamples_(sharpen.GetPaddedLineSamples()),
           window_(static_cast<std::size_t>(capacity_) * lineSamples_) {
         for (std::vector<std::uint16_t>& buffer : sharpened_)
             buffer.resize(static_cast<std::size_t>(rowsPerBatch + r_) * rowSamples_);
@@ -173,10 +175,9 @@ public:
 
     bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override {
         const auto slot = static_cast<std::size_t>(batch % 2);
-        return Deliver(batches_[slot].sharpen, sharpened_[slot].data(), stop,
-                       [this](std::int64_t y, const std::uint16_t* samples) {
-                           run_.output.WriteSharpened(y, samples);
-                       });
+        return Deliver(
+            batches_[slot].sharpen, sharpened_[slot].data(), stop,
+            [this](std::int64_t y, const std::uint16_t* samples) { run_.output.WriteSharpened(y, samples); });
     }
 
 private:

@@ -31,9 +31,8 @@ private:
 
 // One output pixel: every channel's sum over the taps of each band line, each tap pair weighted by its
 // truncated 13-bit product.
-void ComputePixel(const std::uint16_t* const* lines, std::size_t firstSample, std::int32_t taps,
-                  std::uint32_t channels, const double* rowWeights, const double* columnWeights,
-                  std::uint16_t* out) {
+void ComputePixel(const std::uint16_t* const* lines, std::size_t firstSample, std::int32_t taps, std::uint32_t channels,
+                  const double* rowWeights, const double* columnWeights, std::uint16_t* out) {
     for (std::uint32_t c = 0; c < channels; ++c) {
         std::int32_t sum = 0;
         for (std::int32_t ty = 0; ty < taps; ++ty) {

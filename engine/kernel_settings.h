@@ -7,8 +7,8 @@
 // Indexes of the three settings in a kernel method's values.
 enum KernelSetting : std::uint32_t {
     kKernelSettingNoUnsharpMask = 0,  // switch "nousm": on (defined) means unsharp masking is applied
-    kKernelSettingIntensity = 1,      // "in", 0..5
-    kKernelSettingRadius = 2,         // "ra", 0..10
+    kKernelSettingIntensity = 1,  // "in", 0..5
+    kKernelSettingRadius = 2,  // "ra", 0..10
 };
 
 // The kernel methods' Filter::DefineSettings: appends the three descriptors and the two presets.

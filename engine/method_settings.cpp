@@ -8,9 +8,7 @@ ovMethodSettingValue* ovMethodSettings::GetValueAt(std::uint32_t index) const {
     return index < values_.size() ? values_[index].get() : nullptr;
 }
 
-void ovMethodSettings::AppendValue(std::unique_ptr<ovMethodSettingValue> value) {
-    values_.push_back(std::move(value));
-}
+void ovMethodSettings::AppendValue(std::unique_ptr<ovMethodSettingValue> value) { values_.push_back(std::move(value)); }
 
 void ovMethodSettings::AppendCopiesOf(const ovMethodSettings& source, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count && i < source.GetValueCount(); ++i)

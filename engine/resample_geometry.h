@@ -61,8 +61,7 @@ inline std::int32_t SourceRowIndex(std::int64_t line) {
 // The geometry of a run of a kernel with `taps` taps from the source rectangle to the target rectangle;
 // nullopt when the target is empty or the source rectangle is not finite, negative or too far out to
 // address.
-std::optional<ResampleGeometry> MakeResampleGeometry(const FloatRect& source, const IntRect& target,
-                                                     std::int32_t taps);
+std::optional<ResampleGeometry> MakeResampleGeometry(const FloatRect& source, const IntRect& target, std::int32_t taps);
 
 // The weights of the taps of a sample `fraction`/65536 past its pixel: kernel((t - before) - f) for each
 // tap t, normalised to sum 1 unless their sum is below kSmallestNormalisedSum.

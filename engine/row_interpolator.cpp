@@ -168,9 +168,9 @@ constexpr auto AccumulatorsFor(std::index_sequence<ChannelIndex...>) {
         return std::array{AccumulatorsAvx2<Taps, static_cast<int>(ChannelIndex) + 1>()...};
     else
 #endif
-        return std::array{RowInterpolator::Accumulators{
-            &Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
-            &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>, LanesFor(ChannelIndex + 1)}...};
+        return std::array{RowInterpolator::Accumulators{&Accumulate<Taps, static_cast<int>(ChannelIndex) + 1>,
+                                                        &AccumulateWeighing<Taps, static_cast<int>(ChannelIndex) + 1>,
+                                                        LanesFor(ChannelIndex + 1)}...};
 }
 
 template <bool Avx2, std::size_t... TapIndex>
@@ -199,10 +199,14 @@ RowInterpolator::Accumulators AccumulatorsOf(std::int32_t taps, std::uint32_t ch
 bool RowInterpolatorHandles(std::uint32_t channels) { return channels >= 1 && channels <= 4; }
 
 RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
-    : run_(run), taps_(run.geometry.taps), lanes_(LanesFor(run.channels)),
+    : run_(run),
+      taps_(run.geometry.taps),
+      lanes_(LanesFor(run.channels)),
       accumulators_(AccumulatorsOf(taps_, run.channels)),
       plan_(MakeColumnPlan(run, lanes_, accumulators_.columnWeightCopies)),
-      window_(run.source, run.geometry, run.channels, lanes_), weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_), scratch_(threads) {
+      window_(run.source, run.geometry, run.channels, lanes_),
+      weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_),
+      scratch_(threads) {
     if (!plan_.laneWeights.empty())
         return;
     for (Scratch& s : scratch_) {

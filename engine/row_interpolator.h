@@ -36,9 +36,8 @@ public:
     struct Accumulators {
         void (*tabled)(const std::uint16_t* const* lines, const std::size_t* firstSample,
                        const std::int32_t* const* weights, std::size_t count, std::uint16_t* out);
-        void (*weighing)(const std::uint16_t* const* lines, const std::size_t* firstSample,
-                         const double* columnWeights, const double* scaledRowWeights, std::size_t count,
-                         std::uint16_t* out);
+        void (*weighing)(const std::uint16_t* const* lines, const std::size_t* firstSample, const double* columnWeights,
+                         const double* scaledRowWeights, std::size_t count, std::uint16_t* out);
         std::uint32_t columnWeightCopies;
     };
 
@@ -46,8 +45,8 @@ private:
     // Where each output column reads, and the normalised tap weights of each distinct column fraction.
     struct ColumnPlan {
         std::vector<std::size_t> firstSample;  // per column: its first tap's first sample in a source line
-        std::vector<std::uint32_t> fraction;   // per column: its fraction's index
-        std::vector<double> weights;           // taps weights per fraction
+        std::vector<std::uint32_t> fraction;  // per column: its fraction's index
+        std::vector<double> weights;  // taps weights per fraction
         std::uint32_t fractions = 0;
         // With many fractions: per column, its weights each repeated as the weighing loop takes them; else
         // empty.

@@ -21,14 +21,10 @@ wxString TokenOf(const ovMethodSettingValue& value) {
         return wxString();
     const wxString option = "-" + info->GetShortKey();
     switch (info->type) {
-        case kSettingSwitch:
-            return value.IsOn() ? wxString() : option;
-        case kSettingValue:
-            return option + " " + FormatNumber(value.GetValue(), 0, 0, kMaxFractionDigits);
-        case kSettingCheckBox:
-            return option + (value.IsOn() ? " 1" : " 0");
-        default:
-            return wxString();
+        case kSettingSwitch: return value.IsOn() ? wxString() : option;
+        case kSettingValue: return option + " " + FormatNumber(value.GetValue(), 0, 0, kMaxFractionDigits);
+        case kSettingCheckBox: return option + (value.IsOn() ? " 1" : " 0");
+        default: return wxString();
     }
 }
 

@@ -38,7 +38,7 @@ private:
     std::vector<std::int64_t> numbers_;  // the lines held, increasing
     std::vector<std::uint16_t*> lines_;  // their rows, in the same order
     std::vector<std::unique_ptr<std::uint16_t[]>> buffers_;  // every row, held or spare
-    std::vector<std::uint16_t*> spare_;                      // rows no held line uses
+    std::vector<std::uint16_t*> spare_;  // rows no held line uses
     std::vector<std::uint16_t> readRow_;  // one row as the source gives it, when lanes differ from channels
     std::uint64_t linesRead_ = 0;
 };

@@ -289,8 +289,9 @@ void UnsharpMaskPostProcess::SharpenLine(const std::uint16_t* const* window, std
     };
     const auto ranged = std::transform(weightedTaps_.begin(), weightedTaps_.end(), scratch.taps.begin(), at);
     std::transform(rangedTaps_.begin(), rangedTaps_.end(), ranged, at);
-    const LineTaps taps{scratch.taps.data(), tapWeights_.data(), weightedTaps_.size(),
-                        scratch.taps.data() + weightedTaps_.size(), rangedTaps_.size(), maxSample_};
+    const LineTaps taps{scratch.taps.data(),  tapWeights_.data(),
+                        weightedTaps_.size(), scratch.taps.data() + weightedTaps_.size(),
+                        rangedTaps_.size(),   maxSample_};
     SharpenSamples(taps, out, std::size_t{width_} * channels_);
 }
 

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-
 // The processors this process may run on (its affinity mask, as `taskset` sets it), at least 1: the most
 // threads worth starting.
 unsigned UsableProcessors();
@@ -68,8 +67,8 @@ private:
     std::condition_variable started_;
     std::condition_variable finished_;
     std::uint64_t generation_ = 0;  // counts the Start calls; guarded by lock_
-    std::size_t workersDone_ = 0;   // threads done with the current items; guarded by lock_
-    bool quitting_ = false;         // guarded by lock_
+    std::size_t workersDone_ = 0;  // threads done with the current items; guarded by lock_
+    bool quitting_ = false;  // guarded by lock_
     void* context_ = nullptr;
     RunItem run_ = nullptr;
     std::size_t count_ = 0;

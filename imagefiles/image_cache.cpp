@@ -24,9 +24,7 @@ std::uint64_t ImageCache::EntryBytes(const Entry& entry) {
     return ImageBytes(entry.image) + ImageBytes(entry.transformed);
 }
 
-bool ImageCache::Fits(std::uint64_t bytes) const {
-    return bytes <= m_budget && m_totalBytes <= m_budget - bytes;
-}
+bool ImageCache::Fits(std::uint64_t bytes) const { return bytes <= m_budget && m_totalBytes <= m_budget - bytes; }
 
 void ImageCache::MakeRoom(std::uint64_t bytes) {
     while (!Fits(bytes) && !m_entries.empty()) {

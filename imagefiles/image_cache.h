@@ -21,10 +21,10 @@ public:
     using FileTime = std::optional<std::filesystem::file_time_type>;
 
     struct Entry {
-        wxString path;                             // as given; compared exactly
-        FileTime modified;                         // the file's time when the entry was made
+        wxString path;  // as given; compared exactly
+        FileTime modified;  // the file's time when the entry was made
         PixelFormat pixelType = kPixelFormatNone;  // as requested (0 = as stored)
-        ImageHandle image;                         // empty for a failed entry
+        ImageHandle image;  // empty for a failed entry
         ImageHandle transformed;
         bool failed = false;
     };
@@ -42,8 +42,7 @@ public:
     std::optional<Entry> Find(const wxString& path, PixelFormat pixelType) const;
     // Evicts the oldest entries until the images fit the budget (or the cache is empty), then adds them.
     // An image larger than the whole budget is still added, alone.
-    void Add(const wxString& path, PixelFormat pixelType, const ImageHandle& image,
-             const ImageHandle& transformed);
+    void Add(const wxString& path, PixelFormat pixelType, const ImageHandle& image, const ImageHandle& transformed);
     // Remembers that the file could not be loaded; the budget is not consulted.
     void AddFailed(const wxString& path);
     void Clear();

@@ -16,9 +16,7 @@ void ForEachExtension(const char* extensions, Visit visit) {
     }
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, {}, AsciiLower, AsciiLower);
@@ -55,9 +53,8 @@ StrList ImageFormat::GetExtensionList() const {
 bool ImageFormat::HasExtension(const char* extension) const {
     const std::string_view wanted = extension ? extension : "";
     bool found = false;
-    ForEachExtension(GetExtensions(), [&](std::string_view candidate) {
-        found = found || EqualsIgnoringAsciiCase(candidate, wanted);
-    });
+    ForEachExtension(GetExtensions(),
+                     [&](std::string_view candidate) { found = found || EqualsIgnoringAsciiCase(candidate, wanted); });
     return found;
 }
 

@@ -62,9 +62,7 @@ void ImageFormatRegistry::UnregisterAll() {
         formats.pop_back();
 }
 
-std::uint32_t ImageFormatRegistry::GetCount() {
-    return static_cast<std::uint32_t>(Formats().size());
-}
+std::uint32_t ImageFormatRegistry::GetCount() { return static_cast<std::uint32_t>(Formats().size()); }
 
 const ImageFormat* ImageFormatRegistry::GetFormat(std::uint32_t n) {
     return n < Formats().size() ? Formats()[n].get() : nullptr;
@@ -129,9 +127,7 @@ Str ImageFormatRegistry::GetOpenFilter(const char* caption) {
     return filter;
 }
 
-Str ImageFormatRegistry::GetSaveFilter() {
-    return CollectFilterParts(true).entries;
-}
+Str ImageFormatRegistry::GetSaveFilter() { return CollectFilterParts(true).entries; }
 
 Str ImageFormatRegistry::GetWritableExtension(std::uint32_t n) {
     const auto writable = WritableFormats();

@@ -47,9 +47,7 @@ void ImageHeader::SetResolution(double xResolution, double yResolution) {
     m_yResolution = yResolution;
 }
 
-std::uint64_t ImageHeader::GetBytesPerRow() const {
-    return BytesForPixels(GetBitsPerPixel(), m_width);
-}
+std::uint64_t ImageHeader::GetBytesPerRow() const { return BytesForPixels(GetBitsPerPixel(), m_width); }
 
 bool ImageHeader::SetIccProfile(const void* data, std::uint32_t size, const char* name) {
     if (!data || size == 0)
@@ -62,17 +60,11 @@ bool ImageHeader::SetIccProfile(const void* data, std::uint32_t size, const char
     return copied;
 }
 
-const std::uint8_t* ImageHeader::GetIccData() const {
-    return m_icc ? m_icc->data.data() : nullptr;
-}
+const std::uint8_t* ImageHeader::GetIccData() const { return m_icc ? m_icc->data.data() : nullptr; }
 
-std::uint32_t ImageHeader::GetIccSize() const {
-    return m_icc ? static_cast<std::uint32_t>(m_icc->data.size()) : 0;
-}
+std::uint32_t ImageHeader::GetIccSize() const { return m_icc ? static_cast<std::uint32_t>(m_icc->data.size()) : 0; }
 
-Str ImageHeader::GetIccName() const {
-    return m_icc ? m_icc->name : Str();
-}
+Str ImageHeader::GetIccName() const { return m_icc ? m_icc->name : Str(); }
 
 bool ImageHeader::SetPhotoshopResources(const void* data, std::uint32_t size) {
     if (!data || size == 0)

@@ -33,8 +33,7 @@ public:
     virtual ~ImageHeader() = default;
 
     // Stores the size, the type (through SetPixelType) and the resolution.
-    void Set(std::uint32_t width, std::uint32_t height, PixelFormat pixelType, double xResolution,
-             double yResolution);
+    void Set(std::uint32_t width, std::uint32_t height, PixelFormat pixelType, double xResolution, double yResolution);
     // Stores the type and discards any palette; a paletted type gets a new palette of 2^bits entries, all 0
     // until the reader fills them.
     void SetPixelType(PixelFormat pixelType);

@@ -7,10 +7,10 @@
 #include "foundation/base/stream.h"
 
 enum class ImageIOState : std::uint8_t {
-    Bound = 1,     // bound to a stream
-    Open = 2,      // header done, rows flowing
+    Bound = 1,  // bound to a stream
+    Open = 2,  // header done, rows flowing
     Finished = 3,  // finished after success
-    Idle = 4,      // not yet bound, or failed
+    Idle = 4,  // not yet bound, or failed
 };
 
 class ImageIOStatus {

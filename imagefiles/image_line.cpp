@@ -34,7 +34,8 @@ ImageLine::ImageLine(std::uint32_t width, PixelFormat pixelType, std::uint8_t* d
 }
 
 ImageLine::ImageLine(const ImageLine& source, PixelFormat pixelType)
-    : m_width(source.m_width), m_pixelType(source.m_pixelType),
+    : m_width(source.m_width),
+      m_pixelType(source.m_pixelType),
       m_palette(PaletteFor(source.m_pixelType, source.m_palette.get())) {
     AllocateOwned(GetByteCount());
     if (m_data && source.m_data)

@@ -15,13 +15,9 @@ std::atomic<std::uint64_t> g_imageMemoryLimit{kDefaultImageMemoryLimit};
 
 }  // namespace
 
-std::uint64_t GetImageMemoryLimit() {
-    return g_imageMemoryLimit.load(std::memory_order_relaxed);
-}
+std::uint64_t GetImageMemoryLimit() { return g_imageMemoryLimit.load(std::memory_order_relaxed); }
 
-void SetImageMemoryLimit(std::uint64_t bytes) {
-    g_imageMemoryLimit.store(bytes, std::memory_order_relaxed);
-}
+void SetImageMemoryLimit(std::uint64_t bytes) { g_imageMemoryLimit.store(bytes, std::memory_order_relaxed); }
 
 std::optional<std::uint64_t> DecodedImageBytes(std::uint32_t width, std::uint32_t height, PixelFormat type) {
     const std::uint64_t rowBytes = BytesForPixels(PixelFormatBits(type), width);

@@ -1,8 +1,8 @@
 #include "imagefiles/image_read_ahead.h"
 
-#include <wx/log.h>
 #include <chrono>
 #include <system_error>
+#include <wx/log.h>
 
 #include "foundation/base/raster.h"
 #include "foundation/i18n/translate.h"

@@ -63,8 +63,7 @@ bool ImageReader::Begin() {
 }
 
 bool ImageReader::ReadRow(ImageLine& line) {
-    if (!m_header || m_status.GetState() != ImageIOState::Open || m_row >= m_header->GetHeight() ||
-        !line.GetData())
+    if (!m_header || m_status.GetState() != ImageIOState::Open || m_row >= m_header->GetHeight() || !line.GetData())
         return false;
     int code = 0;
     if (line.GetPixelType() == m_header->GetPixelType() && line.GetWidth() == m_header->GetWidth()) {
@@ -89,8 +88,7 @@ void ImageReader::DeliverConverted(ImageLine& target) const {
     }
     // Indexes are expanded only into another type; equal types copy them.
     const ImagePalette* palette = from != to ? m_line->GetPalette() : nullptr;
-    ConvertPixelRow(m_line->GetData(), target.GetData(), from, to, count,
-                    palette ? palette->GetEntries() : nullptr);
+    ConvertPixelRow(m_line->GetData(), target.GetData(), from, to, count, palette ? palette->GetEntries() : nullptr);
 }
 
 void ImageReader::Finish() {
@@ -127,8 +125,8 @@ bool ImageReader::ReadHeaderOnly(ImageHeader& out) {
     return code >= 0;
 }
 
-void ImageReader::SetHeaderInfo(std::uint32_t width, std::uint32_t height, PixelFormat pixelType,
-                                double xResolution, double yResolution) {
+void ImageReader::SetHeaderInfo(std::uint32_t width, std::uint32_t height, PixelFormat pixelType, double xResolution,
+                                double yResolution) {
     m_header->Set(width, height, pixelType, xResolution, yResolution);
 }
 

@@ -12,9 +12,9 @@
 #include "imagefiles/packed_pixels.h"
 
 enum class ReadHeaderMode : std::uint8_t {
-    Probe = 0,       // is this my format? quiet, used by the registry
+    Probe = 0,  // is this my format? quiet, used by the registry
     HeaderOnly = 1,  // the registry's header read
-    Open = 2,        // Begin: open for reading rows (whole-image decoders decode only here)
+    Open = 2,  // Begin: open for reading rows (whole-image decoders decode only here)
 };
 
 class ImageReader {

@@ -20,7 +20,7 @@ ReportState& State() {
 
 // A copy of one handler taken under the lock, so that it is called outside it (a handler may report).
 template <class Handler>
-Handler CopyHandler(Handler ReportState::* member) {
+Handler CopyHandler(Handler ReportState::*member) {
     ReportState& state = State();
     const std::lock_guard guard(state.lock);
     return state.*member;
@@ -28,7 +28,7 @@ Handler CopyHandler(Handler ReportState::* member) {
 
 // Installs the handler and answers the one it replaces.
 template <class Handler>
-Handler InstallHandler(Handler ReportState::* member, Handler handler) {
+Handler InstallHandler(Handler ReportState::*member, Handler handler) {
     ReportState& state = State();
     const std::lock_guard guard(state.lock);
     std::swap(state.*member, handler);
@@ -44,12 +44,9 @@ void KeepLastMessage(const char* text) {
 // The handler that a report of this code goes to; none for notes and write failures.
 ImageMessageHandler HandlerFor(int code) {
     switch (code) {
-    case kImageReportError:
-        return CopyHandler(&ReportState::errorHandler);
-    case kImageReportWarning:
-        return CopyHandler(&ReportState::warningHandler);
-    default:
-        return {};
+        case kImageReportError: return CopyHandler(&ReportState::errorHandler);
+        case kImageReportWarning: return CopyHandler(&ReportState::warningHandler);
+        default: return {};
     }
 }
 
@@ -64,13 +61,9 @@ int ReportImageMessage(int code, const char* text) {
     return code;
 }
 
-int ReportImageWarning(const char* text) {
-    return ReportImageMessage(kImageReportWarning, text);
-}
+int ReportImageWarning(const char* text) { return ReportImageMessage(kImageReportWarning, text); }
 
-int ReportImageError(const char* text) {
-    return ReportImageMessage(kImageReportError, text);
-}
+int ReportImageError(const char* text) { return ReportImageMessage(kImageReportError, text); }
 
 bool CallImageWriteFailureHandler(const char* text) {
     const ImageWriteFailureHandler handler = CopyHandler(&ReportState::writeFailureHandler);

@@ -10,10 +10,10 @@
 #include "foundation/base/str.h"
 
 enum ImageReportCode : int {
-    kImageReportError = -2,         // passed to the error handler
+    kImageReportError = -2,  // passed to the error handler
     kImageReportWriteFailure = -1,  // no handler: the writer's row loop asks the write-failure handler
-    kImageReportNote = 0,           // kept as the last message only
-    kImageReportWarning = 1,        // passed to the warning handler
+    kImageReportNote = 0,  // kept as the last message only
+    kImageReportWarning = 1,  // passed to the warning handler
 };
 
 // Receives the text of an error or a warning.

@@ -8,9 +8,7 @@
 
 namespace {
 
-bool Succeeded(int code) {
-    return code == 0 || code == 1;
-}
+bool Succeeded(int code) { return code == 0 || code == 1; }
 
 }  // namespace
 
@@ -84,9 +82,7 @@ bool ImageWriter::Finish() {
     return finished;
 }
 
-bool ImageWriter::IsLastRow() const {
-    return m_header && m_row + std::uint64_t{1} == m_header->GetHeight();
-}
+bool ImageWriter::IsLastRow() const { return m_header && m_row + std::uint64_t{1} == m_header->GetHeight(); }
 
 void ImageWriter::ChoosePixelType() {
     m_header->SetPixelType(ChooseBestPixelType(GetPixelTypes(), m_header->GetPixelType()));
@@ -101,6 +97,4 @@ void ImageWriter::Fail() {
     m_status.SetState(ImageIOState::Idle);
 }
 
-void DeleteImageWriter(std::unique_ptr<ImageWriter>& writer) {
-    writer.reset();
-}
+void DeleteImageWriter(std::unique_ptr<ImageWriter>& writer) { writer.reset(); }

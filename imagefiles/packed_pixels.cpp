@@ -30,14 +30,10 @@ constexpr ReorderTable kIdentity = MakeTable(8);
 
 const ReorderTable& TableFor(std::uint32_t bitsPerPixel) {
     switch (bitsPerPixel) {
-    case 1:
-        return kReverse1;
-    case 2:
-        return kReverse2;
-    case 4:
-        return kReverse4;
-    default:
-        return kIdentity;
+        case 1: return kReverse1;
+        case 2: return kReverse2;
+        case 4: return kReverse4;
+        default: return kIdentity;
     }
 }
 

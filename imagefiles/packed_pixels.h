@@ -7,5 +7,4 @@
 
 // Reverses the order of the 1-, 2- or 4-bit pixel fields inside each byte, optionally inverting every bit
 // of the result. Other depths leave the bytes alone (apart from the inversion).
-void ReorderPackedPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t bitsPerPixel,
-                         bool invert = false);
+void ReorderPackedPixels(std::uint8_t* bytes, std::size_t count, std::uint32_t bitsPerPixel, bool invert = false);

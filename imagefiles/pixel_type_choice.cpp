@@ -31,8 +31,8 @@ std::uint32_t ModelCost(PixelFormat source, PixelFormat candidate) {
 
 // The depth part of the cost: bits per channel gained, or lost plus 256, so that any loss weighs more.
 std::uint32_t DepthCost(PixelFormat source, PixelFormat candidate) {
-    const int difference = static_cast<int>(PixelFormatBitsPerChannel(candidate)) -
-                           static_cast<int>(PixelFormatBitsPerChannel(source));
+    const int difference =
+        static_cast<int>(PixelFormatBitsPerChannel(candidate)) - static_cast<int>(PixelFormatBitsPerChannel(source));
     return static_cast<std::uint32_t>(difference < 0 ? difference + 256 : difference);
 }
 

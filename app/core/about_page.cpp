@@ -8,8 +8,9 @@
 namespace {
 
 // The first two copyright lines of the TIFF library's notice.
-constexpr char kTiffCopyright[] = "Copyright (c) 1988-1997 Sam Leffler<br>"
-                                  "Copyright (c) 1991-1997 Silicon Graphics, Inc.";
+constexpr char kTiffCopyright[] =
+    "Copyright (c) 1988-1997 Sam Leffler<br>"
+    "Copyright (c) 1991-1997 Silicon Graphics, Inc.";
 
 // "Aug  1 2006": an English month abbreviation, the day and the year.
 bool ParseBuildDate(const wxString& buildDate, wxDateTime& date) {
@@ -63,9 +64,7 @@ wxString Row(const wxString& label, const wxString& value) {
 
 }  // namespace
 
-wxString GetBuildDate() {
-    return __DATE__;
-}
+wxString GetBuildDate() { return __DATE__; }
 
 int GetBuildYear(const wxString& buildDate) {
     wxDateTime date;
@@ -99,11 +98,11 @@ wxString BuildAboutPage(const AboutPageContent& content) {
     page += "</font>";
     page += "<br><br><table>" + Row(Translate("Release date:"), FormatReleaseDate(content.buildDate)) + "</table>";
     page += "<br><br>" + EscapeHtml(wxString::Format(Translate("Copyright (c) %d Quorbel. %s is protected by "
-                                                              "copyright law: reproduction or distribution "
-                                                              "without permission is prohibited. Its use is "
-                                                              "governed by the end-user licence agreement on "
-                                                              "the Quorbel web site."),
-                                                    GetBuildYear(content.buildDate), content.product));
+                                                               "copyright law: reproduction or distribution "
+                                                               "without permission is prohibited. Its use is "
+                                                               "governed by the end-user licence agreement on "
+                                                               "the Quorbel web site."),
+                                                     GetBuildYear(content.buildDate), content.product));
     page += "<br><br><table>";
     page += Row(wxString::Format("%s :", Translate("Internet-site")), Link(content.siteAddress));
     page += Row(wxString::Format("%s :", Translate("Support")), Link(content.supportAddress));

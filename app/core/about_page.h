@@ -26,11 +26,11 @@ inline constexpr char kToolkitSite[] = "https://www.wxwidgets.org";
 inline constexpr char kAboutLogoName[] = "about.png";
 
 struct AboutPageContent {
-    wxColour background;      // the dialog's face, so that the page matches it
+    wxColour background;  // the dialog's face, so that the page matches it
     wxString product;
     wxString version;
     wxString buildDate;
-    wxString siteAddress;     // the maker's site; "" shows no link
+    wxString siteAddress;  // the maker's site; "" shows no link
     wxString supportAddress;  // the support page; "" shows no link
     std::uint32_t notices = AboutNoticeJpeg | AboutNoticeTiff;
 };

@@ -20,10 +20,10 @@ bool IsSlotGiven(const FilterDoc& doc, int slot) { return doc.GetSizeValue(slot)
 
 wxString AspectText(SizeMode mode) {
     switch (mode) {
-    case SizeModeBoth: return "Off";
-    case SizeModeWidthDrives: return "X";
-    case SizeModeHeightDrives: return "Y";
-    default: return wxString();
+        case SizeModeBoth: return "Off";
+        case SizeModeWidthDrives: return "X";
+        case SizeModeHeightDrives: return "Y";
+        default: return wxString();
     }
 }
 
@@ -34,15 +34,12 @@ wxString SettingPiece(const ovMethodSettingValue& value) {
     const FilterSettingInfo& info = *value.GetInfo();
     const wxString key = info.GetShortKey();
     switch (info.type) {
-    case kSettingSwitch:
-        // A switch's key names the "off" choice: it is given when the setting is not in effect.
-        return value.IsDefined() ? wxString() : key + ":" + YesNo(true);
-    case kSettingValue:
-        return value.IsDefined() ? key + ":" + FormatNumber(value.GetValue(), 0, 0, 2) : wxString();
-    case kSettingCheckBox:
-        return value.IsDefined() ? key + ":" + YesNo(value.IsOn()) : wxString();
-    default:
-        return wxString();
+        case kSettingSwitch:
+            // A switch's key names the "off" choice: it is given when the setting is not in effect.
+            return value.IsDefined() ? wxString() : key + ":" + YesNo(true);
+        case kSettingValue: return value.IsDefined() ? key + ":" + FormatNumber(value.GetValue(), 0, 0, 2) : wxString();
+        case kSettingCheckBox: return value.IsDefined() ? key + ":" + YesNo(value.IsOn()) : wxString();
+        default: return wxString();
     }
 }
 
@@ -93,7 +90,8 @@ wxString GetOutputSizeText(const FilterDoc& doc) {
     double printHeight = 0;
     doc.GetOutputPrintSize(&printWidth, UnitInch, &printHeight, UnitInch);
     return wxString::Format("%u x %u (%s x %s @ %s DPI)", width, height, FormatSizeValue(printWidth, 0, 4),
-                            FormatSizeValue(printHeight, 0, 4), FormatSizeValue(doc.GetOutputResolution(UnitDpi), 0, 4));
+                            FormatSizeValue(printHeight, 0, 4),
+                            FormatSizeValue(doc.GetOutputResolution(UnitDpi), 0, 4));
 }
 
 int FileNameFitWidth(int columnWidth) { return std::max(1, columnWidth - 8); }

@@ -44,8 +44,8 @@ std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxW
     }
     const wxString path = folder->GetPath();
     if (!folder->DirExists()) {
-        const wxString question =
-            wxString::Format(Translate("The folder '%s' doesn't exist.\rDo you want this folder to be created now?"), path);
+        const wxString question = wxString::Format(
+            Translate("The folder '%s' doesn't exist.\rDo you want this folder to be created now?"), path);
         if (!AskYesNo(question, parent))
             return std::nullopt;
         if (!CreateFolderPath(*folder)) {

@@ -23,15 +23,14 @@ wxString ProposeOutputFolder(const wxString& given, const SettingsStore* setting
 
 struct BatchSettingsCheck {
     bool largeImages = false;  // some entry's output is over what ordinary formats hold
-    wxString format;           // the chosen output format's extension
-    wxString folderText;       // the folder field
+    wxString format;  // the chosen output format's extension
+    wxString folderText;  // the folder field
 };
 
 // Refusals are logged as errors, the creation question is asked through the prompt (parent the dialog).
 // On success the folder's full path (without a closing separator), which is also stored in settings (when
 // given); otherwise none and the dialog stays open.
-std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxWindow* parent,
-                                            SettingsStore* settings);
+std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxWindow* parent, SettingsStore* settings);
 
 // The output settings of a whole batch.
 struct BatchOutputSettings {

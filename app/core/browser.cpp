@@ -6,9 +6,7 @@
 
 namespace {
 
-bool IsKeptInPath(unsigned char byte) {
-    return byte == '/' || IsUnreservedInAddress(byte);
-}
+bool IsKeptInPath(unsigned char byte) { return byte == '/' || IsUnreservedInAddress(byte); }
 
 BrowserLauncher& Launcher() {
     static BrowserLauncher launcher;

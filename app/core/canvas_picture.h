@@ -8,9 +8,9 @@
 #include "documents/image_rect.h"
 
 struct CanvasMarks {
-    PixelRect selection;        // in source pixels; drawn when set
-    std::int32_t phase = 0;     // of the frame's dashes, 0 to 7
-    bool spanning = false;      // a selection being spanned has a plain frame, a finished one a highlighted one
+    PixelRect selection;  // in source pixels; drawn when set
+    std::int32_t phase = 0;  // of the frame's dashes, 0 to 7
+    bool spanning = false;  // a selection being spanned has a plain frame, a finished one a highlighted one
 };
 
 // The window row of the preview's progress line, or -1 when none shows.

@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 struct FolderScan {
-    std::vector<wxString> files;    // in name order
+    std::vector<wxString> files;  // in name order
     std::vector<wxString> skipped;  // entries that are no regular file, folders that cannot be read
     bool cancelled = false;
 };

@@ -17,8 +17,8 @@ wxArrayString CandidateFolders(const wxString& folder) {
         folders.Add(folder);
         return folders;
     }
-    for (const wxString& candidate : {GetProductFolder(kRunningProductId),
-                                      GetProductResourceFolder(kRunningProductId), wxGetCwd()})
+    for (const wxString& candidate :
+         {GetProductFolder(kRunningProductId), GetProductResourceFolder(kRunningProductId), wxGetCwd()})
         if (!candidate.empty())
             folders.Add(candidate);
     return folders;
@@ -35,16 +35,14 @@ wxString HelpFileIn(const wxString& folder, const wxString& subfolder, const wxS
 
 }  // namespace
 
-wxString HelpLanguageCode() {
-    return wxString(GetLanguageLocaleCode()).Left(2).Lower();
-}
+wxString HelpLanguageCode() { return wxString(GetLanguageLocaleCode()).Left(2).Lower(); }
 
 bool FindHelpFile(wxString& path, const wxString& folder) {
     const wxString languageFile = "index_" + HelpLanguageCode() + ".html";
     for (const wxString& candidate : CandidateFolders(folder)) {
-        for (const wxString& file : {HelpFileIn(candidate, "modules", languageFile),
-                                     HelpFileIn(candidate, "content", languageFile),
-                                     HelpFileIn(candidate, wxString(), "index.html")}) {
+        for (const wxString& file :
+             {HelpFileIn(candidate, "modules", languageFile), HelpFileIn(candidate, "content", languageFile),
+              HelpFileIn(candidate, wxString(), "index.html")}) {
             if (wxFileName::FileExists(file)) {
                 path = file;
                 return true;
@@ -62,6 +60,4 @@ void ShowHelp(const wxString& folder) {
         GetPrompt().ShowMessage({Translate("Could not find help file."), "Message", wxOK | wxCENTRE, nullptr});
 }
 
-wxString GetHelpMenuLabel() {
-    return wxString::Format(Translate("%s Help"), GetApplicationName()) + "\tCtrl+?";
-}
+wxString GetHelpMenuLabel() { return wxString::Format(Translate("%s Help"), GetApplicationName()) + "\tCtrl+?"; }

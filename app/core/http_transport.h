@@ -10,7 +10,7 @@
 
 struct HttpReply {
     bool received = false;  // a whole reply with status 200 and a body within the bound
-    std::string body;       // the bytes of the body, as sent
+    std::string body;  // the bytes of the body, as sent
 };
 
 class HttpTransport {

@@ -62,14 +62,9 @@ int AddFilesToBatch(BatchDoc& batch, const std::vector<wxString>& paths, const s
     for (const wxString& path : notFiles)
         list.push_back({path, false});
     switch (ChooseAdditionReport(added, list.size())) {
-    case AdditionReport::Warning:
-        ShowWarning(NoFilesAddedText());
-        break;
-    case AdditionReport::Results:
-        ShowBatchAdditionResults(parent, list);
-        break;
-    case AdditionReport::None:
-        break;
+        case AdditionReport::Warning: ShowWarning(NoFilesAddedText()); break;
+        case AdditionReport::Results: ShowBatchAdditionResults(parent, list); break;
+        case AdditionReport::None: break;
     }
     const int after = static_cast<int>(batch.GetEntryCount());
     if (after != before) {

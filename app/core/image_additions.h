@@ -25,7 +25,7 @@ int AddImageFiles(BatchDoc& batch, const std::vector<wxString>& paths, const Fil
                   const AdditionProgress& keepGoing = {});
 
 enum class AdditionReport {
-    None,     // every file was added
+    None,  // every file was added
     Warning,  // none was: one warning
     Results,  // some were not: the results dialog lists both groups
 };

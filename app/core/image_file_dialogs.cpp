@@ -11,9 +11,7 @@ namespace {
 
 wxString lastFolder;
 
-wxString FromStr(const Str& text) {
-    return wxString::FromUTF8(text.c_str());
-}
+wxString FromStr(const Str& text) { return wxString::FromUTF8(text.c_str()); }
 
 FileRequest OpenRequest(wxWindow* parent, const char* message, long style) {
     FileRequest request;
@@ -25,9 +23,7 @@ FileRequest OpenRequest(wxWindow* parent, const char* message, long style) {
     return request;
 }
 
-void RememberFolderOf(const wxString& path) {
-    lastFolder = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
-}
+void RememberFolderOf(const wxString& path) { lastFolder = wxFileName(path).GetPath(wxPATH_GET_VOLUME); }
 
 // The writable format whose extension the name carries, as the format's first extension; empty when the
 // name has none or it belongs to no writable format.
@@ -41,20 +37,16 @@ wxString WritableFormatOfName(const wxFileName& name) {
 }
 
 bool AskReplace(wxWindow* parent, const wxFileName& file) {
-    return AskYesNo(wxString::Format(Translate("The file '%s' already exists.\rDo you want to replace it?"),
-                                     file.GetFullPath()),
-                    parent);
+    return AskYesNo(
+        wxString::Format(Translate("The file '%s' already exists.\rDo you want to replace it?"), file.GetFullPath()),
+        parent);
 }
 
 }  // namespace
 
-const wxString& GetLastImageFolder() {
-    return lastFolder;
-}
+const wxString& GetLastImageFolder() { return lastFolder; }
 
-void SetLastImageFolder(const wxString& folder) {
-    lastFolder = folder;
-}
+void SetLastImageFolder(const wxString& folder) { lastFolder = folder; }
 
 bool ChooseImageFile(wxWindow* parent, wxString& path) {
     FileChoice choice;
@@ -96,7 +88,8 @@ bool ChooseSaveImageFile(wxWindow* parent, wxFileName& file, wxString& format) {
         return false;
     wxString chosenFormat = WritableFormatOfName(chosen);
     if (chosenFormat.empty()) {
-        chosenFormat = FromStr(ImageFormatRegistry::GetWritableExtension(static_cast<std::uint32_t>(choice.filterIndex)));
+        chosenFormat =
+            FromStr(ImageFormatRegistry::GetWritableExtension(static_cast<std::uint32_t>(choice.filterIndex)));
         if (chosenFormat.empty())
             return false;
         chosen.SetFullName(chosen.GetFullName() + "." + chosenFormat);

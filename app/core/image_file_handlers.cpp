@@ -8,13 +8,9 @@
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_report.h"
 
-void LogImageError(const char* text) {
-    wxLogError("%s", wxString::FromUTF8(text));
-}
+void LogImageError(const char* text) { wxLogError("%s", wxString::FromUTF8(text)); }
 
-wxString RetryWriteQuestion(const wxString& text) {
-    return text + "\n" + Translate("Retry?");
-}
+wxString RetryWriteQuestion(const wxString& text) { return text + "\n" + Translate("Retry?"); }
 
 bool AskRetryWrite(const char* text) {
     if (!wxThread::IsMain())

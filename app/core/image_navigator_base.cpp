@@ -97,8 +97,7 @@ void ImageNavigatorBase::ResetView() {
 }
 
 bool ImageNavigatorBase::IsReady() const {
-    return m_source.width && m_source.height && m_output.width && m_output.height && m_window.width &&
-           m_window.height;
+    return m_source.width && m_source.height && m_output.width && m_output.height && m_window.width && m_window.height;
 }
 
 void ImageNavigatorBase::ClampCentre(double& x, double& y) const {
@@ -148,34 +147,28 @@ FloatRect ImageNavigatorBase::GetVisibleRect(int space) const {
 FloatPoint ImageNavigatorBase::ToFraction(const FloatPoint& p, int space) const {
     const double x = p.x, y = p.y;
     switch (space) {
-    case kSpaceSource:
-        return FloatPoint(x / m_source.width, y / m_source.height);
-    case kSpaceOutput:
-        return FloatPoint(x / m_output.width, y / m_output.height);
-    case kSpaceArea:
-        return FloatPoint((x - m_thumbnail.x) / m_thumbnail.width, (y - m_thumbnail.y) / m_thumbnail.height);
-    case kSpaceWindow:
-        return FloatPoint(m_centreX + (x - (m_window.width >> 1)) / (m_zoom * m_output.width),
-                          m_centreY + (y - (m_window.height >> 1)) / (m_zoom * m_output.height));
-    default:
-        return p;
+        case kSpaceSource: return FloatPoint(x / m_source.width, y / m_source.height);
+        case kSpaceOutput: return FloatPoint(x / m_output.width, y / m_output.height);
+        case kSpaceArea:
+            return FloatPoint((x - m_thumbnail.x) / m_thumbnail.width, (y - m_thumbnail.y) / m_thumbnail.height);
+        case kSpaceWindow:
+            return FloatPoint(m_centreX + (x - (m_window.width >> 1)) / (m_zoom * m_output.width),
+                              m_centreY + (y - (m_window.height >> 1)) / (m_zoom * m_output.height));
+        default: return p;
     }
 }
 
 FloatPoint ImageNavigatorBase::FromFraction(const FloatPoint& p, int space) const {
     const double x = p.x, y = p.y;
     switch (space) {
-    case kSpaceSource:
-        return FloatPoint(x * m_source.width, y * m_source.height);
-    case kSpaceOutput:
-        return FloatPoint(x * m_output.width, y * m_output.height);
-    case kSpaceArea:
-        return FloatPoint(x * m_thumbnail.width + m_thumbnail.x, y * m_thumbnail.height + m_thumbnail.y);
-    case kSpaceWindow:
-        return FloatPoint(m_output.width * m_zoom * (x - m_centreX) + (m_window.width >> 1),
-                          m_output.height * m_zoom * (y - m_centreY) + (m_window.height >> 1));
-    default:
-        return p;
+        case kSpaceSource: return FloatPoint(x * m_source.width, y * m_source.height);
+        case kSpaceOutput: return FloatPoint(x * m_output.width, y * m_output.height);
+        case kSpaceArea:
+            return FloatPoint(x * m_thumbnail.width + m_thumbnail.x, y * m_thumbnail.height + m_thumbnail.y);
+        case kSpaceWindow:
+            return FloatPoint(m_output.width * m_zoom * (x - m_centreX) + (m_window.width >> 1),
+                              m_output.height * m_zoom * (y - m_centreY) + (m_window.height >> 1));
+        default: return p;
     }
 }
 

@@ -14,10 +14,10 @@
 // The coordinate spaces of the navigator; every mapping goes through kSpaceFraction.
 enum NavigatorSpace : int {
     kSpaceFraction = 0,  // fractions of the image, 0 to 1
-    kSpaceSource = 1,    // source pixels
-    kSpaceOutput = 2,    // output pixels
-    kSpaceArea = 3,      // navigation area pixels
-    kSpaceWindow = 4,    // zoom window pixels
+    kSpaceSource = 1,  // source pixels
+    kSpaceOutput = 2,  // output pixels
+    kSpaceArea = 3,  // navigation area pixels
+    kSpaceWindow = 4,  // zoom window pixels
 };
 
 struct NavigatorSize {

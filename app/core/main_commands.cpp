@@ -74,6 +74,4 @@ int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight) {
     return std::clamp(splitterClientHeight - batchPanelMinHeight, 0, std::max(splitterClientHeight, 0));
 }
 
-int GaugeValue(double fraction) {
-    return static_cast<int>(static_cast<float>(fraction * 1000.0));
-}
+int GaugeValue(double fraction) { return static_cast<int>(static_cast<float>(fraction * 1000.0)); }

@@ -2,8 +2,8 @@
 
 #include <wx/app.h>
 
-#include "app/core/prompt.h"
 #include "app/core/product.h"
+#include "app/core/prompt.h"
 #include "foundation/i18n/translate.h"
 
 wxString GetApplicationName() {

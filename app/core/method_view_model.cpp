@@ -271,8 +271,7 @@ void MethodViewModel::ApplySwitchGroup(Page& page, int setting, std::uint8_t sta
     value.SetDefined(state);
     value.SetValue(on);
     // The group follows its switch; turning it on makes its values the first document's everywhere.
-    for (std::uint32_t k = setting + 1; k < page.widgets.size() && IsGroupMember(SettingType(*page.method, k));
-         ++k) {
+    for (std::uint32_t k = setting + 1; k < page.widgets.size() && IsGroupMember(SettingType(*page.method, k)); ++k) {
         Value* member = method.GetValueAt(k);
         if (!member)
             break;
@@ -382,19 +381,19 @@ int MethodViewModel::AskPresetName(const Filter& method, wxString& name) {
         if (!GetPrompt().EnterText(request, answer) || answer.empty())
             return -2;
         RememberedPresetName() = answer;
-        const bool customMade = answer.IsSameAs(kCustomMadePresetName, false) ||
-                                answer.IsSameAs(Translate(kCustomMadePresetName), false);
+        const bool customMade =
+            answer.IsSameAs(kCustomMadePresetName, false) || answer.IsSameAs(Translate(kCustomMadePresetName), false);
         const int clash = FindPresetNamed(method, answer);
         // "Custom-made" is the program's own entry, however it is spelt.
         if (customMade || (clash >= 0 && !PresetsOf(method)[clash]->IsCustom())) {
-            const wxString text = wxString::Format(Translate("Preset '%s' already exists and can't be overwritten."),
-                                                   answer);
+            const wxString text =
+                wxString::Format(Translate("Preset '%s' already exists and can't be overwritten."), answer);
             GetPrompt().ShowMessage({text, caption, wxOK});
             return -2;
         }
         if (!Filter::IsAcceptablePresetName(answer)) {
-            GetPrompt().ShowMessage({wxString::Format(Translate("'%s' is not a valid preset name."), answer),
-                                     caption, wxOK});
+            GetPrompt().ShowMessage(
+                {wxString::Format(Translate("'%s' is not a valid preset name."), answer), caption, wxOK});
             continue;
         }
         if (clash < 0) {

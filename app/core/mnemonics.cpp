@@ -8,9 +8,7 @@
 namespace {
 
 // The label's text before its first TAB; what follows (TAB included) is its accelerator.
-wxString TextPart(const wxString& label) {
-    return label.BeforeFirst('\t');
-}
+wxString TextPart(const wxString& label) { return label.BeforeFirst('\t'); }
 
 wxString AcceleratorPart(const wxString& label) {
     const int tab = label.Find('\t');

@@ -26,8 +26,8 @@ void FillChecker(Raster& raster, const IntRect& rect) {
         const auto shade = bytes == 4 ? static_cast<std::uint8_t>(y * kCheckerShading / raster.Height()) : 0;
         std::uint8_t* pixel = raster.Row(y) + static_cast<std::ptrdiff_t>(area.x) * bytes;
         for (int x = area.x; x < area.Right(); ++x, pixel += bytes) {
-            const std::uint8_t grey = static_cast<std::uint8_t>(
-                (((x >> 3) & 1) == ((y >> 3) & 1) ? kCheckerDark : kCheckerLight) - shade);
+            const std::uint8_t grey =
+                static_cast<std::uint8_t>((((x >> 3) & 1) == ((y >> 3) & 1) ? kCheckerDark : kCheckerLight) - shade);
             pixel[0] = pixel[1] = pixel[2] = grey;
             if (bytes == 4)
                 pixel[3] = 0;

@@ -25,8 +25,7 @@ std::optional<OriginalImage> GetSelectedOriginal(const ovFilterDocSelection* sel
     return image;
 }
 
-OriginalInfoTexts DescribeOriginalImage(const OriginalImage* image, MeasureUnit printUnit,
-                                        MeasureUnit resolutionUnit) {
+OriginalInfoTexts DescribeOriginalImage(const OriginalImage* image, MeasureUnit printUnit, MeasureUnit resolutionUnit) {
     OriginalInfoTexts texts;
     wxString memory = kNoValue;
     wxString width = kNoValue;

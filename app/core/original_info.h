@@ -14,9 +14,9 @@ class wxObject;
 
 struct OriginalInfoTexts {
     bool shown = false;  // the panel shows only while one document is selected
-    wxString size;        // "Size: 17.17 MB / 2.1 MB"
+    wxString size;  // "Size: 17.17 MB / 2.1 MB"
     wxString dimensions;  // "3000 x 2000 pixels, 24 bit RGB"
-    wxString physical;    // "10 x 6.67"
+    wxString physical;  // "10 x 6.67"
     wxString resolution;  // "300"
 };
 
@@ -30,8 +30,7 @@ std::optional<OriginalImage> GetSelectedOriginal(const ovFilterDocSelection* sel
 
 // The texts for an image (a file size of 0 is left out), or the "-" texts of a hidden panel without one.
 // Only the horizontal resolution counts.
-OriginalInfoTexts DescribeOriginalImage(const OriginalImage* image, MeasureUnit printUnit,
-                                        MeasureUnit resolutionUnit);
+OriginalInfoTexts DescribeOriginalImage(const OriginalImage* image, MeasureUnit printUnit, MeasureUnit resolutionUnit);
 
 // Whether an update with this hint (null: none) can change what the panel shows: any hint but one of the
 // batch's own that leaves the image's edit state alone.

@@ -153,9 +153,8 @@ OutputSizeModel::DocumentSizes OutputSizeModel::ReadSizes(const FilterDoc& doc) 
     }
     double* v = sizes.values.data();
     const auto& u = sizes.units;
-    doc.ComputeSizes(&v[SlotWidth], u[SlotWidth], &v[SlotHeight], u[SlotHeight], &v[SlotPrintWidth],
-                     u[SlotPrintWidth], &v[SlotPrintHeight], u[SlotPrintHeight], &v[SlotXResolution],
-                     u[SlotXResolution]);
+    doc.ComputeSizes(&v[SlotWidth], u[SlotWidth], &v[SlotHeight], u[SlotHeight], &v[SlotPrintWidth], u[SlotPrintWidth],
+                     &v[SlotPrintHeight], u[SlotPrintHeight], &v[SlotXResolution], u[SlotXResolution]);
     sizes.free = doc.GetSizeMode() == SizeModeBoth;
     return sizes;
 }
@@ -304,10 +303,9 @@ void OutputSizeModel::ApplyRequest(FilterDoc& doc, const Request& request) const
             // The pixel sizes follow the resolution, so that the print size stays. Both resolutions are
             // compared in dpi: a ratio of a dpi value and a percent would mean nothing.
             const double inputDpi = InputDpi(doc);
-            const double oldDpi = doc.IsSizeSet(SlotXResolution)
-                                      ? ToDpi(doc.GetSizeValue(SlotXResolution), doc.GetSizeUnit(SlotXResolution),
-                                              inputDpi)
-                                      : inputDpi;
+            const double oldDpi = doc.IsSizeSet(SlotXResolution) ? ToDpi(doc.GetSizeValue(SlotXResolution),
+                                                                         doc.GetSizeUnit(SlotXResolution), inputDpi)
+                                                                 : inputDpi;
             const double ratio = ToDpi(value, unit, inputDpi) / oldDpi;
             for (const int pixelSlot : {SlotWidth, SlotHeight})
                 if (doc.IsSizeSet(pixelSlot))

@@ -8,7 +8,7 @@
 
 struct PictureBlock {
     const std::uint8_t* bytes;  // the length field and the PNG file
-    std::size_t size;           // of the whole block, length field included
+    std::size_t size;  // of the whole block, length field included
 };
 
 // Tool bar pictures: 24 x 24 with alpha.

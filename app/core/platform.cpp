@@ -23,27 +23,19 @@ wxString ConfigurationFolder() {
 }
 
 // A binary-coded-decimal byte as its two decimal digits (0x60 reads 60).
-int BcdByte(unsigned byte) {
-    return static_cast<int>((byte >> 4) & 0xF) * 10 + static_cast<int>(byte & 0xF);
-}
+int BcdByte(unsigned byte) { return static_cast<int>((byte >> 4) & 0xF) * 10 + static_cast<int>(byte & 0xF); }
 
 }  // namespace
 
 wxFileName GetStandardFolderPath(std::uint8_t index) {
     const wxStandardPaths& paths = wxStandardPaths::Get();
     switch (index) {
-        case FolderTemporary:
-            return FolderName(wxFileName::GetTempDir());
-        case FolderDesktop:
-            return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Desktop));
-        case FolderDocuments:
-            return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Documents));
-        case FolderApplication:
-            return GetApplicationBundlePath();
-        case FolderPreferences:
-            return FolderName(ConfigurationFolder());
-        default:
-            return wxFileName();
+        case FolderTemporary: return FolderName(wxFileName::GetTempDir());
+        case FolderDesktop: return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Desktop));
+        case FolderDocuments: return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Documents));
+        case FolderApplication: return GetApplicationBundlePath();
+        case FolderPreferences: return FolderName(ConfigurationFolder());
+        default: return wxFileName();
     }
 }
 
@@ -54,9 +46,7 @@ wxFileName GetApplicationBundlePath() {
     return wxFileName(path);
 }
 
-unsigned QuerySystemLibraryVersion() {
-    return kUnansweredLibraryVersion;
-}
+unsigned QuerySystemLibraryVersion() { return kUnansweredLibraryVersion; }
 
 std::optional<wxString> SystemLibraryWarning(unsigned installed, unsigned minimum) {
     if (installed >= minimum)
@@ -65,15 +55,12 @@ std::optional<wxString> SystemLibraryWarning(unsigned installed, unsigned minimu
         Translate("To run this application properly you need at least version %d.%d of CarbonLib. You have "
                   "version %d.%d."),
         BcdByte(minimum >> 8), BcdByte(minimum & 0xFF), BcdByte(installed >> 8), BcdByte(installed & 0xFF));
-    const wxString offer =
-        wxString::Format(Translate("CarbonLib is available from %s. Would you like to visit this page?"),
-                         SystemLibraryDownloadPage());
+    const wxString offer = wxString::Format(
+        Translate("CarbonLib is available from %s. Would you like to visit this page?"), SystemLibraryDownloadPage());
     return versions + "\n" + offer;
 }
 
-wxString SystemLibraryDownloadPage() {
-    return "https://support.apple.com/downloads";
-}
+wxString SystemLibraryDownloadPage() { return "https://support.apple.com/downloads"; }
 
 wxString OsVersionTextFromRelease(const wxString& release) {
     long parts[3] = {0, 0, 0};
@@ -99,6 +86,4 @@ wxString GetOsVersionText() {
     return OsVersionTextFromRelease(names.release);
 }
 
-wxString GetPlatformText() {
-    return "linux" + GetOsVersionText();
-}
+wxString GetPlatformText() { return "linux" + GetOsVersionText(); }

@@ -49,14 +49,13 @@ private:
 
 std::vector<std::unique_ptr<ProductConfigLocator>> MakeLocators() {
     std::vector<std::unique_ptr<ProductConfigLocator>> locators;
-    locators.push_back(std::make_unique<RenamedProductLocator>(kProductId, std::initializer_list<const char*>{
-                                                                               "Orvale Pro", "Orvale"}));
-    locators.push_back(std::make_unique<RenamedProductLocator>(1, std::initializer_list<const char*>{
-                                                                      "Orvale Home Edition"}));
-    locators.push_back(std::make_unique<RenamedProductLocator>(4, std::initializer_list<const char*>{
-                                                                      "Tintwell Pro"}));
-    locators.push_back(std::make_unique<RenamedProductLocator>(14, std::initializer_list<const char*>{
-                                                                       "Vellumark Pro", "Vellumark"}));
+    locators.push_back(std::make_unique<RenamedProductLocator>(
+        kProductId, std::initializer_list<const char*>{"Orvale Pro", "Orvale"}));
+    locators.push_back(
+        std::make_unique<RenamedProductLocator>(1, std::initializer_list<const char*>{"Orvale Home Edition"}));
+    locators.push_back(std::make_unique<RenamedProductLocator>(4, std::initializer_list<const char*>{"Tintwell Pro"}));
+    locators.push_back(
+        std::make_unique<RenamedProductLocator>(14, std::initializer_list<const char*>{"Vellumark Pro", "Vellumark"}));
     for (const ProductRow& row : kProducts) {
         bool present = false;
         for (const auto& locator : locators)
@@ -74,9 +73,7 @@ const std::vector<std::unique_ptr<ProductConfigLocator>>& Locators() {
 
 }  // namespace
 
-std::uint32_t ResolveProductId(std::uint32_t id) {
-    return id == kRunningProductId ? kProductId : id;
-}
+std::uint32_t ResolveProductId(std::uint32_t id) { return id == kRunningProductId ? kProductId : id; }
 
 int FindProductIndex(std::uint32_t id) {
     if (id >= kRunningProductId)
@@ -91,9 +88,7 @@ wxString GetProductNameAt(int row) {
     return row >= 0 && row < kProductCount ? wxString(kProducts[row].name) : wxString();
 }
 
-wxString GetProductName(std::uint32_t id) {
-    return GetProductNameAt(FindProductIndex(ResolveProductId(id)));
-}
+wxString GetProductName(std::uint32_t id) { return GetProductNameAt(FindProductIndex(ResolveProductId(id))); }
 
 wxString GetProductKey(int row) {
     if (row < 0 || row >= kProductCount)
@@ -103,9 +98,7 @@ wxString GetProductKey(int row) {
     return key;
 }
 
-wxString GetProductBundleName(std::uint32_t id) {
-    return GetProductName(id) + ".app";
-}
+wxString GetProductBundleName(std::uint32_t id) { return GetProductName(id) + ".app"; }
 
 wxString GetProductQuery(std::uint32_t id, const wxString& platform, const wxString& runningVersion) {
     const std::uint32_t resolved = ResolveProductId(id);
@@ -116,9 +109,7 @@ wxString GetProductQuery(std::uint32_t id, const wxString& platform, const wxStr
     return query;
 }
 
-wxString GetProductFolder(std::uint32_t) {
-    return wxString();
-}
+wxString GetProductFolder(std::uint32_t) { return wxString(); }
 
 wxString GetProductResourceFolder(std::uint32_t id) {
     if (ResolveProductId(id) != kProductId)
@@ -139,9 +130,7 @@ wxArrayString ProductConfigLocator::GetConfigNames() const {
     return names;
 }
 
-wxString ProductConfigLocator::GetPrimaryName() const {
-    return GetProductName(productId_);
-}
+wxString ProductConfigLocator::GetPrimaryName() const { return GetProductName(productId_); }
 
 const ProductConfigLocator* FindProductConfigLocator(std::uint32_t id) {
     const std::uint32_t resolved = ResolveProductId(id);
@@ -151,10 +140,6 @@ const ProductConfigLocator* FindProductConfigLocator(std::uint32_t id) {
     return nullptr;
 }
 
-int GetProductConfigLocatorCount() {
-    return static_cast<int>(Locators().size());
-}
+int GetProductConfigLocatorCount() { return static_cast<int>(Locators().size()); }
 
-const ProductConfigLocator& GetProductConfigLocator(int index) {
-    return *Locators().at(static_cast<size_t>(index));
-}
+const ProductConfigLocator& GetProductConfigLocator(int index) { return *Locators().at(static_cast<size_t>(index)); }

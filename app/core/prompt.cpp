@@ -36,9 +36,7 @@ Prompt* currentPrompt = nullptr;
 
 }  // namespace
 
-Prompt& GetPrompt() {
-    return currentPrompt ? *currentPrompt : refusingPrompt;
-}
+Prompt& GetPrompt() { return currentPrompt ? *currentPrompt : refusingPrompt; }
 
 Prompt* SetPrompt(Prompt* prompt) {
     Prompt* previous = currentPrompt;

@@ -34,8 +34,8 @@ struct FileRequest {
 };
 
 struct FileChoice {
-    wxArrayString paths;   // full paths; several only with wxFD_MULTIPLE
-    int filterIndex = 0;   // the filter chosen
+    wxArrayString paths;  // full paths; several only with wxFD_MULTIPLE
+    int filterIndex = 0;  // the filter chosen
 };
 
 struct FolderRequest {

@@ -13,12 +13,9 @@ int PromptMessageAdapter::ShowMessage(const wxString& message, long style) {
 BatchPrompt::Answer PromptBatchAdapter::AskYesNoCancel(const wxString& message, Icon icon) {
     const long style = wxYES_NO | wxCANCEL | wxCENTRE | (icon == kExclamation ? wxICON_EXCLAMATION : wxICON_QUESTION);
     switch (GetPrompt().ShowMessage({message, GetApplicationName(), style, parent_})) {
-        case wxYES:
-            return kYes;
-        case wxNO:
-            return kNo;
-        default:
-            return kCancel;
+        case wxYES: return kYes;
+        case wxNO: return kNo;
+        default: return kCancel;
     }
 }
 
@@ -38,6 +35,4 @@ wxString PromptBatchAdapter::AskSaveFileName(const wxString& title, const wxStri
     return choice.paths[0];
 }
 
-void PromptBatchAdapter::ShowWarning(const wxString& message) {
-    ::ShowWarning(message, parent_);
-}
+void PromptBatchAdapter::ShowWarning(const wxString& message) { ::ShowWarning(message, parent_); }

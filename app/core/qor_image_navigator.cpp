@@ -186,8 +186,10 @@ bool QorImageNavigator::PreparePreviewRegion(bool& force) {
     const NavigatorSize output = GetOutputSize();
     const auto x0 = static_cast<std::int64_t>(std::max(std::floor(double{region.x}), 0.0));
     const auto y0 = static_cast<std::int64_t>(std::max(std::floor(double{region.y}), 0.0));
-    const auto x1 = static_cast<std::int64_t>(std::min(std::ceil(double{region.Right()}), static_cast<double>(output.width)));
-    const auto y1 = static_cast<std::int64_t>(std::min(std::ceil(double{region.Bottom()}), static_cast<double>(output.height)));
+    const auto x1 =
+        static_cast<std::int64_t>(std::min(std::ceil(double{region.Right()}), static_cast<double>(output.width)));
+    const auto y1 =
+        static_cast<std::int64_t>(std::min(std::ceil(double{region.Bottom()}), static_cast<double>(output.height)));
     const std::int64_t width = x1 - x0, height = y1 - y0;
     if (width <= 0 || height <= 0)
         return false;

@@ -98,7 +98,7 @@ private:
     Raster m_viewBuffer;
     Raster m_overlayBuffer;
     Raster m_previewTarget;
-    Raster m_previewDisplay;      // a sub-view of the target
+    Raster m_previewDisplay;  // a sub-view of the target
     FloatRect m_previewSourceRegion{0, 0, 0, 0};  // the display's region in source pixels
     IntPoint m_previewOrigin{0, 0};
     Raster m_zoomedBuffer;

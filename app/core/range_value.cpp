@@ -60,21 +60,13 @@ double StepMultiplier(int modifiers) {
 RangeKey RangeKeyFor(int keyCode, int modifiers) {
     const double steps = StepMultiplier(modifiers);
     switch (keyCode) {
-        case WXK_PAGEUP:
-            return {RangeKeyAction::kStep, kPageSteps * steps, false};
-        case WXK_PAGEDOWN:
-            return {RangeKeyAction::kStep, -kPageSteps * steps, false};
-        case WXK_UP:
-            return {RangeKeyAction::kStep, steps, false};
-        case WXK_DOWN:
-            return {RangeKeyAction::kStep, -steps, false};
-        case WXK_ESCAPE:
-            return {RangeKeyAction::kRestoreText, 0.0, true};
-        case WXK_TAB:
-            return {RangeKeyAction::kNone, 0.0, true};
-        case WXK_SPACE:
-            return {RangeKeyAction::kNone, 0.0, false};
-        default:
-            return {};
+        case WXK_PAGEUP: return {RangeKeyAction::kStep, kPageSteps * steps, false};
+        case WXK_PAGEDOWN: return {RangeKeyAction::kStep, -kPageSteps * steps, false};
+        case WXK_UP: return {RangeKeyAction::kStep, steps, false};
+        case WXK_DOWN: return {RangeKeyAction::kStep, -steps, false};
+        case WXK_ESCAPE: return {RangeKeyAction::kRestoreText, 0.0, true};
+        case WXK_TAB: return {RangeKeyAction::kNone, 0.0, true};
+        case WXK_SPACE: return {RangeKeyAction::kNone, 0.0, false};
+        default: return {};
     }
 }

@@ -64,7 +64,7 @@ double StepMultiplier(int modifiers);
 // What a key typed into a range field does.
 enum class RangeKeyAction {
     kNone,
-    kStep,         // the value moves by RangeKey::steps steps
+    kStep,  // the value moves by RangeKey::steps steps
     kRestoreText,  // the text shows the stored value again
 };
 

@@ -13,8 +13,8 @@ constexpr std::uint32_t kLineGrey = 0x808080;
 
 }  // namespace
 
-void RasterPainter::Segment(bool vertical, std::int32_t fixed, std::int32_t from, std::int32_t to,
-                            std::uint32_t rgb, DrawMode mode) {
+void RasterPainter::Segment(bool vertical, std::int32_t fixed, std::int32_t from, std::int32_t to, std::uint32_t rgb,
+                            DrawMode mode) {
     if (to <= from)
         return;
     // DrawLine draws both ends; the segment leaves its end pixel out.
@@ -24,8 +24,7 @@ void RasterPainter::Segment(bool vertical, std::int32_t fixed, std::int32_t from
         m_raster.DrawLine(from, fixed, to - 1, fixed, 0xFF000000u | rgb, mode);
 }
 
-void RasterPainter::DashedLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                               std::int32_t phase) {
+void RasterPainter::DashedLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t phase) {
     if (x1 < x0)
         std::swap(x0, x1);
     if (y1 < y0)

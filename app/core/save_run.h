@@ -65,7 +65,7 @@ struct SaveRunOptions {
     bool singleMode = false;
     bool forPrint = false;
     std::shared_ptr<JobClock> clock;  // null: the steady clock
-    bool tickTimer = true;            // false: the owner calls TickJob
+    bool tickTimer = true;  // false: the owner calls TickJob
     // Worker side of a job's end: must only post the job-finished event (any thread).
     std::function<void()> postFinished;
     // The question a job asks when a row cannot be written; may give null.

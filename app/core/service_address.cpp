@@ -11,9 +11,7 @@
 
 namespace {
 
-bool IsAddressCharacter(wxUniChar c) {
-    return c.IsAscii() && c > ' ' && c != 0x7F;
-}
+bool IsAddressCharacter(wxUniChar c) { return c.IsAscii() && c > ' ' && c != 0x7F; }
 
 bool IsHostName(const wxString& host) {
     if (host.empty())
@@ -55,9 +53,7 @@ bool IsLoopbackIpv4(const wxString& host) {
     return true;
 }
 
-bool IsLoopbackHost(const wxString& host) {
-    return host == "[::1]" || IsLoopbackIpv4(host);
-}
+bool IsLoopbackHost(const wxString& host) { return host == "[::1]" || IsLoopbackIpv4(host); }
 
 // The address's authority: what lies between "://" and the first '/', '?' or '#'.
 wxString AuthorityOf(const wxString& address, size_t start) {
@@ -133,9 +129,7 @@ wxString ServiceSiteAddress(const wxString& serviceAddress) {
     return serviceAddress.substr(0, schemeEnd + 3) + AuthorityOf(serviceAddress, schemeEnd + 3) + "/";
 }
 
-wxString EncodeQueryValue(const wxString& value) {
-    return PercentEncode(value, &IsUnreservedInAddress);
-}
+wxString EncodeQueryValue(const wxString& value) { return PercentEncode(value, &IsUnreservedInAddress); }
 
 void ShowNoServiceAddress() {
     const MessageRequest request{

@@ -14,8 +14,8 @@ inline constexpr char kServiceAddressKey[] = "UpdateServiceAddress";
 // The parts of an http:// or https:// address that decide where a request goes.
 struct WebOrigin {
     wxString scheme;  // "http" or "https", lower-cased
-    wxString host;    // lower-cased; an IPv6 host keeps its brackets
-    int port = 0;     // the explicit port, else the scheme's own
+    wxString host;  // lower-cased; an IPv6 host keeps its brackets
+    int port = 0;  // the explicit port, else the scheme's own
 };
 
 // The origin of an http:// or https:// address; none when the address has another scheme, user

@@ -28,9 +28,7 @@ private:
     bool enabled_;
 };
 
-bool SwitchFound(wxCmdLineParser& parser, const wxString& name) {
-    return parser.FoundSwitch(name) == wxCMD_SWITCH_ON;
-}
+bool SwitchFound(wxCmdLineParser& parser, const wxString& name) { return parser.FoundSwitch(name) == wxCMD_SWITCH_ON; }
 
 // An unknown option stops the toolkit's parser; each argument is therefore read on its own.
 bool ArgumentIsSwitch(const wxString& argument, const wxString& name) {
@@ -47,12 +45,9 @@ bool ArgumentIsSwitch(const wxString& argument, const wxString& name) {
 
 wxString GetStartModeName(int index) {
     switch (index) {
-        case StartModeNormal:
-            return "normal";
-        case StartModeBatch:
-            return "batch";
-        default:
-            return wxString();
+        case StartModeNormal: return "normal";
+        case StartModeBatch: return "batch";
+        default: return wxString();
     }
 }
 

@@ -16,7 +16,7 @@ enum StartMode : unsigned char { StartModeNormal = 0, StartModeBatch = 1 };
 
 struct StartupArguments {
     std::vector<wxString> arguments;  // the process's arguments, the program left out
-    wxString workingFolder;           // the folder relative paths are read against
+    wxString workingFolder;  // the folder relative paths are read against
     std::function<bool(const wxString&)> fileExists;
 };
 

@@ -6,13 +6,9 @@ bool showVersion = true;
 
 }  // namespace
 
-bool ShowVersionInTitles() {
-    return showVersion;
-}
+bool ShowVersionInTitles() { return showVersion; }
 
-void SetShowVersionInTitles(bool show) {
-    showVersion = show;
-}
+void SetShowVersionInTitles(bool show) { showVersion = show; }
 
 wxString FormatVersionText(const wxString& version) {
     if (version.EndsWith(".0"))

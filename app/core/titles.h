@@ -19,10 +19,10 @@ struct WindowTitleParts {
     wxString productTitle;
     bool batchMode = false;
     bool hasBatch = false;
-    wxString batchName;         // the batch document's printable name
+    wxString batchName;  // the batch document's printable name
     bool batchModified = false;
     int selectionCount = 0;
-    wxString imageFileName;     // the single selected document's file, folder left out
+    wxString imageFileName;  // the single selected document's file, folder left out
 };
 
 // In batch mode "<image> - <batch>" with one image selected, else "<batch>" (a modified batch with "*");

@@ -23,14 +23,10 @@ int ToolbarModeFromStored(std::optional<long> stored) {
 
 long ToolbarStyleFlags(int mode) {
     switch (mode) {
-        case 1:
-            return kToolbarPictures;
-        case 2:
-            return kToolbarPicturesAndLabels;
-        case 3:
-            return kToolbarLabelsBelow;
-        default:
-            return 0;
+        case 1: return kToolbarPictures;
+        case 2: return kToolbarPicturesAndLabels;
+        case 3: return kToolbarLabelsBelow;
+        default: return 0;
     }
 }
 

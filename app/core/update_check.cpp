@@ -38,15 +38,11 @@ wxString WithoutBlanks(wxString text) {
 }
 
 // Positive and below the span: a time in the future (a clock set back) does not count.
-bool LiesWithin(std::int64_t now, std::int64_t then, std::int64_t span) {
-    return now - then > 0 && now - then < span;
-}
+bool LiesWithin(std::int64_t now, std::int64_t then, std::int64_t span) { return now - then > 0 && now - then < span; }
 
 }  // namespace
 
-std::int64_t SystemTimeSeconds() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t SystemTimeSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void ParseUpdateReply(const wxString& reply, UpdateCheckResult& result) {
     if (reply.length() < 4) {
@@ -68,8 +64,8 @@ wxString BuildUpdateQuery(const wxString& product, const wxString& version, cons
 }
 
 void PerformUpdateCheck(UpdateCheckResult& result, const wxString& serviceAddress, HttpTransport& transport) {
-    const wxString query = BuildUpdateQuery(result.product, result.version, result.build, GetPlatformText(),
-                                            ReadLanguageSetting("EN_US"));
+    const wxString query =
+        BuildUpdateQuery(result.product, result.version, result.build, GetPlatformText(), ReadLanguageSetting("EN_US"));
     const HttpReply reply = transport.Get(ServicePageAddress(serviceAddress, "check.php?" + query));
     const wxString text = wxString::FromUTF8(reply.body.data(), reply.body.size());
     if (!reply.received || (text.empty() && !reply.body.empty())) {
@@ -109,7 +105,6 @@ int ShouldOfferUpdateCheck(std::int64_t span, const UpdateClock& clock) {
     if (checked > 0 && LiesWithin(now, checked, span))
         return UpdateOfferNotDue;
     WriteLastUpdatePromptTime(now);
-    return AskYesNo(Translate("Do you want to check if there's a newer version available?"))
-               ? UpdateOfferAccepted
-               : UpdateOfferDeclined;
+    return AskYesNo(Translate("Do you want to check if there's a newer version available?")) ? UpdateOfferAccepted
+                                                                                             : UpdateOfferDeclined;
 }

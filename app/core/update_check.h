@@ -17,18 +17,18 @@ std::int64_t SystemTimeSeconds();
 inline constexpr std::int64_t kUpdateCheckSpan = 29LL * 24 * 3600;
 
 enum UpdateCheckStatus : std::uint32_t {
-    UpdateNoReply = 0,      // no valid reply: the service could not be reached or refused the request
-    UpdateShortReply = 1,   // a reply of one to three characters
-    UpdateNone = 2,         // no newer version
-    UpdateAvailable = 3,    // the latest version differs from the one running
+    UpdateNoReply = 0,  // no valid reply: the service could not be reached or refused the request
+    UpdateShortReply = 1,  // a reply of one to three characters
+    UpdateNone = 2,  // no newer version
+    UpdateAvailable = 3,  // the latest version differs from the one running
 };
 
 struct UpdateCheckResult {
     wxString latestVersion;
-    wxString page;   // the download page
-    wxString file;   // kept, not used
-    wxString size;   // kept, not shown
-    wxString info;   // every "info" value followed by a line feed, in reply order
+    wxString page;  // the download page
+    wxString file;  // kept, not used
+    wxString size;  // kept, not shown
+    wxString info;  // every "info" value followed by a line feed, in reply order
     wxString product;
     wxString version;
     wxString build;

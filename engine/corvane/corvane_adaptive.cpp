@@ -72,8 +72,8 @@ std::int32_t CorvanePositionInRange(std::int32_t offset, std::int32_t range) {
 // Where the adaptive sampler's sums start in each plane, and their weights.
 struct CorvaneEngine::AdaptivePlace {
     CorvaneFusedTopLefts smooth;  // the maximum, minimum, edge and sample planes
-    const std::uint8_t* sharp;    // the sample plane
-    std::ptrdiff_t stride;        // the same in every plane
+    const std::uint8_t* sharp;  // the sample plane
+    std::ptrdiff_t stride;  // the same in every plane
     // One set of B-spline weights serves the four sums at the same place.
     const CorvaneTapWeights<CorvanePhaseTables::kCubicTaps>& smoothWeights;
     const CorvaneTapWeights<CorvanePhaseTables::kLanczosTaps>& sharpWeights;
@@ -113,8 +113,9 @@ namespace {
 ORVALE_AVX2_TARGET __m256i DivideLanes(__m256i numerator, __m256i denominator) {
     const __m128i low = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(numerator)),
                                                           _mm256_cvtepi32_pd(_mm256_castsi256_si128(denominator))));
-    const __m128i high = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(numerator, 1)),
-                                                           _mm256_cvtepi32_pd(_mm256_extracti128_si256(denominator, 1))));
+    const __m128i high =
+        _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(numerator, 1)),
+                                          _mm256_cvtepi32_pd(_mm256_extracti128_si256(denominator, 1))));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
@@ -123,8 +124,9 @@ ORVALE_AVX2_TARGET __m256i DivideLanes(__m256i numerator, __m256i denominator) {
 template <int Plane>
 ORVALE_AVX2_TARGET __m256i PlaneLanes(__m256i fused) {
     constexpr char k = Plane * kCorvaneLanes;
-    return _mm256_shuffle_epi8(fused, _mm256_setr_epi8(k, -1, -1, -1, k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1,
-                                                       k, -1, -1, -1, k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1));
+    return _mm256_shuffle_epi8(
+        fused, _mm256_setr_epi8(k, -1, -1, -1, k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1, k, -1, -1, -1,
+                                k + 1, -1, -1, -1, k + 2, -1, -1, -1, k + 3, -1, -1, -1));
 }
 
 // Adapt on two pixels. fused: each pixel's maximum, minimum, edge and sample bytes, pixel 0 in the low half;
@@ -140,38 +142,38 @@ ORVALE_AVX2_TARGET __m128i AdaptLanesAvx2(__m256i fused, __m128i sharp, const Co
     const __m256i edge = PlaneLanes<2>(fused);
     const __m256i sample = PlaneLanes<3>(fused);
     const __m256i from = _mm256_cvtepu8_epi32(sharp);
-    const __m256i value = _mm256_srai_epi32(
-        _mm256_add_epi32(_mm256_slli_epi32(from, kBlendShift), _mm256_mullo_epi32(edge, _mm256_sub_epi32(sample, from))),
-        kBlendShift);
+    const __m256i value = _mm256_srai_epi32(_mm256_add_epi32(_mm256_slli_epi32(from, kBlendShift),
+                                                             _mm256_mullo_epi32(edge, _mm256_sub_epi32(sample, from))),
+                                            kBlendShift);
 
     const __m256i crossed = _mm256_cmpgt_epi32(lo, hi);
     const __m256i middle = _mm256_srai_epi32(_mm256_add_epi32(lo, hi), 1);
     lo = _mm256_blendv_epi8(lo, middle, crossed);
     hi = _mm256_blendv_epi8(hi, middle, crossed);
-    const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(lo, value), _mm256_cmpgt_epi32(value, hi)),
-                                            _mm256_cmpeq_epi32(lo, hi));
+    const __m256i outside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(lo, value), _mm256_cmpgt_epi32(value, hi)), _mm256_cmpeq_epi32(lo, hi));
     const __m256i range = _mm256_blendv_epi8(_mm256_sub_epi32(hi, lo), _mm256_set1_epi32(1), outside);
     const __m256i offset = _mm256_andnot_si256(outside, _mm256_sub_epi32(value, lo));
     const __m256i position = DivideLanes(_mm256_slli_epi32(offset, kQ14Shift), range);
 
     // The ramp steps of the edge strengths worked out as MakeRampSteps does: cheaper than two look-ups.
     const __m256i scaled = _mm256_slli_epi32(edge, kEdgeToQ14Shift);
-    const __m256i steps = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_add_epi32(scaled, _mm256_set1_epi32(kStepsBase)),
-                                                               _mm256_add_epi32(scaled, _mm256_set1_epi32(kStepsOffset))),
-                                            kQ14Shift);
-    const __m256i whole =
-        _mm256_and_si256(_mm256_cmpgt_epi32(steps, _mm256_set1_epi32(kQ14One)),
-                         _mm256_srai_epi32(_mm256_sub_epi32(steps, _mm256_set1_epi32(1)), kQ14Shift));
+    const __m256i steps =
+        _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_add_epi32(scaled, _mm256_set1_epi32(kStepsBase)),
+                                             _mm256_add_epi32(scaled, _mm256_set1_epi32(kStepsOffset))),
+                          kQ14Shift);
+    const __m256i whole = _mm256_and_si256(_mm256_cmpgt_epi32(steps, _mm256_set1_epi32(kQ14One)),
+                                           _mm256_srai_epi32(_mm256_sub_epi32(steps, _mm256_set1_epi32(1)), kQ14Shift));
     const __m256i fraction = _mm256_sub_epi32(steps, _mm256_slli_epi32(whole, kQ14Shift));
     const __m256i index = _mm256_srl_epi32(position, _mm_cvtsi32_si128(kQ14Shift - phases.PhaseShift()));
     const __m256i rampLength = _mm256_set1_epi32(phases.PhaseCount() + 1);
     const int* ramps = phases.RepeatedRamps();
     const __m256i wholeRamps = _mm256_i32gather_epi32(
         ramps,
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_max_epi32(_mm256_sub_epi32(whole, _mm256_set1_epi32(1)),
-                                                             _mm256_setzero_si256()),
-                                            rampLength),
-                         index),
+        _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_max_epi32(_mm256_sub_epi32(whole, _mm256_set1_epi32(1)), _mm256_setzero_si256()),
+                               rampLength),
+            index),
         sizeof(int));
     const __m256i start = _mm256_blendv_epi8(wholeRamps, position, _mm256_cmpeq_epi32(whole, _mm256_setzero_si256()));
     const __m256i next =
@@ -195,9 +197,9 @@ ORVALE_AVX2_TARGET __m128i AdaptLanesAvx2(__m256i fused, __m128i sharp, const Co
 ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
     const std::array<CorvaneFusedPixels, 2>& smooth, const std::array<CorvanePixel, 2>& sharp) const {
     static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8);
-    const __m128i pair = AdaptLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data())),
-                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())), phases_,
-                                        channelMask_);
+    const __m128i pair =
+        AdaptLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data())),
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())), phases_, channelMask_);
     std::array<CorvanePixel, 2> out;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out.data()), pair);
     return out;
@@ -225,8 +227,8 @@ ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, st
             smooth[1] = smooth[0];
             sharp[1] = sharp[0];
         }
-        const __m128i pair = AdaptLanesAvx2(_mm256_set_m128i(smooth[1], smooth[0]), _mm_unpacklo_epi32(sharp[0], sharp[1]),
-                                            phases_, channelMask_);
+        const __m128i pair = AdaptLanesAvx2(_mm256_set_m128i(smooth[1], smooth[0]),
+                                            _mm_unpacklo_epi32(sharp[0], sharp[1]), phases_, channelMask_);
         std::uint8_t* pixels = out + std::ptrdiff_t{column} * kCorvaneLanes;
         if (count == 2)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), pair);
@@ -268,7 +270,7 @@ CorvanePixel CorvaneEngine::BlendChannels(CorvanePixel a, CorvanePixel b, Corvan
 
 // Inline, as Adapt runs it for every channel of every pixel.
 inline std::int32_t CorvaneEngine::LimitChannel(std::int32_t value, std::int32_t lo, std::int32_t hi,
-                                         std::int32_t edge) const {
+                                                std::int32_t edge) const {
     if (lo > hi)
         lo = hi = (lo + hi) >> 1;
     if (value < lo || value > hi || lo == hi)

@@ -132,7 +132,7 @@ inline CorvanePixel ConvolveTaps(const std::uint8_t* topLeft, std::ptrdiff_t str
 
 template <int Taps>
 inline CorvaneFusedPixels ConvolveFourPlanes(const CorvaneFusedTopLefts& topLefts, std::ptrdiff_t stride,
-                                            const CorvaneTapWeights<Taps>& weights) {
+                                             const CorvaneTapWeights<Taps>& weights) {
     CorvaneFusedPixels out;
     for (std::size_t plane = 0; plane < kCorvaneFusedPlanes; ++plane)
         out[plane] = ConvolveTaps(topLefts[plane], stride, weights);
@@ -146,14 +146,14 @@ inline CorvaneFusedPixels ConvolveFourPlanes(const CorvaneFusedTopLefts& topLeft
 ORVALE_AVX2_TARGET inline __m256i CorvaneFourTapWords(const std::uint8_t* pixels) {
     const __m256i order = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
                                            8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    return _mm256_shuffle_epi8(
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))), order);
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))),
+                               order);
 }
 
 // The Taps x Taps sum from topLeft, unrounded: both halves together hold the four bytes' sums.
 template <int Taps>
 ORVALE_AVX2_TARGET inline __m256i CorvaneTapSumsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
-                                                      const CorvaneTapWeights<Taps>& weights) {
+                                                     const CorvaneTapWeights<Taps>& weights) {
     static_assert(Taps == 4 || Taps == 6);
     __m256i sums = _mm256_setzero_si256();
 #pragma GCC unroll 6
@@ -163,13 +163,13 @@ ORVALE_AVX2_TARGET inline __m256i CorvaneTapSumsAvx2(const std::uint8_t* topLeft
         sums = _mm256_add_epi32(sums, _mm256_madd_epi16(CorvaneFourTapWords(row), firstFour));
         if constexpr (Taps == 6) {
             // Taps 4 and 5 in the low half, with the high half's weights 0.
-            const __m256i lastTwo = _mm256_zextsi128_si256(
-                _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][2])));
+            const __m256i lastTwo =
+                _mm256_zextsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][2])));
             const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * kCorvaneLanes));
-            const __m256i words = _mm256_shuffle_epi8(
-                _mm256_castsi128_si256(two),
-                _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+            const __m256i words =
+                _mm256_shuffle_epi8(_mm256_castsi128_si256(two),
+                                    _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,  //
+                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
             sums = _mm256_add_epi32(sums, _mm256_madd_epi16(words, lastTwo));
         }
     }
@@ -194,7 +194,7 @@ ORVALE_AVX2_TARGET inline __m128i ConvolveTapsBytesAvx2(const std::uint8_t* topL
 
 template <int Taps>
 ORVALE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topLeft, std::ptrdiff_t stride,
-                                                         const CorvaneTapWeights<Taps>& weights) {
+                                                        const CorvaneTapWeights<Taps>& weights) {
     const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(ConvolveTapsBytesAvx2(topLeft, stride, weights)));
     CorvanePixel out;
     std::memcpy(out.data(), &bytes, out.size());
@@ -211,10 +211,8 @@ ORVALE_AVX2_TARGET inline __m128i ConvolveFourPlanesBytesAvx2(const CorvaneFused
     const __m256i c = CorvaneTapSumsAvx2(topLefts[2], stride, weights);
     const __m256i d = CorvaneTapSumsAvx2(topLefts[3], stride, weights);
     // Each plane's halves added: planes 0 and 1 in the halves of one vector, 2 and 3 in the other.
-    const __m256i ab =
-        _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
-    const __m256i cd =
-        _mm256_add_epi32(_mm256_permute2x128_si256(c, d, 0x20), _mm256_permute2x128_si256(c, d, 0x31));
+    const __m256i ab = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+    const __m256i cd = _mm256_add_epi32(_mm256_permute2x128_si256(c, d, 0x20), _mm256_permute2x128_si256(c, d, 0x31));
     // Words per half: plane 0 then 2, plane 1 then 3; bytes per half likewise, twice; then the planes in order.
     const __m256i words = _mm256_packs_epi32(CorvaneRoundSums(ab), CorvaneRoundSums(cd));
     const __m256i bytes = _mm256_packus_epi16(words, words);
@@ -223,8 +221,8 @@ ORVALE_AVX2_TARGET inline __m128i ConvolveFourPlanesBytesAvx2(const CorvaneFused
 
 template <int Taps>
 ORVALE_AVX2_TARGET inline CorvaneFusedPixels ConvolveFourPlanesAvx2(const CorvaneFusedTopLefts& topLefts,
-                                                                     std::ptrdiff_t stride,
-                                                                     const CorvaneTapWeights<Taps>& weights) {
+                                                                    std::ptrdiff_t stride,
+                                                                    const CorvaneTapWeights<Taps>& weights) {
     CorvaneFusedPixels out;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), ConvolveFourPlanesBytesAvx2(topLefts, stride, weights));
     return out;

@@ -47,12 +47,12 @@ CorvanePixel AddToChannels(CorvanePixel pixel, std::int32_t change, std::uint32_
     std::uint32_t bits;
     std::memcpy(&bits, pixel.data(), sizeof bits);
     const auto bytesOf = [channelMask](std::int32_t amount) {
-        return _mm_cvtsi32_si128(static_cast<std::int32_t>(static_cast<std::uint32_t>(amount) * 0x01010101u &
-                                                           channelMask));
+        return _mm_cvtsi32_si128(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(amount) * 0x01010101u & channelMask));
     };
-    const __m128i sum = _mm_subs_epu8(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<std::int32_t>(bits)),
-                                                    bytesOf(std::max(change, 0))),
-                                      bytesOf(std::max(-change, 0)));
+    const __m128i sum =
+        _mm_subs_epu8(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<std::int32_t>(bits)), bytesOf(std::max(change, 0))),
+                      bytesOf(std::max(-change, 0)));
     bits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum));
     std::memcpy(pixel.data(), &bits, sizeof bits);
 #else
@@ -112,7 +112,8 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
 // (value * 2^14 + detail * offset) >> 14 is the value plus (detail * offset) >> 14, the same for every
 // channel; beyond 255 either way every value clamps alike.
 std::int32_t CorvaneEngine::DetailChange(std::int64_t offset) const {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
 }
 
 // AddDetail's sums in another order: level by level along the span, with no branch on a pixel's values, so
@@ -168,7 +169,8 @@ struct BlockTextureSum {
     const CorvanePixelPlane& plane;
     std::uint32_t channelMask;
 
-    std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase, CorvaneDetailCache& detail) const {
+    std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase,
+                            CorvaneDetailCache& detail) const {
         return detail.TextureSum(plane, column, row, phase, channelMask);
     }
 };
@@ -193,7 +195,8 @@ struct Avx2TextureSum {
 
     ORVALE_AVX2_TARGET std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase,
                                                CorvaneDetailCache& detail) const {
-        const CorvanePixel texture = ConvolveTapsAvx2(plane.Pixel(column, row), plane.Stride(), detail.WeightsAt(phase));
+        const CorvanePixel texture =
+            ConvolveTapsAvx2(plane.Pixel(column, row), plane.Stride(), detail.WeightsAt(phase));
         std::uint32_t bits;
         std::memcpy(&bits, texture.data(), sizeof bits);
         bits &= channelMask;
@@ -213,13 +216,9 @@ ORVALE_AVX2_TARGET void CorvaneEngine::AddDetailOffsetsAvx2(std::int64_t y, std:
 #endif
 
 // Noise coordinates: kx (or ky) target pixels per source pixel, in Q14 lattice units.
-std::int64_t CorvaneEngine::NoiseU(std::int64_t x) const {
-    return ScaleUp(x * noiseScaleX_, kQ14Shift - PhaseShift());
-}
+std::int64_t CorvaneEngine::NoiseU(std::int64_t x) const { return ScaleUp(x * noiseScaleX_, kQ14Shift - PhaseShift()); }
 
-std::int64_t CorvaneEngine::NoiseV(std::int64_t y) const {
-    return ScaleUp(y * noiseScaleY_, kQ14Shift - PhaseShift());
-}
+std::int64_t CorvaneEngine::NoiseV(std::int64_t y) const { return ScaleUp(y * noiseScaleY_, kQ14Shift - PhaseShift()); }
 
 std::int32_t CorvaneEngine::GradientNoise(std::int64_t u, std::int64_t v) const {
     CorvaneNoiseRow row;

@@ -33,9 +33,7 @@ std::uint32_t ChannelMask(std::int32_t channels) {
     return mask;
 }
 
-bool IsUsableSourceValue(float value) {
-    return std::isfinite(value) && std::abs(value) < kLargestSourceCoordinate;
-}
+bool IsUsableSourceValue(float value) { return std::isfinite(value) && std::abs(value) < kLargestSourceCoordinate; }
 
 }  // namespace
 
@@ -93,13 +91,9 @@ CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
 
 CorvaneEngine::~CorvaneEngine() = default;
 
-std::int32_t CorvaneEngine::FloorToInt(float value) {
-    return FloorToInt32(value);
-}
+std::int32_t CorvaneEngine::FloorToInt(float value) { return FloorToInt32(value); }
 
-unsigned CorvaneEngine::Threads() const {
-    return workers_->Threads();
-}
+unsigned CorvaneEngine::Threads() const { return workers_->Threads(); }
 
 bool CorvaneEngine::ShouldStop(unsigned worker) {
     if (status_.load(std::memory_order_relaxed) != 0)

@@ -35,7 +35,7 @@ public:
     static constexpr std::uint32_t kStripEdges = 1;
     static constexpr std::uint32_t kStripMinMax = 2;
     static constexpr std::uint32_t kStripAntiAlias = 4;  // the pass runs only when the params ask for it
-    static constexpr std::uint32_t kStripDetail = 8;     // the pyramid is built only when detail is on
+    static constexpr std::uint32_t kStripDetail = 8;  // the pyramid is built only when detail is on
     static constexpr int kDetailLevels = CorvaneSpanCache::kDetailLevels;
     // Strip rows that make one row of the coarsest detail level; the strip height is a multiple of it.
     static constexpr std::int32_t kDetailBandRows = 8;
@@ -102,7 +102,7 @@ public:
     // Adapt on two pixels at once in AVX2 lanes, for processors that have them (ProcessorHasAvx2); the same
     // bytes, without a branch on a pixel's values.
     ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> AdaptPairAvx2(const std::array<CorvaneFusedPixels, 2>& smooth,
-                                                                  const std::array<CorvanePixel, 2>& sharp) const;
+                                                                 const std::array<CorvanePixel, 2>& sharp) const;
 
     // ---- Artificial detail ----------------------------------------------------------------------------
     // Gradient noise at three octaves, weighted by the texture pyramid, added to every channel alike.
@@ -229,7 +229,7 @@ private:
     const CorvaneSharedTables* tables_;  // the process-wide tables, when detail or anti-aliasing needs them
     std::int32_t channels_;
     std::uint32_t channelMask_;  // the bytes of a pixel in memory that hold channels
-    int lanes_;                  // bytes the row passes compute: 1 for one channel, else all four in one go
+    int lanes_;  // bytes the row passes compute: 1 for one channel, else all four in one go
     std::int32_t detail_;
     bool antiAlias_;
     bool scalarReference_;

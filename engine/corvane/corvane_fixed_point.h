@@ -18,15 +18,11 @@ using CorvanePixel = std::array<std::uint8_t, 4>;
 inline constexpr int kCorvaneLanes = 4;
 
 // Half away from zero, as the engine rounds everywhere: add 0.5 (or -0.5 below 0), then truncate.
-inline double RoundHalfAwayFromZero(double value) {
-    return std::trunc(value >= 0.0 ? value + 0.5 : value - 0.5);
-}
+inline double RoundHalfAwayFromZero(double value) { return std::trunc(value >= 0.0 ? value + 0.5 : value - 0.5); }
 
 inline std::int32_t RoundToQ14(double value) {
     return static_cast<std::int32_t>(RoundHalfAwayFromZero(value * kQ14One));
 }
 
 // Multiplies by 2^bits; unlike a left shift, defined for negative values.
-constexpr std::int64_t ScaleUp(std::int64_t value, int bits) {
-    return value * (std::int64_t{1} << bits);
-}
+constexpr std::int64_t ScaleUp(std::int64_t value, int bits) { return value * (std::int64_t{1} << bits); }

@@ -223,8 +223,8 @@ std::vector<CorvaneKernelMatrices::Cell> CorvaneKernelMatrices::OrderedCells(con
 // Exact thresholding gives every positive cell one extreme level and every negative cell the other: then
 // all values of one sign lie below all values of the other.
 std::optional<CorvaneKernelMatrices::Sides> CorvaneKernelMatrices::SidesApart(const std::vector<Cell>& cells,
-                                                                               const std::uint8_t* origin,
-                                                                               std::ptrdiff_t stride) {
+                                                                              const std::uint8_t* origin,
+                                                                              std::ptrdiff_t stride) {
     const auto valueAt = [&](const Cell& cell) {
         return std::int32_t{origin[cell.dy * stride + cell.dx * kCorvaneLanes]};
     };
@@ -288,8 +288,7 @@ CorvaneKernelMatrices::PatternSet CorvaneKernelMatrices::ApartPatterns(int chann
     if (directions == 0)
         return apart;
     const std::uint8_t* origin = plane.Pixel(x, y) + channel;
-    const bool inside =
-        x >= reach_ && y >= reach_ && plane.Width() - x > reach_ && plane.Height() - y > reach_;
+    const bool inside = x >= reach_ && y >= reach_ && plane.Width() - x > reach_ && plane.Height() - y > reach_;
     for (int orientation = 0; orientation < kOrientations; ++orientation) {
         const auto o = static_cast<std::size_t>(orientation);
         if (!(directions >> orientationDirections_[o] & 1u))

@@ -6,8 +6,8 @@
 
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
-#include "engine/corvane/corvane_settings.h"
 #include "engine/corvane/corvane_params.h"
+#include "engine/corvane/corvane_settings.h"
 #include "engine/corvane/corvane_strip_geometry.h"
 #include "engine/filter_job.h"
 #include "engine/filter_registry.h"

@@ -20,8 +20,8 @@ class FilterCorvane::MyParams final : public CorvaneParams {
 public:
     // Copies both rectangles and the source's channel count; the other fields keep their defaults. Throws
     // std::bad_alloc when the output row cannot be allocated.
-    MyParams(FilterRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask,
-             FilterRowIO& sink, const IntRect& targetRect, FilterJob& job);
+    MyParams(FilterRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask, FilterRowIO& sink,
+             const IntRect& targetRect, FilterJob& job);
 
     void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     // Reads row region.y + y, limited to 0 .. the last row the source rectangle touches.

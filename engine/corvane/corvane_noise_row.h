@@ -44,8 +44,8 @@ public:
 
 private:
     struct Column {
-        std::int32_t topX;     // gx of the gradient at (column, iv)
-        std::int32_t topV;     // (fv * gy) >> 14 of it
+        std::int32_t topX;  // gx of the gradient at (column, iv)
+        std::int32_t topV;  // (fv * gy) >> 14 of it
         std::int32_t bottomX;  // gx at (column, iv + 1)
         std::int32_t bottomV;  // ((fv - 1) * gy) >> 14 of it
     };
@@ -76,7 +76,7 @@ private:
     const CorvanePhaseTables* phases_ = nullptr;
     std::int64_t firstColumn_ = 0;
     std::int32_t towardsBottom_ = 0;  // gv = fv - 1 in Q14
-    std::int32_t rampV_ = 0;          // the ramp at fv
+    std::int32_t rampV_ = 0;  // the ramp at fv
     std::vector<Column> columns_;
     std::array<CornerWeights, std::size_t{1} << kFractionSlotBits> corners_;
 };

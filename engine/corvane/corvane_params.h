@@ -18,8 +18,8 @@ inline constexpr std::int32_t kCorvanePixelBytes = 4;
 // The samplers a run can use. Horizontal reductions always use kCubic, whatever is asked.
 enum class CorvaneMode : std::int32_t {
     kNearest = 0,
-    kCubic = 1,     // cubic Lagrange
-    kBSpline = 2,   // cubic B-spline
+    kCubic = 1,  // cubic Lagrange
+    kBSpline = 2,  // cubic B-spline
     kLanczos3 = 3,
     kAdaptive = 4,  // Lanczos-3 and B-spline blended by edge strength, limited by the local range
 };
@@ -65,15 +65,15 @@ public:
     virtual void PrepareOutputLines(std::int32_t /*first*/, std::int32_t /*end*/, const std::uint8_t* /*rows*/,
                                     std::size_t /*rowBytes*/, CorvaneThreads& /*threads*/) {}
 
-    std::int32_t channels = 4;             // samples per source pixel, 1 to 4
-    FloatRect sourceRect{0, 0, 0, 0};      // source region in source pixels, fractions allowed
-    IntRect targetRect{0, 0, 0, 0};        // target size; starts at (0, 0)
-    float windowFalloff = 0.22f;           // falloff of the 5 x 5 local minimum and maximum window
-    float gradientWeight = 0.7f;           // weight of the gradient terms of the edge analysis
-    float laplaceWeight = 0.4f;            // weight of the second-derivative term of the edge analysis
-    bool antiAlias = false;                // run the anti-aliasing pass over the source
-    std::int32_t detail = 0;               // strength of the artificial detail; 0 switches it off
-    std::int32_t firstRow = 0;             // in: first target row to compute; out: the row the run stopped at
+    std::int32_t channels = 4;  // samples per source pixel, 1 to 4
+    FloatRect sourceRect{0, 0, 0, 0};  // source region in source pixels, fractions allowed
+    IntRect targetRect{0, 0, 0, 0};  // target size; starts at (0, 0)
+    float windowFalloff = 0.22f;  // falloff of the 5 x 5 local minimum and maximum window
+    float gradientWeight = 0.7f;  // weight of the gradient terms of the edge analysis
+    float laplaceWeight = 0.4f;  // weight of the second-derivative term of the edge analysis
+    bool antiAlias = false;  // run the anti-aliasing pass over the source
+    std::int32_t detail = 0;  // strength of the artificial detail; 0 switches it off
+    std::int32_t firstRow = 0;  // in: first target row to compute; out: the row the run stopped at
     // Every tap sum and local range in the plain scalar loops, on any processor: the reference the vector
     // loops (SSE2, and AVX2 where the processor has it) are checked against. Same bytes, slower.
     bool scalarReference = false;

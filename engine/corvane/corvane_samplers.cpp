@@ -74,18 +74,10 @@ CorvaneEngine::SpanSampler CorvaneEngine::SpanFor(bool withDetail) {
 
 void CorvaneEngine::ChooseSampler(CorvaneMode mode, bool withDetail) {
     switch (mode) {
-        case CorvaneMode::kNearest:
-            sampler_ = SpanFor<&CorvaneEngine::SampleNearest>(withDetail);
-            break;
-        case CorvaneMode::kCubic:
-            sampler_ = SpanFor<&CorvaneEngine::SampleCubic>(withDetail);
-            break;
-        case CorvaneMode::kBSpline:
-            sampler_ = SpanFor<&CorvaneEngine::SampleBSpline>(withDetail);
-            break;
-        case CorvaneMode::kLanczos3:
-            sampler_ = SpanFor<&CorvaneEngine::SampleLanczos3>(withDetail);
-            break;
+        case CorvaneMode::kNearest: sampler_ = SpanFor<&CorvaneEngine::SampleNearest>(withDetail); break;
+        case CorvaneMode::kCubic: sampler_ = SpanFor<&CorvaneEngine::SampleCubic>(withDetail); break;
+        case CorvaneMode::kBSpline: sampler_ = SpanFor<&CorvaneEngine::SampleBSpline>(withDetail); break;
+        case CorvaneMode::kLanczos3: sampler_ = SpanFor<&CorvaneEngine::SampleLanczos3>(withDetail); break;
         case CorvaneMode::kAdaptive:
 #if defined(ORVALE_AVX2_CODE)
             if (ProcessorHasAvx2() && !scalarReference_) {

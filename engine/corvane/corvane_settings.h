@@ -11,13 +11,13 @@ class CorvaneParams;
 // Indexes of the settings in a Corvane filter's values, in the order the method panel shows them.
 enum CorvaneSetting : std::uint32_t {
     kCorvaneUnsharpMask = 0,  // switch "nousm": on (defined) means the output is sharpened
-    kCorvaneIntensity = 1,    // "in", 0..5
-    kCorvaneRadius = 2,       // "ra", 0..10
-    kCorvaneFineTuning = 3,   // heading over the four below; its value has no effect
-    kCorvaneDetail = 4,       // "de", artificial detail 0..100
-    kCorvaneStrength = 5,     // "st", 0..100: the edge analysis's weights
+    kCorvaneIntensity = 1,  // "in", 0..5
+    kCorvaneRadius = 2,  // "ra", 0..10
+    kCorvaneFineTuning = 3,  // heading over the four below; its value has no effect
+    kCorvaneDetail = 4,  // "de", artificial detail 0..100
+    kCorvaneStrength = 5,  // "st", 0..100: the edge analysis's weights
     kCorvaneSensitivity = 6,  // "se", 0..100: the falloff of the local range window
-    kCorvaneAntiAlias = 7,    // check box "aa"
+    kCorvaneAntiAlias = 7,  // check box "aa"
     kCorvaneSettingCount = 8,
 };
 

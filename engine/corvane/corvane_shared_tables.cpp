@@ -22,14 +22,8 @@ bool CreateCorvaneTables(const CorvaneRandomSource& random) {
     return true;
 }
 
-bool CreateCorvaneTables() {
-    return CreateCorvaneTables(CorvaneLibraryRandom());
-}
+bool CreateCorvaneTables() { return CreateCorvaneTables(CorvaneLibraryRandom()); }
 
-void DestroyCorvaneTables() {
-    g_tables.reset();
-}
+void DestroyCorvaneTables() { g_tables.reset(); }
 
-const CorvaneSharedTables* CurrentCorvaneTables() {
-    return g_tables.get();
-}
+const CorvaneSharedTables* CurrentCorvaneTables() { return g_tables.get(); }

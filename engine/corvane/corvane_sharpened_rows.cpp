@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-CorvaneSharpenedRows::CorvaneSharpenedRows(const UnsharpMaskPostProcess& stage, std::int32_t height,
-                                           unsigned threads)
-    : stage_(stage), height_(height), r_(stage.GetKernelRadius()), lineSamples_(stage.GetPaddedLineSamples()),
+CorvaneSharpenedRows::CorvaneSharpenedRows(const UnsharpMaskPostProcess& stage, std::int32_t height, unsigned threads)
+    : stage_(stage),
+      height_(height),
+      r_(stage.GetKernelRadius()),
+      lineSamples_(stage.GetPaddedLineSamples()),
       rowSamples_(lineSamples_ - 2 * static_cast<std::size_t>(r_) * stage.GetChannels()) {
     const auto windowLines = 2 * static_cast<std::size_t>(r_) + 1;
     for (unsigned t = 0; t < threads; ++t)

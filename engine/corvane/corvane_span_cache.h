@@ -66,7 +66,9 @@ public:
     }
     void SetScalarReference(bool on) { block_.SetScalarReference(on); }
     // The weights at horizontal phase phaseX, for sums that do without the block.
-    const CorvaneTapWeights<CorvanePhaseTables::kCubicTaps>& WeightsAt(std::int32_t phaseX) { return weights_.At(phaseX); }
+    const CorvaneTapWeights<CorvanePhaseTables::kCubicTaps>& WeightsAt(std::int32_t phaseX) {
+        return weights_.At(phaseX);
+    }
 
 private:
     Weights weights_;

@@ -29,9 +29,7 @@ std::int32_t PhasesAt(float scale, float phases) {
 
 }  // namespace
 
-std::int32_t FloorToInt32(float value) {
-    return static_cast<std::int32_t>(std::floor(value));
-}
+std::int32_t FloorToInt32(float value) { return static_cast<std::int32_t>(std::floor(value)); }
 
 CorvaneStripSize CorvaneStripSizeFor(float sourceWidth, float sourceHeight) {
     const std::int32_t width =

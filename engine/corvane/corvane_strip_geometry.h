@@ -9,7 +9,7 @@
 inline constexpr std::int32_t kStripMargin = 32;
 
 struct CorvaneStripSize {
-    std::int32_t width;   // pixels per strip row
+    std::int32_t width;  // pixels per strip row
     std::int32_t height;  // rows in the strip
 };
 

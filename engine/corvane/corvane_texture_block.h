@@ -38,8 +38,8 @@ public:
         // Rounded, shifted and clamped as ConvolveTaps does it; the kept bytes then added up.
         const __m128i shifted = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(kQ14Half)), kQ14Shift);
         const __m128i words = _mm_packs_epi32(shifted, shifted);
-        const __m128i bytes = _mm_and_si128(_mm_packus_epi16(words, words),
-                                            _mm_cvtsi32_si128(static_cast<std::int32_t>(channelMask)));
+        const __m128i bytes =
+            _mm_and_si128(_mm_packus_epi16(words, words), _mm_cvtsi32_si128(static_cast<std::int32_t>(channelMask)));
         return _mm_cvtsi128_si32(_mm_sad_epu8(bytes, _mm_setzero_si128()));
 #else
         return ScalarSum(weights, channelMask);

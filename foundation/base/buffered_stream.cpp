@@ -25,13 +25,9 @@ BufferedStream::BufferedStream(Stream* inner) : inner_(inner) {
     position_ = innerPosition_;
 }
 
-BufferedStream::~BufferedStream() {
-    inner_->Release();
-}
+BufferedStream::~BufferedStream() { inner_->Release(); }
 
-void BufferedStream::Release() {
-    delete this;
-}
+void BufferedStream::Release() { delete this; }
 
 float BufferedStream::NextDirection(float direction, std::uint64_t p, std::uint64_t windowStart) {
     const float s = p > windowStart ? 1.0f : (p < windowStart ? -1.0f : 0.0f);
@@ -117,8 +113,7 @@ std::size_t BufferedStream::ReadStep(std::uint8_t* dest, std::size_t n) {
 
     // The request starts before the window and ends inside it. The part from the window's start
     // is copied first; the part before it is a request of its own (which may move the window).
-    if (windowLength_ > 0 && position_ < windowStart_ && windowStart_ - position_ < n &&
-        position_ + n <= WindowEnd()) {
+    if (windowLength_ > 0 && position_ < windowStart_ && windowStart_ - position_ < n && position_ + n <= WindowEnd()) {
         const std::size_t head = static_cast<std::size_t>(windowStart_ - position_);
         const std::size_t tail = n - head;
         MemCopy(dest + head, buffer_.get(), tail);
@@ -152,8 +147,8 @@ std::size_t BufferedStream::Write(const void* buffer, std::size_t n) {
         return 0;
     mapCurrent_ = false;  // mapped blocks keep their bytes; reads now come from the window again
     // A write that overlaps the window cuts the window at the write position.
-    const bool overlaps = windowLength_ > 0 && position_ < WindowEnd() &&
-                          (position_ >= windowStart_ || windowStart_ - position_ < n);
+    const bool overlaps =
+        windowLength_ > 0 && position_ < WindowEnd() && (position_ >= windowStart_ || windowStart_ - position_ < n);
     if (overlaps)
         windowLength_ = position_ >= windowStart_ ? static_cast<std::size_t>(position_ - windowStart_) : 0;
     if (!PositionInner(position_))
@@ -173,17 +168,10 @@ std::size_t BufferedStream::Write(const void* buffer, std::size_t n) {
 
 std::uint64_t BufferedStream::Seek(std::int64_t offset, int whence) {
     switch (whence) {
-    case kSeekSet:
-        position_ = ClampedOffset(0, offset, size_);
-        break;
-    case kSeekCur:
-        position_ = ClampedOffset(position_, offset, size_);
-        break;
-    case kSeekEnd:
-        position_ = ClampedOffset(size_, offset, size_);
-        break;
-    default:
-        break;
+        case kSeekSet: position_ = ClampedOffset(0, offset, size_); break;
+        case kSeekCur: position_ = ClampedOffset(position_, offset, size_); break;
+        case kSeekEnd: position_ = ClampedOffset(size_, offset, size_); break;
+        default: break;
     }
     return position_;
 }

@@ -27,21 +27,16 @@ FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::u
         return;
     int flags = 0;
     switch (mode) {
-    case kOpenCreate:
-        created_ = true;
-        name_ = path;
-        macCreator_ = creator;
-        macType_ = type;
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-        break;
-    case kOpenRead:
-        flags = O_RDONLY;
-        break;
-    case kOpenReadWrite:
-        flags = O_RDWR;
-        break;
-    default:
-        return;
+        case kOpenCreate:
+            created_ = true;
+            name_ = path;
+            macCreator_ = creator;
+            macType_ = type;
+            flags = O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case kOpenRead: flags = O_RDONLY; break;
+        case kOpenReadWrite: flags = O_RDWR; break;
+        default: return;
     }
     // Without blocking, so that a FIFO never holds the program in open; an input must be a regular file
     // (nothing else is an image, and a FIFO would block the first read), no stream is a folder (which opens
@@ -55,8 +50,7 @@ FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::u
     const bool statOk = ::fstat(fd_, &st) == 0;
     const bool kindOk = mode == kOpenRead ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode);
     const int status = ::fcntl(fd_, F_GETFL);
-    if (!statOk || !kindOk || status < 0 ||
-        ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (!statOk || !kindOk || status < 0 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -124,17 +118,10 @@ std::uint64_t FileStream::Tell() {
 std::uint64_t FileStream::Seek(std::int64_t offset, int whence) {
     int origin = SEEK_SET;
     switch (whence) {
-    case kSeekSet:
-        origin = SEEK_SET;
-        break;
-    case kSeekCur:
-        origin = SEEK_CUR;
-        break;
-    case kSeekEnd:
-        origin = SEEK_END;
-        break;
-    default:
-        return Tell();
+        case kSeekSet: origin = SEEK_SET; break;
+        case kSeekCur: origin = SEEK_CUR; break;
+        case kSeekEnd: origin = SEEK_END; break;
+        default: return Tell();
     }
     const off_t position = ::lseek(fd_, static_cast<off_t>(offset), origin);
     return position < 0 ? Tell() : static_cast<std::uint64_t>(position);

@@ -9,7 +9,7 @@
 
 // Open modes.
 enum FileOpenMode : int {
-    kOpenCreate = 0,     // create or truncate for writing; the Mac codes are set on release
+    kOpenCreate = 0,  // create or truncate for writing; the Mac codes are set on release
     kOpenRead = 1,
     kOpenReadWrite = 2,  // an existing file only
 };

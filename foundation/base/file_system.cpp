@@ -165,9 +165,8 @@ int FileSystem::ReadLines(const char* path, StrList& list, unsigned flags) {
 }
 
 bool FileSystem::WriteLines(const char* path, const StrList& list, unsigned flags, int lineEnd) {
-    return WriteLinesThrough(path, list, flags, lineEnd, [this](const char* target, const auto& fill) {
-        return ReplaceFile(*this, target, fill);
-    });
+    return WriteLinesThrough(path, list, flags, lineEnd,
+                             [this](const char* target, const auto& fill) { return ReplaceFile(*this, target, fill); });
 }
 
 bool FileSystem::WriteLinesThrough(const char* path, const StrList& list, unsigned flags, int lineEnd,
@@ -197,13 +196,9 @@ bool FileSystem::WriteLinesThrough(const char* path, const StrList& list, unsign
     });
 }
 
-bool FileSystem::GetFileTimes(const char*, FileTime*, FileTime*, FileTime*) {
-    return false;
-}
+bool FileSystem::GetFileTimes(const char*, FileTime*, FileTime*, FileTime*) { return false; }
 
-int FileSystem::Reserved2() {
-    return 0;
-}
+int FileSystem::Reserved2() { return 0; }
 
 bool FileSystem::GetFileSize(const char* path, std::uint64_t& size) {
     Stream* stream = OpenRead(path);

@@ -26,7 +26,7 @@ struct FileTime {
 
 // Flags of FileSystem::WriteLines.
 enum : unsigned {
-    kWriteLinesAppend = 1,      // keep the file's text and add the lines after it
+    kWriteLinesAppend = 1,  // keep the file's text and add the lines after it
     kWriteLinesNoFinalEnd = 2,  // no line end after the last line
 };
 
@@ -70,8 +70,7 @@ public:
                                  std::atomic<std::uint64_t>* total = nullptr);
     // Opens from for reading and passes it to WriteFromStream.
     virtual bool CopyFile(const char* from, const char* to, std::size_t chunkSize, void* buffer = nullptr,
-                          std::atomic<std::uint64_t>* progress = nullptr,
-                          std::atomic<std::uint64_t>* total = nullptr);
+                          std::atomic<std::uint64_t>* progress = nullptr, std::atomic<std::uint64_t>* total = nullptr);
     // Appends the file's lines to list (Stream::ReadLines with no maximum and flags, through a
     // BufferedStream); the number of lines, or -1 when the file cannot be opened.
     virtual int ReadLines(const char* path, StrList& list, unsigned flags = 0);

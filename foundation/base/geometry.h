@@ -39,7 +39,9 @@ struct FloatRect {
 
     FloatRect() = default;  // fields left unset
     constexpr FloatRect(double x_, double y_, double width_, double height_)
-        : x(static_cast<float>(x_)), y(static_cast<float>(y_)), width(static_cast<float>(width_)),
+        : x(static_cast<float>(x_)),
+          y(static_cast<float>(y_)),
+          width(static_cast<float>(width_)),
           height(static_cast<float>(height_)) {}
     FloatRect(const FloatRect&) = default;
     FloatRect& operator=(const FloatRect&) = default;

@@ -15,9 +15,7 @@
 
 namespace {
 
-bool StatPath(const char* path, struct stat& st) {
-    return path && *path && ::stat(path, &st) == 0;
-}
+bool StatPath(const char* path, struct stat& st) { return path && *path && ::stat(path, &st) == 0; }
 
 FileTime ToFileTime(const struct timespec& when) {
     FileTime result;
@@ -37,9 +35,7 @@ FileTime ToFileTime(const struct timespec& when) {
 
 }  // namespace
 
-FileSystem* NewLocalFileSystem() {
-    return new (std::nothrow) LocalFileSystem();
-}
+FileSystem* NewLocalFileSystem() { return new (std::nothrow) LocalFileSystem(); }
 
 Stream* LocalFileSystem::OpenFile(const char* path, int mode, std::uint32_t creator, std::uint32_t type) {
     return OpenFileStream(path, mode, creator, type);
@@ -49,13 +45,9 @@ Stream* LocalFileSystem::OpenWrite(const char* path, std::uint32_t creator, std:
     return OpenFile(path, kOpenCreate, creator, type);
 }
 
-Stream* LocalFileSystem::OpenRead(const char* path) {
-    return OpenFile(path, kOpenRead, 0, 0);
-}
+Stream* LocalFileSystem::OpenRead(const char* path) { return OpenFile(path, kOpenRead, 0, 0); }
 
-Stream* LocalFileSystem::OpenReadWrite(const char* path) {
-    return OpenFile(path, kOpenReadWrite, 0, 0);
-}
+Stream* LocalFileSystem::OpenReadWrite(const char* path) { return OpenFile(path, kOpenReadWrite, 0, 0); }
 
 bool LocalFileSystem::FileExists(const char* path) {
     struct stat st {};
@@ -67,9 +59,7 @@ bool LocalFileSystem::DirExists(const char* path) {
     return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-bool LocalFileSystem::RemoveFile(const char* path) {
-    return path && *path && std::remove(path) == 0;
-}
+bool LocalFileSystem::RemoveFile(const char* path) { return path && *path && std::remove(path) == 0; }
 
 bool LocalFileSystem::RenameFile(const char* from, const char* to) {
     if (!from || !*from || !to || !*to)
@@ -85,9 +75,7 @@ bool LocalFileSystem::RenameFile(const char* from, const char* to) {
     return std::remove(from) == 0;
 }
 
-bool LocalFileSystem::MakeDir(const char* path) {
-    return path && *path && ::mkdir(path, 0777) == 0;
-}
+bool LocalFileSystem::MakeDir(const char* path) { return path && *path && ::mkdir(path, 0777) == 0; }
 
 bool LocalFileSystem::WriteLines(const char* path, const StrList& list, unsigned flags, int lineEnd) {
     return WriteLinesThrough(path, list, flags, lineEnd, [](const char* target, const auto& fill) {
@@ -95,8 +83,7 @@ bool LocalFileSystem::WriteLines(const char* path, const StrList& list, unsigned
     });
 }
 
-bool LocalFileSystem::GetFileTimes(const char* path, FileTime* access, FileTime* modification,
-                                   FileTime* creation) {
+bool LocalFileSystem::GetFileTimes(const char* path, FileTime* access, FileTime* modification, FileTime* creation) {
     if (!path || !*path)
         return false;
 #if defined(STATX_BTIME)

@@ -15,6 +15,4 @@ bool SetMacTypeAndCreator(const char* path, std::uint32_t type, std::uint32_t cr
     return true;
 }
 
-MacTypeObserver SetMacTypeObserver(MacTypeObserver observer) {
-    return g_observer.exchange(observer);
-}
+MacTypeObserver SetMacTypeObserver(MacTypeObserver observer) { return g_observer.exchange(observer); }

@@ -51,8 +51,7 @@ constexpr std::optional<std::size_t> CheckedAdd(std::size_t a, std::size_t b) {
 // The product of two or more integers of any integer types as a size_t; nullopt when a factor is negative
 // or the product exceeds SIZE_MAX. Examples: CheckedMultiply(width, height, 4), CheckedMultiply(n, sizeof(T)).
 template <std::integral... Ts>
-    requires(sizeof...(Ts) >= 2)
-constexpr std::optional<std::size_t> CheckedMultiply(Ts... factors) {
+requires(sizeof...(Ts) >= 2) constexpr std::optional<std::size_t> CheckedMultiply(Ts... factors) {
     std::size_t product = 1;
     bool ok = true;
     auto step = [&](auto f) {

@@ -6,9 +6,7 @@
 
 #include "foundation/base/memory.h"
 
-MemoryStream* NewMemoryStream() {
-    return new (std::nothrow) MemoryStream();
-}
+MemoryStream* NewMemoryStream() { return new (std::nothrow) MemoryStream(); }
 
 MemoryStream* NewMemoryStreamOn(void* data, std::size_t size) {
     auto* stream = new (std::nothrow) MemoryStream();
@@ -26,9 +24,7 @@ MemoryStream::~MemoryStream() {
         MemFree(data_);
 }
 
-void MemoryStream::Release() {
-    delete this;
-}
+void MemoryStream::Release() { delete this; }
 
 std::size_t MemoryStream::NextCapacity(std::size_t n) {
     // Doubling from 4096 stops at the first capacity that holds n; when the next doubling would pass
@@ -91,17 +87,10 @@ bool MemoryStream::Truncate() {
 
 std::uint64_t MemoryStream::Seek(std::int64_t offset, int whence) {
     switch (whence) {
-    case kSeekSet:
-        position_ = static_cast<std::size_t>(ClampedOffset(0, offset, size_));
-        break;
-    case kSeekCur:
-        position_ = static_cast<std::size_t>(ClampedOffset(position_, offset, size_));
-        break;
-    case kSeekEnd:
-        position_ = static_cast<std::size_t>(ClampedOffset(size_, offset, size_));
-        break;
-    default:
-        break;
+        case kSeekSet: position_ = static_cast<std::size_t>(ClampedOffset(0, offset, size_)); break;
+        case kSeekCur: position_ = static_cast<std::size_t>(ClampedOffset(position_, offset, size_)); break;
+        case kSeekEnd: position_ = static_cast<std::size_t>(ClampedOffset(size_, offset, size_)); break;
+        default: break;
     }
     return position_;
 }

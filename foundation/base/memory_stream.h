@@ -10,7 +10,7 @@
 class MemoryStream final : public Stream {
 public:
     enum Mode : std::uint32_t {
-        kGrowable = 0,      // the stream's own block (none until the first write)
+        kGrowable = 0,  // the stream's own block (none until the first write)
         kOverCallerMemory = 2,
     };
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,8 +102,7 @@ StreamPtr CreatePartFile(const Str& partPath) {
 
 bool SyncFolderOf(const char* path) {
     const char* slash = std::strrchr(path, '/');
-    const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/")
-                                                                          : std::string(path, slash);
+    const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -126,8 +125,7 @@ bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
     return SyncFolderOf(targetPath.c_str());
 }
 
-bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill,
-                          PartFileStage* failedStage) {
+bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileStage* failedStage) {
     const Str partPath = targetPath + kPartFileSuffix;
     const auto fail = [&](PartFileStage stage) {
         RemovePartFile(partPath);

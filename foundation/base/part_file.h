@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "foundation/base/stream.h"
 #include "foundation/base/str.h"
+#include "foundation/base/stream.h"
 
 // The suffix of the file a save writes before it becomes the target.
 inline constexpr char kPartFileSuffix[] = ".part";

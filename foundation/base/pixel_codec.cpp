@@ -14,34 +14,43 @@ struct Rows {
     static constexpr unsigned kBits = FormatBits<F>();
 
     static std::uint64_t Read(const std::uint8_t* row, std::size_t x) {
-        if constexpr (kBits == 0) return 0;
-        else return Load<kBits>(row, x);
+        if constexpr (kBits == 0)
+            return 0;
+        else
+            return Load<kBits>(row, x);
     }
     static void Write(std::uint8_t* row, std::size_t x, std::uint64_t v) {
-        if constexpr (kBits != 0) Store<kBits>(row, x, v);
+        if constexpr (kBits != 0)
+            Store<kBits>(row, x, v);
     }
     static void Unpack32(const std::uint8_t* row, std::size_t x, std::size_t n, std::uint32_t* out) {
         if constexpr (kBits == 0) {
-            for (std::size_t i = 0; i < n; ++i) out[i] = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = 0;
         } else {
-            for (std::size_t i = 0; i < n; ++i) out[i] = ToArgb32<F>(Load<kBits>(row, x + i));
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = ToArgb32<F>(Load<kBits>(row, x + i));
         }
     }
     static void Pack32(std::uint8_t* row, std::size_t x, std::size_t n, const std::uint32_t* in) {
         if constexpr (kBits != 0) {
-            for (std::size_t i = 0; i < n; ++i) Store<kBits>(row, x + i, FromArgb32<F>(in[i]));
+            for (std::size_t i = 0; i < n; ++i)
+                Store<kBits>(row, x + i, FromArgb32<F>(in[i]));
         }
     }
     static void Unpack64(const std::uint8_t* row, std::size_t x, std::size_t n, std::uint64_t* out) {
         if constexpr (kBits == 0) {
-            for (std::size_t i = 0; i < n; ++i) out[i] = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = 0;
         } else {
-            for (std::size_t i = 0; i < n; ++i) out[i] = ToArgb64<F>(Load<kBits>(row, x + i));
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = ToArgb64<F>(Load<kBits>(row, x + i));
         }
     }
     static void Pack64(std::uint8_t* row, std::size_t x, std::size_t n, const std::uint64_t* in) {
         if constexpr (kBits != 0) {
-            for (std::size_t i = 0; i < n; ++i) Store<kBits>(row, x + i, FromArgb64<F>(in[i]));
+            for (std::size_t i = 0; i < n; ++i)
+                Store<kBits>(row, x + i, FromArgb64<F>(in[i]));
         }
     }
     static std::uint32_t ValueToArgb32(std::uint64_t v) { return ToArgb32<F>(v); }
@@ -49,9 +58,8 @@ struct Rows {
     static std::uint64_t ValueToArgb64(std::uint64_t v) { return ToArgb64<F>(v); }
     static std::uint64_t ValueFromArgb64(std::uint64_t c) { return FromArgb64<F>(c); }
 
-    static constexpr RowCodec kCodec = {kBits,         Read,           Write,           Unpack32,
-                                        Pack32,        Unpack64,       Pack64,          ValueToArgb32,
-                                        ValueFromArgb32, ValueToArgb64, ValueFromArgb64};
+    static constexpr RowCodec kCodec = {kBits,  Read,          Write,           Unpack32,      Pack32,         Unpack64,
+                                        Pack64, ValueToArgb32, ValueFromArgb32, ValueToArgb64, ValueFromArgb64};
 };
 
 template <std::size_t... I>
@@ -63,9 +71,7 @@ constexpr auto kCodecs = MakeCodecTable(std::make_index_sequence<kPixelFormatCou
 
 }  // namespace
 
-const RowCodec& RowCodecFor(PixelFormat format) {
-    return *kCodecs[format < kPixelFormatCount ? format : 0];
-}
+const RowCodec& RowCodecFor(PixelFormat format) { return *kCodecs[format < kPixelFormatCount ? format : 0]; }
 
 void CopyPixelBits(std::uint8_t* dst, std::size_t dx, const std::uint8_t* src, std::size_t sx, std::size_t n,
                    unsigned bits) {
@@ -102,13 +108,16 @@ void CopyPixelBits(std::uint8_t* dst, std::size_t dx, const std::uint8_t* src, s
     // Different positions: pixel by pixel through the raw loads and stores of the depth.
     switch (bits) {
         case 1:
-            for (std::size_t i = 0; i < n; ++i) Store<1>(dst, dx + i, Load<1>(src, sx + i));
+            for (std::size_t i = 0; i < n; ++i)
+                Store<1>(dst, dx + i, Load<1>(src, sx + i));
             break;
         case 2:
-            for (std::size_t i = 0; i < n; ++i) Store<2>(dst, dx + i, Load<2>(src, sx + i));
+            for (std::size_t i = 0; i < n; ++i)
+                Store<2>(dst, dx + i, Load<2>(src, sx + i));
             break;
         default:
-            for (std::size_t i = 0; i < n; ++i) Store<4>(dst, dx + i, Load<4>(src, sx + i));
+            for (std::size_t i = 0; i < n; ++i)
+                Store<4>(dst, dx + i, Load<4>(src, sx + i));
             break;
     }
 }
@@ -130,11 +139,13 @@ void FillPixels(std::uint8_t* row, std::size_t x, std::size_t n, unsigned bits, 
             };
             // Pixels up to the next byte boundary, whole bytes, then the rest.
             std::size_t i = 0;
-            for (; i < n && (x + i) % perByte != 0; ++i) setOne(x + i);
+            for (; i < n && (x + i) % perByte != 0; ++i)
+                setOne(x + i);
             const std::size_t bytes = (n - i) / perByte;
             MemFill8(row + (x + i) / perByte, pattern, bytes);
             i += bytes * perByte;
-            for (; i < n; ++i) setOne(x + i);
+            for (; i < n; ++i)
+                setOne(x + i);
             break;
         }
         case 8: MemFill8(row + x, static_cast<std::uint8_t>(value), n); break;
@@ -156,16 +167,20 @@ void FillPixels(std::uint8_t* row, std::size_t x, std::size_t n, unsigned bits, 
 void SetFullAlpha(std::uint8_t* row, std::size_t x, std::size_t n, PixelFormat format) {
     switch (format) {
         case kPixelFormatARGB4444:
-            for (std::size_t i = 0; i < n; ++i) Store<16>(row, x + i, Load<16>(row, x + i) | 0xF000);
+            for (std::size_t i = 0; i < n; ++i)
+                Store<16>(row, x + i, Load<16>(row, x + i) | 0xF000);
             break;
         case kPixelFormatARGB1555:
-            for (std::size_t i = 0; i < n; ++i) Store<16>(row, x + i, Load<16>(row, x + i) | 0x8000);
+            for (std::size_t i = 0; i < n; ++i)
+                Store<16>(row, x + i, Load<16>(row, x + i) | 0x8000);
             break;
         case kPixelFormatARGB32:
-            for (std::size_t i = 0; i < n; ++i) Store<32>(row, x + i, Load<32>(row, x + i) | 0xFF000000u);
+            for (std::size_t i = 0; i < n; ++i)
+                Store<32>(row, x + i, Load<32>(row, x + i) | 0xFF000000u);
             break;
         case kPixelFormatARGB64:
-            for (std::size_t i = 0; i < n; ++i) Store<64>(row, x + i, Load<64>(row, x + i) | (0xFFFFull << 48));
+            for (std::size_t i = 0; i < n; ++i)
+                Store<64>(row, x + i, Load<64>(row, x + i) | (0xFFFFull << 48));
             break;
         default: break;
     }

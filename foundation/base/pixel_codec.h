@@ -84,24 +84,41 @@ inline void Store(std::uint8_t* row, std::size_t x, std::uint64_t value) {
 // Widens an n-bit component to 8 bits by replicating its bits, so that full stays full.
 template <unsigned N>
 constexpr std::uint32_t Widen8(std::uint32_t v) {
-    if constexpr (N == 1) return v * 255;
-    else if constexpr (N == 2) return v * 0x55;
-    else if constexpr (N == 4) return v * 0x11;
-    else if constexpr (N == 5) return (v * 33) >> 2;
-    else if constexpr (N == 6) return (v * 65) >> 4;
-    else { static_assert(N == 8); return v; }
+    if constexpr (N == 1)
+        return v * 255;
+    else if constexpr (N == 2)
+        return v * 0x55;
+    else if constexpr (N == 4)
+        return v * 0x11;
+    else if constexpr (N == 5)
+        return (v * 33) >> 2;
+    else if constexpr (N == 6)
+        return (v * 65) >> 4;
+    else {
+        static_assert(N == 8);
+        return v;
+    }
 }
 
 // Widens an n-bit component to 16 bits by replicating its bits, so that full stays full.
 template <unsigned N>
 constexpr std::uint32_t Widen16(std::uint32_t v) {
-    if constexpr (N == 1) return v * 0xFFFF;
-    else if constexpr (N == 2) return v * 0x5555;
-    else if constexpr (N == 4) return v * 0x1111;
-    else if constexpr (N == 5) return (v * 0x8421) >> 4;
-    else if constexpr (N == 6) return (v * 0x41041) >> 8;
-    else if constexpr (N == 8) return v * 0x101;
-    else { static_assert(N == 16); return v; }
+    if constexpr (N == 1)
+        return v * 0xFFFF;
+    else if constexpr (N == 2)
+        return v * 0x5555;
+    else if constexpr (N == 4)
+        return v * 0x1111;
+    else if constexpr (N == 5)
+        return (v * 0x8421) >> 4;
+    else if constexpr (N == 6)
+        return (v * 0x41041) >> 8;
+    else if constexpr (N == 8)
+        return v * 0x101;
+    else {
+        static_assert(N == 16);
+        return v;
+    }
 }
 
 constexpr std::uint32_t MakeArgb32(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -139,18 +156,24 @@ constexpr std::uint32_t Max3(std::uint32_t a, std::uint32_t b, std::uint32_t c) 
 // Grey formats and paletted formats without a palette: the value is a grey level of that depth.
 template <PixelFormat F>
 constexpr unsigned GreyDepth() {
-    if constexpr (F == 2 || F == 7) return 1;
-    else if constexpr (F == 3 || F == 8) return 2;
-    else if constexpr (F == 4 || F == 9) return 4;
-    else if constexpr (F == 5 || F == 10) return 8;
-    else if constexpr (F == 11) return 16;
-    else return 0;
+    if constexpr (F == 2 || F == 7)
+        return 1;
+    else if constexpr (F == 3 || F == 8)
+        return 2;
+    else if constexpr (F == 4 || F == 9)
+        return 4;
+    else if constexpr (F == 5 || F == 10)
+        return 8;
+    else if constexpr (F == 11)
+        return 16;
+    else
+        return 0;
 }
 
 template <PixelFormat F>
 constexpr unsigned FormatBits() {
-    constexpr unsigned kBits[kPixelFormatCount] = {0, 0, 1, 2, 4, 8, 0, 1, 2, 4, 8, 16, 16, 32, 16,
-                                                  16, 16, 16, 16, 24, 24, 32, 32, 32, 48, 48, 64, 64, 64};
+    constexpr unsigned kBits[kPixelFormatCount] = {0,  0,  1,  2,  4,  8,  0,  1,  2,  4,  8,  16, 16, 32, 16,
+                                                   16, 16, 16, 16, 24, 24, 32, 32, 32, 48, 48, 64, 64, 64};
     return kBits[F];
 }
 
@@ -198,8 +221,7 @@ constexpr std::uint64_t ToArgb64(std::uint64_t v) {
     } else if constexpr (F == 27) {
         return v;
     } else if constexpr (F == 28) {
-        const std::uint32_t c = v & 0xFFFF, m = (v >> 16) & 0xFFFF, y = (v >> 32) & 0xFFFF,
-                            k = (v >> 48) & 0xFFFF;
+        const std::uint32_t c = v & 0xFFFF, m = (v >> 16) & 0xFFFF, y = (v >> 32) & 0xFFFF, k = (v >> 48) & 0xFFFF;
         return MakeArgb64(0xFFFF, SubClamp0(0xFFFF, c, k), SubClamp0(0xFFFF, m, k), SubClamp0(0xFFFF, y, k));
     } else {
         return 0;
@@ -344,12 +366,12 @@ using ValueFromArgb64Fn = std::uint64_t (*)(std::uint64_t argb);
 
 struct RowCodec {
     unsigned bits;
-    ReadRawFn read;        // raw value of one pixel
-    WriteRawFn write;      // stores a raw value (sub-byte: clears the pixel's bits and ORs the value in)
-    Unpack32Fn unpack32;   // ToArgb32 of each pixel
-    Pack32Fn pack32;       // stores FromArgb32 of each colour
-    Unpack64Fn unpack64;   // ToArgb64 of each pixel
-    Pack64Fn pack64;       // stores FromArgb64 of each colour
+    ReadRawFn read;  // raw value of one pixel
+    WriteRawFn write;  // stores a raw value (sub-byte: clears the pixel's bits and ORs the value in)
+    Unpack32Fn unpack32;  // ToArgb32 of each pixel
+    Pack32Fn pack32;  // stores FromArgb32 of each colour
+    Unpack64Fn unpack64;  // ToArgb64 of each pixel
+    Pack64Fn pack64;  // stores FromArgb64 of each colour
     ValueToArgb32Fn toArgb32;
     ValueFromArgb32Fn fromArgb32;
     ValueToArgb64Fn toArgb64;

@@ -82,17 +82,17 @@ void RunComponents(const Plan&, const std::uint8_t* __restrict src, std::size_t 
 // The component routine of a pair (bits per pixel sb -> db, ch channels), or null.
 template <unsigned SC, unsigned DC>
 PixelRowConverter::RunFn SelectComponents(unsigned sb, unsigned db, unsigned ch) {
-#define ORVALE_COMPONENTS(S, D, C)          \
-    if (sb == S && db == D && ch == C)      \
+#define ORVALE_COMPONENTS(S, D, C)     \
+    if (sb == S && db == D && ch == C) \
         return RunComponents<S, D, SC, DC, C>;
     if constexpr (SC == 8 && DC == 16) {
-        ORVALE_COMPONENTS(8, 16, 1)    // 10 -> 11
-        ORVALE_COMPONENTS(16, 32, 2)   // 12 -> 13
-        ORVALE_COMPONENTS(24, 48, 3)   // 20 -> 25, 19 -> 24
-        ORVALE_COMPONENTS(24, 64, 3)   // 20 -> 26
-        ORVALE_COMPONENTS(32, 48, 3)   // 21 -> 25
-        ORVALE_COMPONENTS(32, 64, 3)   // 21 -> 26
-        ORVALE_COMPONENTS(32, 64, 4)   // 22 -> 27, 23 -> 28
+        ORVALE_COMPONENTS(8, 16, 1)  // 10 -> 11
+        ORVALE_COMPONENTS(16, 32, 2)  // 12 -> 13
+        ORVALE_COMPONENTS(24, 48, 3)  // 20 -> 25, 19 -> 24
+        ORVALE_COMPONENTS(24, 64, 3)  // 20 -> 26
+        ORVALE_COMPONENTS(32, 48, 3)  // 21 -> 25
+        ORVALE_COMPONENTS(32, 64, 3)  // 21 -> 26
+        ORVALE_COMPONENTS(32, 64, 4)  // 22 -> 27, 23 -> 28
     } else if constexpr (SC == 16 && DC == 8) {
         ORVALE_COMPONENTS(16, 8, 1)
         ORVALE_COMPONENTS(32, 16, 2)
@@ -102,10 +102,10 @@ PixelRowConverter::RunFn SelectComponents(unsigned sb, unsigned db, unsigned ch)
         ORVALE_COMPONENTS(64, 32, 3)
         ORVALE_COMPONENTS(64, 32, 4)
     } else if constexpr (SC == 8 && DC == 8) {
-        ORVALE_COMPONENTS(24, 32, 3)   // 20 -> 21
+        ORVALE_COMPONENTS(24, 32, 3)  // 20 -> 21
         ORVALE_COMPONENTS(32, 24, 3)
     } else {
-        ORVALE_COMPONENTS(48, 64, 3)   // 25 -> 26
+        ORVALE_COMPONENTS(48, 64, 3)  // 25 -> 26
         ORVALE_COMPONENTS(64, 48, 3)
     }
 #undef ORVALE_COMPONENTS
@@ -147,10 +147,14 @@ Plan RowPlan(PixelFormat from, PixelFormat to) {
         PixelFormatIsValid(to)) {
         const unsigned sb = PixelFormatBits(from), db = PixelFormatBits(to), ch = PixelFormatChannels(from);
         PixelRowConverter::RunFn run = nullptr;
-        if (sc == 8 && dc == 16) run = SelectComponents<8, 16>(sb, db, ch);
-        else if (sc == 16 && dc == 8) run = SelectComponents<16, 8>(sb, db, ch);
-        else if (sc == 8) run = SelectComponents<8, 8>(sb, db, ch);
-        else run = SelectComponents<16, 16>(sb, db, ch);
+        if (sc == 8 && dc == 16)
+            run = SelectComponents<8, 16>(sb, db, ch);
+        else if (sc == 16 && dc == 8)
+            run = SelectComponents<16, 8>(sb, db, ch);
+        else if (sc == 8)
+            run = SelectComponents<8, 8>(sb, db, ch);
+        else
+            run = SelectComponents<16, 16>(sb, db, ch);
         if (run) {
             Plan plan;
             plan.from = from;
@@ -201,16 +205,20 @@ void PixelRowConverter::Convert(const void* src, std::size_t srcX, void* dst, st
         const std::size_t k = count - i < kChunk ? count - i : kChunk;
         switch (m_indexBits) {
             case 8:
-                for (std::size_t j = 0; j < k; ++j) scratch[j] = m_palette[s[srcX + i + j]];
+                for (std::size_t j = 0; j < k; ++j)
+                    scratch[j] = m_palette[s[srcX + i + j]];
                 break;
             case 4:
-                for (std::size_t j = 0; j < k; ++j) scratch[j] = m_palette[Load<4>(s, srcX + i + j)];
+                for (std::size_t j = 0; j < k; ++j)
+                    scratch[j] = m_palette[Load<4>(s, srcX + i + j)];
                 break;
             case 2:
-                for (std::size_t j = 0; j < k; ++j) scratch[j] = m_palette[Load<2>(s, srcX + i + j)];
+                for (std::size_t j = 0; j < k; ++j)
+                    scratch[j] = m_palette[Load<2>(s, srcX + i + j)];
                 break;
             default:
-                for (std::size_t j = 0; j < k; ++j) scratch[j] = m_palette[Load<1>(s, srcX + i + j)];
+                for (std::size_t j = 0; j < k; ++j)
+                    scratch[j] = m_palette[Load<1>(s, srcX + i + j)];
                 break;
         }
         m_plan.run(m_plan, scratchBytes, 0, d, dstX + i, k);

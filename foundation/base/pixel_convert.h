@@ -32,8 +32,8 @@ public:
     PixelFormat To() const { return m_to; }
 
     struct Plan;
-    using RunFn = void (*)(const Plan& plan, const std::uint8_t* src, std::size_t sx, std::uint8_t* dst,
-                           std::size_t dx, std::size_t n);
+    using RunFn = void (*)(const Plan& plan, const std::uint8_t* src, std::size_t sx, std::uint8_t* dst, std::size_t dx,
+                           std::size_t n);
     // What runs a conversion without a palette (one routine and its parameters).
     struct Plan {
         RunFn run = nullptr;
@@ -45,7 +45,7 @@ private:
     PixelRowConverter() = default;
 
     PixelFormat m_from = 0, m_to = 0;
-    Plan m_plan;                                // the conversion itself, or from 22 to `to` with a palette
+    Plan m_plan;  // the conversion itself, or from 22 to `to` with a palette
     const std::uint32_t* m_palette = nullptr;  // set when the palette is used
     unsigned m_indexBits = 0;
 };

@@ -23,7 +23,7 @@ enum : PixelFormat {
     kPixelFormatGrey4 = 9,
     kPixelFormatGrey8 = 10,
     kPixelFormatGrey16 = 11,
-    kPixelFormatAlphaGrey8 = 12,   // bits 0-7 grey, 8-15 alpha
+    kPixelFormatAlphaGrey8 = 12,  // bits 0-7 grey, 8-15 alpha
     kPixelFormatAlphaGrey16 = 13,  // bits 0-15 grey, 16-31 alpha
     kPixelFormatRGB444 = 14,
     kPixelFormatARGB4444 = 15,
@@ -58,12 +58,12 @@ enum ColourModel : std::uint8_t {
 struct PixelFormatInfo {
     std::uint32_t bitsPerPixel;
     std::uint32_t bitsPerChannel;  // 5 for 565, although its green has six bits
-    std::uint32_t channels;        // including alpha
+    std::uint32_t channels;  // including alpha
     std::uint32_t colourChannels;  // without alpha
     std::uint8_t hasAlpha;
     std::uint8_t colourModel;  // ColourModel
-    const char* name;          // null for empty rows
-    const char* displayName;   // null when it is the same as name
+    const char* name;  // null for empty rows
+    const char* displayName;  // null when it is the same as name
 };
 
 // The table row of a format; ids outside 0..28 give the empty row 0.

@@ -190,8 +190,8 @@ void Raster::AttachTo(const Raster& other) {
 }
 
 bool Raster::AttachSubRect(const Raster& other, int x, int y, int width, int height) {
-    const bool inside = x >= 0 && y >= 0 && width >= 0 && height >= 0 &&
-                        std::int64_t{x} + width <= other.m_width && std::int64_t{y} + height <= other.m_height;
+    const bool inside = x >= 0 && y >= 0 && width >= 0 && height >= 0 && std::int64_t{x} + width <= other.m_width &&
+                        std::int64_t{y} + height <= other.m_height;
     if (!inside) {
         FreeData();
         m_format = other.m_format;

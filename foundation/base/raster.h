@@ -18,18 +18,18 @@ using DrawMode = std::uint32_t;
 
 enum : DrawMode {
     // Raster operations combining the existing pixel d with the colour s, per byte of the ARGB values.
-    kDrawCopy = 0,         // s
+    kDrawCopy = 0,  // s
     kDrawAddSaturate = 1,  // min(d + s, 255) for red, green, blue; alpha 0
     kDrawSubSaturate = 2,  // max(d - s, 0) for red, green, blue; alpha 0
-    kDrawAverage = 3,      // (d + s) >> 1 for red and blue, (d >> 1) + (s >> 1) for green; alpha 0
-    kDrawAdd = 4,          // (d + s) mod 256 for red, green, blue; alpha 0
-    kDrawSub = 5,          // (d - s) mod 256 for red, green, blue; alpha 0
-    kDrawOr = 6,           // d OR s
-    kDrawAnd = 7,          // d AND s
-    kDrawXor = 8,          // d XOR s
-    kDrawMultiply = 9,     // (d * s) >> 8 for red, green, blue; alpha 0
-    kDrawMin = 10,         // min(d, s) per byte
-    kDrawMax = 11,         // max(d, s) per byte; 12-15 give 0
+    kDrawAverage = 3,  // (d + s) >> 1 for red and blue, (d >> 1) + (s >> 1) for green; alpha 0
+    kDrawAdd = 4,  // (d + s) mod 256 for red, green, blue; alpha 0
+    kDrawSub = 5,  // (d - s) mod 256 for red, green, blue; alpha 0
+    kDrawOr = 6,  // d OR s
+    kDrawAnd = 7,  // d AND s
+    kDrawXor = 8,  // d XOR s
+    kDrawMultiply = 9,  // (d * s) >> 8 for red, green, blue; alpha 0
+    kDrawMin = 10,  // min(d, s) per byte
+    kDrawMax = 11,  // max(d, s) per byte; 12-15 give 0
     kDrawOpMask = 0xF,
     kDrawAlpha = 0x10,  // weight the result by the colour's alpha
     kDrawWrap = 0x100,  // pixel access: coordinates outside the raster wrap around instead of being clipped
@@ -188,7 +188,7 @@ private:
     PixelFormat m_format = kPixelFormatRGB32;
     std::uint8_t m_pixelOffset = 0;  // sub-byte formats: pixel index of pixel 0 within the first row byte
     std::uint8_t* m_data = nullptr;  // the owned block; null when the raster owns nothing
-    std::size_t m_dataSize = 0;      // bytes of the owned block
+    std::size_t m_dataSize = 0;  // bytes of the owned block
 };
 
 // Deletes a raster through its virtual destructor (null ignored).

@@ -39,8 +39,7 @@ void RunLoop32(Loop32 loop, std::uint8_t* dst, const std::uint32_t* s, std::size
             for (std::size_t i = 0; i < n; ++i) {
                 if ((s[i] >> 24) == 0)
                     continue;
-                Store<32>(dst, i,
-                          raster_rows::AddSaturateAlpha(static_cast<std::uint32_t>(Load<32>(dst, i)), s[i]));
+                Store<32>(dst, i, raster_rows::AddSaturateAlpha(static_cast<std::uint32_t>(Load<32>(dst, i)), s[i]));
             }
             break;
     }
@@ -59,7 +58,8 @@ void FetchArgbClamped(const Raster& src, int y, std::int64_t px0, std::size_t n,
     std::size_t i = 0;
     if (px0 < 0) {
         const std::uint32_t edge = codec.toArgb32(codec.read(row, RowIndex(src, 0)));
-        for (; i < n && px0 + static_cast<std::int64_t>(i) < 0; ++i) out[i] = edge;
+        for (; i < n && px0 + static_cast<std::int64_t>(i) < 0; ++i)
+            out[i] = edge;
     }
     const std::int64_t inside = width - (px0 + static_cast<std::int64_t>(i));
     if (inside > 0 && i < n) {
@@ -69,7 +69,8 @@ void FetchArgbClamped(const Raster& src, int y, std::int64_t px0, std::size_t n,
     }
     if (i < n) {
         const std::uint32_t edge = codec.toArgb32(codec.read(row, RowIndex(src, width - 1)));
-        for (; i < n; ++i) out[i] = edge;
+        for (; i < n; ++i)
+            out[i] = edge;
     }
 }
 
@@ -87,14 +88,34 @@ void Raster::BlitRect(const IntRect& rect, Raster& dst, int x, int y, DrawMode m
     std::int64_t sx = rect.x, sy = rect.y, w = rect.width, h = rect.height, dx = x, dy = y;
     // The source rectangle clipped to the source, then the destination rectangle to the destination; the
     // other origin moves by what was clipped.
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-    if (sx + w > m_width) w = m_width - sx;
-    if (sy + h > m_height) h = m_height - sy;
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-    if (dx + w > dst.m_width) w = dst.m_width - dx;
-    if (dy + h > dst.m_height) h = dst.m_height - dy;
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
+    if (sx + w > m_width)
+        w = m_width - sx;
+    if (sy + h > m_height)
+        h = m_height - sy;
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
+    if (dx + w > dst.m_width)
+        w = dst.m_width - dx;
+    if (dy + h > dst.m_height)
+        h = dst.m_height - dy;
     if (w <= 0 || h <= 0)
         return;
     const std::size_t n = static_cast<std::size_t>(w);
@@ -109,7 +130,8 @@ void Raster::BlitRect(const IntRect& rect, Raster& dst, int x, int y, DrawMode m
     // Copy mode: raw rows between compatible formats, otherwise ConvertPixel64 or 32-bit ARGB per pixel.
     if (op == 0 && !alpha) {
         const PixelRowConverter converter = PixelRowConverter::ForCopyBlit(m_format, dst.m_format);
-        for (int j = 0; j < rows; ++j) converter.Convert(Row(srcY + j), srcX, dst.Row(dstY + j), dstX, n);
+        for (int j = 0; j < rows; ++j)
+            converter.Convert(Row(srcY + j), srcX, dst.Row(dstY + j), dstX, n);
         return;
     }
 
@@ -121,7 +143,8 @@ void Raster::BlitRect(const IntRect& rect, Raster& dst, int x, int y, DrawMode m
             std::uint8_t* out = dst.Row(dstY + j) + dstX * 4;
             for (std::size_t i = 0; i < n; i += kChunk) {
                 const std::size_t k = n - i < kChunk ? n - i : kChunk;
-                for (std::size_t t = 0; t < k; ++t) s[t] = static_cast<std::uint32_t>(Load<32>(in, i + t));
+                for (std::size_t t = 0; t < k; ++t)
+                    s[t] = static_cast<std::uint32_t>(Load<32>(in, i + t));
                 RunLoop32(loop, out + i * 4, s, k);
             }
         }
@@ -169,7 +192,8 @@ namespace {
 template <unsigned Bits>
 void GatherRaw(const std::uint8_t* in, std::size_t inX, const std::int64_t* xs, std::uint8_t* out, std::size_t outX,
                std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) Store<Bits>(out, outX + i, Load<Bits>(in, inX + static_cast<std::size_t>(xs[i])));
+    for (std::size_t i = 0; i < n; ++i)
+        Store<Bits>(out, outX + i, Load<Bits>(in, inX + static_cast<std::size_t>(xs[i])));
 }
 
 using GatherRawFn = void (*)(const std::uint8_t*, std::size_t, const std::int64_t*, std::uint8_t*, std::size_t,
@@ -189,8 +213,7 @@ GatherRawFn GatherRawFor(unsigned bits) {
 
 }  // namespace
 
-void Raster::StretchBlit(const FloatRect& rect, Raster& dst, int x, int y, int width, int height,
-                         DrawMode mode) const {
+void Raster::StretchBlit(const FloatRect& rect, Raster& dst, int x, int y, int width, int height, DrawMode mode) const {
     if (width <= 0 || height <= 0 || !HasRows(*this) || !HasRows(dst))
         return;
     const std::int64_t x0 = x, y0 = y;
@@ -252,12 +275,13 @@ void Raster::StretchBlit(const FloatRect& rect, Raster& dst, int x, int y, int w
             const std::size_t spanCount = static_cast<std::size_t>(hi - lo + 1);
             if (spanCount <= kSpan) {
                 codec.unpack32(in, RowIndex(*this, lo), spanCount, span);
-                for (std::size_t t = 0; t < k; ++t) s[t] = span[xs[t] - lo];
+                for (std::size_t t = 0; t < k; ++t)
+                    s[t] = span[xs[t] - lo];
             } else {
-                for (std::size_t t = 0; t < k; ++t) s[t] = codec.toArgb32(codec.read(in, RowIndex(*this, xs[t])));
+                for (std::size_t t = 0; t < k; ++t)
+                    s[t] = codec.toArgb32(codec.read(in, RowIndex(*this, xs[t])));
             }
-            raster_rows::CombineRow32(dst, static_cast<int>(cx0 + static_cast<std::int64_t>(i)), dy, s, k,
-                                      combineMode);
+            raster_rows::CombineRow32(dst, static_cast<int>(cx0 + static_cast<std::int64_t>(i)), dy, s, k, combineMode);
         }
     }
 }
@@ -282,10 +306,10 @@ int PowerOfTwo(double ratio, double tolerance) {
 
 // The pixels one destination pixel covers along one axis, in 10-bit fixed point (1024 = one pixel).
 struct Cover {
-    std::int64_t first;     // first source pixel
-    std::int64_t count;     // pixels touched (0 for an empty area)
-    std::int64_t wFirst;    // weight of the first pixel
-    std::int64_t wLast;     // weight of the last pixel when count > 1
+    std::int64_t first;  // first source pixel
+    std::int64_t count;  // pixels touched (0 for an empty area)
+    std::int64_t wFirst;  // weight of the first pixel
+    std::int64_t wLast;  // weight of the last pixel when count > 1
 };
 
 Cover MakeCover(std::int64_t start, std::int64_t size) {
@@ -307,9 +331,8 @@ std::int64_t CoverWeight(const Cover& c, std::int64_t k) {
 }
 
 // Averages of 2^kx x 2^ky blocks of a 4-byte, 8-bit-per-channel source (formats 21, 22, 23), read once each.
-void DrawBlocks(const Raster& src, Raster& dst, std::int64_t sx0, std::int64_t sy0, int kx, int ky,
-                std::int64_t x0, std::int64_t y0, std::int64_t cx0, std::int64_t cy0, std::int64_t cx1,
-                std::int64_t cy1, bool alpha) {
+void DrawBlocks(const Raster& src, Raster& dst, std::int64_t sx0, std::int64_t sy0, int kx, int ky, std::int64_t x0,
+                std::int64_t y0, std::int64_t cx0, std::int64_t cy0, std::int64_t cx1, std::int64_t cy1, bool alpha) {
     const int bx = 1 << kx, by = 1 << ky, shift = kx + ky;
     const std::int64_t lastX = src.Width() - 1, lastY = src.Height() - 1;
     const auto& codec = pixel_codec::RowCodecFor(src.Format());
@@ -319,17 +342,19 @@ void DrawBlocks(const Raster& src, Raster& dst, std::int64_t sx0, std::int64_t s
     for (std::int64_t dy = cy0; dy < cy1; ++dy) {
         const std::int64_t blockY = sy0 + (dy - y0) * by;
         for (std::int64_t i = cx0; i < cx1; i += static_cast<std::int64_t>(kChunk)) {
-            const std::size_t k = static_cast<std::size_t>(cx1 - i < static_cast<std::int64_t>(kChunk) ? cx1 - i
-                                                                                                     : kChunk);
+            const std::size_t k =
+                static_cast<std::size_t>(cx1 - i < static_cast<std::int64_t>(kChunk) ? cx1 - i : kChunk);
             for (std::size_t t = 0; t < k * static_cast<std::size_t>(bx); ++t)
                 columns[t] = Clamp64(sx0 + (i - x0) * bx + static_cast<std::int64_t>(t), 0, lastX);
-            for (std::size_t t = 0; t < k; ++t) rb[t] = ag[t] = 0;
+            for (std::size_t t = 0; t < k; ++t)
+                rb[t] = ag[t] = 0;
             for (int r = 0; r < by; ++r) {
                 const std::uint8_t* in = src.Row(static_cast<int>(Clamp64(blockY + r, 0, lastY)));
                 for (std::size_t t = 0; t < k; ++t) {
                     const std::int64_t* col = columns + t * static_cast<std::size_t>(bx);
                     for (int c = 0; c < bx; ++c) {
-                        const auto v = static_cast<std::uint32_t>(Load<32>(in, offset + static_cast<std::size_t>(col[c])));
+                        const auto v =
+                            static_cast<std::uint32_t>(Load<32>(in, offset + static_cast<std::size_t>(col[c])));
                         rb[t] += v & 0x00FF00FF;
                         ag[t] += (v >> 8) & 0x00FF00FF;
                     }
@@ -348,9 +373,9 @@ void DrawBlocks(const Raster& src, Raster& dst, std::int64_t sx0, std::int64_t s
 }
 
 // Area averages in 10-bit fixed point, combined under the mode.
-void DrawAreaAverages(const Raster& src, Raster& dst, const FloatRect& rect, int width, int height,
-                      std::int64_t x0, std::int64_t y0, std::int64_t cx0, std::int64_t cy0, std::int64_t cx1,
-                      std::int64_t cy1, DrawMode mode) {
+void DrawAreaAverages(const Raster& src, Raster& dst, const FloatRect& rect, int width, int height, std::int64_t x0,
+                      std::int64_t y0, std::int64_t cx0, std::int64_t cy0, std::int64_t cx1, std::int64_t cy1,
+                      DrawMode mode) {
     const double stepX = static_cast<double>(rect.width) / width;
     const double stepY = static_cast<double>(rect.height) / height;
     const std::int64_t originX = static_cast<std::int64_t>(static_cast<double>(rect.x) * 1024);
@@ -367,8 +392,8 @@ void DrawAreaAverages(const Raster& src, Raster& dst, const FloatRect& rect, int
     for (std::int64_t dy = cy0; dy < cy1; ++dy) {
         const Cover down = coverAt(originY, stepY, dy - y0);
         for (std::int64_t i = cx0; i < cx1; i += static_cast<std::int64_t>(kChunk)) {
-            const std::size_t k = static_cast<std::size_t>(cx1 - i < static_cast<std::int64_t>(kChunk) ? cx1 - i
-                                                                                                     : kChunk);
+            const std::size_t k =
+                static_cast<std::size_t>(cx1 - i < static_cast<std::int64_t>(kChunk) ? cx1 - i : kChunk);
             for (std::size_t t = 0; t < k; ++t) {
                 covers[t] = coverAt(originX, stepX, i - x0 + static_cast<std::int64_t>(t));
                 sums[t][0] = sums[t][1] = sums[t][2] = sums[t][3] = 0;
@@ -394,7 +419,8 @@ void DrawAreaAverages(const Raster& src, Raster& dst, const FloatRect& rect, int
                             rowWeight += wx;
                         }
                     }
-                    for (int ch = 0; ch < 4; ++ch) sums[t][ch] += (rowSum[ch] * hy) >> 10;
+                    for (int ch = 0; ch < 4; ++ch)
+                        sums[t][ch] += (rowSum[ch] * hy) >> 10;
                     weights[t] += (rowWeight * hy) >> 10;
                 }
             }
@@ -420,8 +446,7 @@ void DrawAreaAverages(const Raster& src, Raster& dst, const FloatRect& rect, int
 
 }  // namespace
 
-void Raster::DrawScaled(const FloatRect& rect, Raster& dst, int x, int y, int width, int height,
-                        DrawMode mode) const {
+void Raster::DrawScaled(const FloatRect& rect, Raster& dst, int x, int y, int width, int height, DrawMode mode) const {
     if (width <= 0 || height <= 0 || !HasRows(*this) || !HasRows(dst))
         return;
     const bool aligned = NearWhole(rect.x, 1e-5) && NearWhole(rect.y, 1e-5);

@@ -22,7 +22,8 @@ inline std::uint32_t PerColourByte(std::uint32_t d, std::uint32_t s, F f) {
 template <typename F>
 inline std::uint32_t PerByte(std::uint32_t d, std::uint32_t s, F f) {
     std::uint32_t out = 0;
-    for (unsigned shift = 0; shift < 32; shift += 8) out |= (f((d >> shift) & 0xFF, (s >> shift) & 0xFF) & 0xFF) << shift;
+    for (unsigned shift = 0; shift < 32; shift += 8)
+        out |= (f((d >> shift) & 0xFF, (s >> shift) & 0xFF) & 0xFF) << shift;
     return out;
 }
 
@@ -61,13 +62,13 @@ inline std::uint32_t RasterOp(std::uint32_t d, std::uint32_t s) {
 
 template <std::uint32_t Op>
 void OpRow(const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = RasterOp<Op>(d[i], s[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = RasterOp<Op>(d[i], s[i]);
 }
 
 using OpRowFn = void (*)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, std::size_t);
-constexpr OpRowFn kOpRows[16] = {OpRow<0>,  OpRow<1>,  OpRow<2>,  OpRow<3>, OpRow<4>,  OpRow<5>,
-                                 OpRow<6>,  OpRow<7>,  OpRow<8>,  OpRow<9>, OpRow<10>, OpRow<11>,
-                                 OpRow<12>, OpRow<13>, OpRow<14>, OpRow<15>};
+constexpr OpRowFn kOpRows[16] = {OpRow<0>, OpRow<1>, OpRow<2>,  OpRow<3>,  OpRow<4>,  OpRow<5>,  OpRow<6>,  OpRow<7>,
+                                 OpRow<8>, OpRow<9>, OpRow<10>, OpRow<11>, OpRow<12>, OpRow<13>, OpRow<14>, OpRow<15>};
 
 // (d * (256 - w) + r * w) >> 8 for each of the four bytes, two channels at a time (w <= 256).
 inline std::uint32_t WeightBytes(std::uint32_t d, std::uint32_t r, std::uint32_t w) {
@@ -87,8 +88,7 @@ std::uint32_t ApplyRasterOp(std::uint32_t op, std::uint32_t d, std::uint32_t s) 
 
 namespace raster_rows {
 
-void ApplyOpRow(std::uint32_t op, const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out,
-                std::size_t n) {
+void ApplyOpRow(std::uint32_t op, const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out, std::size_t n) {
     kOpRows[op & kDrawOpMask](d, s, out, n);
 }
 
@@ -121,7 +121,8 @@ void CombineRow32(Raster& dst, int x, int y, const std::uint32_t* colours, std::
                 continue;
             }
             const std::size_t start = j;
-            for (; j < k && (s[j] >> 24) != 0; ++j) r[j] = WeightBytes(d[j], r[j], (s[j] >> 24) + 1);
+            for (; j < k && (s[j] >> 24) != 0; ++j)
+                r[j] = WeightBytes(d[j], r[j], (s[j] >> 24) + 1);
             codec.pack32(row, rowX + i + start, j - start, r + start);
         }
     }
@@ -143,8 +144,8 @@ void BlendKeepAlphaRow(Raster& dst, int x, int y, const std::uint32_t* colours, 
         for (std::size_t i = 0; i < n; ++i, p += 4) {
             if ((colours[i] >> 24) == 0)
                 continue;
-            pixel_codec::Store<32>(p, 0, BlendKeepAlpha(static_cast<std::uint32_t>(pixel_codec::Load<32>(p, 0)),
-                                                        colours[i]));
+            pixel_codec::Store<32>(p, 0,
+                                   BlendKeepAlpha(static_cast<std::uint32_t>(pixel_codec::Load<32>(p, 0)), colours[i]));
         }
         return;
     }
@@ -162,7 +163,8 @@ void BlendKeepAlphaRow(Raster& dst, int x, int y, const std::uint32_t* colours, 
                 continue;
             }
             const std::size_t start = j;
-            for (; j < k && (s[j] >> 24) != 0; ++j) d[j] = BlendKeepAlpha(d[j], s[j]);
+            for (; j < k && (s[j] >> 24) != 0; ++j)
+                d[j] = BlendKeepAlpha(d[j], s[j]);
             codec.pack32(row, rowX + i + start, j - start, d + start);
         }
     }

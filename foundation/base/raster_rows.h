@@ -16,8 +16,7 @@ namespace raster_rows {
 constexpr std::size_t kChunk = 256;
 
 // The raster operation on n pixels: out[i] = op(d[i], s[i]).
-void ApplyOpRow(std::uint32_t op, const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out,
-                std::size_t n);
+void ApplyOpRow(std::uint32_t op, const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out, std::size_t n);
 
 // CombinePixel32 (x + i, y, colours[i], mode) for i < n; the pixels must lie inside the raster.
 void CombineRow32(Raster& dst, int x, int y, const std::uint32_t* colours, std::size_t n, DrawMode mode);

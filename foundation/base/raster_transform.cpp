@@ -147,10 +147,12 @@ void Raster::Transform(int quarterTurns, bool mirror) {
         if (!ops)
             return;
         if (c == 4) {
-            for (int y = 0; y < m_height; ++y) ops->mirror(Row(y), width);
+            for (int y = 0; y < m_height; ++y)
+                ops->mirror(Row(y), width);
             return;
         }
-        for (int i = 0, j = m_height - 1; i < m_height / 2; ++i, --j) ops->exchangeReversed(Row(i), Row(j), width);
+        for (int i = 0, j = m_height - 1; i < m_height / 2; ++i, --j)
+            ops->exchangeReversed(Row(i), Row(j), width);
         if (m_height % 2 != 0)
             ops->mirror(Row(m_height / 2), width);
         return;

@@ -196,9 +196,7 @@ Str operator+(const Str& a, const char* b) {
 
 // ---- Str: pieces -------------------------------------------------------------------------------------
 
-char* Str::CharPtr(std::int32_t index) {
-    return const_cast<char*>(static_cast<const Str*>(this)->CharPtr(index));
-}
+char* Str::CharPtr(std::int32_t index) { return const_cast<char*>(static_cast<const Str*>(this)->CharPtr(index)); }
 
 const char* Str::CharPtr(std::int32_t index) const {
     if (!data_)

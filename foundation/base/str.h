@@ -53,14 +53,11 @@ public:
     PrintfArg(char c) : kind_(Kind::Char), i_(static_cast<unsigned char>(c)) {}
     PrintfArg(bool b) : kind_(Kind::Int), i_(b ? 1 : 0) {}
     template <std::signed_integral T>
-        requires(!std::same_as<T, char>)
-    PrintfArg(T v) : kind_(Kind::Int), i_(v) {}
+    requires(!std::same_as<T, char>) PrintfArg(T v) : kind_(Kind::Int), i_(v) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    PrintfArg(T v) : kind_(Kind::UInt), u_(v) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) PrintfArg(T v) : kind_(Kind::UInt), u_(v) {}
     template <class E>
-        requires std::is_enum_v<E>
-    PrintfArg(E e) : PrintfArg(static_cast<std::underlying_type_t<E>>(e)) {}
+    requires std::is_enum_v<E> PrintfArg(E e) : PrintfArg(static_cast<std::underlying_type_t<E>>(e)) {}
     PrintfArg(float v) : kind_(Kind::Double), d_(v) {}
     PrintfArg(double v) : kind_(Kind::Double), d_(v) {}
     PrintfArg(long double v) : kind_(Kind::Double), d_(static_cast<double>(v)) {}

@@ -79,8 +79,8 @@ FloatFlags ParseFloatFlags(const char* flags) {
 std::string FixedText(double value, int decimals) {
     // A double's integer part has at most 309 digits.
     std::string text(static_cast<std::size_t>(320 + decimals), '\0');
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                      decimals);
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
     text.resize(result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - text.data()) : 0);
     return text;
 }
@@ -118,8 +118,7 @@ Str Str::FromFloat(double value, const char* flags) {
             point = static_cast<std::size_t>(f.minInt);
         }
         std::size_t lead = 0;
-        while (point - lead > static_cast<std::size_t>(f.minInt) && digits[lead] == '0' &&
-               lead + 1 < digits.size())
+        while (point - lead > static_cast<std::size_t>(f.minInt) && digits[lead] == '0' && lead + 1 < digits.size())
             ++lead;
         digits.erase(0, lead);
         point -= lead;
@@ -159,22 +158,17 @@ bool IsFlagChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '.';
 // The argument as an integer, when it is a number.
 bool ArgAsInteger(const PrintfArg& arg, std::int64_t& out) {
     switch (arg.kind()) {
-    case PrintfArg::Kind::Char:
-    case PrintfArg::Kind::Int:
-        out = arg.AsInt();
-        return true;
-    case PrintfArg::Kind::UInt:
-        out = static_cast<std::int64_t>(arg.AsUInt());
-        return true;
-    case PrintfArg::Kind::Double: {
-        const double d = arg.AsDouble();
-        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
-            return false;
-        out = static_cast<std::int64_t>(d);
-        return true;
-    }
-    case PrintfArg::Kind::Text:
-        break;
+        case PrintfArg::Kind::Char:
+        case PrintfArg::Kind::Int: out = arg.AsInt(); return true;
+        case PrintfArg::Kind::UInt: out = static_cast<std::int64_t>(arg.AsUInt()); return true;
+        case PrintfArg::Kind::Double: {
+            const double d = arg.AsDouble();
+            if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
+                return false;
+            out = static_cast<std::int64_t>(d);
+            return true;
+        }
+        case PrintfArg::Kind::Text: break;
     }
     return false;
 }
@@ -195,52 +189,49 @@ void AppendDecimal(Str& out, const PrintfArg& arg) {
 
 void AppendDirective(Str& out, char type, const std::string& flags, const PrintfArg& arg) {
     switch (type) {
-    case 'c': {
-        std::int64_t v = 0;
-        if (ArgAsInteger(arg, v))
-            out.AppendChar(static_cast<char>(v));
-        break;
-    }
-    case 'f':
-        if (arg.kind() == PrintfArg::Kind::Double)
-            out += Str::FromFloat(arg.AsDouble(), flags.c_str());
-        else if (arg.kind() == PrintfArg::Kind::UInt)
-            out += Str::FromFloat(static_cast<double>(arg.AsUInt()), flags.c_str());
-        else if (arg.kind() != PrintfArg::Kind::Text)
-            out += Str::FromFloat(static_cast<double>(arg.AsInt()), flags.c_str());
-        break;
-    case 'h': {
-        std::uint64_t v = 0;
-        if (arg.kind() == PrintfArg::Kind::UInt) {
-            v = arg.AsUInt();
-        } else {
-            std::int64_t i = 0;
-            if (!ArgAsInteger(arg, i))
-                break;
-            // A negative 32-bit value shows as its unsigned 32-bit form, as the directive's type says.
-            v = (i >= INT32_MIN && i <= INT32_MAX) ? static_cast<std::uint32_t>(i) : static_cast<std::uint64_t>(i);
+        case 'c': {
+            std::int64_t v = 0;
+            if (ArgAsInteger(arg, v))
+                out.AppendChar(static_cast<char>(v));
+            break;
         }
-        Str hex = Str::FromHex(v, true);
-        if (!flags.empty()) {
-            const std::int32_t width = std::min(StrToInt(flags.c_str()), kMaxHexWidth);
-            hex = hex.PadLeft("0", width, false);
+        case 'f':
+            if (arg.kind() == PrintfArg::Kind::Double)
+                out += Str::FromFloat(arg.AsDouble(), flags.c_str());
+            else if (arg.kind() == PrintfArg::Kind::UInt)
+                out += Str::FromFloat(static_cast<double>(arg.AsUInt()), flags.c_str());
+            else if (arg.kind() != PrintfArg::Kind::Text)
+                out += Str::FromFloat(static_cast<double>(arg.AsInt()), flags.c_str());
+            break;
+        case 'h': {
+            std::uint64_t v = 0;
+            if (arg.kind() == PrintfArg::Kind::UInt) {
+                v = arg.AsUInt();
+            } else {
+                std::int64_t i = 0;
+                if (!ArgAsInteger(arg, i))
+                    break;
+                // A negative 32-bit value shows as its unsigned 32-bit form, as the directive's type says.
+                v = (i >= INT32_MIN && i <= INT32_MAX) ? static_cast<std::uint32_t>(i) : static_cast<std::uint64_t>(i);
+            }
+            Str hex = Str::FromHex(v, true);
+            if (!flags.empty()) {
+                const std::int32_t width = std::min(StrToInt(flags.c_str()), kMaxHexWidth);
+                hex = hex.PadLeft("0", width, false);
+            }
+            out += hex;
+            break;
         }
-        out += hex;
-        break;
-    }
-    case 'i':
-        AppendDecimal(out, arg);
-        break;
-    case 's':
-        if (arg.kind() == PrintfArg::Kind::Text)
-            out += Str(arg.AsText());
-        else if (arg.kind() == PrintfArg::Kind::Double)
-            out += Str::FromFloat(arg.AsDouble(), flags.c_str());
-        else
-            AppendDecimal(out, arg);
-        break;
-    default:
-        break;
+        case 'i': AppendDecimal(out, arg); break;
+        case 's':
+            if (arg.kind() == PrintfArg::Kind::Text)
+                out += Str(arg.AsText());
+            else if (arg.kind() == PrintfArg::Kind::Double)
+                out += Str::FromFloat(arg.AsDouble(), flags.c_str());
+            else
+                AppendDecimal(out, arg);
+            break;
+        default: break;
     }
 }
 

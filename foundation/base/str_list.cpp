@@ -1,6 +1,5 @@
 #include "foundation/base/str_list.h"
 
-
 StrList::StrList(const StrList& other) {
     if (Reserve(other.Count()))
         items_ = other.items_;

@@ -18,17 +18,11 @@ std::uint64_t Stream::Size() {
     return end;
 }
 
-bool Stream::Truncate() {
-    return false;
-}
+bool Stream::Truncate() { return false; }
 
-Str Stream::GetName() {
-    return Str();
-}
+Str Stream::GetName() { return Str(); }
 
-bool Stream::Flush() {
-    return true;
-}
+bool Stream::Flush() { return true; }
 
 std::uint64_t Stream::SeekTo(std::uint64_t p) {
     // Positions beyond INT64_MAX cannot be named by a signed offset; they are clamped to it (every stream
@@ -47,9 +41,7 @@ std::uint32_t Stream::ReadU32() {
     return Read(&value, sizeof value) == sizeof value ? value : 0;
 }
 
-Str GetStreamName(Stream* stream) {
-    return stream ? stream->GetName() : Str();
-}
+Str GetStreamName(Stream* stream) { return stream ? stream->GetName() : Str(); }
 
 void ReleaseStream(Stream*& stream) {
     if (stream) {

@@ -35,8 +35,8 @@ enum : int {
 
 // Flags of Stream::ReadLines.
 enum : unsigned {
-    kReadLinesZStrings = 1,   // entries are NUL-terminated strings (Stream::ReadZString)
-    kReadLinesFinalEmpty = 2, // a final NUL, LF or CR adds one empty entry
+    kReadLinesZStrings = 1,  // entries are NUL-terminated strings (Stream::ReadZString)
+    kReadLinesFinalEmpty = 2,  // a final NUL, LF or CR adds one empty entry
 };
 
 class Stream {
@@ -99,8 +99,7 @@ public:
     static std::size_t WriteLine(Stream& stream, const char* text, int lineEnd);
     // Writes count entries of list from first (negative count, or one beyond the list: to the end), each
     // followed by lineEnd except the last when endAfterLast is false. False when a write came up short.
-    static bool WriteLines(Stream& stream, const StrList& list, int first, int count, int lineEnd,
-                           bool endAfterLast);
+    static bool WriteLines(Stream& stream, const StrList& list, int first, int count, int lineEnd, bool endAfterLast);
 
 protected:
     Stream() = default;

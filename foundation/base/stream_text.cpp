@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::size_t kLineStep = 512;
 
-bool IsLineEnd(std::uint8_t c) {
-    return c == '\0' || c == '\n' || c == '\r';
-}
+bool IsLineEnd(std::uint8_t c) { return c == '\0' || c == '\n' || c == '\r'; }
 
 // Reads one text from the position up to its terminator: a NUL, or with lineEnds also LF and CR, where a
 // CR LF or LF CR pair counts as one terminator. Leaves the stream after the terminator (or at the end).
@@ -61,13 +59,9 @@ bool ReadTerminated(Stream& stream, Str& out, bool lineEnds) {
 
 }  // namespace
 
-bool Stream::ReadLine(Str& line) {
-    return ReadTerminated(*this, line, true);
-}
+bool Stream::ReadLine(Str& line) { return ReadTerminated(*this, line, true); }
 
-bool Stream::ReadZString(Str& text) {
-    return ReadTerminated(*this, text, false);
-}
+bool Stream::ReadZString(Str& text) { return ReadTerminated(*this, text, false); }
 
 int Stream::ReadLines(Stream& stream, StrList& list, int maximum, unsigned flags) {
     const bool zStrings = (flags & kReadLinesZStrings) != 0;
@@ -106,28 +100,18 @@ std::size_t Stream::WriteLine(Stream& stream, const char* text, int lineEnd) {
     static constexpr char kNul[] = {'\0'};
     std::string_view end;
     switch (lineEnd) {
-    case kLineEndNul:
-        end = std::string_view(kNul, 1);
-        break;
-    case kLineEndCR:
-        end = "\r";
-        break;
-    case kLineEndLF:
-        end = "\n";
-        break;
-    case kLineEndCRLF:
-        end = "\r\n";
-        break;
-    default:
-        break;
+        case kLineEndNul: end = std::string_view(kNul, 1); break;
+        case kLineEndCR: end = "\r"; break;
+        case kLineEndLF: end = "\n"; break;
+        case kLineEndCRLF: end = "\r\n"; break;
+        default: break;
     }
     if (!end.empty())
         written += stream.Write(end.data(), end.size());
     return written;
 }
 
-bool Stream::WriteLines(Stream& stream, const StrList& list, int first, int count, int lineEnd,
-                        bool endAfterLast) {
+bool Stream::WriteLines(Stream& stream, const StrList& list, int first, int count, int lineEnd, bool endAfterLast) {
     const std::int64_t total = list.Count();
     const std::int64_t from = std::clamp<std::int64_t>(first, 0, total);
     std::int64_t to = total;
@@ -139,16 +123,11 @@ bool Stream::WriteLines(Stream& stream, const StrList& list, int first, int coun
         const int end = last && !endAfterLast ? kLineEndNone : lineEnd;
         std::size_t expected = static_cast<std::size_t>(text.Length());
         switch (end) {
-        case kLineEndNul:
-        case kLineEndCR:
-        case kLineEndLF:
-            expected += 1;
-            break;
-        case kLineEndCRLF:
-            expected += 2;
-            break;
-        default:
-            break;
+            case kLineEndNul:
+            case kLineEndCR:
+            case kLineEndLF: expected += 1; break;
+            case kLineEndCRLF: expected += 2; break;
+            default: break;
         }
         if (WriteLine(stream, text.c_str(), end) != expected)
             return false;

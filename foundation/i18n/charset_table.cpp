@@ -8,8 +8,7 @@
 namespace {
 
 const CharsetEntry kCharsets[] = {
-    {"en_GB,nl_NL,fr_FR,de_DE,it_IT,pt_PT,es_ES,da_DK,no_NO,sv_SE,fi_FI", wxFONTENCODING_MACROMAN,
-     "iso-8859-1"},
+    {"en_GB,nl_NL,fr_FR,de_DE,it_IT,pt_PT,es_ES,da_DK,no_NO,sv_SE,fi_FI", wxFONTENCODING_MACROMAN, "iso-8859-1"},
     {"hu_HU,pl_PL,sr_SP", wxFONTENCODING_MACCENTRALEUR, "iso-8859-2"},
     {"ru_RU", wxFONTENCODING_MACCYRILLIC, "iso-8859-5"},
     {"el_GR", wxFONTENCODING_MACGREEK, "iso-8859-7"},

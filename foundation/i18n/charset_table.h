@@ -6,9 +6,9 @@
 
 // One row of the table.
 struct CharsetEntry {
-    const char* locales;        // comma-separated locale codes ("hu_HU,pl_PL,sr_SP"), or "ar_"
+    const char* locales;  // comma-separated locale codes ("hu_HU,pl_PL,sr_SP"), or "ar_"
     wxFontEncoding fontEncoding;
-    const char* htmlCharset;    // "iso-8859-2"
+    const char* htmlCharset;  // "iso-8859-2"
 };
 
 // The first row whose locale list holds the code; failing that, the first row whose list holds

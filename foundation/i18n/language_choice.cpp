@@ -115,6 +115,4 @@ bool ChangeLanguage(const wxString& code, MessagePrompt& prompt) {
     return true;
 }
 
-void ResetLanguageChoice() {
-    Choice() = ChoiceState();
-}
+void ResetLanguageChoice() { Choice() = ChoiceState(); }

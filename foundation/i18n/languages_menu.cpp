@@ -47,13 +47,9 @@ bool BuildLanguagesMenu(int firstId, int maxCount) {
     return true;
 }
 
-const LanguagesMenuModel* GetLanguagesMenu() {
-    return Menu().model.get();
-}
+const LanguagesMenuModel* GetLanguagesMenu() { return Menu().model.get(); }
 
-void SetLanguagesMenuView(LanguagesMenuView* view) {
-    Menu().view = view;
-}
+void SetLanguagesMenuView(LanguagesMenuView* view) { Menu().view = view; }
 
 void CheckLanguageMenuItem(int language) {
     const LanguagesMenuModel* model = Menu().model.get();
@@ -75,6 +71,4 @@ bool HandleLanguageMenuCommand(int id, MessagePrompt& prompt) {
     return true;
 }
 
-void LanguagesMenuCleanup() {
-    Menu() = MenuState();
-}
+void LanguagesMenuCleanup() { Menu() = MenuState(); }

@@ -12,17 +12,17 @@
 class MessagePrompt;
 
 struct LanguageMenuItem {
-    int id;          // command id
-    int language;    // language index
+    int id;  // command id
+    int language;  // language index
     wxString label;  // GetLanguageDisplayName of the language
 };
 
 struct LanguagesMenuModel {
-    wxString title;                       // Translate("Languages")
-    int firstId = 0;                      // ids of the first and last items (items are contiguous)
+    wxString title;  // Translate("Languages")
+    int firstId = 0;  // ids of the first and last items (items are contiguous)
     int lastId = -1;
     std::vector<LanguageMenuItem> items;  // by language index
-    int checkedId = -1;                   // id of the checked item; -1 when none
+    int checkedId = -1;  // id of the checked item; -1 when none
 };
 
 // What the application's menu does for the model: move the check mark to an item.

@@ -31,17 +31,11 @@ TranslationState& State() {
 
 const TranslationTable* replacedTable = nullptr;
 
-const TranslationTable& Table() {
-    return replacedTable != nullptr ? *replacedTable : kTranslationTable;
-}
+const TranslationTable& Table() { return replacedTable != nullptr ? *replacedTable : kTranslationTable; }
 
-int LanguageCount() {
-    return static_cast<int>(Table().languageCount);
-}
+int LanguageCount() { return static_cast<int>(Table().languageCount); }
 
-int KeyCount() {
-    return static_cast<int>(Table().keyCount);
-}
+int KeyCount() { return static_cast<int>(Table().keyCount); }
 
 // CurrentLanguage and negative values stand for the current language.
 int ResolveLanguage(int language) {
@@ -167,38 +161,25 @@ wxString TranslateTo(const wxString& text, int language) {
     return TranslateKey(language, key);
 }
 
-wxString Translate(const char* text) {
-    return TranslateTo(text, CurrentLanguage);
-}
+wxString Translate(const char* text) { return TranslateTo(text, CurrentLanguage); }
 
-wxString Translate(const wxString& text) {
-    return TranslateTo(text, CurrentLanguage);
-}
+wxString Translate(const wxString& text) { return TranslateTo(text, CurrentLanguage); }
 
-int GetLanguageCount() {
-    return LanguageCount();
-}
+int GetLanguageCount() { return LanguageCount(); }
 
-const char* GetLanguageLocaleCode(int language) {
-    return Table().localeCodes[LanguageOrEnglish(language)];
-}
+const char* GetLanguageLocaleCode(int language) { return Table().localeCodes[LanguageOrEnglish(language)]; }
 
-const char* GetLanguageEnglishName(int language) {
-    return Table().englishNames[LanguageOrEnglish(language)];
-}
+const char* GetLanguageEnglishName(int language) { return Table().englishNames[LanguageOrEnglish(language)]; }
 
 wxString GetLanguageDisplayName(int language) {
     language = LanguageOrEnglish(language);
     wxString name;
-    if (CachedText(State().currentLanguage, Table().keyCount + language,
-                   Table().nativeNames[language], name))
+    if (CachedText(State().currentLanguage, Table().keyCount + language, Table().nativeNames[language], name))
         return name;
     return wxString::FromAscii(Table().englishNames[language]);
 }
 
-int GetCurrentLanguage() {
-    return State().currentLanguage;
-}
+int GetCurrentLanguage() { return State().currentLanguage; }
 
 void SetCurrentLanguage(int language) {
     TranslationState& state = State();
@@ -234,9 +215,7 @@ bool LocaleNeedsComplexScript(const char* code) {
     return prefix == "ja" || prefix == "zh" || prefix == "ko" || prefix == "th" || prefix == "ar";
 }
 
-bool LanguageNeedsComplexScript(int language) {
-    return LocaleNeedsComplexScript(GetLanguageLocaleCode(language));
-}
+bool LanguageNeedsComplexScript(int language) { return LocaleNeedsComplexScript(GetLanguageLocaleCode(language)); }
 
 wxString ConvertFromUtf8(const char* utf8, bool* ok) {
     if (ok != nullptr)

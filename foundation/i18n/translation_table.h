@@ -7,11 +7,11 @@
 #pragma once
 
 struct TranslationTable {
-    unsigned keyCount;                 // number of keys (rows of keys.txt)
-    unsigned languageCount;            // 17
-    const char* const* englishNames;   // languageCount names in English ("German")
-    const char* const* nativeNames;    // languageCount names in their own language, UTF-8
-    const char* const* localeCodes;    // languageCount locale codes ("de_DE")
+    unsigned keyCount;  // number of keys (rows of keys.txt)
+    unsigned languageCount;  // 17
+    const char* const* englishNames;  // languageCount names in English ("German")
+    const char* const* nativeNames;  // languageCount names in their own language, UTF-8
+    const char* const* localeCodes;  // languageCount locale codes ("de_DE")
     // languageCount x keyCount texts, row-major by language: texts[language * keyCount + key].
     // Row 0 holds the English keys (ASCII), sorted by their bytes after ASCII lower-casing; the
     // other rows hold UTF-8 translations, nullptr where a key has no translation.

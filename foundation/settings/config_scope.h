@@ -19,16 +19,16 @@
 class wxFileConfig;
 
 using ConfigScope = std::uint8_t;
-inline constexpr ConfigScope ScopeCommon = 0;   // "Common", shared by the maker's programs
-inline constexpr ConfigScope ScopeSuite = 1;    // the suite's file (none when the suite name is empty)
+inline constexpr ConfigScope ScopeCommon = 0;  // "Common", shared by the maker's programs
+inline constexpr ConfigScope ScopeSuite = 1;  // the suite's file (none when the suite name is empty)
 inline constexpr ConfigScope ScopeProduct = 2;  // the product's own file
 
 // The names of the preference files, given by the application (the foundation knows no product).
 struct SettingsNames {
-    wxString vendor;        // the maker, "Quorbel": the folder of the files
-    wxString product;       // the product's configuration name, "Orvale Professional"; when empty, the
-                            // running application's name (wxApp::GetAppName) where there is one
-    wxString suite;         // the suite's file name; empty when the product belongs to no suite
+    wxString vendor;  // the maker, "Quorbel": the folder of the files
+    wxString product;  // the product's configuration name, "Orvale Professional"; when empty, the
+                       // running application's name (wxApp::GetAppName) where there is one
+    wxString suite;  // the suite's file name; empty when the product belongs to no suite
     wxString productGroup;  // the path of the product's settings inside its file; empty for "/"
 };
 

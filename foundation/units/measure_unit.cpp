@@ -39,9 +39,7 @@ constexpr KindRow kKinds[] = {
     {UnitDpi, UnitResolutionPercent, UnitDpi},
 };
 
-const KindRow& KindOf(DimensionKind kind) {
-    return kKinds[IsValidDimensionKind(kind) ? kind : KindPixel];
-}
+const KindRow& KindOf(DimensionKind kind) { return kKinds[IsValidDimensionKind(kind) ? kind : KindPixel]; }
 
 }  // namespace
 
@@ -52,9 +50,7 @@ wxString GetUnitName(MeasureUnit unit, bool short_) {
     return short_ ? wxString(row.shortName) : Translate(row.longName);
 }
 
-DimensionKind GetUnitDimensionKind(MeasureUnit unit) {
-    return IsValidUnit(unit) ? kUnits[unit].kind : KindNone;
-}
+DimensionKind GetUnitDimensionKind(MeasureUnit unit) { return IsValidUnit(unit) ? kUnits[unit].kind : KindNone; }
 
 MeasureUnit GetDefaultUnit(DimensionKind kind) { return KindOf(kind).defaultUnit; }
 

@@ -15,7 +15,7 @@ enum MeasureUnit : std::uint8_t {
     UnitMm = 2,
     UnitCm = 3,
     UnitInch = 4,
-    UnitPica = 5,   // 1/6 inch
+    UnitPica = 5,  // 1/6 inch
     UnitPoint = 6,  // 1/72 inch
     UnitPrintPercent = 7,  // percent of the input's print size
     UnitDpi = 8,
@@ -26,8 +26,8 @@ enum MeasureUnit : std::uint8_t {
 
 // What a unit measures. KindNone is the kind of UnitNotSet and of every code above it.
 enum DimensionKind : std::uint8_t {
-    KindPixel = 0,       // units 0-1
-    KindPrint = 1,       // units 2-7
+    KindPixel = 0,  // units 0-1
+    KindPrint = 1,  // units 2-7
     KindResolution = 2,  // units 8-10
     KindNone = 3,
 };

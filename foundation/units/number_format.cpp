@@ -33,8 +33,8 @@ wxString FormatNumber(double value, int minIntDigits, int minFracDigits, int max
 
     // std::to_chars is independent of the locale, unlike printf's "%.*f".
     char fixed[kFixedTextSize];
-    const auto result = std::to_chars(fixed, fixed + sizeof fixed, std::fabs(value), std::chars_format::fixed,
-                                      maxFracDigits);
+    const auto result =
+        std::to_chars(fixed, fixed + sizeof fixed, std::fabs(value), std::chars_format::fixed, maxFracDigits);
     const std::string_view digits(fixed, result.ptr - fixed);
 
     const std::size_t point = digits.find('.');
@@ -78,7 +78,8 @@ wxString FormatByteSize(std::int64_t count) {
 
 std::uint64_t EstimateImageBytes(std::uint32_t width, std::uint32_t height, PixelFormat format) {
     const double bytes = static_cast<double>(width) * static_cast<double>(height) *
-                         static_cast<double>(PixelFormatBits(format)) * 0.125 + 0.5;
+                             static_cast<double>(PixelFormatBits(format)) * 0.125 +
+                         0.5;
     // 2^64 as a double; anything at or above it does not fit.
     if (bytes >= 18446744073709551616.0)
         return UINT64_MAX;

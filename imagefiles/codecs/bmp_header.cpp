@@ -39,17 +39,15 @@ void BmpInfo::ParseInfoHeader(const std::uint8_t* bytes) {
         masks = {LoadLittle32(at(40)), LoadLittle32(at(44)), LoadLittle32(at(48)), LoadLittle32(at(52))};
 }
 
-bool BmpInfo::HasMasksAfterHeader() const {
-    return headerSize == kBmpInfoHeaderSize && compression == kBmpBitFields;
-}
+bool BmpInfo::HasMasksAfterHeader() const { return headerSize == kBmpInfoHeaderSize && compression == kBmpBitFields; }
 
 bool BmpInfo::IsSupported() const {
     bool compressionFits = false;
     switch (compression) {
-    case kBmpUncompressed: compressionFits = true; break;
-    case kBmpRunLength8: compressionFits = bitsPerPixel == 8; break;
-    case kBmpBitFields: compressionFits = bitsPerPixel == 16 || bitsPerPixel == 32; break;
-    default: break;  // RLE4 and the embedded JPEG and PNG forms are not read
+        case kBmpUncompressed: compressionFits = true; break;
+        case kBmpRunLength8: compressionFits = bitsPerPixel == 8; break;
+        case kBmpBitFields: compressionFits = bitsPerPixel == 16 || bitsPerPixel == 32; break;
+        default: break;  // RLE4 and the embedded JPEG and PNG forms are not read
     }
     const bool depthKnown = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
                             bitsPerPixel == 24 || bitsPerPixel == 32;
@@ -66,9 +64,7 @@ BmpMasks BmpInfo::EffectiveMasks() const {
     return compression == kBmpBitFields ? masks : DefaultBmpMasks(bitsPerPixel);
 }
 
-std::uint64_t BmpInfo::ColourTableOffset() const {
-    return kBmpFileHeaderSize + std::uint64_t{headerSize};
-}
+std::uint64_t BmpInfo::ColourTableOffset() const { return kBmpFileHeaderSize + std::uint64_t{headerSize}; }
 
 std::uint32_t BmpInfo::ColourTableEntries() const {
     if (bitsPerPixel > 8)
@@ -83,13 +79,9 @@ std::uint32_t BmpInfo::ColourTableEntries() const {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(full, (pixelDataOffset - start) / 3));
 }
 
-std::uint64_t BmpInfo::RowBytes() const {
-    return (std::uint64_t(width) * bitsPerPixel + 7) / 8;
-}
+std::uint64_t BmpInfo::RowBytes() const { return (std::uint64_t(width) * bitsPerPixel + 7) / 8; }
 
-std::uint64_t BmpInfo::PaddedRowBytes() const {
-    return (std::uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
-}
+std::uint64_t BmpInfo::PaddedRowBytes() const { return (std::uint64_t(width) * bitsPerPixel + 31) / 32 * 4; }
 
 double DotsPerInchFromMetric(std::int32_t pixelsPerMetre) {
     if (pixelsPerMetre <= 0)

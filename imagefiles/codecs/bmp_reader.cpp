@@ -32,9 +32,7 @@ bool IsGreyRamp(const ImagePalette& table) {
 
 }  // namespace
 
-int BmpReader::Fail(const char* text) const {
-    return ReportTranslated(Status(), kImageReportError, text);
-}
+int BmpReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 
 void BmpReader::Close() {
     m_runLengthPixels.reset();
@@ -64,8 +62,7 @@ int BmpReader::ReadHeader(ReadHeaderMode mode) {
         return code;
     const PixelFormat format = ChooseFormat();
     const auto [xResolution, yResolution] = Resolution();
-    SetHeaderInfo(static_cast<std::uint32_t>(m_info.width), m_info.AbsoluteHeight(), format, xResolution,
-                  yResolution);
+    SetHeaderInfo(static_cast<std::uint32_t>(m_info.width), m_info.AbsoluteHeight(), format, xResolution, yResolution);
     if (mode != ReadHeaderMode::Open)
         return 0;
     if (ImagePalette* palette = Header().GetPalette()) {
@@ -114,11 +111,11 @@ int BmpReader::ReadColourTable() {
 
 PixelFormat BmpReader::ChooseFormat() {
     switch (m_info.bitsPerPixel) {
-    case 1: return kPixelFormatPaletted1;
-    case 4: return kPixelFormatPaletted4;
-    case 8: return m_greyRamp ? kPixelFormatGrey8 : kPixelFormatPaletted8;
-    case 24: return kPixelFormatRGB24;
-    default: break;
+        case 1: return kPixelFormatPaletted1;
+        case 4: return kPixelFormatPaletted4;
+        case 8: return m_greyRamp ? kPixelFormatGrey8 : kPixelFormatPaletted8;
+        case 24: return kPixelFormatRGB24;
+        default: break;
     }
     const BmpMasks masks = m_info.EffectiveMasks();
     if (const auto native = NativeBmpFormat(m_info.bitsPerPixel, masks))

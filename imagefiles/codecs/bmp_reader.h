@@ -43,5 +43,5 @@ private:
     bool m_greyRamp = false;
     std::unique_ptr<ImagePalette> m_colourTable;  // the file's colours as opaque ARGB; null when none or a ramp
     std::optional<BmpBitFieldDecoder> m_bitFields;  // set for masks that no format of the program has
-    std::vector<std::uint8_t> m_fileRow;           // one stored row, for the mask decoder
+    std::vector<std::uint8_t> m_fileRow;  // one stored row, for the mask decoder
 };

@@ -69,23 +69,23 @@ bool DecodeBmpRunLength8(Stream& stream, std::uint8_t* rows, std::uint32_t width
             continue;
         }
         switch (code[1]) {
-        case kEndOfLine: cursor.NextLine(); break;
-        case kEndOfBitmap: return true;
-        case kDelta: {
-            std::array<std::uint8_t, 2> delta{};
-            if (!ReadExactly(stream, delta.data(), delta.size()))
-                return false;
-            cursor.Move(delta[0], delta[1]);
-            break;
-        }
-        default: {
-            // A literal run is padded to an even number of bytes.
-            const std::uint32_t count = code[1];
-            if (!ReadExactly(stream, literal.data(), count + (count & 1)))
-                return false;
-            cursor.Copy(literal.data(), count);
-            break;
-        }
+            case kEndOfLine: cursor.NextLine(); break;
+            case kEndOfBitmap: return true;
+            case kDelta: {
+                std::array<std::uint8_t, 2> delta{};
+                if (!ReadExactly(stream, delta.data(), delta.size()))
+                    return false;
+                cursor.Move(delta[0], delta[1]);
+                break;
+            }
+            default: {
+                // A literal run is padded to an even number of bytes.
+                const std::uint32_t count = code[1];
+                if (!ReadExactly(stream, literal.data(), count + (count & 1)))
+                    return false;
+                cursor.Copy(literal.data(), count);
+                break;
+            }
         }
     }
     return true;

@@ -77,9 +77,7 @@ std::vector<std::uint8_t> FilePrelude(const ImageHeader& image, const BmpLayout&
 
 }  // namespace
 
-std::span<const PixelFormat> BmpWriter::GetPixelTypes() const {
-    return kStoredTypes;
-}
+std::span<const PixelFormat> BmpWriter::GetPixelTypes() const { return kStoredTypes; }
 
 int BmpWriter::BeginImage() {
     const ImageHeader& image = Header();

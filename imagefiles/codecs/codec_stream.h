@@ -14,11 +14,7 @@ inline std::uint64_t BytesLeft(Stream& stream) {
 }
 
 // Seeks to an absolute position; false when the stream could not get there (streams clamp to their ends).
-inline bool SeekExactly(Stream& stream, std::uint64_t position) {
-    return stream.SeekTo(position) == position;
-}
+inline bool SeekExactly(Stream& stream, std::uint64_t position) { return stream.SeekTo(position) == position; }
 
 // Reads exactly count bytes; false when the stream ends first.
-inline bool ReadExactly(Stream& stream, void* buffer, std::size_t count) {
-    return stream.Read(buffer, count) == count;
-}
+inline bool ReadExactly(Stream& stream, void* buffer, std::size_t count) { return stream.Read(buffer, count) == count; }

@@ -13,21 +13,17 @@ constexpr std::uint8_t kImageIntroducer = 0x2C;
 constexpr std::uint8_t kExtensionIntroducer = 0x21;
 constexpr std::uint8_t kTrailer = 0x3B;
 
-constexpr std::size_t kHeaderBytes = 6;            // "GIF" and the version, which changes nothing
+constexpr std::size_t kHeaderBytes = 6;  // "GIF" and the version, which changes nothing
 constexpr std::size_t kScreenDescriptorBytes = 7;  // width, height, flags, background, aspect ratio
-constexpr std::size_t kImageDescriptorBytes = 9;   // left, top, width, height, flags
+constexpr std::size_t kImageDescriptorBytes = 9;  // left, top, width, height, flags
 
 constexpr std::uint8_t kColourTableFlag = 0x80;  // in the screen's and the image's flags
-constexpr std::uint8_t kInterlacedFlag = 0x40;   // in the image's flags
+constexpr std::uint8_t kInterlacedFlag = 0x40;  // in the image's flags
 constexpr std::uint8_t kColourTableSizeMask = 0x07;
 
-std::uint32_t ReadLittle16(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-}
+std::uint32_t ReadLittle16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
 
-std::size_t ColourTableBytes(unsigned sizeBits) {
-    return (std::size_t{2} << sizeBits) * 3;
-}
+std::size_t ColourTableBytes(unsigned sizeBits) { return (std::size_t{2} << sizeBits) * 3; }
 
 }  // namespace
 
@@ -40,9 +36,7 @@ bool HasGifSignature(Stream& stream) {
     return isGif;
 }
 
-bool GifDecoder::ReadBytes(void* buffer, std::size_t count) {
-    return m_stream.Read(buffer, count) == count;
-}
+bool GifDecoder::ReadBytes(void* buffer, std::size_t count) { return m_stream.Read(buffer, count) == count; }
 
 bool GifDecoder::ReadColourTable(unsigned sizeBits, GifColourTable& table) {
     return ReadBytes(table.data(), ColourTableBytes(sizeBits));
@@ -71,9 +65,7 @@ bool GifDecoder::SkipSubBlocks() {
     }
 }
 
-bool GifDecoder::SkipExtension() {
-    return m_stream.ReadByte() >= 0 && SkipSubBlocks();
-}
+bool GifDecoder::SkipExtension() { return m_stream.ReadByte() >= 0 && SkipSubBlocks(); }
 
 bool GifDecoder::SkipImage() {
     std::array<std::uint8_t, kImageDescriptorBytes> descriptor;
@@ -156,20 +148,17 @@ GifStatus GifDecoder::CheckRestOfFile() {
         if (introducer < 0)
             return endedEarly;
         switch (introducer) {
-        case kTrailer:
-            return GifStatus::Ok;
-        case kExtensionIntroducer:
-            if (!SkipExtension())
-                return endedEarly;
-            break;
-        case kImageIntroducer:
-            if (!SkipImage())
-                return endedEarly;
-            break;
-        case 0:
-            break;
-        default:
-            return GifStatus::BadTail;
+            case kTrailer: return GifStatus::Ok;
+            case kExtensionIntroducer:
+                if (!SkipExtension())
+                    return endedEarly;
+                break;
+            case kImageIntroducer:
+                if (!SkipImage())
+                    return endedEarly;
+                break;
+            case 0: break;
+            default: return GifStatus::BadTail;
         }
     }
 }

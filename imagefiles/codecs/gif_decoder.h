@@ -33,9 +33,9 @@ struct GifFrame {
 
 enum class GifStatus : std::uint8_t {
     Ok,
-    Damaged,      // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
+    Damaged,  // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
     OutOfMemory,  // the index buffer could not be allocated
-    BadTail,      // the blocks after the first image are broken, or it is cut short without a trailer
+    BadTail,  // the blocks after the first image are broken, or it is cut short without a trailer
 };
 
 // True when the stream holds "GIF" at its position; the position is restored.

@@ -51,8 +51,7 @@ constexpr std::array<std::uint32_t, 4> kPassStep{8, 8, 4, 2};
 }  // namespace
 
 GifIndexSink::GifIndexSink(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, bool interlaced)
-    : m_pixels(pixels), m_width(width), m_height(height), m_interlaced(interlaced),
-      m_full(width == 0 || height == 0) {}
+    : m_pixels(pixels), m_width(width), m_height(height), m_interlaced(interlaced), m_full(width == 0 || height == 0) {}
 
 void GifIndexSink::NextRow() {
     m_x = 0;

@@ -35,8 +35,8 @@ int GifReader::ReadHeader(ReadHeaderMode mode) {
     if (!Decode(decoder))
         return kReadFailed;
     // The header describes the first image, not the logical screen.
-    SetHeaderInfo(decoder.Frame().width, decoder.Frame().height, kPixelFormatRGB24,
-                  ImageHeader::kDefaultResolution, ImageHeader::kDefaultResolution);
+    SetHeaderInfo(decoder.Frame().width, decoder.Frame().height, kPixelFormatRGB24, ImageHeader::kDefaultResolution,
+                  ImageHeader::kDefaultResolution);
     if (mode == ReadHeaderMode::Open)
         m_frame = decoder.TakeFrame();
     return 0;

@@ -8,9 +8,7 @@
 
 namespace {
 
-JpegErrorManager& ManagerOf(j_common_ptr info) {
-    return *reinterpret_cast<JpegErrorManager*>(info->err);
-}
+JpegErrorManager& ManagerOf(j_common_ptr info) { return *reinterpret_cast<JpegErrorManager*>(info->err); }
 
 [[noreturn]] void ExitWithError(j_common_ptr info) noexcept {
     char text[JMSG_LENGTH_MAX];

@@ -56,9 +56,7 @@ struct JpegDecompression {
 
 namespace {
 
-JpegSource& SourceOf(j_decompress_ptr info) {
-    return *reinterpret_cast<JpegSource*>(info->src);
-}
+JpegSource& SourceOf(j_decompress_ptr info) { return *reinterpret_cast<JpegSource*>(info->src); }
 
 void StartSource(j_decompress_ptr) noexcept {}
 
@@ -112,9 +110,9 @@ void ReadIccProfile(jpeg_decompress_struct& info, JOCTET*& profile, unsigned& si
 
 J_COLOR_SPACE OutputColourSpace(PixelFormat format) {
     switch (format) {
-    case kPixelFormatGrey8: return JCS_GRAYSCALE;
-    case kPixelFormatRGB24: return JCS_EXT_BGR;  // blue, green, red: the stored form of a format 20 value
-    default: return JCS_CMYK;
+        case kPixelFormatGrey8: return JCS_GRAYSCALE;
+        case kPixelFormatRGB24: return JCS_EXT_BGR;  // blue, green, red: the stored form of a format 20 value
+        default: return JCS_CMYK;
     }
 }
 
@@ -172,9 +170,7 @@ JpegReader::JpegReader() = default;
 
 JpegReader::~JpegReader() = default;
 
-int JpegReader::Fail(const char* text) const {
-    return ReportTranslated(Status(), kImageReportError, text);
-}
+int JpegReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 
 int JpegReader::CheckSignature() {
     std::array<std::uint8_t, kSignature.size()> bytes{};
@@ -212,10 +208,10 @@ PixelFormat JpegReader::DecodedFormat() const {
     if (info.data_precision != 8)
         return kPixelFormatNone;
     switch (info.num_components) {
-    case 1: return kPixelFormatGrey8;
-    case 3: return kPixelFormatRGB24;
-    case 4: return kPixelFormatCMYK32;
-    default: return kPixelFormatNone;
+        case 1: return kPixelFormatGrey8;
+        case 3: return kPixelFormatRGB24;
+        case 4: return kPixelFormatCMYK32;
+        default: return kPixelFormatNone;
     }
 }
 
@@ -238,12 +234,10 @@ int JpegReader::TakeAttachments() {
 std::pair<double, double> JpegReader::Resolution() const {
     const jpeg_decompress_struct& info = m_decompression->info;
     switch (info.density_unit) {
-    case kJfifDotsPerInch:
-        return CompleteResolution(info.X_density, info.Y_density);
-    case kJfifDotsPerCentimetre:
-        return CompleteResolution(kCentimetresPerInch * info.X_density, kCentimetresPerInch * info.Y_density);
-    default:
-        break;
+        case kJfifDotsPerInch: return CompleteResolution(info.X_density, info.Y_density);
+        case kJfifDotsPerCentimetre:
+            return CompleteResolution(kCentimetresPerInch * info.X_density, kCentimetresPerInch * info.Y_density);
+        default: break;
     }
     if (const qbMetadata* exif = GetHeader()->GetMetadata())
         return ExifResolution(*exif, info);
@@ -259,8 +253,7 @@ int JpegReader::StartDecoding() {
     jpeg_decompress_struct& info = decompression.info;
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
     const long memoryLimit = static_cast<long>(std::min<std::uint64_t>(GetImageMemoryLimit(), LONG_MAX));
-    if (!CatchLibraryError(decompression.errors.jump,
-                           [&] { StartDecompression(info, colourSpace, memoryLimit); }))
+    if (!CatchLibraryError(decompression.errors.jump, [&] { StartDecompression(info, colourSpace, memoryLimit); }))
         return ReportLibraryError(Status(), decompression.errors.jump);
     const std::size_t rowBytes = header.GetBytesPerRow();
     // The decoder's rows must be exactly the program's; anything else would overrun the caller's line.

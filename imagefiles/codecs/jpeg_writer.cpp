@@ -69,9 +69,7 @@ struct JpegFileHeader {
     unsigned iccSize;
 };
 
-JpegDestination& DestinationOf(j_compress_ptr info) {
-    return *reinterpret_cast<JpegDestination*>(info->dest);
-}
+JpegDestination& DestinationOf(j_compress_ptr info) { return *reinterpret_cast<JpegDestination*>(info->dest); }
 
 void WriteOrFail(j_compress_ptr info, std::size_t count) {
     JpegDestination& destination = DestinationOf(info);
@@ -98,16 +96,14 @@ void EndDestination(j_compress_ptr info) noexcept {
     WriteOrFail(info, destination.buffer.size() - destination.library.free_in_buffer);
 }
 
-UINT16 Density(double dotsPerInch) {
-    return static_cast<UINT16>(std::clamp(dotsPerInch + 0.5, 1.0, 65535.0));
-}
+UINT16 Density(double dotsPerInch) { return static_cast<UINT16>(std::clamp(dotsPerInch + 0.5, 1.0, 65535.0)); }
 
 // The library's colour space for a stored format, and its samples per pixel.
 std::pair<J_COLOR_SPACE, int> ColourSpaceOf(PixelFormat format) {
     switch (format) {
-    case kPixelFormatGrey8: return {JCS_GRAYSCALE, 1};
-    case kPixelFormatBGR24: return {JCS_RGB, 3};  // red, green, blue bytes
-    default: return {JCS_CMYK, 4};
+        case kPixelFormatGrey8: return {JCS_GRAYSCALE, 1};
+        case kPixelFormatBGR24: return {JCS_RGB, 3};  // red, green, blue bytes
+        default: return {JCS_CMYK, 4};
     }
 }
 
@@ -155,9 +151,7 @@ JpegWriter::JpegWriter() = default;
 
 JpegWriter::~JpegWriter() = default;
 
-std::span<const PixelFormat> JpegWriter::GetPixelTypes() const {
-    return kStoredTypes;
-}
+std::span<const PixelFormat> JpegWriter::GetPixelTypes() const { return kStoredTypes; }
 
 std::vector<std::uint8_t> JpegWriter::ExifBlock() const {
     const ImageHeader& image = Header();

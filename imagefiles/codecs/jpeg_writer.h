@@ -36,6 +36,6 @@ private:
     int FailStep();
 
     std::unique_ptr<JpegCompression> m_compression;  // while the file is being written
-    std::vector<std::uint8_t> m_cmykRow;             // one CMYK row as the library takes it
-    bool m_complete = false;                         // the last row and the file's end are written
+    std::vector<std::uint8_t> m_cmykRow;  // one CMYK row as the library takes it
+    bool m_complete = false;  // the last row and the file's end are written
 };

@@ -7,9 +7,7 @@
 
 namespace {
 
-PngErrorContext& ContextOf(png_const_structrp png) {
-    return *static_cast<PngErrorContext*>(png_get_error_ptr(png));
-}
+PngErrorContext& ContextOf(png_const_structrp png) { return *static_cast<PngErrorContext*>(png_get_error_ptr(png)); }
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) noexcept {
     JumpWithLibraryError(ContextOf(png).jump, message);
@@ -31,20 +29,17 @@ void SetPngSampleOrder(png_structp png, PixelFormat format) {
     if (PixelFormatBits(format) < 8)
         png_set_packswap(png);
     switch (format) {
-    case kPixelFormatRGB24:
-    case kPixelFormatRGB48:
-        png_set_bgr(png);
-        break;
-    case kPixelFormatARGB32:
-    case kPixelFormatARGB64:
-        // The native value has blue in its lowest bits and alpha in its highest.
-        if (kLittleEndian)
-            png_set_bgr(png);
-        else
-            png_set_swap_alpha(png);
-        break;
-    default:
-        break;
+        case kPixelFormatRGB24:
+        case kPixelFormatRGB48: png_set_bgr(png); break;
+        case kPixelFormatARGB32:
+        case kPixelFormatARGB64:
+            // The native value has blue in its lowest bits and alpha in its highest.
+            if (kLittleEndian)
+                png_set_bgr(png);
+            else
+                png_set_swap_alpha(png);
+            break;
+        default: break;
     }
 }
 
@@ -71,25 +66,23 @@ PngStructs::~PngStructs() {
 
 PixelFormat PngReadFormat(int colourType, int bitDepth) {
     switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY:
-        switch (bitDepth) {
-        case 1: return kPixelFormatGrey1;
-        case 2: return kPixelFormatGrey2;
-        case 4: return kPixelFormatGrey4;
-        case 8: return kPixelFormatGrey8;
-        case 16: return kPixelFormatGrey16;
+        case PNG_COLOR_TYPE_GRAY:
+            switch (bitDepth) {
+                case 1: return kPixelFormatGrey1;
+                case 2: return kPixelFormatGrey2;
+                case 4: return kPixelFormatGrey4;
+                case 8: return kPixelFormatGrey8;
+                case 16: return kPixelFormatGrey16;
+                default: return kPixelFormatNone;
+            }
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return bitDepth == 8 ? kPixelFormatGrey8 : bitDepth == 16 ? kPixelFormatGrey16 : kPixelFormatNone;
+        case PNG_COLOR_TYPE_PALETTE: return bitDepth <= 8 ? kPixelFormatRGB24 : kPixelFormatNone;
+        case PNG_COLOR_TYPE_RGB:
+            return bitDepth == 8 ? kPixelFormatRGB24 : bitDepth == 16 ? kPixelFormatRGB48 : kPixelFormatNone;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return bitDepth == 8 ? kPixelFormatARGB32 : bitDepth == 16 ? kPixelFormatARGB64 : kPixelFormatNone;
         default: return kPixelFormatNone;
-        }
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return bitDepth == 8 ? kPixelFormatGrey8 : bitDepth == 16 ? kPixelFormatGrey16 : kPixelFormatNone;
-    case PNG_COLOR_TYPE_PALETTE:
-        return bitDepth <= 8 ? kPixelFormatRGB24 : kPixelFormatNone;
-    case PNG_COLOR_TYPE_RGB:
-        return bitDepth == 8 ? kPixelFormatRGB24 : bitDepth == 16 ? kPixelFormatRGB48 : kPixelFormatNone;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return bitDepth == 8 ? kPixelFormatARGB32 : bitDepth == 16 ? kPixelFormatARGB64 : kPixelFormatNone;
-    default:
-        return kPixelFormatNone;
     }
 }
 
@@ -104,22 +97,16 @@ void SetPngReadTransforms(png_structp png, int colourType, PixelFormat format) {
 
 std::optional<PngWriteLayout> PngWriteLayoutOf(PixelFormat format) {
     switch (format) {
-    case kPixelFormatGrey1:
-    case kPixelFormatGrey2:
-    case kPixelFormatGrey4:
-    case kPixelFormatGrey8:
-    case kPixelFormatGrey16:
-        return PngWriteLayout{PNG_COLOR_TYPE_GRAY, static_cast<int>(PixelFormatBits(format))};
-    case kPixelFormatBGR24:
-    case kPixelFormatRGB24:
-        return PngWriteLayout{PNG_COLOR_TYPE_RGB, 8};
-    case kPixelFormatRGB48:
-        return PngWriteLayout{PNG_COLOR_TYPE_RGB, 16};
-    case kPixelFormatARGB32:
-        return PngWriteLayout{PNG_COLOR_TYPE_RGB_ALPHA, 8};
-    case kPixelFormatARGB64:
-        return PngWriteLayout{PNG_COLOR_TYPE_RGB_ALPHA, 16};
-    default:
-        return std::nullopt;
+        case kPixelFormatGrey1:
+        case kPixelFormatGrey2:
+        case kPixelFormatGrey4:
+        case kPixelFormatGrey8:
+        case kPixelFormatGrey16: return PngWriteLayout{PNG_COLOR_TYPE_GRAY, static_cast<int>(PixelFormatBits(format))};
+        case kPixelFormatBGR24:
+        case kPixelFormatRGB24: return PngWriteLayout{PNG_COLOR_TYPE_RGB, 8};
+        case kPixelFormatRGB48: return PngWriteLayout{PNG_COLOR_TYPE_RGB, 16};
+        case kPixelFormatARGB32: return PngWriteLayout{PNG_COLOR_TYPE_RGB_ALPHA, 8};
+        case kPixelFormatARGB64: return PngWriteLayout{PNG_COLOR_TYPE_RGB_ALPHA, 16};
+        default: return std::nullopt;
     }
 }

@@ -64,8 +64,7 @@ double DotsPerInch(png_uint_32 pixelsPerUnit) {
 }
 
 // Library step: sets the transforms and gives the size of a row as libpng will hand it over.
-void PrepareRows(const PngStructs& structs, int colourType, PixelFormat format, std::size_t& rowBytes,
-                 int& passes) {
+void PrepareRows(const PngStructs& structs, int colourType, PixelFormat format, std::size_t& rowBytes, int& passes) {
     SetPngReadTransforms(structs.Png(), colourType, format);
     passes = png_set_interlace_handling(structs.Png());
     png_read_update_info(structs.Png(), structs.Info());
@@ -85,13 +84,9 @@ void ReadNextRow(png_structp png, std::uint8_t* row) { png_read_row(png, row, nu
 
 }  // namespace
 
-PngReader::PngReader() {
-    m_errors.status = &Status();
-}
+PngReader::PngReader() { m_errors.status = &Status(); }
 
-int PngReader::Fail(const char* text) const {
-    return ReportTranslated(Status(), kImageReportError, text);
-}
+int PngReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 
 int PngReader::ReadHeader(ReadHeaderMode mode) {
     Close();

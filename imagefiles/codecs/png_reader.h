@@ -31,7 +31,7 @@ private:
     int Fail(const char* text) const;
 
     PngErrorContext m_errors;
-    std::unique_ptr<PngStructs> m_structs;     // while the file is being read
+    std::unique_ptr<PngStructs> m_structs;  // while the file is being read
     std::unique_ptr<std::uint8_t[]> m_pixels;  // an interlaced image, decoded: rows top-down, unpadded
     std::size_t m_rowBytes = 0;
 };

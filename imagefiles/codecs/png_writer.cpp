@@ -13,8 +13,8 @@ namespace {
 constexpr int kCompressionLevel = 1;
 
 constexpr std::array<PixelFormat, 10> kStoredTypes{
-    kPixelFormatGrey1,  kPixelFormatGrey2,  kPixelFormatGrey4,   kPixelFormatGrey8,  kPixelFormatGrey16,
-    kPixelFormatBGR24,  kPixelFormatRGB24,  kPixelFormatARGB32,  kPixelFormatRGB48,  kPixelFormatARGB64,
+    kPixelFormatGrey1, kPixelFormatGrey2, kPixelFormatGrey4,  kPixelFormatGrey8, kPixelFormatGrey16,
+    kPixelFormatBGR24, kPixelFormatRGB24, kPixelFormatARGB32, kPixelFormatRGB48, kPixelFormatARGB64,
 };
 
 // What goes into the file before its rows. Handed to a library step, so plain values only.
@@ -74,13 +74,9 @@ void WriteRowAndEnd(png_structp png, const std::uint8_t* row, bool last) {
 
 }  // namespace
 
-PngWriter::PngWriter() {
-    m_errors.status = &Status();
-}
+PngWriter::PngWriter() { m_errors.status = &Status(); }
 
-std::span<const PixelFormat> PngWriter::GetPixelTypes() const {
-    return kStoredTypes;
-}
+std::span<const PixelFormat> PngWriter::GetPixelTypes() const { return kStoredTypes; }
 
 int PngWriter::ReportStepFailure() const {
     if (m_output.failed)

@@ -34,5 +34,5 @@ private:
     PngErrorContext m_errors;
     PngOutput m_output;
     std::unique_ptr<PngStructs> m_structs;  // while the file is being written
-    bool m_complete = false;                // the last row and the file's end are written
+    bool m_complete = false;  // the last row and the file's end are written
 };

@@ -24,8 +24,8 @@ protected:
     int EndImage() override { return 0; }
 
 private:
-    static constexpr std::array<PixelFormat, 4> kStoredTypes{kPixelFormatBGR24, kPixelFormatRGB24,
-                                                             kPixelFormatRGB32, kPixelFormatARGB32};
+    static constexpr std::array<PixelFormat, 4> kStoredTypes{kPixelFormatBGR24, kPixelFormatRGB24, kPixelFormatRGB32,
+                                                             kPixelFormatARGB32};
 };
 
 class QorImageFormat final : public ImageFormat {
@@ -40,6 +40,4 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ImageFormat> CreateQorImageFormat() {
-    return std::make_unique<QorImageFormat>();
-}
+std::unique_ptr<ImageFormat> CreateQorImageFormat() { return std::make_unique<QorImageFormat>(); }

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool IsGiven(double dotsPerInch) {
-    return std::isfinite(dotsPerInch) && dotsPerInch >= 1;
-}
+bool IsGiven(double dotsPerInch) { return std::isfinite(dotsPerInch) && dotsPerInch >= 1; }
 
 }  // namespace
 

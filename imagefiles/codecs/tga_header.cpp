@@ -39,6 +39,6 @@ std::array<std::uint8_t, kTgaHeaderSize> TgaHeader::Serialize() const {
 bool TgaHeader::IsPlausible() const {
     const unsigned alphaBits = AlphaBits();
     const bool alphaBitsKnown = alphaBits == 0 || alphaBits == 1 || alphaBits == 4 || alphaBits == 8;
-    return BytesPerPixel() >= 1 && BytesPerPixel() <= 4 && alphaBitsKnown &&
-           (descriptor & kTgaInterleavedBit) == 0 && colourMapType <= 1 && imageType < 16;
+    return BytesPerPixel() >= 1 && BytesPerPixel() <= 4 && alphaBitsKnown && (descriptor & kTgaInterleavedBit) == 0 &&
+           colourMapType <= 1 && imageType < 16;
 }

@@ -17,10 +17,10 @@ enum TgaImageKind : std::uint8_t {
 
 // Bits of the image type and the image descriptor.
 enum : std::uint8_t {
-    kTgaRunLengthBit = 0x08,    // image type: run-length encoded
-    kTgaAlphaBitsMask = 0x0F,   // descriptor: bits of alpha per pixel
+    kTgaRunLengthBit = 0x08,  // image type: run-length encoded
+    kTgaAlphaBitsMask = 0x0F,  // descriptor: bits of alpha per pixel
     kTgaRightToLeftBit = 0x10,  // descriptor: each row stored from its last pixel
-    kTgaTopDownBit = 0x20,      // descriptor: the first stored row is the top one
+    kTgaTopDownBit = 0x20,  // descriptor: the first stored row is the top one
     kTgaInterleavedBit = 0x40,  // descriptor: interleaved rows (not supported)
 };
 

@@ -17,24 +17,24 @@ constexpr const char* kSeekFailureMessage = "File seek failure";
 
 PixelFormat TrueColourFormat(unsigned depth, unsigned alphaBits) {
     switch (depth) {
-    case 16:
-        switch (alphaBits) {
-        case 0: return kPixelFormatRGB555;
-        case 1: return kPixelFormatARGB1555;
-        case 4: return kPixelFormatARGB4444;
+        case 16:
+            switch (alphaBits) {
+                case 0: return kPixelFormatRGB555;
+                case 1: return kPixelFormatARGB1555;
+                case 4: return kPixelFormatARGB4444;
+                default: return kPixelFormatNone;
+            }
+        case 24: return kPixelFormatRGB24;
+        case 32: return alphaBits == 8 ? kPixelFormatARGB32 : kPixelFormatRGB32;
         default: return kPixelFormatNone;
-        }
-    case 24: return kPixelFormatRGB24;
-    case 32: return alphaBits == 8 ? kPixelFormatARGB32 : kPixelFormatRGB32;
-    default: return kPixelFormatNone;
     }
 }
 
 PixelFormat GreyFormat(unsigned depth, unsigned alphaBits) {
     switch (depth) {
-    case 8: return kPixelFormatGrey8;
-    case 16: return alphaBits != 0 ? kPixelFormatAlphaGrey8 : kPixelFormatGrey16;
-    default: return kPixelFormatNone;
+        case 8: return kPixelFormatGrey8;
+        case 16: return alphaBits != 0 ? kPixelFormatAlphaGrey8 : kPixelFormatGrey16;
+        default: return kPixelFormatNone;
     }
 }
 
@@ -44,10 +44,10 @@ PixelFormat ImageFormatOf(const TgaHeader& header) {
     if (header.width == 0 || header.height == 0)
         return kPixelFormatNone;
     switch (header.Kind()) {
-    case kTgaColourMapped: return header.pixelDepth <= 8 ? kPixelFormatRGB24 : kPixelFormatNone;
-    case kTgaTrueColour: return TrueColourFormat(header.pixelDepth, header.AlphaBits());
-    case kTgaGrey: return GreyFormat(header.pixelDepth, header.AlphaBits());
-    default: return kPixelFormatNone;
+        case kTgaColourMapped: return header.pixelDepth <= 8 ? kPixelFormatRGB24 : kPixelFormatNone;
+        case kTgaTrueColour: return TrueColourFormat(header.pixelDepth, header.AlphaBits());
+        case kTgaGrey: return GreyFormat(header.pixelDepth, header.AlphaBits());
+        default: return kPixelFormatNone;
     }
 }
 
@@ -58,13 +58,9 @@ void ReversePixels(std::uint8_t* row, std::size_t width, unsigned bytesPerPixel)
 
 }  // namespace
 
-int TgaReader::Fail(const char* text) const {
-    return ReportTranslated(Status(), kImageReportError, text);
-}
+int TgaReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 
-bool TgaReader::SkipBytes(std::uint64_t count) {
-    return SeekExactly(GetStream(), GetStream().Tell() + count);
-}
+bool TgaReader::SkipBytes(std::uint64_t count) { return SeekExactly(GetStream(), GetStream().Tell() + count); }
 
 int TgaReader::ReadHeader(ReadHeaderMode mode) {
     m_pixels.reset();
@@ -106,9 +102,8 @@ int TgaReader::ReadColourMap() {
         return Fail(kFileTruncatedMessage);
     // Entries placed past the 256 that an index byte reaches are dropped.
     const std::size_t first = m_fileHeader.mapFirstIndex;
-    const std::size_t kept = first < kColourMapEntries
-                                 ? std::min<std::size_t>(m_fileHeader.mapLength, kColourMapEntries - first)
-                                 : 0;
+    const std::size_t kept =
+        first < kColourMapEntries ? std::min<std::size_t>(m_fileHeader.mapLength, kColourMapEntries - first) : 0;
     for (std::size_t i = 0; i < kept; ++i)
         std::copy_n(&map[i * entryBytes], entryBytes, m_colourMap[first + i].begin());
     return 0;

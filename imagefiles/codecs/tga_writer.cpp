@@ -27,9 +27,7 @@ TgaHeader FileHeaderFor(const ImageHeader& image) {
 
 }  // namespace
 
-std::span<const PixelFormat> TgaWriter::GetPixelTypes() const {
-    return kStoredTypes;
-}
+std::span<const PixelFormat> TgaWriter::GetPixelTypes() const { return kStoredTypes; }
 
 int TgaWriter::BeginImage() {
     const auto bytes = FileHeaderFor(Header()).Serialize();

@@ -19,11 +19,11 @@ public:
         std::uint16_t bitsPerSample;
         bool tiled;
         bool separate;
-        std::uint32_t bandRows;      // rows of a tile, or of a strip
-        std::uint32_t tileWidth;     // the width for strips
-        std::uint64_t rowBytes;      // of one interleaved row
-        std::uint64_t chunkBytes;    // of one tile or strip
-        std::uint64_t chunkRowBytes; // of one row of a tile or strip
+        std::uint32_t bandRows;  // rows of a tile, or of a strip
+        std::uint32_t tileWidth;  // the width for strips
+        std::uint64_t rowBytes;  // of one interleaved row
+        std::uint64_t chunkBytes;  // of one tile or strip
+        std::uint64_t chunkRowBytes;  // of one row of a tile or strip
     };
 
     // True for the layouts that need a band reader.

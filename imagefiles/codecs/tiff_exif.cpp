@@ -25,8 +25,8 @@ constexpr std::uint64_t kMostEntries = 65535;
 // Tags of the first IFD that describe the TIFF's own image data, or that the image header carries by
 // other means (ICC profile, Photoshop resources) or that are no EXIF (XMP, IPTC). Sorted.
 constexpr std::uint16_t kImageDataTags[]{
-    254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 273, 277, 278, 279, 280, 281,
-    284, 292, 293, 317, 320, 322, 323, 324, 325, 330, 332, 338, 339, 340, 341, 347, 512,
+    254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 273, 277, 278,   279,   280,   281,
+    284, 292, 293, 317, 320, 322, 323, 324, 325, 330, 332, 338, 339, 340,   341,   347,   512,
     513, 514, 515, 517, 518, 519, 520, 521, 529, 530, 531, 532, 700, 33723, 34377, 34675, 37724,
 };
 static_assert(std::is_sorted(std::begin(kImageDataTags), std::end(kImageDataTags)));
@@ -178,8 +178,7 @@ bool AddEntries(ExifContent& content, const std::vector<RawEntry>& entries) {
 // The entries of an IFD without the pointers to other IFDs (libexif writes those itself) and without values
 // EXIF has no type for.
 std::vector<RawEntry> WithoutPointers(std::vector<RawEntry> entries) {
-    std::erase_if(entries,
-                  [](const RawEntry& entry) { return IsIfdPointer(entry.tag) || entry.type > kLastExifType; });
+    std::erase_if(entries, [](const RawEntry& entry) { return IsIfdPointer(entry.tag) || entry.type > kLastExifType; });
     return entries;
 }
 
@@ -215,8 +214,7 @@ std::unique_ptr<qbMetadata> ReadTiffExif(Stream& stream) {
     const std::vector<RawEntry> first = reader.ReadIfd(reader.FirstIfd());
     const std::vector<RawEntry> exif = reader.ReadIfd(PointerIn(reader, first, kExifIfdPointer));
     const std::vector<RawEntry> gps = reader.ReadIfd(PointerIn(reader, first, kGpsIfdPointer));
-    const std::vector<RawEntry> interoperability =
-        reader.ReadIfd(PointerIn(reader, exif, kInteroperabilityIfdPointer));
+    const std::vector<RawEntry> interoperability = reader.ReadIfd(PointerIn(reader, exif, kInteroperabilityIfdPointer));
     const bool added = AddEntries(*data->ifd[EXIF_IFD_0], DescriptiveEntries(first)) &&
                        AddEntries(*data->ifd[EXIF_IFD_EXIF], WithoutPointers(exif)) &&
                        AddEntries(*data->ifd[EXIF_IFD_GPS], WithoutPointers(gps)) &&

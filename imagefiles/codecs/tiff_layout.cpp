@@ -36,9 +36,10 @@ void StoreValue(std::uint8_t* pixels, std::size_t x, std::uint64_t value) {
             std::memcpy(pixels + (x * 3 + i) * sizeof(Part), &part, sizeof(Part));
         }
     } else {
-        using Value = std::conditional_t<
-            Bits == 8, std::uint8_t,
-            std::conditional_t<Bits == 16, std::uint16_t, std::conditional_t<Bits == 32, std::uint32_t, std::uint64_t>>>;
+        using Value =
+            std::conditional_t<Bits == 8, std::uint8_t,
+                               std::conditional_t<Bits == 16, std::uint16_t,
+                                                  std::conditional_t<Bits == 32, std::uint32_t, std::uint64_t>>>;
         const auto stored = static_cast<Value>(value);
         std::memcpy(pixels + x * sizeof(Value), &stored, sizeof(Value));
     }
@@ -56,9 +57,10 @@ std::uint64_t LoadValue(const std::uint8_t* pixels, std::size_t x) {
         }
         return value;
     } else {
-        using Value = std::conditional_t<
-            Bits == 8, std::uint8_t,
-            std::conditional_t<Bits == 16, std::uint16_t, std::conditional_t<Bits == 32, std::uint32_t, std::uint64_t>>>;
+        using Value =
+            std::conditional_t<Bits == 8, std::uint8_t,
+                               std::conditional_t<Bits == 16, std::uint16_t,
+                                                  std::conditional_t<Bits == 32, std::uint32_t, std::uint64_t>>>;
         Value value;
         std::memcpy(&value, pixels + x * sizeof(Value), sizeof(Value));
         return value;
@@ -107,8 +109,7 @@ void Unpremultiply(Components& components, unsigned channels) {
 }
 
 template <typename Sample, unsigned ValueBits, bool Associated>
-void ReadRowOf(const TiffRowReader::Plan& plan, const std::uint8_t* samples, std::uint8_t* pixels,
-               std::size_t width) {
+void ReadRowOf(const TiffRowReader::Plan& plan, const std::uint8_t* samples, std::uint8_t* pixels, std::size_t width) {
     using In = typename Sample::In;
     constexpr std::uint64_t kMax = (std::uint64_t{1} << Sample::kBits) - 1;
     const std::size_t stride = std::size_t{plan.samplesPerPixel} * sizeof(In);
@@ -134,13 +135,13 @@ void ReadRowOf(const TiffRowReader::Plan& plan, const std::uint8_t* samples, std
 template <typename Sample, bool Associated = false>
 TiffRowReader::RowFunction RowFunctionFor(std::uint32_t valueBits) {
     switch (valueBits) {
-    case 8: return &ReadRowOf<Sample, 8, Associated>;
-    case 16: return &ReadRowOf<Sample, 16, Associated>;
-    case 24: return &ReadRowOf<Sample, 24, Associated>;
-    case 32: return &ReadRowOf<Sample, 32, Associated>;
-    case 48: return &ReadRowOf<Sample, 48, Associated>;
-    case 64: return &ReadRowOf<Sample, 64, Associated>;
-    default: return nullptr;
+        case 8: return &ReadRowOf<Sample, 8, Associated>;
+        case 16: return &ReadRowOf<Sample, 16, Associated>;
+        case 24: return &ReadRowOf<Sample, 24, Associated>;
+        case 32: return &ReadRowOf<Sample, 32, Associated>;
+        case 48: return &ReadRowOf<Sample, 48, Associated>;
+        case 64: return &ReadRowOf<Sample, 64, Associated>;
+        default: return nullptr;
     }
 }
 
@@ -155,11 +156,10 @@ TiffRowReader::RowFunction ChooseRowFunction(const TiffLayout& layout, const Tif
         return nullptr;
     const bool associated = layout.hasAlpha && source.associatedAlpha;
     switch (source.bitsPerSample) {
-    case 8:
-        return associated ? RowFunctionFor<ByteSample, true>(valueBits) : RowFunctionFor<ByteSample>(valueBits);
-    case 16:
-        return associated ? RowFunctionFor<WordSample, true>(valueBits) : RowFunctionFor<WordSample>(valueBits);
-    default: return nullptr;
+        case 8: return associated ? RowFunctionFor<ByteSample, true>(valueBits) : RowFunctionFor<ByteSample>(valueBits);
+        case 16:
+            return associated ? RowFunctionFor<WordSample, true>(valueBits) : RowFunctionFor<WordSample>(valueBits);
+        default: return nullptr;
     }
 }
 
@@ -182,13 +182,13 @@ using WriteFunction = void (*)(const TiffLayout& layout, const std::uint8_t* pix
 template <typename Sample>
 WriteFunction WriteFunctionFor(std::uint32_t valueBits) {
     switch (valueBits) {
-    case 8: return &WriteSamplesOf<Sample, 8>;
-    case 16: return &WriteSamplesOf<Sample, 16>;
-    case 24: return &WriteSamplesOf<Sample, 24>;
-    case 32: return &WriteSamplesOf<Sample, 32>;
-    case 48: return &WriteSamplesOf<Sample, 48>;
-    case 64: return &WriteSamplesOf<Sample, 64>;
-    default: return nullptr;
+        case 8: return &WriteSamplesOf<Sample, 8>;
+        case 16: return &WriteSamplesOf<Sample, 16>;
+        case 24: return &WriteSamplesOf<Sample, 24>;
+        case 32: return &WriteSamplesOf<Sample, 32>;
+        case 48: return &WriteSamplesOf<Sample, 48>;
+        case 64: return &WriteSamplesOf<Sample, 64>;
+        default: return nullptr;
     }
 }
 
@@ -209,9 +209,8 @@ std::optional<TiffRowReader> TiffRowReader::For(const TiffLayout& layout, const 
     if (!function)
         return std::nullopt;
     const bool grey = layout.photometric == PHOTOMETRIC_MINISBLACK;
-    return TiffRowReader(Plan{source.samplesPerPixel, layout.channels, layout.sampleOfComponent,
-                              grey && source.minIsWhite},
-                         function);
+    return TiffRowReader(
+        Plan{source.samplesPerPixel, layout.channels, layout.sampleOfComponent, grey && source.minIsWhite}, function);
 }
 
 void TiffRowReader::Read(const std::uint8_t* samples, std::uint8_t* pixels, std::size_t width) const {

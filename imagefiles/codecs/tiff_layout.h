@@ -18,7 +18,7 @@ struct TiffLayout {
     std::uint16_t photometric;
     std::uint16_t bitsPerSample;
     std::uint16_t channels;  // samples of the value, alpha included
-    bool hasAlpha;           // the last channel is unassociated alpha (an extra sample)
+    bool hasAlpha;  // the last channel is unassociated alpha (an extra sample)
     // The TIFF sample index of each component of the value, from its least significant part up.
     std::array<std::uint8_t, 4> sampleOfComponent;
 };
@@ -30,14 +30,14 @@ std::optional<TiffLayout> TiffLayoutOf(PixelFormat format);
 // How the samples of a file's rows are read.
 enum class TiffSampleKind : std::uint8_t {
     Unsigned,  // 8-, 16- or 32-bit unsigned integers; 32-bit ones keep their high 16 bits
-    Float,     // 32-bit IEEE floating point, clamped to 0..65535 and truncated
+    Float,  // 32-bit IEEE floating point, clamped to 0..65535 and truncated
 };
 
 struct TiffRowSource {
     std::uint16_t samplesPerPixel;  // in the file, extra samples included
-    std::uint16_t bitsPerSample;    // 8, 16 or 32
+    std::uint16_t bitsPerSample;  // 8, 16 or 32
     TiffSampleKind kind;
-    bool minIsWhite;       // grey is stored inverted (photometric 0)
+    bool minIsWhite;  // grey is stored inverted (photometric 0)
     bool associatedAlpha;  // colours are stored premultiplied by the alpha (extra sample type 1)
 };
 

@@ -54,14 +54,14 @@ SampleFields ReadSampleFields(TIFF* tiff) {
 PixelFormat GreyFormat(const SampleFields& fields) {
     const bool alpha = fields.extraSamples == 1;
     switch (fields.bitsPerSample) {
-    case 1: return fields.samplesPerPixel == 1 ? kPixelFormatGrey1 : kPixelFormatNone;
-    case 8: return !fields.IsUnsigned() ? kPixelFormatNone : alpha ? kPixelFormatAlphaGrey8 : kPixelFormatGrey8;
-    case 16: return !fields.IsUnsigned() ? kPixelFormatNone : alpha ? kPixelFormatAlphaGrey16 : kPixelFormatGrey16;
-    case 32: {
-        const bool readable = fields.IsUnsigned() || fields.sampleFormat == SAMPLEFORMAT_IEEEFP;
-        return readable && fields.extraSamples == 0 ? kPixelFormatGrey16 : kPixelFormatNone;
-    }
-    default: return kPixelFormatNone;
+        case 1: return fields.samplesPerPixel == 1 ? kPixelFormatGrey1 : kPixelFormatNone;
+        case 8: return !fields.IsUnsigned() ? kPixelFormatNone : alpha ? kPixelFormatAlphaGrey8 : kPixelFormatGrey8;
+        case 16: return !fields.IsUnsigned() ? kPixelFormatNone : alpha ? kPixelFormatAlphaGrey16 : kPixelFormatGrey16;
+        case 32: {
+            const bool readable = fields.IsUnsigned() || fields.sampleFormat == SAMPLEFORMAT_IEEEFP;
+            return readable && fields.extraSamples == 0 ? kPixelFormatGrey16 : kPixelFormatNone;
+        }
+        default: return kPixelFormatNone;
     }
 }
 
@@ -80,7 +80,8 @@ PixelFormat DirectFormat(const SampleFields& fields) {
         return wide ? kPixelFormatCMYK64 : kPixelFormatCMYK32;
     if ((colours == 3 || colours == 4) && fields.photometric == PHOTOMETRIC_RGB) {
         const bool alpha = fields.extraSamples == 1 || (colours == 4 && fields.extraSamples == 0);
-        return alpha ? (wide ? kPixelFormatARGB64 : kPixelFormatARGB32) : (wide ? kPixelFormatBGR48 : kPixelFormatBGR24);
+        return alpha ? (wide ? kPixelFormatARGB64 : kPixelFormatARGB32)
+                     : (wide ? kPixelFormatBGR48 : kPixelFormatBGR24);
     }
     return kPixelFormatNone;
 }
@@ -125,9 +126,7 @@ bool ChunksLieInFile(TIFF* tiff, std::uint64_t fileSize) {
 
 }  // namespace
 
-int TiffReader::Fail(const char* text) const {
-    return ReportTranslated(Status(), kImageReportError, text);
-}
+int TiffReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 
 int TiffReader::ReadHeader(ReadHeaderMode mode) {
     if (const int code = CheckSignature(); code < 0)
@@ -158,7 +157,8 @@ int TiffReader::CheckSignature() {
     if (!ReadExactly(GetStream(), version.data(), version.size()))
         return Fail(kFileTruncatedMessage);
     const bool bigEndian = order[0] == 'M';
-    const auto number = static_cast<std::uint16_t>(bigEndian ? version[0] << 8 | version[1] : version[1] << 8 | version[0]);
+    const auto number =
+        static_cast<std::uint16_t>(bigEndian ? version[0] << 8 | version[1] : version[1] << 8 | version[0]);
     if (number != kClassicVersion && number != kBigTiffVersion)
         return Fail(kUnknownHeaderMessage);
     return 0;
@@ -244,7 +244,8 @@ int TiffReader::PrepareRows() {
         if (!geometry)
             return Fail(kUnknownImageTypeMessage);
         m_bands = TiffBandReader::Create(tiff, *geometry);
-        return m_bands ? 0 : Report(kImageReportError, OutOfMemoryMessage(width, height, Header().GetPixelType()).c_str());
+        return m_bands ? 0
+                       : Report(kImageReportError, OutOfMemoryMessage(width, height, Header().GetPixelType()).c_str());
     }
     std::uint16_t samplesPerPixel = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);

@@ -39,10 +39,10 @@ private:
     int Fail(const char* text) const;
 
     TiffPtr m_tiff;
-    std::unique_ptr<std::uint32_t[]> m_rgba;       // the whole image, when it is read through RGBA
-    std::unique_ptr<std::uint8_t[]> m_scanline;     // one row of samples as libtiff gives it
-    std::unique_ptr<TiffBandReader> m_bands;        // rows of tiled and separate-plane files
-    std::optional<TiffRowReader> m_rowReader;       // samples to pixels; none for 1-bit and RGBA rows
+    std::unique_ptr<std::uint32_t[]> m_rgba;  // the whole image, when it is read through RGBA
+    std::unique_ptr<std::uint8_t[]> m_scanline;  // one row of samples as libtiff gives it
+    std::unique_ptr<TiffBandReader> m_bands;  // rows of tiled and separate-plane files
+    std::optional<TiffRowReader> m_rowReader;  // samples to pixels; none for 1-bit and RGBA rows
     std::uint16_t m_photometric = 0;
     std::uint16_t m_bitsPerSample = 0;
     bool m_wholeRgba = false;

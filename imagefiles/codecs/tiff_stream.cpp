@@ -18,9 +18,7 @@ namespace {
 constexpr std::size_t kMessageBytes = 512;
 constexpr toff_t kFailedSeek = static_cast<toff_t>(-1);
 
-Stream* StreamOf(thandle_t handle) {
-    return static_cast<const ImageIOStatus*>(handle)->GetStream();
-}
+Stream* StreamOf(thandle_t handle) { return static_cast<const ImageIOStatus*>(handle)->GetStream(); }
 
 // The text of a libtiff message without a leading ": " (what is left of "module: " without the module).
 std::array<char, kMessageBytes> FormatMessage(const char* format, va_list arguments) {
@@ -66,15 +64,13 @@ tmsize_t WriteToStream(thandle_t handle, void* buffer, tmsize_t size) {
     return static_cast<tmsize_t>(stream->Write(buffer, static_cast<std::size_t>(size)));
 }
 
-tmsize_t RefuseTransfer(thandle_t, void*, tmsize_t) {
-    return -1;
-}
+tmsize_t RefuseTransfer(thandle_t, void*, tmsize_t) { return -1; }
 
 int SeekOrigin(int whence) {
     switch (whence) {
-    case SEEK_SET: return kSeekSet;
-    case SEEK_END: return kSeekEnd;
-    default: return kSeekCur;
+        case SEEK_SET: return kSeekSet;
+        case SEEK_END: return kSeekEnd;
+        default: return kSeekCur;
     }
 }
 
@@ -121,9 +117,7 @@ toff_t StreamSize(thandle_t handle) {
     return stream ? stream->Size() : 0;
 }
 
-int MapNothing(thandle_t, void**, toff_t*) {
-    return 0;
-}
+int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
@@ -133,9 +127,9 @@ struct OpenOptionsReleaser {
 
 const char* ModeOf(TiffAccess access) {
     switch (access) {
-    case TiffAccess::Read: return "r";
-    case TiffAccess::Write: return "w";
-    case TiffAccess::WriteBigTiff: return "w8";
+        case TiffAccess::Read: return "r";
+        case TiffAccess::Write: return "w";
+        case TiffAccess::WriteBigTiff: return "w8";
     }
     return "r";
 }
@@ -149,8 +143,7 @@ TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
     const std::unique_ptr<TIFFOpenOptions, OpenOptionsReleaser> options(TIFFOpenOptionsAlloc());
     if (!options)
         return nullptr;
-    const std::uint64_t limit =
-        std::min<std::uint64_t>(GetImageMemoryLimit(), std::numeric_limits<tmsize_t>::max());
+    const std::uint64_t limit = std::min<std::uint64_t>(GetImageMemoryLimit(), std::numeric_limits<tmsize_t>::max());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(limit));
     void* user = const_cast<ImageIOStatus*>(&status);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), HandleError, user);
@@ -160,9 +153,8 @@ TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
         stream->SeekTo(0);
     const Str name = GetStreamName(stream);
     return TiffPtr(TIFFClientOpenExt(name.c_str(), ModeOf(access), user, reading ? ReadFromStream : RefuseTransfer,
-                                     reading ? RefuseTransfer : WriteToStream,
-                                     reading ? SeekInStream : SeekInOutput, CloseNothing, StreamSize, MapNothing,
-                                     UnmapNothing, options.get()));
+                                     reading ? RefuseTransfer : WriteToStream, reading ? SeekInStream : SeekInOutput,
+                                     CloseNothing, StreamSize, MapNothing, UnmapNothing, options.get()));
 }
 
 void InstallTiffMessageHandlers() {

@@ -20,8 +20,8 @@ using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 enum class TiffAccess : std::uint8_t {
     Read,
-    Write,           // a classic TIFF file
-    WriteBigTiff,    // a BigTIFF file, for images whose data passes the classic format's 4 GiB
+    Write,  // a classic TIFF file
+    WriteBigTiff,  // a BigTIFF file, for images whose data passes the classic format's 4 GiB
 };
 
 // Opens libtiff over the status's stream, from its start when reading. Messages of the handle go to the

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<PixelFormat, 8> kStoredTypes{kPixelFormatGrey8, kPixelFormatBGR24, kPixelFormatARGB32,
+constexpr std::array<PixelFormat, 8> kStoredTypes{kPixelFormatGrey8,  kPixelFormatBGR24,  kPixelFormatARGB32,
                                                   kPixelFormatCMYK32, kPixelFormatGrey16, kPixelFormatBGR48,
                                                   kPixelFormatARGB64, kPixelFormatCMYK64};
 // Strips of about this many bytes (at least one row each).
@@ -28,8 +28,9 @@ std::uint32_t RowsPerStrip(std::uint64_t rowBytes) {
 // written as BigTIFF.
 TiffAccess AccessFor(const ImageHeader& header, std::uint64_t rowBytes) {
     const std::uint64_t strips = header.GetHeight() / RowsPerStrip(rowBytes) + 1;
-    const std::uint64_t attachments = std::uint64_t{header.GetIccSize()} +
-                                      (header.GetPhotoshopResources() ? header.GetPhotoshopResources()->data.size() : 0);
+    const std::uint64_t attachments =
+        std::uint64_t{header.GetIccSize()} +
+        (header.GetPhotoshopResources() ? header.GetPhotoshopResources()->data.size() : 0);
     const auto pixels = CheckedMultiply(rowBytes, header.GetHeight());
     const auto tables = CheckedMultiply(strips, 16);
     const bool small = pixels && tables && *pixels < kClassicFileLimit && *tables < kClassicFileLimit &&
@@ -45,9 +46,7 @@ TiffWriter::~TiffWriter() {
     m_tiff.reset();
 }
 
-std::span<const PixelFormat> TiffWriter::GetPixelTypes() const {
-    return kStoredTypes;
-}
+std::span<const PixelFormat> TiffWriter::GetPixelTypes() const { return kStoredTypes; }
 
 int TiffWriter::BeginImage() {
     m_layout = TiffLayoutOf(Header().GetPixelType());

@@ -67,9 +67,7 @@ ExifEntry* qbLibExif::FindEntry(std::uint16_t tag) const {
     return nullptr;
 }
 
-ExifByteOrder qbLibExif::ByteOrder() const {
-    return exif_data_get_byte_order(m_exifData.get());
-}
+ExifByteOrder qbLibExif::ByteOrder() const { return exif_data_get_byte_order(m_exifData.get()); }
 
 bool qbLibExif::GetFloat(std::uint16_t tag, float& value) const {
     const ExifEntry* entry = FindEntry(tag);
@@ -133,6 +131,4 @@ std::unique_ptr<qbMetadata> qbLibExif::Clone() const {
     return clone;
 }
 
-std::unique_ptr<qbMetadata> CreateExifMetadata() {
-    return std::make_unique<qbLibExif>();
-}
+std::unique_ptr<qbMetadata> CreateExifMetadata() { return std::make_unique<qbLibExif>(); }

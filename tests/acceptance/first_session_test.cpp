@@ -54,17 +54,11 @@ using namespace std::chrono_literals;
 // The preview of a photo of this size ends well within it on a loaded machine.
 constexpr auto kPreviewDeadline = 30s;
 
-fs::path BatchFolder() {
-    return Photos() / "folder";
-}
+fs::path BatchFolder() { return Photos() / "folder"; }
 
-fs::path BatchFile() {
-    return Home() / "holiday.ovb";
-}
+fs::path BatchFile() { return Home() / "holiday.ovb"; }
 
-wxString Path(const fs::path& path) {
-    return wxString::FromUTF8(path.string());
-}
+wxString Path(const fs::path& path) { return wxString::FromUTF8(path.string()); }
 
 // A prompt that answers from its script and also shows each list report in the toolkit's own dialog, so
 // that the report can be looked at.
@@ -300,8 +294,8 @@ TEST_F(FirstSession, Step3_ResizeAndSaveAsWritesAPngOfTheOutputSize) {
     prompt.AnswerFile(Path(Photos() / "harbour-small"), ImageFormatRegistry::FindWritableIndex("png"), "Save As");
     ModalScripts dialogs({[](wxDialog& dialog) {
         auto* done = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
-        return std::vector<Stage>{{"Done", [done] { return done && done->GetLabelText() == "Done"; },
-                                   [done] { Click(done); }}};
+        return std::vector<Stage>{
+            {"Done", [done] { return done && done->GetLabelText() == "Done"; }, [done] { Click(done); }}};
     }});
     PostMenuCommand(&Frame(), wxID_SAVEAS);
     ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone() && prompt.Unanswered() == 0; }, 60s));
@@ -411,8 +405,8 @@ std::uint32_t CountOf(const wxString& text, const wxString& part) {
 wxString TimeTexts(wxWindow* window) {
     wxString times;
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel().Contains(":") &&
-                                                            !text->GetLabel().EndsWith(":"))
+        if (auto* text = dynamic_cast<wxStaticText*>(child);
+            text && text->GetLabel().Contains(":") && !text->GetLabel().EndsWith(":"))
             times += text->GetLabel() + " ";
         times += TimeTexts(child);
     }
@@ -487,8 +481,8 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                          EXPECT_EQ(CountOf(log, "Output Information\n"), count) << log;
                          for (const char* name : {"boats.png", "lighthouse.tif", "pier.png"})
                              EXPECT_TRUE(log.Contains(wxString("/") + name + "'")) << name;
-                         EXPECT_TRUE(log.Contains(wxString::Format("Error: Unable to open file '%s'.",
-                                                                   Path(BatchFolder() / "gulls.jpg"))))
+                         EXPECT_TRUE(log.Contains(
+                             wxString::Format("Error: Unable to open file '%s'.", Path(BatchFolder() / "gulls.jpg"))))
                              << log;
                          Click(done);
                      }}};
@@ -513,7 +507,8 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                 auto* abort = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
                 SaveDialog* d = &dialog;
                 return std::vector<Stage>{
-                    {"second entry", [=] { return d->Run().EntryNumber() >= 2 && FindChild<wxGauge>(d)->GetValue() > 0; },
+                    {"second entry",
+                     [=] { return d->Run().EntryNumber() >= 2 && FindChild<wxGauge>(d)->GetValue() > 0; },
                      [=] { Click(abort); }}};  // confirmed, the run ends and its dialog closes
             },
             false));

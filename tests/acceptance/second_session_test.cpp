@@ -32,9 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-wxString Path(const fs::path& path) {
-    return wxString::FromUTF8(path.string());
-}
+wxString Path(const fs::path& path) { return wxString::FromUTF8(path.string()); }
 
 // The browser's stand-in: an xdg-open first on the PATH that writes down each address it is given.
 class RecordingBrowser {
@@ -119,7 +117,8 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
 
     {
         ModalScripts dialogs({[](wxDialog& dialog) {
-            return std::vector<Stage>{{"shown", [] { return true; }, [&dialog] {
+            return std::vector<Stage>{{"shown", [] { return true; },
+                                       [&dialog] {
                                            Shot(&dialog, "about_box", "About box (German)");
                                            for (wxWindow* child : dialog.GetChildren())
                                                if (auto* button = dynamic_cast<wxButton*>(child)) {
@@ -135,7 +134,8 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
     // An update check against a service on this machine: a newer version with details, whose page the
     // browser is then given.
     LoopbackHttpServer server({LoopbackHttpServer::Reply(
-        200, "latestversion=1.3\npage=http://127.0.0.1:$PORT/download\ninfo=Faster previews<br>Sharper enlargements\n")});
+        200,
+        "latestversion=1.3\npage=http://127.0.0.1:$PORT/download\ninfo=Faster previews<br>Sharper enlargements\n")});
     {
         const auto config = OpenProductConfig();
         ASSERT_TRUE(config);
@@ -147,22 +147,21 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
         ModalScripts dialogs({[](wxDialog& dialog) {
             auto* update = dynamic_cast<UpdateMessageDialog*>(&dialog);
             EXPECT_NE(update, nullptr);
-            return std::vector<Stage>{
-                {"details", [] { return true; },
-                 [update] {
-                     // The button that is neither Yes nor No opens the details.
-                     Click(FindChild<wxButton>(update, "Details >>"));
-                 }},
-                {"details shown", [update] { return update->AreDetailsShown(); },
-                 [update] {
-                     for (const char* label : {"Ja", "Nein"}) {
-                         wxButton* button = FindChild<wxButton>(update, label);
-                         ASSERT_NE(button, nullptr) << label;
-                         EXPECT_TRUE(ShowsItsOwnLabel(button)) << label;
-                     }
-                     Shot(update, "update_dialog_details", "Update dialog with its details open");
-                     Click(FindChild<wxButton>(update, "Ja"));
-                 }}};
+            return std::vector<Stage>{{"details", [] { return true; },
+                                       [update] {
+                                           // The button that is neither Yes nor No opens the details.
+                                           Click(FindChild<wxButton>(update, "Details >>"));
+                                       }},
+                                      {"details shown", [update] { return update->AreDetailsShown(); },
+                                       [update] {
+                                           for (const char* label : {"Ja", "Nein"}) {
+                                               wxButton* button = FindChild<wxButton>(update, label);
+                                               ASSERT_NE(button, nullptr) << label;
+                                               EXPECT_TRUE(ShowsItsOwnLabel(button)) << label;
+                                           }
+                                           Shot(update, "update_dialog_details", "Update dialog with its details open");
+                                           Click(FindChild<wxButton>(update, "Ja"));
+                                       }}};
         }});
         PostMenuCommand(&Frame(), CmdCheckForUpdates);
         ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 30s));

@@ -26,30 +26,20 @@
 
 namespace acceptance {
 
-CorvaneApp& App() {
-    return wxGetApp();
-}
+CorvaneApp& App() { return wxGetApp(); }
 
-MainFrame& Frame() {
-    return *App().GetMainFrame();
-}
+MainFrame& Frame() { return *App().GetMainFrame(); }
 
 fs::path Home() {
     const char* home = std::getenv("ORVALE_TEST_HOME");
     return home ? fs::path(home) : fs::path(std::getenv("HOME"));
 }
 
-fs::path Photos() {
-    return Home() / "photos";
-}
+fs::path Photos() { return Home() / "photos"; }
 
-fs::path StartPhoto() {
-    return Photos() / "harbour.jpg";
-}
+fs::path StartPhoto() { return Photos() / "harbour.jpg"; }
 
-fs::path Resources() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "orvale";
-}
+fs::path Resources() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "orvale"; }
 
 bool ShowsItsOwnLabel(wxButton* button) {
     using GetUseStock = int (*)(void* button);

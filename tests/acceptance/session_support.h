@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 #include <wx/string.h>
-#include <wx/utils.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "documents/preview_display.h"
@@ -44,7 +44,8 @@ fs::path Resources();
 template <class T>
 T* FindChild(wxWindow* parent, const wxString& label = wxString()) {
     for (wxWindow* child : parent->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child); found && (label.empty() || wxStripMenuCodes(child->GetLabel()) == label))
+        if (auto* found = dynamic_cast<T*>(child);
+            found && (label.empty() || wxStripMenuCodes(child->GetLabel()) == label))
             return found;
         if (T* below = FindChild<T>(child, label))
             return below;

@@ -13,8 +13,8 @@ void SaveWholeScreen(const std::string& path) {
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
-    XImage* pixels = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                               AllPlanes, ZPixmap);
+    XImage* pixels =
+        XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (pixels) {
         const auto channel = [](unsigned long pixel, unsigned long mask) {
             return static_cast<unsigned char>(mask ? (pixel & mask) >> __builtin_ctzl(mask) : 0);

@@ -47,7 +47,8 @@ namespace {
 
 // The first window below root (root included) of type T that the predicate accepts.
 template <typename T>
-T* FindWindow(wxWindow* root, const std::function<bool(T*)>& accept = [](T*) { return true; }) {
+T* FindWindow(
+    wxWindow* root, const std::function<bool(T*)>& accept = [](T*) { return true; }) {
     if (auto* found = dynamic_cast<T*>(root); found && accept(found))
         return found;
     for (wxWindow* child : root->GetChildren()) {
@@ -72,7 +73,9 @@ void Click(wxWindow* dialog, wxButton* button) {
 class ModalDriver : public wxTimer {
 public:
     ModalDriver(wxDialog* dialog, std::function<bool()> step)
-        : m_dialog(dialog), m_step(std::move(step)), m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(60)) {
+        : m_dialog(dialog),
+          m_step(std::move(step)),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(60)) {
         Start(20);
     }
     void Notify() override {
@@ -210,7 +213,8 @@ protected:
         const auto shownAt = std::chrono::steady_clock::now();
         settingsDriver = std::make_unique<ModalDriver>(dialog, [this, dialog, shownAt] {
             // The window manager places and paints the dialog after it has been shown.
-            if (!dialog->IsShownOnScreen() || std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
+            if (!dialog->IsShownOnScreen() ||
+                std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
                 return false;
             FindWindow<wxTextCtrl>(dialog)->SetValue(wxString::FromUTF8(out.string()));
             wxChoice* format = FindWindow<wxChoice>(dialog);
@@ -268,7 +272,9 @@ std::vector<wxString> Lines(const wxString& text) {
 TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
     AddFolderOfFive(1000);
     const ListsReport& report = prompt.Asked().at(1).lists;
-    const auto in = [this](const char* name) { return wxString::FromUTF8(FilePath(std::string("in/") + name).string()); };
+    const auto in = [this](const char* name) {
+        return wxString::FromUTF8(FilePath(std::string("in/") + name).string());
+    };
     EXPECT_EQ(report.first, (std::vector<wxString>{in("c.tga"), in("b.tga"), in("a.tga")}));
     EXPECT_EQ(report.second, (std::vector<wxString>{in("e.txt"), in("d.txt")}));
     ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
@@ -330,8 +336,9 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
     EXPECT_EQ(lines.front(), "1/3");
     EXPECT_EQ(lines.at(at("2/3") - 1), "");
     EXPECT_EQ(lines.at(at("3/3") - 1), "");
-    const auto error = std::find_if(lines.begin(), lines.end(),
-                                    [](const wxString& line) { return line.StartsWith("Error: ") && line.Contains("b.tga"); });
+    const auto error = std::find_if(lines.begin(), lines.end(), [](const wxString& line) {
+        return line.StartsWith("Error: ") && line.Contains("b.tga");
+    });
     ASSERT_NE(error, lines.end());
     EXPECT_GT(error - lines.begin(), at("2/3"));
     EXPECT_LT(error - lines.begin(), at("3/3")) << logText;
@@ -365,12 +372,14 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
                 EXPECT_TRUE(run.HasJob()) << what;
                 EXPECT_EQ(run.EntryNumber(), 2u) << what;
             };
-            askedNo([&] {
-                // Without a window manager the keyboard goes to the window under the pointer.
-                wxUIActionSimulator().MouseMove(save->GetLogBox()->GetScreenRect().GetPosition() + wxPoint(10, 10));
-                EXPECT_TRUE(FocusWindow(FindButton(save, "Pause")));
-                TypeKey(WXK_ESCAPE);
-            }, "Escape");
+            askedNo(
+                [&] {
+                    // Without a window manager the keyboard goes to the window under the pointer.
+                    wxUIActionSimulator().MouseMove(save->GetLogBox()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                    EXPECT_TRUE(FocusWindow(FindButton(save, "Pause")));
+                    TypeKey(WXK_ESCAPE);
+                },
+                "Escape");
             askedNo([&] { save->Close(); }, "the close box");
             prompt.AnswerMessage(wxYES, "Are you sure you want to abort?");
             Click(save, FindButton(save, "Abort"));
@@ -401,7 +410,8 @@ TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
     ScopedDialogHandler dialogs([&](wxDialog* dialog) {
         const auto shownAt = std::chrono::steady_clock::now();
         driver = std::make_unique<ModalDriver>(dialog, [&, dialog, shownAt] {
-            if (!dialog->IsShownOnScreen() || std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
+            if (!dialog->IsShownOnScreen() ||
+                std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
                 return false;
             EXPECT_EQ(dialog->GetTitle(), "Batch Addition Results");
             for (wxWindow* child : dialog->GetChildren()) {
@@ -425,9 +435,10 @@ TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
     EXPECT_EQ(batch->GetEntryCount(), 3u);
     EXPECT_EQ(dialogs.Count(), 1);
     EXPECT_EQ(lists, (std::vector<std::vector<wxString>>{{paths[3], paths[2], paths[0]}, {paths[4], paths[1]}}));
-    EXPECT_EQ(labels, (std::vector<wxString>{
-                          "The following files have been added to the batch:",
-                          "The following files have not been added to the batch (Not an image or unsupported format):"}));
+    EXPECT_EQ(labels,
+              (std::vector<wxString>{
+                  "The following files have been added to the batch:",
+                  "The following files have not been added to the batch (Not an image or unsupported format):"}));
 }
 
 TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {

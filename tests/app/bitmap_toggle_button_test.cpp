@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include <wx/dcmemory.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -18,9 +18,7 @@
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/repaint.h"
 
-void PrintTo(const wxColour& colour, std::ostream* out) {
-    *out << colour.GetAsString(wxC2S_CSS_SYNTAX);
-}
+void PrintTo(const wxColour& colour, std::ostream* out) { *out << colour.GetAsString(wxC2S_CSS_SYNTAX); }
 
 namespace {
 
@@ -53,10 +51,10 @@ protected:
     void SetUp() override {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Toggle buttons");
         auto* panel = new wxPanel(m_frame);
-        m_navigation = new BitmapToggleButton(panel, wxID_HIGHEST + 1,
-                                              MagentaKeyed(ImageFromMemory(kPaletteNavigationPicture)));
-        m_selection = new BitmapToggleButton(panel, wxID_HIGHEST + 2,
-                                             MagentaKeyed(ImageFromMemory(kPaletteSelectionPicture)));
+        m_navigation =
+            new BitmapToggleButton(panel, wxID_HIGHEST + 1, MagentaKeyed(ImageFromMemory(kPaletteNavigationPicture)));
+        m_selection =
+            new BitmapToggleButton(panel, wxID_HIGHEST + 2, MagentaKeyed(ImageFromMemory(kPaletteSelectionPicture)));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_navigation, 0, wxALL, 8);
         row->Add(m_selection, 0, wxALL, 8);
@@ -66,7 +64,10 @@ protected:
         m_frame->Show();
         SettleWindow(m_frame);
     }
-    void TearDown() override { m_frame->Destroy(); PumpEvents(); }
+    void TearDown() override {
+        m_frame->Destroy();
+        PumpEvents();
+    }
 
     void Click(BitmapToggleButton* button) {
         ClickAt(button, BitmapToggleButton::kWidth / 2, BitmapToggleButton::kHeight / 2);

@@ -89,9 +89,7 @@ protected:
         EXPECT_FALSE(SaveScreenshot(frame, name).empty());
     }
 
-    ovResizeMethodPanel& CurrentPage() const {
-        return *methodView->GetPage(methodView->GetModel().GetCurrentPage());
-    }
+    ovResizeMethodPanel& CurrentPage() const { return *methodView->GetPage(methodView->GetModel().GetCurrentPage()); }
 
     // A choice picked by the user, as its own event tells it.
     static void PickChoice(wxChoice* choice, int item) {
@@ -120,9 +118,8 @@ TEST_F(DocumentPanelsTest, AWidthTypedReachesBothDocuments) {
 
     ASSERT_TRUE(FocusWindow(width->GetTextField()));
     TypeText("640");
-    ASSERT_TRUE(PumpUntil([&] {
-        return first->GetSizeValue(SlotWidth) == 640 && second->GetSizeValue(SlotWidth) == 640;
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return first->GetSizeValue(SlotWidth) == 640 && second->GetSizeValue(SlotWidth) == 640; }));
     EXPECT_EQ(first->GetSizeUnit(SlotWidth), UnitPixels);
     EXPECT_EQ(width->GetTextField()->GetValue(), "640");  // never rewritten while typed into
     EXPECT_EQ(sizeView->GetPanel()->GetSlotField(SlotHeight)->GetTextField()->GetValue(), "");  // 320 and 480
@@ -149,9 +146,8 @@ TEST_F(DocumentPanelsTest, TheAspectCheckBoxClickedReachesBothDocuments) {
     wxCheckBox* aspect = sizeView->GetPanel()->GetAspectCheck();
     ASSERT_EQ(aspect->Get3StateValue(), wxCHK_CHECKED);
     ClickAt(aspect, aspect->FromDIP(8), aspect->GetSize().y / 2);
-    ASSERT_TRUE(PumpUntil([&] {
-        return first->GetSizeMode() == SizeModeBoth && second->GetSizeMode() == SizeModeBoth;
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return first->GetSizeMode() == SizeModeBoth && second->GetSizeMode() == SizeModeBoth; }));
     EXPECT_EQ(aspect->Get3StateValue(), wxCHK_UNCHECKED);
     EXPECT_EQ(first->GetSizeValue(SlotHeight), 100);  // the height shown, 100 percent, became the request
 }
@@ -167,9 +163,8 @@ TEST_F(DocumentPanelsTest, ASwitchClickedOnTheMethodPageReachesBothDocuments) {
     ASSERT_NE(usm, nullptr);
     wxCheckBox* box = usm->GetCheckBox();
     ClickAt(box, box->FromDIP(8), box->GetSize().y / 2);
-    ASSERT_TRUE(PumpUntil([&] {
-        return !first->GetMethod()->IsValueDefined(0) && !second->GetMethod()->IsValueDefined(0);
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !first->GetMethod()->IsValueDefined(0) && !second->GetMethod()->IsValueDefined(0); }));
     auto* intensity = dynamic_cast<CommonValue*>(CurrentPage().GetWidget(1));
     ASSERT_NE(intensity, nullptr);
     EXPECT_FALSE(intensity->GetEdit()->IsEnabled());

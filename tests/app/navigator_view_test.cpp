@@ -223,8 +223,7 @@ TEST_F(NavigatorViewTest, EveryCanvasPixelIsTheSourcePixelTheMappingNames) {
     // Turned clockwise: the shown pixel (i, j) is the original's (j, height - 1 - i).
     m_navigator->RotateRight();
     ASSERT_TRUE(RunPreview());
-    ExpectCanvasShows([](int i, int j) { return PositionColour(j, kImageHeight - 1 - i); }, kImageHeight,
-                      kImageWidth);
+    ExpectCanvasShows([](int i, int j) { return PositionColour(j, kImageHeight - 1 - i); }, kImageHeight, kImageWidth);
 
     // Then mirrored left to right: the original's (j, i).
     m_navigator->FlipHorizontal();
@@ -273,8 +272,8 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
     EXPECT_EQ(SelectionPixels(selection), expected);
     EXPECT_EQ(SelectionPixels(m_document->GetSelection()), expected) << "stored in the document on release";
     ASSERT_FALSE(status.texts.empty());
-    EXPECT_EQ(status.texts.back(), wxString::Format("X:%d, Y:%d  (%dx%d)", expected.x, expected.y, expected.width,
-                                                    expected.height));
+    EXPECT_EQ(status.texts.back(),
+              wxString::Format("X:%d, Y:%d  (%dx%d)", expected.x, expected.y, expected.width, expected.height));
     ASSERT_TRUE(RunPreview());
     SaveScreenshot(m_frame, "navigator_selection");
 

@@ -67,8 +67,8 @@ TEST(PictureSheet, ShowsEveryPictureAndBothButtonFaces) {
             MagentaKeyed(ImageFromMemory(kPaletteFlipHorizontalPicture)),
             MagentaKeyed(ImageFromMemory(kPaletteFlipVerticalPicture)),
             MagentaKeyed(ImageFromMemory(kPaletteTurnLeftPicture)),
-            MagentaKeyed(ImageFromMemory(kPaletteTurnRightPicture)),
-            MagentaKeyed(ImageFromMemory(kHandCursorPicture)), MagentaKeyed(ImageFromMemory(kClosedHandCursorPicture))});
+            MagentaKeyed(ImageFromMemory(kPaletteTurnRightPicture)), MagentaKeyed(ImageFromMemory(kHandCursorPicture)),
+            MagentaKeyed(ImageFromMemory(kClosedHandCursorPicture))});
     wxBoxSizer* last = addRow({PictureFromImage(ImageFromMemory(kAboutLogoPicture))});
     auto* released = new BitmapToggleButton(panel, wxID_ANY, MagentaKeyed(ImageFromMemory(kPaletteNavigationPicture)));
     auto* pressed = new BitmapToggleButton(panel, wxID_ANY, MagentaKeyed(ImageFromMemory(kPaletteSelectionPicture)));

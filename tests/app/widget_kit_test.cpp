@@ -345,8 +345,8 @@ TEST_F(WidgetKit, HeadingNeverChanges) {
     };
     const wxString before = looks();
     EXPECT_TRUE(before.Contains(Translate("Fine-tuning")));
-    for (const std::uint8_t state : {ovMethodSettingValue::kOff, ovMethodSettingValue::kMixed, ovMethodSettingValue::kOn,
-                                     std::uint8_t{7}}) {
+    for (const std::uint8_t state :
+         {ovMethodSettingValue::kOff, ovMethodSettingValue::kMixed, ovMethodSettingValue::kOn, std::uint8_t{7}}) {
         window.fineTuning->Set(state, 1.0f);
         EXPECT_EQ(looks(), before) << int{state};
     }

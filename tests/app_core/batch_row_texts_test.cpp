@@ -35,13 +35,8 @@ TEST_F(BatchRowTextsTest, ResizeInfoShowsTheSetSlotsAndTheAspect) {
     };
     const Case cases[] = {
         {"new entry: width in percent, aspect kept", [](FilterDoc&) {}, "PiW: 100 %, AR: X"},
-        {"width 200 %",
-         [](FilterDoc& doc) { doc.SetWidth(200, UnitPercent); },
-         "PiW: 200 %, AR: X"},
-        {"vertical resolution only gives Res",
-         [](FilterDoc& doc) {
-             doc.SetSize(SlotYResolution, 150, UnitDpi);
-         },
+        {"width 200 %", [](FilterDoc& doc) { doc.SetWidth(200, UnitPercent); }, "PiW: 200 %, AR: X"},
+        {"vertical resolution only gives Res", [](FilterDoc& doc) { doc.SetSize(SlotYResolution, 150, UnitDpi); },
          "PiW: 100 %, Res: 150 dpi, AR: X"},
         {"horizontal resolution wins",
          [](FilterDoc& doc) {

@@ -11,7 +11,10 @@ protected:
     BatchSelection selection{BatchSelectionHost{
         [] { return true; },
         [this] { return selectedRows; },
-        [this] { ++deselectAllCalls; selectedRows.clear(); },
+        [this] {
+            ++deselectAllCalls;
+            selectedRows.clear();
+        },
         [this] { ++previewStops; },
         [this] { ++selectionUpdates; },
     }};

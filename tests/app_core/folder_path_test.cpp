@@ -10,9 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-wxFileName FolderOf(const fs::path& path) {
-    return wxFileName::DirName(wxString::FromUTF8(path.c_str()));
-}
+wxFileName FolderOf(const fs::path& path) { return wxFileName::DirName(wxString::FromUTF8(path.c_str())); }
 
 TEST(CreateFolderPathTest, MakesEveryMissingLevel) {
     TempFolder temp;

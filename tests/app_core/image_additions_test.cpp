@@ -37,7 +37,8 @@ TEST_F(ImageAdditionsTest, SomeRefusedShowBothListsNewestFirstAndSelectTheNewRow
 TEST_F(ImageAdditionsTest, NoImageGivesOneWarningAndLeavesTheBatchAlone) {
     batch->Modify(false);
     prompt.AnswerMessage(wxOK, "None of the files have been added to the batch");
-    EXPECT_EQ(AddFilesToBatch(*batch, {WriteText("a.txt"), WriteText("b.txt")}, {}, *method, nullptr, RecordSelection()), 0);
+    EXPECT_EQ(
+        AddFilesToBatch(*batch, {WriteText("a.txt"), WriteText("b.txt")}, {}, *method, nullptr, RecordSelection()), 0);
     EXPECT_TRUE(rowSelected.empty());
     EXPECT_FALSE(batch->IsModified());
 }

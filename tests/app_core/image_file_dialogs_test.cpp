@@ -46,10 +46,10 @@ TEST_F(ImageFileDialogsTest, TheFormatFollowsTheName) {
         const char* written;
         const char* format;
     } cases[] = {
-        {"photo.png", jpegFilter, "photo.png", "png"},     // a typed writable extension wins over the filter
-        {"photo", pngFilter, "photo.png", "png"},          // no extension: the filter's is added
-        {"photo.JPEG", pngFilter, "photo.JPEG", "jpg"},    // any extension of the format, any case
-        {"photo.gif", jpegFilter, "photo.gif.jpg", "jpg"}, // not writable: the filter's extension is added
+        {"photo.png", jpegFilter, "photo.png", "png"},  // a typed writable extension wins over the filter
+        {"photo", pngFilter, "photo.png", "png"},  // no extension: the filter's is added
+        {"photo.JPEG", pngFilter, "photo.JPEG", "jpg"},  // any extension of the format, any case
+        {"photo.gif", jpegFilter, "photo.gif.jpg", "jpg"},  // not writable: the filter's extension is added
         {"photo.v2", jpegFilter, "photo.v2.jpg", "jpg"},
     };
     for (const auto& c : cases) {

@@ -34,12 +34,11 @@ TEST(FitThumbnail, FitsTheSourceIntoTheArea) {
         IntRect expected;
     };
     const Case cases[] = {
-        {{100, 50}, IntRect(24, 25, 100, 50)},   // fits: 1:1, centred
-        {{298, 100}, IntRect(0, 25, 149, 50)},   // wider: fitted by width
-        {{100, 400}, IntRect(62, 0, 25, 100)},   // taller: fitted by height
-        {{20000, 10}, IntRect(0, 49, 149, 1)},   // extreme: never a side of 0
-        {{10, 20000}, IntRect(74, 0, 1, 100)},
-        {{0, 100}, IntRect(0, 0, 0, 0)},
+        {{100, 50}, IntRect(24, 25, 100, 50)},  // fits: 1:1, centred
+        {{298, 100}, IntRect(0, 25, 149, 50)},  // wider: fitted by width
+        {{100, 400}, IntRect(62, 0, 25, 100)},  // taller: fitted by height
+        {{20000, 10}, IntRect(0, 49, 149, 1)},  // extreme: never a side of 0
+        {{10, 20000}, IntRect(74, 0, 1, 100)}, {{0, 100}, IntRect(0, 0, 0, 0)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitThumbnail(c.source, {149, 100}), c.expected) << c.source.width << "x" << c.source.height;
@@ -54,7 +53,7 @@ TEST_F(NavigatorGeometryTest, MapsBetweenTheFiveSpacesBothWays) {
     };
     // The fraction (0.25, 0.75) in each space, at zoom 1 with the centre at (0.5, 0.5).
     const Case cases[] = {
-        {kSpaceFraction, 0.25, 0.75}, {kSpaceSource, 50, 75},        {kSpaceOutput, 100, 150},
+        {kSpaceFraction, 0.25, 0.75}, {kSpaceSource, 50, 75},  {kSpaceOutput, 100, 150},
         {kSpaceArea, 37.25, 68.5},    {kSpaceWindow, -50, 75},
     };
     for (const Case& c : cases) {

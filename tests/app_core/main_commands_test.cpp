@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/i18n/translation_table.h"
 #include "foundation/i18n/translate.h"
+#include "foundation/i18n/translation_table.h"
 
 namespace {
 

@@ -279,8 +279,7 @@ TEST_F(MethodViewModelTest, SavedPresetsAreOneGroupEachAndComeBack) {
 
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
-    prompt.AnswerText(wxString("custom-MADE"), "Specify a preset name:")
-        .AnswerMessage(wxOK, "can't be overwritten");
+    prompt.AnswerText(wxString("custom-MADE"), "Specify a preset name:").AnswerMessage(wxOK, "can't be overwritten");
     EXPECT_FALSE(Model().SavePreset(corvane));
     prompt.AnswerText(wxString("generic")).AnswerMessage(wxOK, "can't be overwritten");
     EXPECT_FALSE(Model().SavePreset(corvane));

@@ -149,9 +149,7 @@ TEST(PreviewSuspendGuard, NestedGuardsStopOnceAndTheFirstEndRefreshes) {
     {
         const PreviewSuspendGuard outer;
         EXPECT_TRUE(IsPreviewSuspended());
-        {
-            const PreviewSuspendGuard inner;
-        }
+        { const PreviewSuspendGuard inner; }
         EXPECT_FALSE(IsPreviewSuspended());
         EXPECT_EQ(preview.refreshes, 1);
     }
@@ -264,20 +262,16 @@ TEST_F(DocumentPreviewTest, ARealPreviewSurvivesScrollsZoomsEditsAndANewDocument
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         switch (round % 4) {
-        case 0:
-            navigator.SetCentre(0.2 + 0.02 * round, -1);
-            break;
-        case 1:
-            navigator.SetZoom(round % 8 == 1 ? 2.0 : 0.5);
-            break;
-        case 2:
-            doc->ApplyFlipHorizontal();
-            Show(navigator, *doc);
-            break;
-        default:
-            doc = MakeDocument(120 + round, 90, round % 2 ? 9 : 8, 240);
-            Show(navigator, *doc);
-            break;
+            case 0: navigator.SetCentre(0.2 + 0.02 * round, -1); break;
+            case 1: navigator.SetZoom(round % 8 == 1 ? 2.0 : 0.5); break;
+            case 2:
+                doc->ApplyFlipHorizontal();
+                Show(navigator, *doc);
+                break;
+            default:
+                doc = MakeDocument(120 + round, 90, round % 2 ? 9 : 8, 240);
+                Show(navigator, *doc);
+                break;
         }
     }
     navigator.StartPreviewNow();

@@ -31,8 +31,8 @@ void WriteRgbTga(const std::filesystem::path& path, int width, int height,
             bytes.push_back(static_cast<std::uint8_t>(c >> 16));
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 ImageHandle PositionImage(int width, int height) {
@@ -65,7 +65,8 @@ void NavigatorDocumentTest::TearDown() {
 
 std::unique_ptr<FilterDoc> NavigatorDocumentTest::MakeDocument(int width, int height, std::int32_t methodIndex,
                                                                double outputWidth) {
-    const std::filesystem::path path = m_folder / ("in" + std::to_string(width) + "x" + std::to_string(height) + ".tga");
+    const std::filesystem::path path =
+        m_folder / ("in" + std::to_string(width) + "x" + std::to_string(height) + ".tga");
     WriteRgbTga(path, width, height, PositionColour);
     auto doc = std::make_unique<FilterDoc>();
     doc->SetLoadPixelType(kPixelFormatRGB32);
@@ -80,15 +81,13 @@ std::unique_ptr<PreviewWorker> TestNavigator::CreatePreviewWorker(std::function<
     ++workersMade;
     m_stepped = nullptr;
     switch (m_workerKind) {
-    case Worker::kStepped: {
-        auto worker = std::make_unique<SteppedWorker>(std::move(body));
-        m_stepped = worker.get();
-        return worker;
-    }
-    case Worker::kThread:
-        return QorImageNavigator::CreatePreviewWorker(std::move(body));
-    default:
-        return nullptr;
+        case Worker::kStepped: {
+            auto worker = std::make_unique<SteppedWorker>(std::move(body));
+            m_stepped = worker.get();
+            return worker;
+        }
+        case Worker::kThread: return QorImageNavigator::CreatePreviewWorker(std::move(body));
+        default: return nullptr;
     }
 }
 

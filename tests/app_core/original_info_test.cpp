@@ -59,8 +59,11 @@ TEST(OriginalInfoTexts, OnlyEditStateHintsRefresh) {
     const struct {
         std::uint32_t type;
         bool refresh;
-    } cases[] = {{kHintEditState, true}, {kHintEverything, true}, {kHintOutputSize, false},
-                 {kHintMethod | kHintPreviewStale, false}, {kHintInputReloaded, false}};
+    } cases[] = {{kHintEditState, true},
+                 {kHintEverything, true},
+                 {kHintOutputSize, false},
+                 {kHintMethod | kHintPreviewStale, false},
+                 {kHintInputReloaded, false}};
     for (const auto& c : cases) {
         ovUpdateViewHint hint(c.type);
         EXPECT_EQ(OriginalInfoNeedsRefresh(&hint), c.refresh) << c.type;

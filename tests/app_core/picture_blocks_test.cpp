@@ -45,10 +45,10 @@ PixelCounts CountPixels(const wxImage& image) {
     PixelCounts counts;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
-            const bool clear = image.HasAlpha()
-                                   ? image.GetAlpha(x, y) == 0
-                                   : image.GetRed(x, y) == kPictureMaskRed && image.GetGreen(x, y) == kPictureMaskGreen &&
-                                         image.GetBlue(x, y) == kPictureMaskBlue;
+            const bool clear = image.HasAlpha() ? image.GetAlpha(x, y) == 0
+                                                : image.GetRed(x, y) == kPictureMaskRed &&
+                                                      image.GetGreen(x, y) == kPictureMaskGreen &&
+                                                      image.GetBlue(x, y) == kPictureMaskBlue;
             const bool solid = image.HasAlpha() ? image.GetAlpha(x, y) == 255 : !clear;
             counts.transparent += clear;
             counts.opaque += solid;

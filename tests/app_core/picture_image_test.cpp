@@ -43,10 +43,9 @@ TEST(BlendOverBackground, MasksMixesOrKeepsEachPixelByItsAlpha) {
         Rgb expected;
     };
     const Case cases[] = {
-        {0, kMagenta},          {1, kMagenta},
-        {2, {1, 248, 199}},     // (c + 248 b) / 249
-        {128, {127, 122, 148}}, // (127 c + 122 b) / 249
-        {249, {248, 1, 100}},   // (248 c + b) / 249
+        {0, kMagenta},          {1, kMagenta},        {2, {1, 248, 199}},  // (c + 248 b) / 249
+        {128, {127, 122, 148}},  // (127 c + 122 b) / 249
+        {249, {248, 1, 100}},  // (248 c + b) / 249
         {250, {249, 0, 100}},   {255, {249, 0, 100}},
     };
     wxImage image(static_cast<int>(std::size(cases)), 1);

@@ -17,8 +17,9 @@ TEST(PlatformTest, OlderLibraryIsWarnedAboutWithBothVersions) {
     EXPECT_FALSE(SystemLibraryWarning(0x0160, 0x0160));
     const auto warning = SystemLibraryWarning(0x0145, 0x0160);
     ASSERT_TRUE(warning);
-    EXPECT_TRUE(warning->StartsWith("To run this application properly you need at least version 1.60 of CarbonLib. "
-                                    "You have version 1.45.\nCarbonLib is available from "));
+    EXPECT_TRUE(
+        warning->StartsWith("To run this application properly you need at least version 1.60 of CarbonLib. "
+                            "You have version 1.45.\nCarbonLib is available from "));
     EXPECT_TRUE(warning->Contains(SystemLibraryDownloadPage()));
 }
 

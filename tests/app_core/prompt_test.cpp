@@ -4,8 +4,8 @@
 #include <thread>
 #include <wx/filedlg.h>
 
-#include "app/core/message_boxes.h"
 #include "app/core/image_file_handlers.h"
+#include "app/core/message_boxes.h"
 #include "app/core/prompt_adapters.h"
 #include "support/app_core/scripted_prompt.h"
 

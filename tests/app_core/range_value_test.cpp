@@ -84,14 +84,20 @@ TEST(RangeValueTest, KeysThatReachTheTextControl) {
         RangeKeyAction action;
         bool passedOn;
     } cases[] = {
-        {WXK_PAGEUP, RangeKeyAction::kStep, false},  {WXK_PAGEDOWN, RangeKeyAction::kStep, false},
-        {WXK_UP, RangeKeyAction::kStep, false},      {WXK_DOWN, RangeKeyAction::kStep, false},
+        {WXK_PAGEUP, RangeKeyAction::kStep, false},
+        {WXK_PAGEDOWN, RangeKeyAction::kStep, false},
+        {WXK_UP, RangeKeyAction::kStep, false},
+        {WXK_DOWN, RangeKeyAction::kStep, false},
         {WXK_ESCAPE, RangeKeyAction::kRestoreText, true},
         {WXK_TAB, RangeKeyAction::kNone, true},
-        {WXK_SPACE, RangeKeyAction::kNone, false},   {WXK_LEFT, RangeKeyAction::kNone, true},
-        {WXK_RIGHT, RangeKeyAction::kNone, true},    {WXK_HOME, RangeKeyAction::kNone, true},
-        {WXK_END, RangeKeyAction::kNone, true},      {WXK_BACK, RangeKeyAction::kNone, true},
-        {'7', RangeKeyAction::kNone, true},          {',', RangeKeyAction::kNone, true},
+        {WXK_SPACE, RangeKeyAction::kNone, false},
+        {WXK_LEFT, RangeKeyAction::kNone, true},
+        {WXK_RIGHT, RangeKeyAction::kNone, true},
+        {WXK_HOME, RangeKeyAction::kNone, true},
+        {WXK_END, RangeKeyAction::kNone, true},
+        {WXK_BACK, RangeKeyAction::kNone, true},
+        {'7', RangeKeyAction::kNone, true},
+        {',', RangeKeyAction::kNone, true},
     };
     for (const auto& c : cases) {
         for (int modifiers : {0, int(wxMOD_SHIFT)}) {
@@ -107,9 +113,9 @@ TEST(RangeValueTest, ParsesPointsAndCommas) {
         const char* text;
         std::optional<double> expected;
     } cases[] = {
-        {"2.5", 2.5},   {"2,5", 2.5},           {"-0,25", -0.25}, {"100", 100.0},  {"1e2", 100.0},
-        {"2.5x", {}},   {"", {}},               {"x", {}},        {"2,5,1", {}},   {"1.5,5", {}},
-        {"nan", {}},    {"NaN", {}},            {"inf", {}},      {"-Infinity", {}}, {"1e999", {}},
+        {"2.5", 2.5}, {"2,5", 2.5}, {"-0,25", -0.25}, {"100", 100.0},    {"1e2", 100.0},
+        {"2.5x", {}}, {"", {}},     {"x", {}},        {"2,5,1", {}},     {"1.5,5", {}},
+        {"nan", {}},  {"NaN", {}},  {"inf", {}},      {"-Infinity", {}}, {"1e999", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRangeNumber(c.text), c.expected) << '"' << c.text << '"';
@@ -133,7 +139,7 @@ TEST(RangeValueTest, ShowsTheValueInItsFormat) {
         const char* expected;
     } cases[] = {
         {1.5, {0, 2, 4}, "1.50"}, {1.23456, {0, 2, 4}, "1.2346"}, {5.0, {0, 2, 4}, "5.00"},
-        {37.0, {0, 0, 4}, "37"},  {7.0, {3, 0, 2}, "007"},         {2.125, {0, 0, 2}, "2.13"},
+        {37.0, {0, 0, 4}, "37"},  {7.0, {3, 0, 2}, "007"},        {2.125, {0, 0, 2}, "2.13"},
     };
     for (const auto& c : cases) {
         RangeValue field(0.0, 1000.0, 1.0, c.format);

@@ -19,11 +19,10 @@ TEST(SelectionSpan, SpansBothEndsInclusiveAndNeverLeavesTheImage) {
     };
     const NavigatorSize image{50, 40};
     const Case cases[] = {
-        {{10, 10}, {10, 10}, IntRect(10, 10, 1, 1)},
-        {{10, 10}, {20, 15}, IntRect(10, 10, 11, 6)},
-        {{20, 15}, {10, 10}, IntRect(10, 10, 11, 6)},   // spanned backwards
-        {{45, 5}, {80, -30}, IntRect(45, 0, 5, 6)},     // beyond the image: clipped
-        {{60, 50}, {70, 55}, IntRect(0, 0, 0, 0)},      // wholly outside: nothing left
+        {{10, 10}, {10, 10}, IntRect(10, 10, 1, 1)},  {{10, 10}, {20, 15}, IntRect(10, 10, 11, 6)},
+        {{20, 15}, {10, 10}, IntRect(10, 10, 11, 6)},  // spanned backwards
+        {{45, 5}, {80, -30}, IntRect(45, 0, 5, 6)},  // beyond the image: clipped
+        {{60, 50}, {70, 55}, IntRect(0, 0, 0, 0)},  // wholly outside: nothing left
     };
     for (const Case& c : cases) {
         const PixelRect span = SpanSelection(c.anchor, c.pixel, image);
@@ -36,7 +35,7 @@ TEST(SelectionSpan, SpansBothEndsInclusiveAndNeverLeavesTheImage) {
 TEST(SelectionSpan, AReleaseNearThePressOrAnEmptySpanClears) {
     const PixelRect some(FloatRect(1, 1, 5, 5));
     const PixelRect flat(FloatRect(1, 1, 5, 0));
-    EXPECT_TRUE(ReleaseClearsSelection({100, 100}, {103, 97}, some));   // under 4 pixels on both axes
+    EXPECT_TRUE(ReleaseClearsSelection({100, 100}, {103, 97}, some));  // under 4 pixels on both axes
     EXPECT_FALSE(ReleaseClearsSelection({100, 100}, {104, 100}, some));
     EXPECT_FALSE(ReleaseClearsSelection({100, 100}, {100, 96}, some));
     EXPECT_TRUE(ReleaseClearsSelection({100, 100}, {140, 140}, flat));

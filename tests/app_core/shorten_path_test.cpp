@@ -5,9 +5,7 @@
 namespace {
 
 // Every character is one pixel wide.
-int CharacterCount(const wxString& text) {
-    return static_cast<int>(text.length());
-}
+int CharacterCount(const wxString& text) { return static_cast<int>(text.length()); }
 
 TEST(ShortenPathTest, DropsLeadingFoldersOneAtATimeUntilItFits) {
     const wxFileName path("/Users/a/b/c/picture.jpg");
@@ -15,12 +13,9 @@ TEST(ShortenPathTest, DropsLeadingFoldersOneAtATimeUntilItFits) {
         int width;
         const char* expected;
     } cases[] = {
-        {100, "/Users/a/b/c/picture.jpg"},
-        {22, "/.../a/b/c/picture.jpg"},
-        {20, "/.../b/c/picture.jpg"},
-        {18, "/.../c/picture.jpg"},
-        {16, "/.../picture.jpg"},
-        {3, "/.../picture.jpg"},  // still too wide: the last form is returned
+        {100, "/Users/a/b/c/picture.jpg"}, {22, "/.../a/b/c/picture.jpg"},
+        {20, "/.../b/c/picture.jpg"},      {18, "/.../c/picture.jpg"},
+        {16, "/.../picture.jpg"},          {3, "/.../picture.jpg"},  // still too wide: the last form is returned
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShortenPathToWidth(path, CharacterCount, "", c.width), c.expected) << c.width;

@@ -11,8 +11,8 @@ TEST(SliderScaleTest, RangesAndTheirTicks) {
         const char* minText;
         const char* maxText;
     } cases[] = {
-        {0, 5, 20, "0", "5"}, {0, 100, 5, "0", "100"}, {0, 10, 10, "0", "10"}, {-1, 1, 100, "-1", "1"},
-        {0, 30, 5, "0", "30"}, {0, 0, 5, "0", "0"},
+        {0, 5, 20, "0", "5"},    {0, 100, 5, "0", "100"}, {0, 10, 10, "0", "10"},
+        {-1, 1, 100, "-1", "1"}, {0, 30, 5, "0", "30"},   {0, 0, 5, "0", "0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SliderTickFrequency(c.max), c.ticks) << c.max;

@@ -8,7 +8,8 @@ namespace {
 const std::set<wxString> kExistingFiles = {"/work/photo.jpg", "/work/sub/photo.png", "/work/holiday.ovb"};
 
 StartupPlan Plan(std::vector<wxString> arguments) {
-    return PlanStartup({std::move(arguments), "/work", [](const wxString& path) { return kExistingFiles.count(path) > 0; }});
+    return PlanStartup(
+        {std::move(arguments), "/work", [](const wxString& path) { return kExistingFiles.count(path) > 0; }});
 }
 
 struct StartupCase {
@@ -31,20 +32,21 @@ TEST_P(StartupPlanTest, ArgumentsGiveVersionFileAndMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, StartupPlanTest,
-    testing::Values(StartupCase{"None", {}, true, "", StartModeNormal},
-                    StartupCase{"SingleFile", {"/work/photo.jpg"}, true, "/work/photo.jpg", StartModeNormal},
-                    StartupCase{"RelativeFileMadeAbsolute", {"sub/photo.png"}, true, "/work/sub/photo.png", StartModeNormal},
-                    StartupCase{"MissingFileIsNoFile", {"gone.jpg"}, true, "", StartModeNormal},
-                    StartupCase{"BatchSwitch", {"--batch"}, true, "", StartModeBatch},
-                    StartupCase{"ShortBatchSwitch", {"-batch"}, true, "", StartModeBatch},
-                    StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", StartModeNormal},
-                    StartupCase{"NormalWins", {"--normal", "--batch"}, true, "", StartModeNormal},
-                    StartupCase{"IgnoredModes", {"--wizard", "--export", "--cmdline"}, true, "", StartModeNormal},
-                    StartupCase{"UnknownOptionBeforeBatch", {"--fast", "--batch"}, true, "", StartModeBatch},
-                    StartupCase{"NoVersion", {"--NoVersion"}, false, "", StartModeNormal},
-                    StartupCase{"NoVersionThenFile", {"--noversion", "photo.jpg"}, false, "/work/photo.jpg", StartModeNormal},
-                    StartupCase{"NoVersionThenBatch", {"--noversion", "--batch"}, false, "", StartModeBatch},
-                    StartupCase{"TwoFilesAreNoFile", {"/work/photo.jpg", "/work/sub/photo.png"}, true, "", StartModeNormal}),
+    testing::Values(
+        StartupCase{"None", {}, true, "", StartModeNormal},
+        StartupCase{"SingleFile", {"/work/photo.jpg"}, true, "/work/photo.jpg", StartModeNormal},
+        StartupCase{"RelativeFileMadeAbsolute", {"sub/photo.png"}, true, "/work/sub/photo.png", StartModeNormal},
+        StartupCase{"MissingFileIsNoFile", {"gone.jpg"}, true, "", StartModeNormal},
+        StartupCase{"BatchSwitch", {"--batch"}, true, "", StartModeBatch},
+        StartupCase{"ShortBatchSwitch", {"-batch"}, true, "", StartModeBatch},
+        StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", StartModeNormal},
+        StartupCase{"NormalWins", {"--normal", "--batch"}, true, "", StartModeNormal},
+        StartupCase{"IgnoredModes", {"--wizard", "--export", "--cmdline"}, true, "", StartModeNormal},
+        StartupCase{"UnknownOptionBeforeBatch", {"--fast", "--batch"}, true, "", StartModeBatch},
+        StartupCase{"NoVersion", {"--NoVersion"}, false, "", StartModeNormal},
+        StartupCase{"NoVersionThenFile", {"--noversion", "photo.jpg"}, false, "/work/photo.jpg", StartModeNormal},
+        StartupCase{"NoVersionThenBatch", {"--noversion", "--batch"}, false, "", StartModeBatch},
+        StartupCase{"TwoFilesAreNoFile", {"/work/photo.jpg", "/work/sub/photo.png"}, true, "", StartModeNormal}),
     [](const testing::TestParamInfo<StartupCase>& param) { return std::string(param.param.name); });
 
 TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
@@ -60,12 +62,12 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
         bool reopen;
         int command;
     } cases[] = {
-        {&file, true, true, false, true, false, kCommandOpenGivenFile},      // a file wins over everything
+        {&file, true, true, false, true, false, kCommandOpenGivenFile},  // a file wins over everything
         {&none, false, true, false, true, false, kCommandOpenExampleImage},
-        {&none, false, true, false, false, false, 0},                        // example missing
+        {&none, false, true, false, false, false, 0},  // example missing
         {&none, true, false, false, true, false, kCommandOpenExampleImage},  // no recent batch
-        {&none, true, true, false, true, true, kCommandOpenExampleImage},    // unreadable recent batch
-        {&none, true, true, true, true, true, 0},                            // reopened
+        {&none, true, true, false, true, true, kCommandOpenExampleImage},  // unreadable recent batch
+        {&none, true, true, true, true, true, 0},  // reopened
         {&batchMode, true, true, true, true, true, 0},
     };
     for (const auto& c : cases) {

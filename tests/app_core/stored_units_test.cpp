@@ -10,8 +10,8 @@ TEST(StoredUnitsTest, ShortNamesOfTheKindOnly) {
         DimensionKind kind;
         std::optional<MeasureUnit> unit;
     } cases[] = {
-        {"pixels", KindPixel, UnitPixels}, {"%", KindPixel, UnitPercent},    {"mm", KindPrint, UnitMm},
-        {"INCH", KindPrint, UnitInch},     {"dpcm", KindResolution, UnitDpcm}, {"dpi", KindPrint, std::nullopt},
+        {"pixels", KindPixel, UnitPixels}, {"%", KindPixel, UnitPercent},        {"mm", KindPrint, UnitMm},
+        {"INCH", KindPrint, UnitInch},     {"dpcm", KindResolution, UnitDpcm},   {"dpi", KindPrint, std::nullopt},
         {"", KindPixel, std::nullopt},     {"furlong", KindPrint, std::nullopt},
     };
     for (const auto& c : cases)

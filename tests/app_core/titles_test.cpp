@@ -65,9 +65,14 @@ TEST(ToolbarModeTest, StoredValuesGiveModes) {
         int mode;
         long flags;
     } cases[] = {
-        {1, 2, kToolbarPicturesAndLabels},  {-3, 3, kToolbarLabelsBelow}, {7, 2, kToolbarPicturesAndLabels},
-        {std::nullopt, 2, kToolbarPicturesAndLabels}, {0, 0, 0},           {-1, 1, kToolbarPictures},
-        {-9, 2, kToolbarPicturesAndLabels}, {LONG_MIN, 2, kToolbarPicturesAndLabels},
+        {1, 2, kToolbarPicturesAndLabels},
+        {-3, 3, kToolbarLabelsBelow},
+        {7, 2, kToolbarPicturesAndLabels},
+        {std::nullopt, 2, kToolbarPicturesAndLabels},
+        {0, 0, 0},
+        {-1, 1, kToolbarPictures},
+        {-9, 2, kToolbarPicturesAndLabels},
+        {LONG_MIN, 2, kToolbarPicturesAndLabels},
     };
     for (const auto& c : cases) {
         const int mode = ToolbarModeFromStored(c.stored);

@@ -10,8 +10,8 @@ TEST(TransferMnemonic, MovesTheMarkerToTheSameCharacter) {
     } cases[] = {
         {"&Details >>", "Details <<", "&Details <<"},
         {"Show &more", "Show mine", "Show &mine"},
-        {">>", "<<", "<<"},       // no marker
-        {">&>", "<<", "<<"},      // its character is not in the new label
+        {">>", "<<", "<<"},  // no marker
+        {">&>", "<<", "<<"},  // its character is not in the new label
         {"Ends with &", "Other", "Other"},
     };
     for (const auto& c : cases)

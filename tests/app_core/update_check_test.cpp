@@ -71,7 +71,7 @@ protected:
 
 TEST_F(UpdateOfferTest, IsNotDueWhileTheLastQuestionOrCheckIsRecent) {
     const struct {
-        std::int64_t askedAgo;    // 0: never
+        std::int64_t askedAgo;  // 0: never
         std::int64_t checkedAgo;  // 0: never
     } cases[] = {
         {23 * kHour, 0},

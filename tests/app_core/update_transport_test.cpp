@@ -54,8 +54,9 @@ TEST_F(UpdateTransportTest, AValidAnswerIsParsedAndItsTimeRecorded) {
         EXPECT_EQ(ReadLastUpdateCheckTime(), kNow);
         const auto lines = server.RequestLines();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_TRUE(wxString(lines[0]).Matches("GET /check.php?product=OrvaleProfessional&version=1.2.8&build=&"
-                                               "platform=linux*&lang=* HTTP/1.1"))
+        EXPECT_TRUE(
+            wxString(lines[0]).Matches("GET /check.php?product=OrvaleProfessional&version=1.2.8&build=&"
+                                       "platform=linux*&lang=* HTTP/1.1"))
             << lines[0];
     }
 }
@@ -100,9 +101,10 @@ class SelfSignedTlsServer {
 public:
     explicit SelfSignedTlsServer(const std::filesystem::path& folder) {
         const std::filesystem::path key = folder / "key.pem", certificate = folder / "cert.pem";
-        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
-                                    certificate.string() + "' >/dev/null 2>&1";
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+            "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+            key.string() + "' -out '" + certificate.string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return;
         context_ = SSL_CTX_new(TLS_server_method());

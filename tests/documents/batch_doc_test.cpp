@@ -5,10 +5,10 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <sstream>
 #include <wx/fileconf.h>
 
 #include "documents/job_options.h"
@@ -169,8 +169,8 @@ TEST_F(BatchDocTest, PathFormats) {
     // A Mac path is read below "Volumes", also without the key; any other name reads as unix.
     const wxString image = WriteImage("a.tga", 4, 4);
     const std::pair<const char*, bool> cases[] = {
-        {"PathFormat=mac\n", true}, {"PathFormat=MAC\n", true}, {"", true}, {"PathFormat=dos\n", false},
-        {"PathFormat=unix\n", false},
+        {"PathFormat=mac\n", true},  {"PathFormat=MAC\n", true},   {"", true},
+        {"PathFormat=dos\n", false}, {"PathFormat=unix\n", false},
     };
     for (const auto& [key, mac] : cases) {
         const std::string path = WriteBatch("p.ovb", std::string("Version=1.1\n") + key, {"-i \"Disk:x:y.tga\" -w 5"});
@@ -220,8 +220,8 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
         // Broken lines fail without naming a file; the batch is not changed by them.
         const LogRecorder log;
         BatchDoc batch(&listener, prompt);
-        ASSERT_TRUE(batch.LoadBatch(WriteBatch("broken.ovb", root,
-                                               {ItemFor(image, "-w abc"), "-w 5", ItemFor(image, "-m nosuchkey -w 1")})));
+        ASSERT_TRUE(batch.LoadBatch(
+            WriteBatch("broken.ovb", root, {ItemFor(image, "-w abc"), "-w 5", ItemFor(image, "-m nosuchkey -w 1")})));
         EXPECT_EQ(batch.GetEntryCount(), 0u);
         EXPECT_EQ(log.CountContaining(kProblems), 1u);
         EXPECT_EQ(log.CountContaining(kRemoved), 0u);
@@ -233,13 +233,15 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
 
 TEST_F(BatchDocTest, SettingsAreReadOnlyWhenPresent) {
     const std::pair<const char*, FileExistsAction> cases[] = {
-        {"overwrite", FileExistsOverwrite}, {"SKIP", FileExistsSkip}, {"unique name", FileExistsUniqueName},
+        {"overwrite", FileExistsOverwrite},
+        {"SKIP", FileExistsSkip},
+        {"unique name", FileExistsUniqueName},
         {"Replace", FileExistsSkip},
     };
     for (const auto& [word, action] : cases) {
-        const std::string path = WriteBatch("s.ovb", "Version=1.1\n", {},
-                                            std::string("[Settings]\nFile Exists Action=") + word +
-                                                "\nOutput Folder=$HOME/out\n");
+        const std::string path =
+            WriteBatch("s.ovb", "Version=1.1\n", {},
+                       std::string("[Settings]\nFile Exists Action=") + word + "\nOutput Folder=$HOME/out\n");
         BatchDoc batch(&listener, prompt);
         ASSERT_TRUE(batch.LoadBatch(path));
         EXPECT_EQ(batch.GetFileExistsAction(), action) << word;

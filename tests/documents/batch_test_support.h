@@ -17,8 +17,8 @@ public:
     wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) override;
     void ShowWarning(const wxString& message) override { warnings.push_back(message.utf8_string()); }
 
-    std::deque<Answer> answers;     // the answers to the next questions, in order
-    wxString fileName;              // what the save dialog returns
+    std::deque<Answer> answers;  // the answers to the next questions, in order
+    wxString fileName;  // what the save dialog returns
     std::vector<std::string> questions;
     std::vector<Icon> icons;
     std::vector<std::string> warnings;

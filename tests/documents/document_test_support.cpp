@@ -7,9 +7,9 @@
 #include <fstream>
 #include <wx/init.h>
 
+#include "documents/update_view_hint.h"
 #include "engine/filter_registry.h"
 #include "engine/kernel_filters.h"
-#include "documents/update_view_hint.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 
@@ -47,8 +47,8 @@ void WriteGreyTga(const std::filesystem::path& path, int width, int height,
             bytes.push_back(pixel(x, y));
     if (truncated)
         bytes.resize(18 + static_cast<std::size_t>(width));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void TouchLater(const std::filesystem::path& path, int seconds) {

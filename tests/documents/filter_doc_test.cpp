@@ -43,8 +43,9 @@ TEST_F(FilterDocTest, ANewDocumentIsEmpty) {
 
 TEST_F(FilterDocTest, RotationsAreWholeQuarterTurns) {
     const std::pair<double, float> stored[] = {
-        {-90, 270}, {450, 90}, {45, 90}, {44, 0}, {-720, 0}, {1e30, 0}, {-1e300, 0}, {std::nan(""), 0},
-        {std::numeric_limits<double>::infinity(), 0},
+        {-90, 270},  {450, 90},         {45, 90},
+        {44, 0},     {-720, 0},         {1e30, 0},
+        {-1e300, 0}, {std::nan(""), 0}, {std::numeric_limits<double>::infinity(), 0},
     };
     FilterDoc doc;
     for (const auto& [degrees, rotation] : stored) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <numeric>
-#include <chrono>
-#include <csignal>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,9 +21,9 @@
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/test_data_folder.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/engine/test_methods.h"
-#include "imagefiles/test_data_folder.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ void WriteColourTga(const fs::path& path, int width, int height) {
         for (int x = 0; x < width; ++x)
             bytes.insert(bytes.end(), {200, green, red});  // stored blue, green, red
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadBytes(const fs::path& path) {

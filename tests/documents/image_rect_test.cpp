@@ -96,13 +96,12 @@ TEST(ImageRect, AllEightOrientationsAgreeWithTheRasterTransform) {
             const int forwardTurns = flip ? 4 - q : q;
             for (int y = 0; y < shown.Height(); ++y) {
                 for (int x = 0; x < shown.Width(); ++x) {
-                    const FloatRect back = ImageRect::MapToOrientation(PixelRect(FloatRect(x, y, 1, 1)),
-                                                                       shown.Width(), shown.Height(), 4 - q, flip);
+                    const FloatRect back = ImageRect::MapToOrientation(PixelRect(FloatRect(x, y, 1, 1)), shown.Width(),
+                                                                       shown.Height(), 4 - q, flip);
                     ASSERT_EQ(back.width, 1.0f);
-                    ASSERT_EQ(input.GetPixel(static_cast<int>(back.x), static_cast<int>(back.y)),
-                              shown.GetPixel(x, y));
-                    const FloatRect forward = ImageRect::MapToOrientation(PixelRect(back), input.Width(),
-                                                                          input.Height(), forwardTurns, flip);
+                    ASSERT_EQ(input.GetPixel(static_cast<int>(back.x), static_cast<int>(back.y)), shown.GetPixel(x, y));
+                    const FloatRect forward =
+                        ImageRect::MapToOrientation(PixelRect(back), input.Width(), input.Height(), forwardTurns, flip);
                     ASSERT_EQ(forward.x, static_cast<float>(x));
                     ASSERT_EQ(forward.y, static_cast<float>(y));
                 }

@@ -47,9 +47,11 @@ TEST_F(JobOptionsTest, WritesTheJobLineItemByItem) {
     EXPECT_EQ(ToCommandLine(job), "-i \"/a b/c.jpg\" -w 50% -m nn -s \"" + settings + "\"");
 
     SetUpFullJob(job);
-    EXPECT_EQ(ToCommandLine(job), "-i \"/photos/a b/c.tga\" --crop=\"0.25;0.00;0.50;0.75\" --fliphorz "
-                                  "--rotate=\"270.00\" -w 640pixels -printh 10.5cm -res 300dpi -res 300dpi "
-                                  "-m bicubic -s \"" + job.GetMethod()->ToSettingsString() + "\"");
+    EXPECT_EQ(ToCommandLine(job),
+              "-i \"/photos/a b/c.tga\" --crop=\"0.25;0.00;0.50;0.75\" --fliphorz "
+              "--rotate=\"270.00\" -w 640pixels -printh 10.5cm -res 300dpi -res 300dpi "
+              "-m bicubic -s \"" +
+                  job.GetMethod()->ToSettingsString() + "\"");
 }
 
 TEST_F(JobOptionsTest, SizeTextsAndOptionNames) {

@@ -60,13 +60,21 @@ TEST(OutputSize, ComputesThePixelSizeAndResolutionInEveryMode) {
         {"50 percent, width drives", {{SlotWidth, 50, UnitPercent}}, SizeModeWidthDrives, 500, 250, 100},
         {"2 inches wide, width drives", {{SlotPrintWidth, 2, UnitInch}}, SizeModeWidthDrives, 200, 100, 100},
         {"200 dpi alone", {{SlotXResolution, 200, UnitDpi}}, SizeModeBoth, 2000, 1000, 200},
-        {"300 pixels in 1 inch", {{SlotWidth, 300, UnitPixels}, {SlotPrintWidth, 1, UnitInch}}, SizeModeBoth,
-         300, 500 * 3.0, 300},
+        {"300 pixels in 1 inch",
+         {{SlotWidth, 300, UnitPixels}, {SlotPrintWidth, 1, UnitInch}},
+         SizeModeBoth,
+         300,
+         500 * 3.0,
+         300},
         {"height drives", {{SlotHeight, 100, UnitPixels}}, SizeModeHeightDrives, 200, 100, 100},
         {"both as asked", {{SlotWidth, 30, UnitPixels}, {SlotHeight, 40, UnitPixels}}, SizeModeBoth, 30, 40, 100},
         {"free: a missing height keeps the input's", {{SlotWidth, 30, UnitPixels}}, SizeModeFree, 30, 500, 100},
-        {"5 cm at 2.54 dpcm", {{SlotPrintWidth, 5, UnitCm}, {SlotXResolution, 100, UnitDpcm}}, SizeModeWidthDrives,
-         500, 250, 254},
+        {"5 cm at 2.54 dpcm",
+         {{SlotPrintWidth, 5, UnitCm}, {SlotXResolution, 100, UnitDpcm}},
+         SizeModeWidthDrives,
+         500,
+         250,
+         254},
         {"print percent", {{SlotPrintHeight, 50, UnitPrintPercent}}, SizeModeHeightDrives, 500, 250, 100},
         {"resolution percent", {{SlotXResolution, 50, UnitResolutionPercent}}, SizeModeBoth, 500, 250, 50},
         {"0 pixels clamp to 1", {{SlotWidth, 0, UnitPixels}}, SizeModeFree, 1, 500, 100},
@@ -107,8 +115,7 @@ TEST(OutputSize, ExpressesTheOutputInTheAskedUnits) {
 
 TEST(OutputSize, AStoredRequestInTheAskedUnitIsReturnedAsStored) {
     // Mode 2 computes the width from the height, but the width asked in its own unit is the request.
-    const OutputSize size = Request({{SlotWidth, 50, UnitPercent}, {SlotHeight, 10, UnitPixels}},
-                                    SizeModeHeightDrives);
+    const OutputSize size = Request({{SlotWidth, 50, UnitPercent}, {SlotHeight, 10, UnitPixels}}, SizeModeHeightDrives);
     const ComputedSize computed = size.Compute(kInput);
     EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPercent), 50);
     EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPixels), 20);
@@ -152,7 +159,9 @@ TEST(OutputSize, TellsCompleteRequestsFromIncompleteOnes) {
 }
 
 TEST(OutputSize, SwappingPairsMovesRequestsAndKeepsUnitBytes) {
-    OutputSize size = Request({{SlotWidth, 800, UnitPixels}, {SlotPrintWidth, 3, UnitCm}, {SlotPrintHeight, 4, UnitMm},
+    OutputSize size = Request({{SlotWidth, 800, UnitPixels},
+                               {SlotPrintWidth, 3, UnitCm},
+                               {SlotPrintHeight, 4, UnitMm},
                                {SlotXResolution, 300, UnitDpi}},
                               SizeModeWidthDrives);
     size.SwapSizePairs();

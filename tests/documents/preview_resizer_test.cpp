@@ -30,8 +30,8 @@ public:
 // Opens the progress answer to the test.
 class TestPreviewJob final : public PreviewResizer {
 public:
-    using PreviewResizer::PreviewResizer;
     using PreviewResizer::OnProgress;
+    using PreviewResizer::PreviewResizer;
 };
 
 class PreviewResizerTest : public DocumentTest {

@@ -3,7 +3,6 @@
 // stays and the old target is kept.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "imagefiles/image_writer.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
+#include "tests/support/process_threads.h"
 
 namespace {
 
@@ -28,19 +28,6 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kWidth = 64;
 constexpr std::uint32_t kHeight = 120;
 constexpr char kMagic[4] = {'G', 'A', 'T', 'E'};
-
-// The threads of this process. A thread is started and joined first, so that a helper thread the process
-// starts with its first one (ThreadSanitizer's) is counted before and after alike.
-int ThreadCount() {
-    std::thread([] {}).join();
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
-}
 
 // Holds the codec that reaches its row until the test opens it.
 class Gate {
@@ -181,7 +168,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         if (stage == Stage::Writing)
             g_writeGate.Close(10);
 
-        const int threadsBefore = ThreadCount();
+        const int threadsBefore = ProcessThreadCount();
         auto report = std::make_shared<JobReport>();
         auto* job = new TestSaveJob(report);
         job->BeginProgress();
@@ -203,7 +190,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         g_writeGate.Open();
         EXPECT_FALSE(report->Wait());
         job->Destroy();
-        EXPECT_EQ(ThreadCount(), threadsBefore);
+        EXPECT_EQ(ProcessThreadCount(), threadsBefore);
         EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
         EXPECT_EQ(ReadFile(target), "the old target");
     }

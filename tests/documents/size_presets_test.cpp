@@ -40,7 +40,7 @@ TEST(SizePresets, LabelsShowFractions) {
 TEST(SizePresets, FormatFraction) {
     const std::pair<double, const char*> cases[] = {
         {0.5, "0 1/2"}, {7.25, "7 1/4"}, {14.875, "14 7/8"}, {8.5, "8 1/2"}, {3.875, "3 7/8"},
-        {11, "11"},     {2.54, "2.54"},  {1.0 / 3, "0 1/3"},  {0.3, "0.3"},     {4.1234, "4.123"},
+        {11, "11"},     {2.54, "2.54"},  {1.0 / 3, "0 1/3"}, {0.3, "0.3"},   {4.1234, "4.123"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FormatFraction(value), text) << value;

@@ -75,7 +75,7 @@ TEST(UnitNames, UnitTextsNameUnitsByTheirStart) {
         {"mm", KindResolution, UnitDpi},
         {"dpcm", KindResolution, UnitDpcm},
         {"centimeters", KindPixel, UnitPixels},  // longer than every name
-        {"dots per inch", KindNone, UnitDpi},    // the long name
+        {"dots per inch", KindNone, UnitDpi},  // the long name
     };
     for (const auto& [text, kind, unit] : cases)
         EXPECT_EQ(ParseUnitName(text, kind), unit) << text << " kind " << kind;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <wx/fileconf.h>
 
 #include "foundation/i18n/translate.h"
@@ -102,10 +102,9 @@ TEST_F(CustomPresetTest, NamesThatCouldLeaveTheirGroupAreRefused) {
         bool accepted;
     };
     const Case cases[] = {
-        {"", false},           {"Custom-made", false}, {"CUSTOM-MADE", false}, {"a/b", false},
-        {"../x", false},       {"a\\b", false},        {".x", false},          {"tab\there", false},
-        {"line\rbreak", false}, {"del\x7f", false},    {"My preset", true},    {"x.y", true},
-        {"a - b (2)", true},
+        {"", false},         {"Custom-made", false}, {"CUSTOM-MADE", false}, {"a/b", false},         {"../x", false},
+        {"a\\b", false},     {".x", false},          {"tab\there", false},   {"line\rbreak", false}, {"del\x7f", false},
+        {"My preset", true}, {"x.y", true},          {"a - b (2)", true},
     };
     for (const Case& c : cases) {
         const wxString name = wxString::FromUTF8(c.name);
@@ -160,8 +159,7 @@ TEST_F(CustomPresetTest, DeletingRemovesOnlyCustomPresetsAndKeepsCustomMade) {
     Filter::DeleteCustomPreset(method, 9);  // no such preset
     ASSERT_EQ(Filter::GetPresets(0).size(), 5u);
     Filter::DeleteCustomPreset(method, 2);
-    const std::vector<wxString> expected = {"With Unsharp masking", "Without Unsharp masking", "Kept",
-                                            "Custom-made"};
+    const std::vector<wxString> expected = {"With Unsharp masking", "Without Unsharp masking", "Kept", "Custom-made"};
     EXPECT_EQ(PresetNames(0), expected);
     EXPECT_EQ(ReadText(ProductFile()).find("Gone"), std::string::npos);
 

@@ -53,8 +53,8 @@ TEST_P(InterpolationCoreTest, SameSizeAtIntegerPositionsCopiesWithInterpolatingK
     MemoryRowIO source(kPixelFormatRGB48, 7, 5);
     FillRandom(source, 1);
     for (const auto& method : CreateKernelMethods()) {
-        const bool smooths = method->GetKey() == "bell" || method->GetKey() == "mitchell" ||
-                             method->GetKey() == "bspline";
+        const bool smooths =
+            method->GetKey() == "bell" || method->GetKey() == "mitchell" || method->GetKey() == "bspline";
         auto sink = Resize(*method, source, Whole(7, 5), 7, 5, GetParam());
         EXPECT_EQ(AllSamples(*sink) == AllSamples(source), !smooths) << method->GetKey();
     }

@@ -56,8 +56,8 @@ TEST(FilterRowIOTest, ColumnsOutsideTheRowRepeatItsEdgePixels) {
         {-3, 10, Scaled({10, 10, 10, 10, 11, 12, 13, 13, 13, 13})},
         {1, 2, Scaled({11, 12})},
         {2, 5, Scaled({12, 13, 13, 13, 13})},
-        {6, 3, Scaled({13, 13, 13})},   // entirely right of the row
-        {-9, 2, Scaled({10, 10})},      // entirely left of it
+        {6, 3, Scaled({13, 13, 13})},  // entirely right of the row
+        {-9, 2, Scaled({10, 10})},  // entirely left of it
         {INT32_MIN, 2, Scaled({10, 10})},
         {INT32_MAX - 1, 3, Scaled({13, 13, 13})},
         {0, 0, {}},
@@ -126,10 +126,14 @@ TEST(FilterRowIOTest, WorkingPixelTypes) {
         PixelFormat expected;
     };
     const Case cases[] = {
-        {kColourModelNone, kPixelFormatRGB24},        {kColourModelPaletted, kPixelFormatRGB24},
-        {kColourModelGrey, kPixelFormatGrey16},       {kColourModelGreyAlpha, kPixelFormatAlphaGrey16},
-        {kColourModelRGB, kPixelFormatRGB48},         {kColourModelBGR, kPixelFormatRGB48},
-        {kColourModelARGB, kPixelFormatARGB64},       {kColourModelCMYK, kPixelFormatCMYK64},
+        {kColourModelNone, kPixelFormatRGB24},
+        {kColourModelPaletted, kPixelFormatRGB24},
+        {kColourModelGrey, kPixelFormatGrey16},
+        {kColourModelGreyAlpha, kPixelFormatAlphaGrey16},
+        {kColourModelRGB, kPixelFormatRGB48},
+        {kColourModelBGR, kPixelFormatRGB48},
+        {kColourModelARGB, kPixelFormatARGB64},
+        {kColourModelCMYK, kPixelFormatCMYK64},
         {static_cast<ColourModel>(8), kPixelFormatRGB24},
     };
     for (const Case& c : cases)

@@ -92,18 +92,30 @@ TEST(InterpolationKernelsTest, ValuesAtChosenDistances) {
         double expected;
     };
     const Case cases[] = {
-        {&kNearestNeighbourKernel, -0.5, 1.0},      {&kNearestNeighbourKernel, 0.5, 0.0},
-        {&kNearestNeighbourKernel, 0.4999, 1.0},    {&kBilinearKernel, 0.25, 0.75},
-        {&kBilinearKernel, -1.0, 0.0},              {&kHermiteKernel, 0.5, 0.5},
-        {&kBellKernel, 0.0, 0.75},                  {&kBellKernel, 1.0, 0.125},
-        {&kBellKernel, 1.5, 0.0},                   {&kMitchellKernel, 0.0, 16.0 / 18},
-        {&kMitchellKernel, 1.0, 1.0 / 18},          {&kMitchellKernel, 2.0, 0.0},
-        {&kCatmullRomKernel, 0.0, 1.0},             {&kCatmullRomKernel, 1.0, 0.0},
-        {&kCatmullRomKernel, 0.25, 0.8671875},      {&kCatmullRomKernel, 1.25, -0.0703125},
-        {&kBSplineKernel, 0.0, 2.0 / 3},            {&kBSplineKernel, 1.0, 1.0 / 6},
-        {&kBicubicKernel, 0.0, 1.0},                {&kBicubicKernel, 1.0, 0.0},
-        {&kBicubicKernel, 0.5, 0.5625},             {&kBicubicKernel, 1.5, -0.0625},
-        {&kLanczosKernel, 0.0, 1.0},                {&kLanczosKernel, 3.0, 0.0},
+        {&kNearestNeighbourKernel, -0.5, 1.0},
+        {&kNearestNeighbourKernel, 0.5, 0.0},
+        {&kNearestNeighbourKernel, 0.4999, 1.0},
+        {&kBilinearKernel, 0.25, 0.75},
+        {&kBilinearKernel, -1.0, 0.0},
+        {&kHermiteKernel, 0.5, 0.5},
+        {&kBellKernel, 0.0, 0.75},
+        {&kBellKernel, 1.0, 0.125},
+        {&kBellKernel, 1.5, 0.0},
+        {&kMitchellKernel, 0.0, 16.0 / 18},
+        {&kMitchellKernel, 1.0, 1.0 / 18},
+        {&kMitchellKernel, 2.0, 0.0},
+        {&kCatmullRomKernel, 0.0, 1.0},
+        {&kCatmullRomKernel, 1.0, 0.0},
+        {&kCatmullRomKernel, 0.25, 0.8671875},
+        {&kCatmullRomKernel, 1.25, -0.0703125},
+        {&kBSplineKernel, 0.0, 2.0 / 3},
+        {&kBSplineKernel, 1.0, 1.0 / 6},
+        {&kBicubicKernel, 0.0, 1.0},
+        {&kBicubicKernel, 1.0, 0.0},
+        {&kBicubicKernel, 0.5, 0.5625},
+        {&kBicubicKernel, 1.5, -0.0625},
+        {&kLanczosKernel, 0.0, 1.0},
+        {&kLanczosKernel, 3.0, 0.0},
         {&kLanczosKernel, 3.0001, 0.0},
     };
     for (const Case& c : cases)
@@ -121,9 +133,8 @@ TEST(InterpolationKernelsTest, AllButNearestNeighbourAreSymmetric) {
 }
 
 TEST(InterpolationKernelsTest, InterpolatingKernelsAreOneAtTheirPixelAndZeroAtTheOthers) {
-    for (const InterpolationKernel* kernel :
-         {&kNearestNeighbourKernel, &kBilinearKernel, &kHermiteKernel, &kCatmullRomKernel, &kBicubicKernel,
-          &kLanczosKernel}) {
+    for (const InterpolationKernel* kernel : {&kNearestNeighbourKernel, &kBilinearKernel, &kHermiteKernel,
+                                              &kCatmullRomKernel, &kBicubicKernel, &kLanczosKernel}) {
         EXPECT_EQ(kernel->value(0.0), 1.0) << kernel->key;
         for (int n : {-3, -2, -1, 1, 2, 3})
             EXPECT_NEAR(kernel->value(n), 0.0, 1e-16) << kernel->key << " at " << n;

@@ -48,7 +48,8 @@ TEST(KernelFiltersTest, OnlyThreeNamesFollowTheInterfaceLanguage) {
     for (const auto& method : methods)
         names.push_back(method->GetDisplayName());
     SetCurrentLanguage(previous);
-    EXPECT_EQ(names[0], wxString::FromUTF8("N\xc3\xa4" "chster Nachbar"));
+    EXPECT_EQ(names[0], wxString::FromUTF8("N\xc3\xa4"
+                                           "chster Nachbar"));
     EXPECT_EQ(names[7], "Bikubisch");
     for (std::size_t i : {1u, 2u, 3u, 4u, 5u, 6u, 8u})  // Bilinear is "Bilinear" in German too
         EXPECT_EQ(names[i], GetInterpolationKernels()[i]->displayName);

@@ -10,8 +10,11 @@
 class MemoryRowIO : public FilterRowIO {
 public:
     MemoryRowIO(PixelFormat format, std::uint32_t width, std::uint32_t height)
-        : format_(format), width_(width), height_(height),
-          stride_(static_cast<std::size_t>(RowStride(PixelFormatBits(format), width))), bytes_(stride_ * height) {
+        : format_(format),
+          width_(width),
+          height_(height),
+          stride_(static_cast<std::size_t>(RowStride(PixelFormatBits(format), width))),
+          bytes_(stride_ * height) {
         Bind(nullptr, height);
     }
 

@@ -48,12 +48,11 @@ TEST(MethodSettingValueTest, EqualityIgnoresTheNumbersOfValuesOutOfEffect) {
         bool equal;
     };
     const Case cases[] = {
-        {0, 1.0f, 0, 7.0f, true},   // both out of effect
-        {1, 2.0f, 1, 2.0f, true},   // same flag and number
+        {0, 1.0f, 0, 7.0f, true},  // both out of effect
+        {1, 2.0f, 1, 2.0f, true},  // same flag and number
         {1, 2.0f, 1, 2.5f, false},  // numbers differ
         {1, 2.0f, 0, 2.0f, false},  // defined against undefined
-        {0, 2.0f, 1, 2.0f, false},
-        {2, 2.0f, 1, 2.0f, false},  // mixed against defined
+        {0, 2.0f, 1, 2.0f, false}, {2, 2.0f, 1, 2.0f, false},  // mixed against defined
     };
     for (const Case& c : cases) {
         const ovMethodSettingValue a(&kValueInfo, c.a, c.flagA), b(&kValueInfo, c.b, c.flagB);
@@ -90,7 +89,7 @@ TEST(MethodSettingsTest, BoolValueTruncatesTowardZero) {
         std::uint8_t defined;
         bool expected;
     };
-    const Case cases[] = {{0.9f, 1, false}, {1.0f, 1, true}, {1.7f, 1, true},
+    const Case cases[] = {{0.9f, 1, false}, {1.0f, 1, true},  {1.7f, 1, true},
                           {2.0f, 1, false}, {1.0f, 0, false}, {-1.0f, 1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(OneValue(c.value, c.defined)->GetBoolValue(0), c.expected) << c.value << " " << int(c.defined);

@@ -45,8 +45,14 @@ TEST(ScanLineCacheTest, MovesReadOnlyTheLinesTheBandDidNotHold) {
     // A band of 4 lines moved about: the same line reads nothing, one down reads the new last line, one up
     // the new first line, a move by 4 or more reads all.
     const Step steps[] = {
-        {10, {10, 11, 12, 13}}, {10, {}},         {11, {14}},           {10, {10}},
-        {8, {8, 9}},            {12, {12, 13, 14, 15}}, {8, {8, 9, 10, 11}}, {-2, {-2, -1, 0, 1}},
+        {10, {10, 11, 12, 13}},
+        {10, {}},
+        {11, {14}},
+        {10, {10}},
+        {8, {8, 9}},
+        {12, {12, 13, 14, 15}},
+        {8, {8, 9, 10, 11}},
+        {-2, {-2, -1, 0, 1}},
     };
     CountingCache cache;
     for (const Step& step : steps) {

@@ -100,10 +100,10 @@ TEST(UnsharpMaskTest, StagesThatDoNotSharpenPassRowsThroughAtOnce) {
         PixelFormat workingType;
     };
     const Case cases[] = {
-        {{0.009, 2.0}, 6, kPixelFormatRGB48},     // intensity below 0.01
-        {{1.0, 0.009}, 6, kPixelFormatRGB48},     // radius below 0.01
-        {{0.75, 1.875}, 2, kPixelFormatRGB48},    // r = 2 and the target not taller
-        {{0.75, 1.875}, 6, kPixelFormatRGB24},    // no 16-bit samples to sharpen
+        {{0.009, 2.0}, 6, kPixelFormatRGB48},  // intensity below 0.01
+        {{1.0, 0.009}, 6, kPixelFormatRGB48},  // radius below 0.01
+        {{0.75, 1.875}, 2, kPixelFormatRGB48},  // r = 2 and the target not taller
+        {{0.75, 1.875}, 6, kPixelFormatRGB24},  // no 16-bit samples to sharpen
     };
     for (const Case& c : cases) {
         const Image image = RandomImage(4, static_cast<std::uint32_t>(c.height), 7);
@@ -122,11 +122,11 @@ TEST(UnsharpMaskTest, KernelMethodDefaultsGiveAFiveByFiveKernelThatAddsUpTo4096)
     EXPECT_TRUE(sharpen.IsActive());
     EXPECT_EQ(sharpen.GetKernelRadius(), 2);
     const std::vector<std::int32_t> expected = {
-        0,   -11,  -27,  -11, 0,    //
+        0,   -11,  -27,  -11,  0,  //
         -11, -151, -355, -151, -11,  //
         -27, -355, 6316, -355, -27,  //
         -11, -151, -355, -151, -11,  //
-        0,   -11,  -27,  -11, 0,
+        0,   -11,  -27,  -11,  0,
     };
     EXPECT_EQ(sharpen.GetKernel(), expected);
     EXPECT_EQ(std::accumulate(expected.begin(), expected.end(), 0), 4096);
@@ -161,15 +161,15 @@ TEST(UnsharpMaskTest, ResultIsTheClampedConvolutionWrittenInOrder) {
         {{1.5, 0.8}, 1, 5, 2},
         {{0.75, 1.875}, 2, 6, 3},
         {{2.0, 3.0}, 3, 8, 11},
-        {{0.75, 1.875}, 2, 43, 5},                           // 129 samples
-        {{0.75, 1.875}, 2, 87, 6},                           // 261 samples
-        {{5.0, 10.0}, 10, 45, 13},                           // 135 samples, 441 weights
-        {{1.5, 0.8}, 1, 1, 3, kPixelFormatGrey16},           // a single sample
+        {{0.75, 1.875}, 2, 43, 5},  // 129 samples
+        {{0.75, 1.875}, 2, 87, 6},  // 261 samples
+        {{5.0, 10.0}, 10, 45, 13},  // 135 samples, 441 weights
+        {{1.5, 0.8}, 1, 1, 3, kPixelFormatGrey16},  // a single sample
         {{0.75, 1.875}, 2, 127, 4, kPixelFormatGrey16},
         {{3.75, 2.5}, 3, 257, 7, kPixelFormatGrey16},
         {{0.75, 1.875}, 2, 65, 5, kPixelFormatAlphaGrey16},  // 130 samples
-        {{0.75, 1.875}, 2, 9, 5, kPixelFormatARGB64},        // 36 samples
-        {{2.0, 3.0}, 3, 67, 8, kPixelFormatARGB64},          // 268 samples
+        {{0.75, 1.875}, 2, 9, 5, kPixelFormatARGB64},  // 36 samples
+        {{2.0, 3.0}, 3, 67, 8, kPixelFormatARGB64},  // 268 samples
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << int{c.format} << " width " << c.width << " height "
@@ -199,7 +199,7 @@ TEST(UnsharpMaskTest, EdgesOvershootOnlyWithinTheLimits) {
     const Image edge(8, row);
     auto sink = Sharpen(edge, width, {3.75, 2.5});
     const Image result = TargetOf(*sink, width, edge.size());
-    const std::uint16_t lowest = (3276 * 1000) >> 12;                  // 80% of the dark side
+    const std::uint16_t lowest = (3276 * 1000) >> 12;  // 80% of the dark side
     const std::uint16_t highest = (65535 * 820 + 3276 * 60000) >> 12;  // 20% of the headroom above the bright
     std::uint16_t darkest = 65535, brightest = 0;
     for (const auto& samples : result)

@@ -72,8 +72,7 @@ constexpr std::uint64_t kHeadroom = std::uint64_t{96} << 20;
     OneThreadJob job;
     const rlimit limit{AddressSpaceInUse() + kHeadroom, RLIM_INFINITY};
     setrlimit(RLIMIT_AS, &limit);
-    filter->Process(source, FloatRect(0, 0, 600, 5), sink, IntRect(0, 0, kTargetWidth, kTargetHeight), job, false,
-                    0);
+    filter->Process(source, FloatRect(0, 0, 600, 5), sink, IntRect(0, 0, kTargetWidth, kTargetHeight), job, false, 0);
     std::_Exit(filter->LastRunFailed() ? 0 : 1);
 }
 

@@ -18,9 +18,7 @@ ImageHandle MakeImage(int width, int height) {
 }
 
 // 2048 x 1024 x 3 bytes.
-ImageHandle SixMiBImage() {
-    return MakeImage(2048, 1024);
-}
+ImageHandle SixMiBImage() { return MakeImage(2048, 1024); }
 
 class ImageCacheTest : public ::testing::Test {
 protected:

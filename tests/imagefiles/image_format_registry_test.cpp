@@ -18,13 +18,9 @@ protected:
     void TearDown() override { ImageFormatRegistry::UnregisterAll(); }
 };
 
-std::string Text(const Str& s) {
-    return s.c_str() ? s.c_str() : "";
-}
+std::string Text(const Str& s) { return s.c_str() ? s.c_str() : ""; }
 
-const char* NameOf(const ImageFormat* format) {
-    return format ? format->GetName() : "(none)";
-}
+const char* NameOf(const ImageFormat* format) { return format ? format->GetName() : "(none)"; }
 
 TEST(ImageFormat, DescriptorTexts) {
     RegisterProgramTestFormats();
@@ -68,11 +64,11 @@ TEST_F(ImageFormatRegistryTest, FindByExtension) {
 }
 
 TEST_F(ImageFormatRegistryTest, OpenFilterListsEveryVisibleFormat) {
-    const std::string all = "*.tif;*.tiff;*.png;*.ping;*.jpg;*.jpeg;*.jpe;*.jfif;*.jif;*.bmp;*.dib;*.tga;*.targa;"
-                            "*.tpic;*.vda;*.icb;*.vst;*.gif";
+    const std::string all =
+        "*.tif;*.tiff;*.png;*.ping;*.jpg;*.jpeg;*.jpe;*.jfif;*.jif;*.bmp;*.dib;*.tga;*.targa;"
+        "*.tpic;*.vda;*.icb;*.vst;*.gif";
     const std::string filter = Text(ImageFormatRegistry::GetOpenFilter());
-    EXPECT_EQ(filter.rfind("All Formats (" + all + ")|" + all + "|TIFF - Tagged Image File Format (", 0), 0u)
-        << filter;
+    EXPECT_EQ(filter.rfind("All Formats (" + all + ")|" + all + "|TIFF - Tagged Image File Format (", 0), 0u) << filter;
     const std::string end = "|GIF - Graphics Interchange Format (*.gif)|*.gif|All Files (*.*)|*.*";
     ASSERT_GE(filter.size(), end.size());
     EXPECT_EQ(filter.substr(filter.size() - end.size()), end);

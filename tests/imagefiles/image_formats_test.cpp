@@ -12,9 +12,12 @@ namespace {
 // The formats the program has are registered in their order, the hidden one last.
 TEST(RegisterImageFormats, RegistersTheProgramsFormatsInOrder) {
     RegisterImageFormats();
-    const std::vector<std::string> order{"TIFF - Tagged Image File Format", "PNG - Portable Network Graphics",
-                                         "JPEG - JFIF Compliant",           "BMP - Windows Bitmap",
-                                         "TGA - Truevision Targa",          "GIF - Graphics Interchange Format",
+    const std::vector<std::string> order{"TIFF - Tagged Image File Format",
+                                         "PNG - Portable Network Graphics",
+                                         "JPEG - JFIF Compliant",
+                                         "BMP - Windows Bitmap",
+                                         "TGA - Truevision Targa",
+                                         "GIF - Graphics Interchange Format",
                                          "QorImage"};
     ASSERT_GT(ImageFormatRegistry::GetCount(), 0u);
     std::size_t next = 0;

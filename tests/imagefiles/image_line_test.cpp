@@ -18,10 +18,10 @@ TEST(ImageLine, ByteCountIsUnpadded) {
         PixelFormat type;
         std::size_t bytes;
     };
-    for (const Case& c : {Case{9, kPixelFormatPaletted1, 2}, Case{3, kPixelFormatBGR24, 9},
-                          Case{8, kPixelFormatPaletted1, 1}, Case{3, kPixelFormatPaletted4, 2},
-                          Case{5, kPixelFormatGrey2, 2}, Case{2, kPixelFormatBGR48, 12}, Case{0, kPixelFormatARGB32, 0},
-                          Case{0xFFFFFFFFu, kPixelFormatARGB64, std::size_t{0xFFFFFFFFu} * 8}}) {
+    for (const Case& c :
+         {Case{9, kPixelFormatPaletted1, 2}, Case{3, kPixelFormatBGR24, 9}, Case{8, kPixelFormatPaletted1, 1},
+          Case{3, kPixelFormatPaletted4, 2}, Case{5, kPixelFormatGrey2, 2}, Case{2, kPixelFormatBGR48, 12},
+          Case{0, kPixelFormatARGB32, 0}, Case{0xFFFFFFFFu, kPixelFormatARGB64, std::size_t{0xFFFFFFFFu} * 8}}) {
         EXPECT_EQ(ImageLine::ByteCount(c.width, c.type), c.bytes) << c.width << " px of type " << int{c.type};
     }
     const ImageLine line(4, kPixelFormatGrey8);

@@ -8,12 +8,12 @@
 #include <vector>
 #include <wx/log.h>
 
-#include "tests/imagefiles/codecs/gif_test_decode.h"
-#include "tests/imagefiles/codecs/gif_test_file.h"
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/gif_format.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
+#include "tests/imagefiles/codecs/gif_test_decode.h"
+#include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 
 using gif_test::Bytes;
@@ -87,11 +87,10 @@ TEST_F(ImageLoading, APalettedFileLoadsAsTwentyFourBitRgbWithUnpaddedRows) {
 }
 
 TEST_F(ImageLoading, TheRequestedPixelTypeIsUsedAndPalettedRequestsBecomeRgb) {
-    for (const auto& [requested, loaded] : {std::pair{kPixelFormatRGB32, kPixelFormatRGB32},
-                                            std::pair{kPixelFormatBGR24, kPixelFormatBGR24},
-                                            std::pair{kPixelFormatARGB64, kPixelFormatARGB64},
-                                            std::pair{kPixelFormatPaletted8, kPixelFormatRGB24},
-                                            std::pair{kPixelFormatPaletted1, kPixelFormatRGB24}}) {
+    for (const auto& [requested, loaded] :
+         {std::pair{kPixelFormatRGB32, kPixelFormatRGB32}, std::pair{kPixelFormatBGR24, kPixelFormatBGR24},
+          std::pair{kPixelFormatARGB64, kPixelFormatARGB64}, std::pair{kPixelFormatPaletted8, kPixelFormatRGB24},
+          std::pair{kPixelFormatPaletted1, kPixelFormatRGB24}}) {
         const ImageHandle image = Load(m_gif.file, requested);
         ASSERT_TRUE(image.IsOk()) << int{requested};
         EXPECT_EQ(image.GetPixelType(), loaded);

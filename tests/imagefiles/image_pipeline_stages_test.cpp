@@ -3,7 +3,6 @@
 // stop ends its thread within a row.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -17,24 +16,12 @@
 #include "imagefiles/image_write_behind.h"
 #include "imagefiles/image_writer.h"
 #include "tests/imagefiles/test_image_formats.h"
+#include "tests/support/process_threads.h"
 
 namespace {
 
 constexpr std::uint32_t kWidth = 37;
 constexpr std::uint32_t kHeight = 300;
-
-// The threads of this process. A thread is started and joined first, so that a helper thread the process
-// starts with its first one (ThreadSanitizer's) is counted before and after alike.
-int ThreadCount() {
-    std::thread([] {}).join();
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
-}
 
 std::vector<std::uint8_t> Rows(std::uint32_t height) {
     std::vector<std::uint8_t> rows(std::size_t{kWidth} * 3 * height);
@@ -81,7 +68,7 @@ TEST_F(ImagePipelineStagesTest, ReadAheadGivesTheRowsOfAWholeLoadInEveryType) {
 }
 
 TEST_F(ImagePipelineStagesTest, ReadAheadOfADamagedFileFailsAfterItsLastGoodRow) {
-    const int before = ThreadCount();
+    const int before = ProcessThreadCount();
     // Two rows and a bit missing: the last full row is kHeight - 3.
     std::unique_ptr<ImageReadAhead> load =
         ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight, kWidth * 3 * 2 + 5)), kPixelFormatNone, {});
@@ -90,14 +77,14 @@ TEST_F(ImagePipelineStagesTest, ReadAheadOfADamagedFileFailsAfterItsLastGoodRow)
     EXPECT_FALSE(load->WaitForRow(kHeight - 1, {}));
     EXPECT_FALSE(load->Finish());
     EXPECT_TRUE(load->Failed());
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ProcessThreadCount(), before);
     // Nothing decodes at all: no load.
     EXPECT_FALSE(
         ImageReadAhead::Start(TestStream::OpenOwned(std::make_shared<TestStreamState>()), kPixelFormatNone, {}));
 }
 
 TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsStopped) {
-    const int before = ThreadCount();
+    const int before = ProcessThreadCount();
     std::atomic<bool> keepGoing{true};
     std::atomic<int> rowsAsked{0};
     std::unique_ptr<ImageReadAhead> load =
@@ -116,11 +103,11 @@ TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsS
     EXPECT_FALSE(load->Finish());
     EXPECT_FALSE(load->Failed());
     EXPECT_FALSE(load->WaitForRow(kHeight - 1, {}));
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ProcessThreadCount(), before);
     // Dropped part way, a load stops and takes its thread with it.
     load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight)), kPixelFormatNone, {});
     load.reset();
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ProcessThreadCount(), before);
 }
 
 // A raw writer over a test stream, begun on a kWidth x height 24-bit image.
@@ -151,7 +138,7 @@ std::uint32_t QueueRows(ImageWriteBehind& queue, std::uint32_t height) {
 }
 
 TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
-    const int before = ThreadCount();
+    const int before = ProcessThreadCount();
     for (const std::size_t lines : {1u, 4u, 16u}) {
         SCOPED_TRACE(lines);
         BegunWriter direct(kHeight);
@@ -171,11 +158,11 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
         ASSERT_TRUE(behind.writer->Finish());
         EXPECT_EQ(behind.state->bytes, direct.state->bytes);
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ProcessThreadCount(), before);
 }
 
 TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows) {
-    const int before = ThreadCount();
+    const int before = ProcessThreadCount();
     BegunWriter behind(kHeight);
     std::unique_ptr<ImageWriteBehind> queue = ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, {});
     ASSERT_TRUE(queue);
@@ -184,11 +171,11 @@ TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows)
     EXPECT_LT(QueueRows(*queue, kHeight), kHeight);
     EXPECT_FALSE(queue->Finish());
     EXPECT_LT(behind.writer->GetRow(), kHeight);
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ProcessThreadCount(), before);
 }
 
 TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) {
-    const int before = ThreadCount();
+    const int before = ProcessThreadCount();
     for (const bool byStop : {false, true}) {
         SCOPED_TRACE(byStop);
         BegunWriter behind(kHeight);
@@ -226,7 +213,7 @@ TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) 
         EXPECT_EQ(queue->NextLine({}), nullptr);
         queue.reset();
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(ProcessThreadCount(), before);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(ImageMemoryLimit, SizesAreComputedWithoutWrapping) {
     EXPECT_EQ(DecodedImageBytes(9, 2, kPixelFormatPaletted1), 4u);
     EXPECT_EQ(DecodedImageBytes(65500, 65500, kPixelFormatARGB64), std::uint64_t{65500} * 65500 * 8);
     EXPECT_EQ(GetImageMemoryLimit(), kDefaultImageMemoryLimit);
-    EXPECT_TRUE(ImageFitsMemoryLimit(32768, 32768, kPixelFormatARGB32));   // exactly 4 GiB
+    EXPECT_TRUE(ImageFitsMemoryLimit(32768, 32768, kPixelFormatARGB32));  // exactly 4 GiB
     EXPECT_FALSE(ImageFitsMemoryLimit(32768, 32769, kPixelFormatARGB32));
 }
 

@@ -66,8 +66,8 @@ TEST_F(ImageWriterTest, SmallFormatsRefuseSidesOver65500) {
         bool largeImages;
         bool accepted;
     };
-    for (const Case& c : {Case{65500, 65500, false, true}, Case{65501, 1, false, false},
-                          Case{1, 65501, false, false}, Case{65501, 65501, true, true}}) {
+    for (const Case& c : {Case{65500, 65500, false, true}, Case{65501, 1, false, false}, Case{1, 65501, false, false},
+                          Case{65501, 65501, true, true}}) {
         state = std::make_shared<TestStreamState>();
         ReportImageMessage(kImageReportNote, "");
         EXPECT_EQ(Begin(c.width, c.height, kPixelFormatGrey8, c.largeImages), c.accepted) << c.width << "x" << c.height;

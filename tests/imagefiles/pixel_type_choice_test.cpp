@@ -48,9 +48,9 @@ TEST(ReorderPackedPixels, ReversesFieldsInsideEachByte) {
         bool invert;
         std::uint8_t out;
     };
-    for (const Case& c : {Case{0x1B, 2, false, 0xE4}, Case{0x1B, 2, true, 0x1B}, Case{0x01, 1, false, 0x80},
-                          Case{0xA5, 1, false, 0xA5}, Case{0x12, 4, false, 0x21}, Case{0x12, 4, true, 0xDE},
-                          Case{0x12, 8, false, 0x12}}) {
+    for (const Case& c :
+         {Case{0x1B, 2, false, 0xE4}, Case{0x1B, 2, true, 0x1B}, Case{0x01, 1, false, 0x80}, Case{0xA5, 1, false, 0xA5},
+          Case{0x12, 4, false, 0x21}, Case{0x12, 4, true, 0xDE}, Case{0x12, 8, false, 0x12}}) {
         std::uint8_t byte = c.in;
         ReorderPackedPixels(&byte, 1, c.bits, c.invert);
         EXPECT_EQ(byte, c.out) << std::hex << int{c.in} << " bits " << c.bits << " invert " << c.invert;

@@ -14,9 +14,9 @@ std::filesystem::path TestDataFolder(const char* name);
 bool MissingTestDataFails();
 
 // Ends the test: a failure under CI=true, else a skip.
-#define SKIP_OR_FAIL_WITHOUT_TEST_DATA(what)                                 \
-    do {                                                                     \
-        if (MissingTestDataFails())                                          \
-            FAIL() << "missing test data under CI=true: " << (what);         \
-        GTEST_SKIP() << "no test data: " << (what);                          \
+#define SKIP_OR_FAIL_WITHOUT_TEST_DATA(what)                         \
+    do {                                                             \
+        if (MissingTestDataFails())                                  \
+            FAIL() << "missing test data under CI=true: " << (what); \
+        GTEST_SKIP() << "no test data: " << (what);                  \
     } while (false)

@@ -8,9 +8,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 
-Stream* TestStream::Open(std::shared_ptr<TestStreamState> state) {
-    return new TestStream(std::move(state));
-}
+Stream* TestStream::Open(std::shared_ptr<TestStreamState> state) { return new TestStream(std::move(state)); }
 
 void TestStream::Release() {
     m_state->released = true;
@@ -179,9 +177,9 @@ const std::vector<TestFormatSpec>& ProgramFormatSpecs() {
 }
 
 void RegisterProgramTestFormats() {
-    for (ImageFormatFactory factory : {&CreateProgramTestFormat<0>, &CreateProgramTestFormat<1>,
-                                       &CreateProgramTestFormat<2>, &CreateProgramTestFormat<3>,
-                                       &CreateProgramTestFormat<4>, &CreateProgramTestFormat<5>})
+    for (ImageFormatFactory factory :
+         {&CreateProgramTestFormat<0>, &CreateProgramTestFormat<1>, &CreateProgramTestFormat<2>,
+          &CreateProgramTestFormat<3>, &CreateProgramTestFormat<4>, &CreateProgramTestFormat<5>})
         ImageFormatRegistry::Register(factory);
     ImageFormatRegistry::Register(&CreateQorImageFormat);
 }
@@ -193,9 +191,7 @@ std::vector<std::uint8_t> MakeRawFile(const char* magic, const ImageHeader& head
     return file;
 }
 
-std::unique_ptr<ImageReader> CreateRawReader(const char* magic) {
-    return std::make_unique<RawReader>(magic);
-}
+std::unique_ptr<ImageReader> CreateRawReader(const char* magic) { return std::make_unique<RawReader>(magic); }
 
 std::unique_ptr<ImageWriter> CreateRawWriter(const char* magic, std::vector<PixelFormat> types, bool largeImages,
                                              bool endFails) {

@@ -27,9 +27,7 @@ class TestStream final : public Stream {
 public:
     // A stream over shared state; released by its owner.
     static Stream* Open(std::shared_ptr<TestStreamState> state);
-    static StreamPtr OpenOwned(std::shared_ptr<TestStreamState> state) {
-        return StreamPtr(Open(std::move(state)));
-    }
+    static StreamPtr OpenOwned(std::shared_ptr<TestStreamState> state) { return StreamPtr(Open(std::move(state))); }
 
     void Release() override;
     std::size_t Read(void* buffer, std::size_t n) override;
@@ -68,5 +66,5 @@ std::vector<std::uint8_t> MakeRawFile(const char* magic, const ImageHeader& head
 // A reader of the raw file with the given magic (the whole of a test format's reading side).
 std::unique_ptr<ImageReader> CreateRawReader(const char* magic);
 // A writer of the raw file with the given stored types; it fails its end when endFails is set.
-std::unique_ptr<ImageWriter> CreateRawWriter(const char* magic, std::vector<PixelFormat> types,
-                                             bool largeImages = true, bool endFails = false);
+std::unique_ptr<ImageWriter> CreateRawWriter(const char* magic, std::vector<PixelFormat> types, bool largeImages = true,
+                                             bool endFails = false);

@@ -1,32 +1,32 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <wx/cmdproc.h>
-#include <wx/filehistory.h>
-#include <wx/fileconf.h>
-#include <wx/menu.h>
 #include <wx/button.h>
+#include <wx/cmdproc.h>
 #include <wx/dialog.h>
+#include <wx/fileconf.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include "app/batch_view.h"
 #include "app/core/batch_menu_states.h"
 #include "app/core/main_commands.h"
+#include "app/core/prompt.h"
 #include "app/core/toolbar_mode.h"
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
 #include "app/main_frame_parts.h"
 #include "documents/batch_doc.h"
 #include "documents/filter_doc.h"
-#include "foundation/settings/app_setting_keys.h"
-#include "foundation/settings/config_scope.h"
-#include "imagefiles/temp_folder.h"
-#include "app/core/prompt.h"
 #include "foundation/base/file_stream.h"
 #include "foundation/base/stream.h"
+#include "foundation/settings/app_setting_keys.h"
+#include "foundation/settings/config_scope.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/temp_folder.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
@@ -36,13 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CorvaneApp& App() {
-    return wxGetApp();
-}
+CorvaneApp& App() { return wxGetApp(); }
 
-MainFrame& Frame() {
-    return *App().GetMainFrame();
-}
+MainFrame& Frame() { return *App().GetMainFrame(); }
 
 // Copies of the example image under other names: the window opens them like any image.
 class MainWindowTest : public testing::Test {
@@ -259,7 +255,8 @@ TEST_F(MainWindowTest, ABatchFileOpensAsABatchWhereverItComesFrom) {
         const char* way;
         std::function<void()> open;
     } ways[] = {
-        {"dropped", [path] {
+        {"dropped",
+         [path] {
              FrameDropTarget target(&Frame());
              target.OnDropFiles(0, 0, wxArrayString(1, &path));
          }},

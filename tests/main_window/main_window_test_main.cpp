@@ -3,6 +3,4 @@
 // (support/app_gui/real_app_start.h).
 #include "support/app_gui/real_app_start.h"
 
-int main(int argc, char** argv) {
-    return RunTestsInRealApplication(argc, argv);
-}
+int main(int argc, char** argv) { return RunTestsInRealApplication(argc, argv); }

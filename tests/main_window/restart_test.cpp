@@ -15,20 +15,16 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/languages_menu.h"
 #include "foundation/settings/app_setting_keys.h"
+#include "main_window/process_step.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
-#include "main_window/process_step.h"
 
 namespace {
 
-int BatchMenuId(BatchMenuItem item) {
-    return static_cast<int>(CmdFirstBatch) + item;
-}
+int BatchMenuId(BatchMenuItem item) { return static_cast<int>(CmdFirstBatch) + item; }
 
-wxString BatchPath() {
-    return wxString::FromUTF8(std::getenv("ORVALE_TEST_HOME")) + "/holiday.ovb";
-}
+wxString BatchPath() { return wxString::FromUTF8(std::getenv("ORVALE_TEST_HOME")) + "/holiday.ovb"; }
 
 // Started with --batch: German is chosen, the example image shown since the start joins the batch, the batch
 // is saved under a name through Batch > Save As, and the program quits through its menu.

@@ -15,17 +15,15 @@
 #include "documents/batch_doc.h"
 #include "documents/filter_doc.h"
 #include "foundation/settings/config_scope.h"
+#include "main_window/process_step.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
-#include "main_window/process_step.h"
 
 namespace {
 
 // The file the first run was given as "sub/photo.png", from the working folder both runs start in.
-wxString GivenPhoto() {
-    return wxString::FromUTF8((std::filesystem::current_path() / "sub" / "photo.png").c_str());
-}
+wxString GivenPhoto() { return wxString::FromUTF8((std::filesystem::current_path() / "sub" / "photo.png").c_str()); }
 
 TEST(GivenFileTest, FirstRunOpensTheRelativePathInsteadOfTheExample) {
     if (!IsProcessStep("given-file-1"))

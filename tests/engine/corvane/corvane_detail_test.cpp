@@ -25,7 +25,7 @@ TEST_F(CorvaneDetail, GradientNoise) {
         std::int64_t u, v;
         std::int32_t noise;
     } cases[] = {
-        {0, 0, 0},                   // on the lattice
+        {0, 0, 0},  // on the lattice
         {5 * 16384, -3 * 16384, 0},  // anywhere on it
         // d00 = fu, d10 = fu - 1 (in Q14); weights (1 - fu) and ramp(fu) along u: 3072 - 1800.
         {4096, 0, 1272},
@@ -40,7 +40,7 @@ TEST_F(CorvaneDetail, GradientNoise) {
 TEST_F(CorvaneDetail, ReduceAveragesAndExpandKeepsTextureButNotEdges) {
     CorvanePixelPlane fine(4, 2);
     CorvanePixelPlane coarse(2, 1);
-    const std::uint8_t left[4] = {10, 12, 14, 16};   // 2 x 2 block: 10 12 / 14 16
+    const std::uint8_t left[4] = {10, 12, 14, 16};  // 2 x 2 block: 10 12 / 14 16
     const std::uint8_t right[4] = {0, 200, 0, 200};  // an edge
     for (int i = 0; i < 4; ++i) {
         fine.Pixel(i % 2, i / 2)[1] = left[i];

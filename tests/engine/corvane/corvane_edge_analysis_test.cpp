@@ -78,11 +78,11 @@ TEST_F(CorvaneEdgeAnalysis, WindowCountsANeighbourByItsRadialWeight) {
         std::int32_t dx, dy;
         std::uint8_t high;
     } cases[] = {
-        {"distance 1", 0.2304f, 1, 0, 76},        // 12609 * 100 >> 14
-        {"distance 2", 0.2304f, 0, 2, 53},        // 8834 * 100 >> 14
+        {"distance 1", 0.2304f, 1, 0, 76},  // 12609 * 100 >> 14
+        {"distance 2", 0.2304f, 0, 2, 53},  // 8834 * 100 >> 14
         {"distance sqrt 8", 0.2304f, -2, 2, 34},  // 5707 * 100 >> 14
-        {"sensitivity 0", 1.0f, 1, 0, 0},         // only the centre counts
-        {"sensitivity 100", 0.0f, 2, 2, 100},     // the whole window counts fully
+        {"sensitivity 0", 1.0f, 1, 0, 0},  // only the centre counts
+        {"sensitivity 100", 0.0f, 2, 2, 100},  // the whole window counts fully
     };
     for (const auto& c : cases) {
         GreyEngine grey(c.falloff);
@@ -144,7 +144,7 @@ TEST_F(CorvaneEdgeAnalysis, AdaptBlendsFromTheSharpSumToTheSmoothOne) {
     } cases[] = {
         // An empty range (lo = hi) leaves the blend as it is.
         {"no edge: all Lanczos", 100, 200, 0, 0, 0, 100},
-        {"a quarter of the way", 100, 200, 64, 0, 0, 125},      // (25600 + 6400) >> 8
+        {"a quarter of the way", 100, 200, 64, 0, 0, 125},  // (25600 + 6400) >> 8
         {"strongest edge: nearly all B-spline", 100, 200, 255, 0, 0, 199},
         {"downwards", 200, 100, 128, 0, 0, 150},
         // The blend 125 lies near the top of 0 .. 128: at edge 64 (0.79 of a ramp step) it moves up to 127.

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::vector<std::int32_t> Values(const KernelMatrix& m) {
-    return m.Values();
-}
+std::vector<std::int32_t> Values(const KernelMatrix& m) { return m.Values(); }
 
 TEST(KernelMatrix, MirrorAndRotate) {
     KernelMatrix m(3, 2);

@@ -21,8 +21,9 @@ struct HandOver {
     FilterCorvane::MyParams params;
 
     HandOver(MemoryRowIO& source_, const FloatRect& sourceRect, const IntRect& target)
-        : source(source_), sink(source_.GetPixelType(), static_cast<std::uint32_t>(target.width),
-                                static_cast<std::uint32_t>(target.height)),
+        : source(source_),
+          sink(source_.GetPixelType(), static_cast<std::uint32_t>(target.width),
+               static_cast<std::uint32_t>(target.height)),
           params(source_, sourceRect, stage, sink, target, job) {
         stage.Prepare(target, sink.GetWorkingPixelType());
     }

@@ -33,9 +33,9 @@ TEST_F(RegistryTest, TheTenMethodsInOrderWithCorvaneLastAndDefault) {
 
 TEST_F(RegistryTest, CorvanePresetsEndWithCustomMadeAndGenericGivesTheFirstValues) {
     RegisterResizeMethods();
-    const wxString names[] = {"Generic",          "Photo - Regular",    "Photo - Detailed",
-                              "Photo - Soft",     "Photo - Portrait",   "Photo - Grained",
-                              "Graphics - Regular", "Graphics - Strong Edges", "Text", "Custom-made"};
+    const wxString names[] = {
+        "Generic",         "Photo - Regular",    "Photo - Detailed",        "Photo - Soft", "Photo - Portrait",
+        "Photo - Grained", "Graphics - Regular", "Graphics - Strong Edges", "Text",         "Custom-made"};
     const Filter::PresetList& presets = Filter::GetPresets(GetDefaultFilterIndex());
     ASSERT_EQ(presets.size(), std::size(names));
     for (std::size_t i = 0; i < std::size(names); ++i)
@@ -140,8 +140,8 @@ TEST_F(CorvaneRunTest, SharpeningOnThreadsGivesTheRowsOfOneThread) {
         FillRandom(source, 3);
         const FloatRect sourceRect(0, 0, static_cast<float>(c.sourceWidth), static_cast<float>(c.sourceHeight));
         const auto run = [&](unsigned threads) {
-            auto sink = std::make_unique<RecordingRowIO>(c.format, c.target.x + c.target.width,
-                                                         c.target.y + c.target.height);
+            auto sink =
+                std::make_unique<RecordingRowIO>(c.format, c.target.x + c.target.width, c.target.y + c.target.height);
             UnsharpMaskPostProcess stage(*sink);
             stage.SetIntensity(1.5);
             stage.SetRadius(c.radius);

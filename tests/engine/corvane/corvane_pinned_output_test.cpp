@@ -108,42 +108,24 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
         PixelFormat format;
         std::uint64_t hash;
     } cases[] = {
-        {0, true, kPixelFormatRGB24, 0x3d97e4c013390ae6ull},
-        {0, true, kPixelFormatRGB48, 0xcb17d2ffa4d1651eull},
-        {0, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull},
-        {0, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
-        {1, true, kPixelFormatRGB24, 0x2d606065b8b1b091ull},
-        {1, true, kPixelFormatRGB48, 0x8912eff29857b78ull},
-        {1, false, kPixelFormatRGB24, 0xdb95cffcae8142a9ull},
-        {1, false, kPixelFormatRGB48, 0x5d55a6eaeae102f9ull},
-        {2, true, kPixelFormatRGB24, 0xd2b9a9395126c33aull},
-        {2, true, kPixelFormatRGB48, 0x9b1f8a4c0d6fe757ull},
-        {2, false, kPixelFormatRGB24, 0x909a39c32e098c5full},
-        {2, false, kPixelFormatRGB48, 0xb576004408a2d24cull},
-        {3, true, kPixelFormatRGB24, 0x89100667ea917e06ull},
-        {3, true, kPixelFormatRGB48, 0xf3dd17e4c40b6bfaull},
-        {3, false, kPixelFormatRGB24, 0x9c50a8288cf8fd46ull},
-        {3, false, kPixelFormatRGB48, 0x43399945a56a124eull},
-        {4, true, kPixelFormatRGB24, 0xa5f26cf817be1891ull},
-        {4, true, kPixelFormatRGB48, 0xb88a8b689be32b87ull},
-        {4, false, kPixelFormatRGB24, 0x11729daa70066fa1ull},
-        {4, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
-        {5, true, kPixelFormatRGB24, 0x13bf6886e1739e22ull},
-        {5, true, kPixelFormatRGB48, 0x6ed40efa53dcfb90ull},
-        {5, false, kPixelFormatRGB24, 0x4af5eeadc359ed23ull},
-        {5, false, kPixelFormatRGB48, 0xf1e1574f34370985ull},
-        {6, true, kPixelFormatRGB24, 0x824dbfe84f70da35ull},
-        {6, true, kPixelFormatRGB48, 0x5e7d2dbf46e56f54ull},
-        {6, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull},
-        {6, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
-        {7, true, kPixelFormatRGB24, 0x295c43cd44d26683ull},
-        {7, true, kPixelFormatRGB48, 0x1f19f43d8ac6a774ull},
-        {7, false, kPixelFormatRGB24, 0x11729daa70066fa1ull},
-        {7, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
-        {8, true, kPixelFormatRGB24, 0x6f121d690e1b6171ull},
-        {8, true, kPixelFormatRGB48, 0x8cb15095dba93ee7ull},
-        {8, false, kPixelFormatRGB24, 0x1a48c5b240b8d42full},
-        {8, false, kPixelFormatRGB48, 0x278d3c960bb146b3ull},
+        {0, true, kPixelFormatRGB24, 0x3d97e4c013390ae6ull},  {0, true, kPixelFormatRGB48, 0xcb17d2ffa4d1651eull},
+        {0, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull}, {0, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
+        {1, true, kPixelFormatRGB24, 0x2d606065b8b1b091ull},  {1, true, kPixelFormatRGB48, 0x8912eff29857b78ull},
+        {1, false, kPixelFormatRGB24, 0xdb95cffcae8142a9ull}, {1, false, kPixelFormatRGB48, 0x5d55a6eaeae102f9ull},
+        {2, true, kPixelFormatRGB24, 0xd2b9a9395126c33aull},  {2, true, kPixelFormatRGB48, 0x9b1f8a4c0d6fe757ull},
+        {2, false, kPixelFormatRGB24, 0x909a39c32e098c5full}, {2, false, kPixelFormatRGB48, 0xb576004408a2d24cull},
+        {3, true, kPixelFormatRGB24, 0x89100667ea917e06ull},  {3, true, kPixelFormatRGB48, 0xf3dd17e4c40b6bfaull},
+        {3, false, kPixelFormatRGB24, 0x9c50a8288cf8fd46ull}, {3, false, kPixelFormatRGB48, 0x43399945a56a124eull},
+        {4, true, kPixelFormatRGB24, 0xa5f26cf817be1891ull},  {4, true, kPixelFormatRGB48, 0xb88a8b689be32b87ull},
+        {4, false, kPixelFormatRGB24, 0x11729daa70066fa1ull}, {4, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
+        {5, true, kPixelFormatRGB24, 0x13bf6886e1739e22ull},  {5, true, kPixelFormatRGB48, 0x6ed40efa53dcfb90ull},
+        {5, false, kPixelFormatRGB24, 0x4af5eeadc359ed23ull}, {5, false, kPixelFormatRGB48, 0xf1e1574f34370985ull},
+        {6, true, kPixelFormatRGB24, 0x824dbfe84f70da35ull},  {6, true, kPixelFormatRGB48, 0x5e7d2dbf46e56f54ull},
+        {6, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull}, {6, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
+        {7, true, kPixelFormatRGB24, 0x295c43cd44d26683ull},  {7, true, kPixelFormatRGB48, 0x1f19f43d8ac6a774ull},
+        {7, false, kPixelFormatRGB24, 0x11729daa70066fa1ull}, {7, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
+        {8, true, kPixelFormatRGB24, 0x6f121d690e1b6171ull},  {8, true, kPixelFormatRGB48, 0x8cb15095dba93ee7ull},
+        {8, false, kPixelFormatRGB24, 0x1a48c5b240b8d42full}, {8, false, kPixelFormatRGB48, 0x278d3c960bb146b3ull},
     };
     ASSERT_EQ(std::size(cases), 9u * 2 * 2);
     for (const auto& c : cases) {
@@ -153,7 +135,7 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
         const Size size = c.enlarge ? kEnlarged : kReduced;
         const std::vector<std::uint8_t> one = Run(*corvane, c.format, size, 1);
         EXPECT_EQ(Hash(one), c.hash) << "{" << c.preset << ", " << c.enlarge << ", " << int{c.format} << ", 0x"
-                                      << std::hex << Hash(one) << "ull},";
+                                     << std::hex << Hash(one) << "ull},";
         EXPECT_EQ(Run(*corvane, c.format, size, 8), one) << "eight threads";
         static_cast<FilterCorvane&>(*corvane).SetScalarReference(true);
         EXPECT_EQ(Run(*corvane, c.format, size, 1), one) << "scalar reference";

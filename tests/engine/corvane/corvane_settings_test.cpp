@@ -153,8 +153,8 @@ TEST(CorvaneSettingsTest, EndsOfTheRangesAndTheDetailTruncation) {
         DerivedParams expected;
     };
     const Case cases[] = {
-        {2, 0, 100, {0, 0.0f, 0.0f, 0.0f, false}},    // 0.8 truncated; no edge weights; no falloff
-        {3, 100, 0, {1, 1.0f, 1.0f, 1.0f, false}},    // 1.2 truncated
+        {2, 0, 100, {0, 0.0f, 0.0f, 0.0f, false}},  // 0.8 truncated; no edge weights; no falloff
+        {3, 100, 0, {1, 1.0f, 1.0f, 1.0f, false}},  // 1.2 truncated
         {100, 50, 40, {40, 0.375f, 0.4936862f, 0.2304f, false}},
     };
     const CorvaneDefinitions defined;

@@ -17,7 +17,7 @@ using stream_test::Pattern;
 using stream_test::ProbeStream;
 
 constexpr std::size_t kWindow = BufferedStream::kWindowCapacity;  // 131072
-constexpr std::uint64_t kLookBackLimit = kWindow * 8 / 10;        // 104857
+constexpr std::uint64_t kLookBackLimit = kWindow * 8 / 10;  // 104857
 
 struct Fixture {
     // claimedSize: the size the inner stream reports when it is not the content's.
@@ -140,21 +140,21 @@ TEST(BufferedStreamTest, BackwardScanReusesTheWindow) {
 }
 
 struct SpanCase {
-    std::uint64_t first;      // first read (places the window)
-    std::uint64_t position;   // second read
+    std::uint64_t first;  // first read (places the window)
+    std::uint64_t position;  // second read
     std::size_t n;
 };
 
 TEST(BufferedStreamTest, ReadsAcrossWindowEdges) {
     const SpanCase cases[] = {
         {500000, 500000 + kWindow - 10, 100},  // the end of the window and beyond
-        {500000, 499000, 2000},                // before the window and into it
-        {500000, 499000, kWindow + 2000},      // before, through and past the window (bypass)
-        {500000, 400000, 50000},               // wholly before
-        {500000, 640000, 30000},               // wholly after
-        {500000, 500000, kWindow},             // exactly the window
-        {0, 999990, 100},                      // cut at the end of the content
-        {0, 1000000, 10},                      // at the end
+        {500000, 499000, 2000},  // before the window and into it
+        {500000, 499000, kWindow + 2000},  // before, through and past the window (bypass)
+        {500000, 400000, 50000},  // wholly before
+        {500000, 640000, 30000},  // wholly after
+        {500000, 500000, kWindow},  // exactly the window
+        {0, 999990, 100},  // cut at the end of the content
+        {0, 1000000, 10},  // at the end
     };
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.position << " + " << c.n);
@@ -231,7 +231,7 @@ TEST(BufferedStreamTest, MapHandsOutTheWholeContent) {
     EXPECT_FLOAT_EQ(f.B().Direction(), 1.0f);
     EXPECT_EQ(f.B().WindowLength(), 0u);
     EXPECT_EQ(f.B().Tell(), 250100u);  // the position stays
-    EXPECT_EQ(f.B().Map(), map);       // a second Map with nothing written: the same block
+    EXPECT_EQ(f.B().Map(), map);  // a second Map with nothing written: the same block
 }
 
 TEST(BufferedStreamTest, MappedBytesStayUnchangedByLaterReadsAndWrites) {

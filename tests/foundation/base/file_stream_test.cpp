@@ -28,7 +28,7 @@ TEST(FileStreamTest, OpeningFailuresGiveNull) {
     EXPECT_EQ(OpenFileStream(nullptr, kOpenRead), nullptr);
     EXPECT_EQ(OpenFileStream("", kOpenCreate), nullptr);
     WriteFileBytes(folder / "present", Pattern(4));
-    EXPECT_EQ(OpenFileStream((folder / "present").c_str(), 3), nullptr);           // unknown mode
+    EXPECT_EQ(OpenFileStream((folder / "present").c_str(), 3), nullptr);  // unknown mode
     EXPECT_EQ(OpenFileStream(folder.Path().string().c_str(), kOpenRead), nullptr);  // a folder
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "present"));
 }
@@ -74,8 +74,8 @@ TEST(FileStreamTest, SeekOnTheFile) {
     const std::string path = folder / "seek.bin";
     WriteFileBytes(path, Pattern(100));
     const FileSeekCase cases[] = {
-        {0, 40, kSeekSet, 40}, {40, -10, kSeekCur, 30}, {40, 5, kSeekCur, 45},
-        {0, -1, kSeekEnd, 99}, {0, 0, kSeekEnd, 100},   {50, -60, kSeekCur, 50},  // before the start: stays
+        {0, 40, kSeekSet, 40},  {40, -10, kSeekCur, 30}, {40, 5, kSeekCur, 45},
+        {0, -1, kSeekEnd, 99},  {0, 0, kSeekEnd, 100},   {50, -60, kSeekCur, 50},  // before the start: stays
         {50, -5, kSeekSet, 50}, {50, 1, 9, 50},
     };
     for (const FileSeekCase& c : cases) {

@@ -23,7 +23,8 @@ TEST(IntRectTest, IntersectTable) {
         {"negative origin", {-10, -10, 15, 15}, {0, 0, 10, 10}, {0, 0, 5, 5}},
         {"empty a inside b keeps its place", {3, 3, 0, 0}, {0, 0, 10, 10}, {3, 3, 0, 0}},
         {"empty a on b's edge", {10, 3, 0, 0}, {0, 0, 10, 10}, {0, 0, 0, 0}},
-        {"edges near the limit", {std::numeric_limits<std::int32_t>::max() - 10, 0, 10, 10},
+        {"edges near the limit",
+         {std::numeric_limits<std::int32_t>::max() - 10, 0, 10, 10},
          {std::numeric_limits<std::int32_t>::max() - 5, 0, 100, 10},
          {std::numeric_limits<std::int32_t>::max() - 5, 0, 5, 10}},
     };

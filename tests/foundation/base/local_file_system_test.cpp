@@ -136,7 +136,10 @@ TEST(LocalFileSystemTest, FilesAndFolders) {
         bool dir;
     };
     const ExistsCase cases[] = {
-        {file, true, false}, {dir, false, false}, {folder.Path().string(), false, true}, {"", false, false},
+        {file, true, false},
+        {dir, false, false},
+        {folder.Path().string(), false, true},
+        {"", false, false},
     };
     for (const ExistsCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -181,8 +184,8 @@ TEST(LocalFileSystemTest, CopyFile) {
     WriteFileBytes(folder / "to.bin", Bytes("previous"));
     std::atomic<std::uint64_t> progress{0};
     std::atomic<std::uint64_t> total{0};
-    EXPECT_TRUE(fs->CopyFile((folder / "from.bin").c_str(), (folder / "to.bin").c_str(), 65536, nullptr, &progress,
-                             &total));
+    EXPECT_TRUE(
+        fs->CopyFile((folder / "from.bin").c_str(), (folder / "to.bin").c_str(), 65536, nullptr, &progress, &total));
     EXPECT_EQ(ReadFileBytes(folder / "to.bin"), bytes);
     EXPECT_EQ(progress.load(), bytes.size());
     EXPECT_EQ(total.load(), bytes.size());
@@ -239,10 +242,8 @@ struct RefusalCase {
 
 TEST(LocalFileSystemTest, WriteFromStreamNeverLeavesAPartialTarget) {
     const RefusalCase cases[] = {
-        {"cancelled before", 1000, true, false, {}, false},
-        {"cancelled during", 1000, false, true, {}, false},
-        {"chunk size 0", 0, false, false, {}, false},
-        {"short source", 1000, false, false, 200000, false},
+        {"cancelled before", 1000, true, false, {}, false}, {"cancelled during", 1000, false, true, {}, false},
+        {"chunk size 0", 0, false, false, {}, false},       {"short source", 1000, false, false, 200000, false},
         {"full disk", 1000, false, false, {}, true},
     };
     const auto bytes = Pattern(100000);

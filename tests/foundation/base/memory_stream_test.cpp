@@ -21,9 +21,8 @@ struct GrowthCase {
 
 TEST(MemoryStreamTest, GrowthDoublesFrom4096) {
     const GrowthCase cases[] = {
-        {1, 0, 4096},           {4096, 0, 4096},      {4097, 0, 8192},
-        {5000, 0, 8192},        {5000, 3193, 16384},  {8193, 0, 16384},
-        {100000, 0, 131072},    {4096, 1, 8192},
+        {1, 0, 4096},        {4096, 0, 4096},  {4097, 0, 8192},     {5000, 0, 8192},
+        {5000, 3193, 16384}, {8193, 0, 16384}, {100000, 0, 131072}, {4096, 1, 8192},
     };
     for (const GrowthCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.firstWrite << " then " << c.secondWrite);

@@ -64,17 +64,23 @@ TEST(MemoryTest, FillTable) {
     const Case cases[] = {
         {"fill8", [](void* p, std::size_t n) { MemFill8(p, 0xAB, n); }, 5, std::vector<std::uint8_t>(5, 0xAB)},
         {"fill16", [](void* p, std::size_t n) { MemFill16(p, 0x1234, n); }, 3, Repeat(std::uint16_t{0x1234}, 3)},
-        {"fill24 lsb first", [](void* p, std::size_t n) { MemFill24(p, 0x00112233, n); }, 3,
+        {"fill24 lsb first",
+         [](void* p, std::size_t n) { MemFill24(p, 0x00112233, n); },
+         3,
          {0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 0x33, 0x22, 0x11}},
-        {"fill24 ignores the top byte", [](void* p, std::size_t n) { MemFill24(p, 0xFF010203, n); }, 1,
+        {"fill24 ignores the top byte",
+         [](void* p, std::size_t n) { MemFill24(p, 0xFF010203, n); },
+         1,
          {0x03, 0x02, 0x01}},
-        {"fill32", [](void* p, std::size_t n) { MemFill32(p, 0xDEADBEEF, n); }, 7, Repeat(std::uint32_t{0xDEADBEEF}, 7)},
+        {"fill32", [](void* p, std::size_t n) { MemFill32(p, 0xDEADBEEF, n); }, 7,
+         Repeat(std::uint32_t{0xDEADBEEF}, 7)},
         {"fill48",
          [](void* p, std::size_t n) {
              const std::uint8_t pattern[8] = {1, 2, 3, 4, 5, 6, 0xFF, 0xFF};
              MemFill48(p, pattern, n);
          },
-         3, {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}},
+         3,
+         {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}},
         {"fill64", [](void* p, std::size_t n) { MemFill64(p, 0x0102030405060708ull, n); }, 5,
          Repeat(std::uint64_t{0x0102030405060708}, 5)},
         {"fill32 none", [](void* p, std::size_t n) { MemFill32(p, 1, n); }, 0, {}},

@@ -75,7 +75,8 @@ TEST(ConvertPixelRow, EightToSixteenBitsPerChannelAndBack) {
 
 TEST(ConvertPixelRow, PaletteIndexesStartAtTheLowBits) {
     std::uint32_t palette[16] = {};
-    for (std::uint32_t i = 0; i < 16; ++i) palette[i] = 0xFF000000u | (i * 0x111111u);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        palette[i] = 0xFF000000u | (i * 0x111111u);
     const std::uint8_t packed = 0x21;
     std::uint32_t out[2] = {};
     ConvertPixelRow(&packed, out, 4, 22, 2, palette);
@@ -88,7 +89,8 @@ TEST(ConvertPixelRow, PaletteIndexesStartAtTheLowBits) {
     std::uint8_t rgb[4 * 3] = {};
     ConvertPixelRow(&bitsIn, rgb, 2, 20, 4, two);
     const std::uint8_t expected[12] = {0x30, 0x20, 0x10, 0xC0, 0xB0, 0xA0, 0xC0, 0xB0, 0xA0, 0x30, 0x20, 0x10};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(rgb[i], expected[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(rgb[i], expected[i]) << i;
 
     // 8-bit indexes to 64-bit ARGB go through format 22's component rule.
     const std::uint8_t index = 1;
@@ -193,8 +195,10 @@ TEST(ConvertPixelRow, LongRowsAgreeWithSinglePixelConversions) {
     constexpr std::size_t kLong = 1000;
     std::vector<std::uint32_t> argb(kLong);
     std::vector<std::uint64_t> argb64(kLong);
-    for (auto& v : argb) v = static_cast<std::uint32_t>(random());
-    for (auto& v : argb64) v = random();
+    for (auto& v : argb)
+        v = static_cast<std::uint32_t>(random());
+    for (auto& v : argb64)
+        v = random();
 
     {
         std::vector<std::uint8_t> out(kLong * 3);
@@ -205,7 +209,8 @@ TEST(ConvertPixelRow, LongRowsAgreeWithSinglePixelConversions) {
     {
         std::vector<std::uint32_t> out(kLong);
         ConvertPixelRow(argb64.data(), out.data(), 27, 22, kLong);
-        for (std::size_t i = 0; i < kLong; ++i) ASSERT_EQ(out[i], ConvertPixel64(argb64[i], 27, 22)) << i;
+        for (std::size_t i = 0; i < kLong; ++i)
+            ASSERT_EQ(out[i], ConvertPixel64(argb64[i], 27, 22)) << i;
     }
     {
         std::vector<std::uint8_t> out((kLong + 7) / 8);
@@ -216,12 +221,14 @@ TEST(ConvertPixelRow, LongRowsAgreeWithSinglePixelConversions) {
     {
         std::vector<std::uint16_t> out(kLong);
         ConvertPixelRow(argb.data(), out.data(), 22, 18, kLong);
-        for (std::size_t i = 0; i < kLong; ++i) ASSERT_EQ(out[i], PixelFromArgb32(argb[i], 18)) << i;
+        for (std::size_t i = 0; i < kLong; ++i)
+            ASSERT_EQ(out[i], PixelFromArgb32(argb[i], 18)) << i;
     }
     {
         // 48-bit source, 32-bit target: ConvertPixel64.
         std::vector<std::uint8_t> src(kLong * 6);
-        for (std::size_t i = 0; i < kLong; ++i) StorePixel(src.data(), i, 48, argb64[i] & 0xFFFF'FFFF'FFFFull);
+        for (std::size_t i = 0; i < kLong; ++i)
+            StorePixel(src.data(), i, 48, argb64[i] & 0xFFFF'FFFF'FFFFull);
         std::vector<std::uint32_t> out(kLong);
         ConvertPixelRow(src.data(), out.data(), 25, 13, kLong);
         for (std::size_t i = 0; i < kLong; ++i)
@@ -229,10 +236,12 @@ TEST(ConvertPixelRow, LongRowsAgreeWithSinglePixelConversions) {
     }
     {
         std::vector<std::uint8_t> grey(kLong);
-        for (std::size_t i = 0; i < kLong; ++i) grey[i] = static_cast<std::uint8_t>(argb[i]);
+        for (std::size_t i = 0; i < kLong; ++i)
+            grey[i] = static_cast<std::uint8_t>(argb[i]);
         std::vector<std::uint16_t> out(kLong);
         ConvertPixelRow(grey.data(), out.data(), 10, 11, kLong);
-        for (std::size_t i = 0; i < kLong; ++i) ASSERT_EQ(out[i], grey[i] * 257u) << i;
+        for (std::size_t i = 0; i < kLong; ++i)
+            ASSERT_EQ(out[i], grey[i] * 257u) << i;
     }
 }
 

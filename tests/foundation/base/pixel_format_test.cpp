@@ -83,8 +83,18 @@ TEST(PixelFormatTable, RowSizes) {
         std::uint64_t width, bytes, stride;
     };
     const Case cases[] = {
-        {8, 3, 3, 4},   {1, 10, 2, 2},  {1, 9, 2, 2},   {2, 5, 2, 2},    {4, 3, 2, 2},  {16, 3, 6, 8},
-        {24, 5, 15, 16}, {32, 3, 12, 12}, {48, 1, 6, 8}, {64, 3, 24, 24}, {8, 0, 0, 0},  {1, 8, 1, 1},
+        {8, 3, 3, 4},
+        {1, 10, 2, 2},
+        {1, 9, 2, 2},
+        {2, 5, 2, 2},
+        {4, 3, 2, 2},
+        {16, 3, 6, 8},
+        {24, 5, 15, 16},
+        {32, 3, 12, 12},
+        {48, 1, 6, 8},
+        {64, 3, 24, 24},
+        {8, 0, 0, 0},
+        {1, 8, 1, 1},
         // 64 bits: no 32-bit wrap for wide rows.
         {64, 0x80000000ull, 0x400000000ull, 0x400000000ull},
     };
@@ -99,8 +109,7 @@ TEST(PixelFormatTable, CompatiblePairs) {
     for (int a = 0; a < kPixelFormatCount; ++a) {
         for (int b = 0; b < kPixelFormatCount; ++b) {
             const int lo = a < b ? a : b, hi = a < b ? b : a;
-            const bool expected =
-                a == b || (hi == lo + 1 && (lo == 14 || lo == 16 || lo == 21 || lo == 26));
+            const bool expected = a == b || (hi == lo + 1 && (lo == 14 || lo == 16 || lo == 21 || lo == 26));
             EXPECT_EQ(PixelFormatsCompatible(static_cast<PixelFormat>(a), static_cast<PixelFormat>(b)), expected)
                 << a << " " << b;
         }
@@ -125,10 +134,10 @@ TEST(PixelConversions, WorkedExamples) {
 
 TEST(PixelConversions, CmykOfPureRedAndBack) {
     const std::uint32_t cmyk = PixelFromArgb32(0xFFFF0000u, 23);
-    EXPECT_EQ(cmyk & 0xFF, 0u);             // cyan
-    EXPECT_EQ((cmyk >> 8) & 0xFF, 255u);    // magenta
-    EXPECT_EQ((cmyk >> 16) & 0xFF, 255u);   // yellow
-    EXPECT_EQ(cmyk >> 24, 0u);              // black
+    EXPECT_EQ(cmyk & 0xFF, 0u);  // cyan
+    EXPECT_EQ((cmyk >> 8) & 0xFF, 255u);  // magenta
+    EXPECT_EQ((cmyk >> 16) & 0xFF, 255u);  // yellow
+    EXPECT_EQ(cmyk >> 24, 0u);  // black
     EXPECT_EQ(PixelToArgb32(cmyk, 23), 0xFFFF0000u);
     // The 16-bit form.
     const std::uint64_t cmyk64 = ConvertPixel64(0xFFFF'FFFF'0000'0000ull, 27, 28);
@@ -233,8 +242,10 @@ TEST(PixelConversions, RoundTripsThrough32BitArgb) {
         for (std::uint32_t i = 0; i < count; ++i) {
             // Deep formats: a spread of values over the whole range.
             const std::uint32_t v = bits >= 24 ? i * 0x9E3779B1u >> (32 - bits) : i;
-            if (f == 14 && v > 0xFFF) continue;
-            if (f == 16 && v > 0x7FFF) continue;
+            if (f == 14 && v > 0xFFF)
+                continue;
+            if (f == 16 && v > 0x7FFF)
+                continue;
             ASSERT_EQ(PixelFromArgb32(PixelToArgb32(v, f), f), v) << int{f} << " " << v;
         }
     }
@@ -247,10 +258,14 @@ TEST(PixelConversions, RoundTripsThrough64BitArgb) {
             continue;  // CMYK is not a one-to-one mapping of colours
         const std::uint32_t bits = PixelFormatBits(format);
         std::uint64_t mask = bits == 64 ? ~0ull : (1ull << bits) - 1;
-        if (f == 14) mask = 0xFFF;
-        if (f == 16) mask = 0x7FFF;
-        if (f == 21) mask = 0xFFFFFF;
-        if (f == 26) mask = 0xFFFF'FFFF'FFFFull;
+        if (f == 14)
+            mask = 0xFFF;
+        if (f == 16)
+            mask = 0x7FFF;
+        if (f == 21)
+            mask = 0xFFFFFF;
+        if (f == 26)
+            mask = 0xFFFF'FFFF'FFFFull;
         for (std::uint64_t i = 0; i < 4096; ++i) {
             const std::uint64_t v = (i * 0x9E3779B97F4A7C15ull) & mask;
             ASSERT_EQ(ConvertPixel64(ConvertPixel64(v, format, 27), 27, format), v) << f << " " << v;

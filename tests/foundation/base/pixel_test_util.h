@@ -45,10 +45,14 @@ inline std::vector<PixelFormat> AllFormats() {
 // Raw white and black of each format (paletted formats as grey levels), with pad and unused bits 0.
 inline std::uint64_t White(PixelFormat f) {
     switch (f) {
-        case 2: case 7: return 1;
-        case 3: case 8: return 3;
-        case 4: case 9: return 15;
-        case 5: case 10: return 255;
+        case 2:
+        case 7: return 1;
+        case 3:
+        case 8: return 3;
+        case 4:
+        case 9: return 15;
+        case 5:
+        case 10: return 255;
         case 11: return 0xFFFF;
         case 12: return 0xFFFF;
         case 13: return 0xFFFFFFFF;
@@ -57,10 +61,14 @@ inline std::uint64_t White(PixelFormat f) {
         case 16: return 0x7FFF;
         case 17: return 0xFFFF;
         case 18: return 0xFFFF;
-        case 19: case 20: case 21: return 0xFFFFFF;
+        case 19:
+        case 20:
+        case 21: return 0xFFFFFF;
         case 22: return 0xFFFFFFFF;
         case 23: return 0;  // no ink
-        case 24: case 25: case 26: return 0xFFFF'FFFF'FFFFull;
+        case 24:
+        case 25:
+        case 26: return 0xFFFF'FFFF'FFFFull;
         case 27: return ~0ull;
         case 28: return 0;
         default: return 0;

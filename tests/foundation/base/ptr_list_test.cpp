@@ -56,7 +56,11 @@ TEST(PtrListTest, ReserveRoundsUpAndRefusesTooLarge) {
         bool ok;
         std::uint32_t capacity;
     } cases[] = {
-        {0, true, 0}, {1, true, 256}, {256, true, 256}, {300, true, 512}, {PtrList::kMaxCapacity + 1ull, false, 0},
+        {0, true, 0},
+        {1, true, 256},
+        {256, true, 256},
+        {300, true, 512},
+        {PtrList::kMaxCapacity + 1ull, false, 0},
         {0x100000000ull, false, 0},
     };
     for (const auto& c : cases) {
@@ -137,12 +141,13 @@ TEST(PtrListTest, DisposalTable) {
     // Each case starts from the list 1, 2, 1, 3, 1.
     const Case cases[] = {
         {"Delete disposes once and removes the first", [](RecordingList& l) { l.Delete(P(1)); }, {2, 1, 3, 1}, {1}},
-        {"Delete of an absent item still disposes it", [](RecordingList& l) { l.Delete(P(9)); }, {1, 2, 1, 3, 1},
-         {9}},
+        {"Delete of an absent item still disposes it", [](RecordingList& l) { l.Delete(P(9)); }, {1, 2, 1, 3, 1}, {9}},
         {"RemoveEvery disposes nothing", [](RecordingList& l) { l.RemoveEvery(P(1)); }, {2, 3}, {}},
         {"DeleteEvery disposes once", [](RecordingList& l) { l.DeleteEvery(P(1)); }, {2, 3}, {1}},
-        {"DeleteEvery of an absent item disposes it", [](RecordingList& l) { l.DeleteEvery(P(9)); },
-         {1, 2, 1, 3, 1}, {9}},
+        {"DeleteEvery of an absent item disposes it",
+         [](RecordingList& l) { l.DeleteEvery(P(9)); },
+         {1, 2, 1, 3, 1},
+         {9}},
         {"DeleteAt", [](RecordingList& l) { l.DeleteAt(1); }, {1, 1, 3, 1}, {2}},
         {"RemoveAt disposes nothing", [](RecordingList& l) { l.RemoveAt(1); }, {1, 1, 3, 1}, {}},
         {"DeleteAll disposes each distinct pointer once", [](RecordingList& l) { l.DeleteAll(); }, {}, {1, 2, 3}},
@@ -180,9 +185,9 @@ TEST(PtrListTest, MoveConstructionTakesTheArray) {
     PtrList b(std::move(a));
     EXPECT_EQ(Contents(b), std::vector<void*>{P(1)});
     EXPECT_EQ(b.Capacity(), 256u);
-    EXPECT_EQ(a.Count(), 0u);     // NOLINT(bugprone-use-after-move): documented state
+    EXPECT_EQ(a.Count(), 0u);  // NOLINT(bugprone-use-after-move): documented state
     EXPECT_EQ(a.Capacity(), 0u);  // NOLINT(bugprone-use-after-move)
-    a.Append(P(2));               // usable again
+    a.Append(P(2));  // usable again
     EXPECT_EQ(a.Count(), 1u);
 }
 

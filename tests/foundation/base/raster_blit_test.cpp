@@ -13,7 +13,8 @@ namespace {
 
 Raster Cleared(int w, int h, PixelFormat f) {
     Raster r(w, h, f);
-    for (int y = 0; y < h; ++y) std::memset(r.Row(y), 0, static_cast<std::size_t>(r.Stride()));
+    for (int y = 0; y < h; ++y)
+        std::memset(r.Row(y), 0, static_cast<std::size_t>(r.Stride()));
     return r;
 }
 
@@ -21,14 +22,16 @@ Raster RandomArgb(int w, int h, unsigned seed, bool opaque = false) {
     Raster r(w, h, kPixelFormatARGB32);
     std::mt19937 random(seed);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) r.SetPixel(x, y, static_cast<std::uint32_t>(random()) | (opaque ? 0xFF000000u : 0));
+        for (int x = 0; x < w; ++x)
+            r.SetPixel(x, y, static_cast<std::uint32_t>(random()) | (opaque ? 0xFF000000u : 0));
     return r;
 }
 
 TEST(BlitRect, ClipsAtTheDestinationAndMovesTheSourceOrigin) {
     Raster src(10, 10, kPixelFormatGrey8);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) src.SetPixel(x, y, static_cast<std::uint32_t>(y * 10 + x + 1));
+        for (int x = 0; x < 10; ++x)
+            src.SetPixel(x, y, static_cast<std::uint32_t>(y * 10 + x + 1));
     Raster dst = Cleared(10, 10, kPixelFormatGrey8);
     src.BlitRect(IntRect(0, 0, 10, 10), dst, -3, 8, kDrawCopy);
     for (int y = 0; y < 10; ++y)
@@ -41,13 +44,15 @@ TEST(BlitRect, ClipsAtTheDestinationAndMovesTheSourceOrigin) {
 TEST(BlitRect, SourceRectangleIsClippedToTheSource) {
     Raster src(4, 4, kPixelFormatGrey8);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) src.SetPixel(x, y, static_cast<std::uint32_t>(y * 4 + x + 1));
+        for (int x = 0; x < 4; ++x)
+            src.SetPixel(x, y, static_cast<std::uint32_t>(y * 4 + x + 1));
     Raster dst = Cleared(10, 10, kPixelFormatGrey8);
     src.BlitRect(IntRect(2, -1, 5, 5), dst, 0, 0, kDrawCopy);
     // Source rows 0..3 of columns 2..3 land at (0..1, 1..4).
     int set = 0;
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) set += dst.GetPixel(x, y) != 0;
+        for (int x = 0; x < 10; ++x)
+            set += dst.GetPixel(x, y) != 0;
     EXPECT_EQ(set, 8);
     EXPECT_EQ(dst.GetPixel(0, 1), src.GetPixel(2, 0));
     EXPECT_EQ(dst.GetPixel(1, 4), src.GetPixel(3, 3));
@@ -58,7 +63,8 @@ TEST(BlitRect, AlphaBlendBetween32BitFormatsKeepsDestinationAlpha) {
     src.SetPixel(0, 0, 0x00FFFFFFu);  // alpha 0: skipped
     src.SetPixel(1, 0, 0xFF123456u);  // alpha 255: the colour
     src.SetPixel(2, 0, 0x80FF0000u);
-    for (int x = 0; x < 3; ++x) dst.SetPixel(x, 0, 0x40102030u);
+    for (int x = 0; x < 3; ++x)
+        dst.SetPixel(x, 0, 0x40102030u);
     src.Blit(dst, 0, 0, kDrawAlpha);
     EXPECT_EQ(dst.GetPixel(0, 0), 0x40102030u);
     EXPECT_EQ(dst.GetPixel(1, 0), 0x40123456u);
@@ -116,7 +122,8 @@ TEST(BlitRect, SixteenBitCopiesKeepFullPrecision) {
 
 TEST(BlitRect, SubBytePositionsInsideBytes) {
     Raster src = Cleared(16, 1, kPixelFormatGrey1);
-    for (int x : {1, 2, 5, 9}) src.SetPixel(x, 0, 1);
+    for (int x : {1, 2, 5, 9})
+        src.SetPixel(x, 0, 1);
     Raster dst = Cleared(16, 1, kPixelFormatGrey1);
     dst.SetPixel(0, 0, 1);
     dst.SetPixel(15, 0, 1);
@@ -131,11 +138,13 @@ TEST(BlitRect, SubBytePositionsInsideBytes) {
 
 TEST(StretchBlit, NearestNeighbourPositions) {
     Raster src(3, 1, kPixelFormatGrey8);
-    for (int x = 0; x < 3; ++x) src.SetPixel(x, 0, static_cast<std::uint32_t>(x + 1));
+    for (int x = 0; x < 3; ++x)
+        src.SetPixel(x, 0, static_cast<std::uint32_t>(x + 1));
     Raster dst = Cleared(7, 1, kPixelFormatGrey8);
     src.StretchBlit(FloatRect(0, 0, 3, 1), dst, 0, 0, 7, 1, kDrawCopy);
     const std::uint32_t expected[7] = {1, 1, 1, 2, 2, 3, 3};  // (i * (196608 / 7)) >> 16
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(dst.GetPixel(x, 0), expected[x]) << x;
+    for (int x = 0; x < 7; ++x)
+        EXPECT_EQ(dst.GetPixel(x, 0), expected[x]) << x;
 }
 
 TEST(StretchBlit, ClippingAtTheLeftAdvancesTheStart) {
@@ -189,10 +198,12 @@ std::uint32_t BlockAverage(const Raster& src, int x0, int y0, int bw, int bh) {
     for (int y = y0; y < y0 + bh; ++y)
         for (int x = x0; x < x0 + bw; ++x) {
             const std::uint32_t c = src.GetPixel(x, y);
-            for (int ch = 0; ch < 4; ++ch) sums[ch] += (c >> (8 * ch)) & 0xFF;
+            for (int ch = 0; ch < 4; ++ch)
+                sums[ch] += (c >> (8 * ch)) & 0xFF;
         }
     std::uint32_t out = 0;
-    for (int ch = 0; ch < 4; ++ch) out |= (sums[ch] / static_cast<std::uint32_t>(bw * bh)) << (8 * ch);
+    for (int ch = 0; ch < 4; ++ch)
+        out |= (sums[ch] / static_cast<std::uint32_t>(bw * bh)) << (8 * ch);
     return out;
 }
 
@@ -223,11 +234,13 @@ std::uint32_t AreaAverage(const Raster& src, std::int64_t x, std::int64_t y, std
         for (bool firstCol = true; leftW > 0; firstCol = false, ++col) {
             const std::int64_t wx = std::min<std::int64_t>(firstCol ? 1024 - (x & 1023) : 1024, leftW);
             const std::uint32_t c = src.GetPixel32(static_cast<int>(col), static_cast<int>(row));
-            for (int ch = 0; ch < 4; ++ch) rowSums[ch] += ((c >> (8 * ch)) & 0xFF) * wx;
+            for (int ch = 0; ch < 4; ++ch)
+                rowSums[ch] += ((c >> (8 * ch)) & 0xFF) * wx;
             rowWeight += wx;
             leftW -= wx;
         }
-        for (int ch = 0; ch < 4; ++ch) sums[ch] += (rowSums[ch] * hy) >> 10;
+        for (int ch = 0; ch < 4; ++ch)
+            sums[ch] += (rowSums[ch] * hy) >> 10;
         weight += (rowWeight * hy) >> 10;
         leftH -= hy;
     }
@@ -247,8 +260,10 @@ TEST(DrawScaled, OtherReductionsAverageAreas) {
         const auto oy = static_cast<std::int64_t>(static_cast<double>(rect.y) * 1024);
         for (int j = 0; j < 30; ++j)
             for (int i = 0; i < 70; ++i) {
-                const auto x0 = static_cast<std::int64_t>(stepX * i * 1024), x1 = static_cast<std::int64_t>(stepX * (i + 1) * 1024);
-                const auto y0 = static_cast<std::int64_t>(stepY * j * 1024), y1 = static_cast<std::int64_t>(stepY * (j + 1) * 1024);
+                const auto x0 = static_cast<std::int64_t>(stepX * i * 1024),
+                           x1 = static_cast<std::int64_t>(stepX * (i + 1) * 1024);
+                const auto y0 = static_cast<std::int64_t>(stepY * j * 1024),
+                           y1 = static_cast<std::int64_t>(stepY * (j + 1) * 1024);
                 ASSERT_EQ(dst.GetPixel(i, j), AreaAverage(src, ox + x0, oy + y0, x1 - x0, y1 - y0)) << i << "," << j;
             }
     }
@@ -264,7 +279,8 @@ TEST(DrawScaled, FlatImagesStayFlat) {
             src.DrawScaled(dst, 0, 0, w, h, kDrawCopy);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(dst.GetPixel32(x, y), colour) << int{f} << " " << w << "x" << h << " at " << x << "," << y;
+                    ASSERT_EQ(dst.GetPixel32(x, y), colour)
+                        << int{f} << " " << w << "x" << h << " at " << x << "," << y;
         }
     }
 }
@@ -276,7 +292,8 @@ TEST(DrawScaled, SameSizeBlendsEachPixelOnce) {
     dst.DrawRect(0, 0, 8, 8, 0xFF000000u, kDrawFill);
     src.DrawScaled(dst, 0, 0, 8, 8, kDrawAlpha);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.GetPixel(x, y), 0xFF808080u);  // (255 * 129) >> 8 once
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(dst.GetPixel(x, y), 0xFF808080u);  // (255 * 129) >> 8 once
 }
 
 TEST(DrawScaled, ReductionBlendsWithAlphaKeepingDestinationAlpha) {
@@ -297,7 +314,8 @@ TEST(DrawScaled, EnlargementStretches) {
     // step = 131072 / 6 = 21845 (integer division), so pixel 3 still reads (3 * 21845) >> 16 = 0.
     const std::uint32_t expected[6] = {10, 10, 10, 10, 20, 20};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(dst.GetPixel(x, y), expected[x]);
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(dst.GetPixel(x, y), expected[x]);
 }
 
 TEST(DrawScaled, ClippedDestinationMatchesTheUnclippedOne) {
@@ -319,7 +337,8 @@ TEST(DrawScaled, ZeroSizeDrawsNothing) {
     src.DrawScaled(dst, 0, 0, 0, 4, kDrawCopy);
     src.DrawScaled(dst, 0, 0, 4, 0, kDrawCopy);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, y), 0u);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(dst.GetPixel(x, y), 0u);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ Pixels SetPixels(const Raster& r) {
 
 Raster Cleared(int w, int h, PixelFormat f) {
     Raster r(w, h, f);
-    for (int y = 0; y < h; ++y) std::memset(r.Row(y), 0, static_cast<std::size_t>(r.Stride()));
+    for (int y = 0; y < h; ++y)
+        std::memset(r.Row(y), 0, static_cast<std::size_t>(r.Stride()));
     return r;
 }
 
@@ -47,9 +48,13 @@ TEST(RasterOps, TableOfOperations) {
         {9, 0x001E0F1Eu},  // f0*20>>8 = 1e, 10*f0>>8 = 0f, 30*a0>>8 = 1e
         {10, 0x40201030u},
         {11, 0x80F0F0A0u},
-        {12, 0}, {13, 0}, {14, 0}, {15, 0},
+        {12, 0},
+        {13, 0},
+        {14, 0},
+        {15, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(ApplyRasterOp(c.op, d, s), c.result) << "op " << c.op;
+    for (const Case& c : cases)
+        EXPECT_EQ(ApplyRasterOp(c.op, d, s), c.result) << "op " << c.op;
 }
 
 TEST(CombinePixel32, AlphaWeighting) {
@@ -123,11 +128,20 @@ TEST(DrawRect, OutlinesAndFills) {
         std::size_t count;
     };
     const Case cases[] = {
-        {2, 2, 5, 4, kDrawCopy, 14},          {0, 0, 1, 1, kDrawCopy, 1},  {0, 0, 1, 5, kDrawCopy, 5},
-        {0, 0, 5, 1, kDrawCopy, 5},           {0, 0, 2, 2, kDrawCopy, 4},  {1, 1, 3, 3, kDrawCopy, 8},
-        {2, 2, 5, 4, kDrawFill, 20},          {-2, -2, 4, 4, kDrawFill, 4}, {8, 8, 5, 5, kDrawFill, 4},
-        {10, 0, 3, 3, kDrawFill, 0},          {0, 0, 0, 3, kDrawCopy, 0}, {0, 0, 3, -1, kDrawFill, 0},
-        {2, 2, 5, 4, kDrawFill | kDrawXor, 20}, {-1, -1, 12, 12, kDrawCopy, 0},
+        {2, 2, 5, 4, kDrawCopy, 14},
+        {0, 0, 1, 1, kDrawCopy, 1},
+        {0, 0, 1, 5, kDrawCopy, 5},
+        {0, 0, 5, 1, kDrawCopy, 5},
+        {0, 0, 2, 2, kDrawCopy, 4},
+        {1, 1, 3, 3, kDrawCopy, 8},
+        {2, 2, 5, 4, kDrawFill, 20},
+        {-2, -2, 4, 4, kDrawFill, 4},
+        {8, 8, 5, 5, kDrawFill, 4},
+        {10, 0, 3, 3, kDrawFill, 0},
+        {0, 0, 0, 3, kDrawCopy, 0},
+        {0, 0, 3, -1, kDrawFill, 0},
+        {2, 2, 5, 4, kDrawFill | kDrawXor, 20},
+        {-1, -1, 12, 12, kDrawCopy, 0},
     };
     for (const Case& c : cases) {
         Raster r = Cleared(10, 10, kPixelFormatGrey8);
@@ -162,7 +176,8 @@ TEST(DrawRect, FilledRectangleOnSubByteRasters) {
         r.DrawRect(3, 2, 7, 3, 0xFFFFFFFFu, kDrawFill);
         Pixels expected;
         for (int y = 2; y < 5; ++y)
-            for (int x = 3; x < 10; ++x) expected.insert({x, y});
+            for (int x = 3; x < 10; ++x)
+                expected.insert({x, y});
         EXPECT_EQ(SetPixels(r), expected) << int{f};
         const std::uint32_t white = (1u << PixelFormatBits(f)) - 1;
         EXPECT_EQ(r.GetPixel(3, 2), white);
@@ -171,8 +186,8 @@ TEST(DrawRect, FilledRectangleOnSubByteRasters) {
 }
 
 TEST(DrawRect, PlainFillInEveryPixelSize) {
-    for (PixelFormat f : {PixelFormat{10}, PixelFormat{18}, PixelFormat{20}, PixelFormat{22}, PixelFormat{25},
-                          PixelFormat{27}}) {
+    for (PixelFormat f :
+         {PixelFormat{10}, PixelFormat{18}, PixelFormat{20}, PixelFormat{22}, PixelFormat{25}, PixelFormat{27}}) {
         Raster r = Cleared(6, 3, f);
         r.DrawRect(1, 1, 4, 1, 0xFFFFFFFFu, kDrawFill);
         EXPECT_EQ(SetPixels(r).size(), 4u) << int{f};

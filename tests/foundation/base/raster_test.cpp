@@ -63,9 +63,11 @@ TEST(Raster, NegativeStridePlacesRowZeroAtTheEnd) {
     // Row 2 is the block's start, row 0 32 bytes further.
     EXPECT_EQ(r.FirstRow() - r.Row(2), 32);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) r.SetPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(y * 4 + x));
+        for (int x = 0; x < 4; ++x)
+            r.SetPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(y * 4 + x));
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(r.GetPixel32(x, y) & 0xFF, static_cast<std::uint32_t>(y * 4 + x));
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(r.GetPixel32(x, y) & 0xFF, static_cast<std::uint32_t>(y * 4 + x));
 }
 
 // Mend: sizes from outside numbers are computed in 64 bits and refused cleanly.
@@ -76,15 +78,15 @@ TEST(Raster, HugeOrInvalidSizesFailCleanly) {
         std::ptrdiff_t stride;
     };
     const Case cases[] = {
-        {70000, 70000, 22, 0},        // 4.9e9 pixels: more than Raster::kMaxPixels
-        {INT_MAX, INT_MAX, 27, 0},    // the byte size does not even fit in 64 bits
-        {INT_MAX, 3, 22, 0},          // rows fit in 32 bits, the pixel count does not
-        {65536, 65536, 7, 0},         // 2^32 pixels, even at one bit each
+        {70000, 70000, 22, 0},  // 4.9e9 pixels: more than Raster::kMaxPixels
+        {INT_MAX, INT_MAX, 27, 0},  // the byte size does not even fit in 64 bits
+        {INT_MAX, 3, 22, 0},  // rows fit in 32 bits, the pixel count does not
+        {65536, 65536, 7, 0},  // 2^32 pixels, even at one bit each
         {-1, 5, 22, 0},
         {5, -1, 22, 0},
-        {10, 10, 22, 39},             // stride shorter than a row
+        {10, 10, 22, 39},  // stride shorter than a row
         {10, 10, 22, -39},
-        {10, 10, 6, 0},               // a format without layout
+        {10, 10, 6, 0},  // a format without layout
         {10, 10, 29, 0},
         {1, 2, 22, PTRDIFF_MIN},
     };
@@ -180,7 +182,8 @@ TEST(Raster, MoveTakesTheRows) {
 TEST(Raster, ReadingClampsOrWraps) {
     Raster r(10, 10, kPixelFormatARGB32);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) r.SetPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(y * 16 + x));
+        for (int x = 0; x < 10; ++x)
+            r.SetPixel32(x, y, 0xFF000000u | static_cast<std::uint32_t>(y * 16 + x));
     EXPECT_EQ(r.GetPixel32(-1, 5), r.GetPixel32(0, 5));
     EXPECT_EQ(r.GetPixel32(-1, 5, kDrawWrap), r.GetPixel32(9, 5));
     EXPECT_EQ(r.GetPixel32(12, 23), r.GetPixel32(9, 9));
@@ -191,12 +194,14 @@ TEST(Raster, ReadingClampsOrWraps) {
 
 TEST(Raster, WritingOutsideSkipsUnlessWrapping) {
     Raster r(10, 10, kPixelFormatARGB32);
-    for (int y = 0; y < 10; ++y) std::memset(r.Row(y), 0, 40);
+    for (int y = 0; y < 10; ++y)
+        std::memset(r.Row(y), 0, 40);
     r.SetPixel32(10, 0, 0xFFFFFFFFu);
     r.SetPixel32(-1, 0, 0xFFFFFFFFu);
     r.SetPixel(0, 10, 0xFFFFFFFFu);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) ASSERT_EQ(r.GetPixel(x, y), 0u);
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(r.GetPixel(x, y), 0u);
     r.SetPixel(10, 0, 0x12345678u, kDrawWrap);
     EXPECT_EQ(r.GetPixel(0, 0), 0x12345678u);
     r.SetPixel64(-1, -1, 0x55u, kDrawWrap);
@@ -210,7 +215,8 @@ TEST(Raster, SubBytePixelsLieFromTheLowBits) {
         std::size_t byte;
         unsigned shift;
     };
-    const Case cases[] = {{7, 0, 0, 0}, {7, 7, 0, 7}, {7, 9, 1, 1}, {8, 1, 0, 2}, {8, 5, 1, 2}, {9, 1, 0, 4}, {9, 4, 2, 0}};
+    const Case cases[] = {{7, 0, 0, 0}, {7, 7, 0, 7}, {7, 9, 1, 1}, {8, 1, 0, 2},
+                          {8, 5, 1, 2}, {9, 1, 0, 4}, {9, 4, 2, 0}};
     for (const Case& c : cases) {
         Raster r(16, 1, c.format);
         std::memset(r.FirstRow(), 0, static_cast<std::size_t>(r.Stride()));
@@ -283,11 +289,15 @@ TEST(Raster, SetPixel32OnSixteenBitFormats) {
     std::memset(memory, 0xAB, sizeof memory);
     Raster r(memory, 2, 1, kPixelFormatRGB48, 16);
     r.SetPixel32(0, 0, 0xFFFFFFFFu);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(memory[i], 0xFF) << i;
-    for (int i = 6; i < 16; ++i) EXPECT_EQ(memory[i], 0xAB) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(memory[i], 0xFF) << i;
+    for (int i = 6; i < 16; ++i)
+        EXPECT_EQ(memory[i], 0xAB) << i;
     r.SetPixel32(1, 0, 0xFF000000u);
-    for (int i = 6; i < 12; ++i) EXPECT_EQ(memory[i], 0x00) << i;
-    for (int i = 12; i < 16; ++i) EXPECT_EQ(memory[i], 0xAB) << i;
+    for (int i = 6; i < 12; ++i)
+        EXPECT_EQ(memory[i], 0x00) << i;
+    for (int i = 12; i < 16; ++i)
+        EXPECT_EQ(memory[i], 0xAB) << i;
 }
 
 TEST(Raster, SetPixel64StoresRawValuesOfShallowFormatsToo) {
@@ -313,16 +323,20 @@ TEST(Raster, SubRectanglesOfEveryDepth) {
         SCOPED_TRACE(int{f});
         const std::uint32_t bits = PixelFormatBits(f);
         const std::uint64_t mask = bits == 64 ? ~0ull : (1ull << bits) - 1;
-        auto value = [&](int x, int y) { return (static_cast<std::uint64_t>(x * 7 + y * 13 + 1) * 0x9E3779B97F4A7C15ull) & mask; };
+        auto value = [&](int x, int y) {
+            return (static_cast<std::uint64_t>(x * 7 + y * 13 + 1) * 0x9E3779B97F4A7C15ull) & mask;
+        };
         Raster parent(13, 5, f);
         for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 13; ++x) parent.SetPixel64(x, y, value(x, y));
+            for (int x = 0; x < 13; ++x)
+                parent.SetPixel64(x, y, value(x, y));
         for (int sx = 0; sx < 5; ++sx) {
             Raster sub;
             ASSERT_TRUE(sub.AttachSubRect(parent, sx, 1, 7, 3));
             EXPECT_TRUE(sub.IsBorrowed());
             for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 7; ++x) ASSERT_EQ(sub.GetPixel64(x, y), value(sx + x, 1 + y)) << sx << " " << x;
+                for (int x = 0; x < 7; ++x)
+                    ASSERT_EQ(sub.GetPixel64(x, y), value(sx + x, 1 + y)) << sx << " " << x;
             // A sub-rectangle of the sub-rectangle.
             Raster inner;
             ASSERT_TRUE(inner.AttachSubRect(sub, IntRect(3, 1, 3, 2)));
@@ -333,7 +347,8 @@ TEST(Raster, SubRectanglesOfEveryDepth) {
             EXPECT_TRUE(sub.OwnsPixels());
             EXPECT_EQ(sub.FirstPixelOffset(), 0u);
             for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 7; ++x) ASSERT_EQ(sub.GetPixel64(x, y), value(sx + x, 1 + y)) << sx << " " << x;
+                for (int x = 0; x < 7; ++x)
+                    ASSERT_EQ(sub.GetPixel64(x, y), value(sx + x, 1 + y)) << sx << " " << x;
             Raster copied;
             ASSERT_TRUE(copied.CopyFrom(inner));
             EXPECT_EQ(copied.GetPixel64(1, 1), value(sx + 4, 3));
@@ -364,9 +379,10 @@ TEST(Raster, SubRectanglesAreBoundsChecked) {
         bool ok;
     };
     const Case cases[] = {
-        {0, 0, 10, 10, true},  {9, 9, 1, 1, true},   {5, 5, 0, 0, true},       {-1, 0, 2, 2, false},
-        {0, -1, 2, 2, false},  {9, 0, 2, 1, false},  {0, 9, 1, 2, false},      {0, 0, -1, 1, false},
-        {INT_MAX, 0, INT_MAX, 1, false}, {1, 1, INT_MAX, 1, false},
+        {0, 0, 10, 10, true},      {9, 9, 1, 1, true},   {5, 5, 0, 0, true},
+        {-1, 0, 2, 2, false},      {0, -1, 2, 2, false}, {9, 0, 2, 1, false},
+        {0, 9, 1, 2, false},       {0, 0, -1, 1, false}, {INT_MAX, 0, INT_MAX, 1, false},
+        {1, 1, INT_MAX, 1, false},
     };
     for (const Case& c : cases) {
         Raster sub;
@@ -381,7 +397,8 @@ TEST(Raster, SubRectanglesAreBoundsChecked) {
 TEST(Raster, SubRectangleOfItselfKeepsOwningItsBlock) {
     Raster r(4, 4, kPixelFormatGrey8);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) r.SetPixel(x, y, static_cast<std::uint32_t>(y * 4 + x));
+        for (int x = 0; x < 4; ++x)
+            r.SetPixel(x, y, static_cast<std::uint32_t>(y * 4 + x));
     ASSERT_TRUE(r.AttachSubRect(r, 1, 1, 2, 2));
     EXPECT_TRUE(r.OwnsPixels());
     EXPECT_EQ(r.GetPixel(0, 0), 5u);
@@ -392,14 +409,16 @@ TEST(Raster, MakeOwnCopyOfABottomUpSubRectangle) {
     Raster parent;
     ASSERT_TRUE(parent.Create(6, 4, kPixelFormatRGB24, -20));
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) parent.SetPixel(x, y, static_cast<std::uint32_t>(y * 6 + x));
+        for (int x = 0; x < 6; ++x)
+            parent.SetPixel(x, y, static_cast<std::uint32_t>(y * 6 + x));
     Raster sub;
     ASSERT_TRUE(sub.AttachSubRect(parent, 2, 1, 3, 3));
     EXPECT_EQ(sub.Stride(), -20);
     ASSERT_TRUE(sub.MakeOwnCopy(0));
     EXPECT_EQ(sub.Stride(), 12);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(sub.GetPixel(x, y), static_cast<std::uint32_t>((y + 1) * 6 + x + 2));
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(sub.GetPixel(x, y), static_cast<std::uint32_t>((y + 1) * 6 + x + 2));
 }
 
 }  // namespace

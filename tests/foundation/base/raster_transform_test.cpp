@@ -48,7 +48,8 @@ TEST_P(TransformTable, EveryCaseMovesPixelsAsTheTableSays) {
             SCOPED_TRACE(testing::Message() << w << " x " << h << " turns " << c.turns << " mirror " << c.mirror);
             Raster r(w, h, format);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) r.SetPixel64(x, y, Value(x, y, bits));
+                for (int x = 0; x < w; ++x)
+                    r.SetPixel64(x, y, Value(x, y, bits));
             r.Transform(c.turns, c.mirror);
             const bool odd = c.turns % 2 != 0;
             ASSERT_EQ(r.Width(), odd ? h : w);
@@ -64,9 +65,8 @@ TEST_P(TransformTable, EveryCaseMovesPixelsAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TransformTable,
-                         testing::Values(kPixelFormatGrey1, kPixelFormatGrey4, kPixelFormatGrey8,
-                                         kPixelFormatRGB24, kPixelFormatARGB32, kPixelFormatRGB48,
-                                         kPixelFormatARGB64),
+                         testing::Values(kPixelFormatGrey1, kPixelFormatGrey4, kPixelFormatGrey8, kPixelFormatRGB24,
+                                         kPixelFormatARGB32, kPixelFormatRGB48, kPixelFormatARGB64),
                          [](const testing::TestParamInfo<PixelFormat>& param) {
                              return "Bits" + std::to_string(PixelFormatBits(param.param));
                          });
@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, TransformTable,
 TEST(RasterTransform, QuarterTurnOfThreeByTwo) {
     Raster r(3, 2, kPixelFormatARGB32);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) r.SetPixel(x, y, static_cast<std::uint32_t>(10 * y + x));
+        for (int x = 0; x < 3; ++x)
+            r.SetPixel(x, y, static_cast<std::uint32_t>(10 * y + x));
     r.Transform(1, false);
     EXPECT_EQ(r.Width(), 2);
     EXPECT_EQ(r.Height(), 3);
@@ -94,7 +95,8 @@ TEST(RasterTransform, TurnsAreTakenModuloFour) {
     b.Transform(3, false);
     ASSERT_EQ(a.Width(), b.Width());
     for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) EXPECT_EQ(a.GetPixel(x, y), b.GetPixel(x, y));
+        for (int x = 0; x < a.Width(); ++x)
+            EXPECT_EQ(a.GetPixel(x, y), b.GetPixel(x, y));
     a.Transform(5, false);  // one more quarter: back to the start
     EXPECT_EQ(a.Width(), 3);
     EXPECT_EQ(a.GetPixel(0, 0), 0u);
@@ -104,16 +106,20 @@ TEST(RasterTransform, TurnsAreTakenModuloFour) {
 TEST(RasterTransform, MirrorOfAOneBitRowOfNine) {
     Raster r(9, 1, kPixelFormatGrey1);
     const int bits[9] = {1, 1, 0, 0, 0, 1, 0, 1, 0};
-    for (int x = 0; x < 9; ++x) r.SetPixel(x, 0, static_cast<std::uint32_t>(bits[x]));
+    for (int x = 0; x < 9; ++x)
+        r.SetPixel(x, 0, static_cast<std::uint32_t>(bits[x]));
     r.Transform(0, true);
-    for (int x = 0; x < 9; ++x) EXPECT_EQ(r.GetPixel(x, 0), static_cast<std::uint32_t>(bits[8 - x])) << x;
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(r.GetPixel(x, 0), static_cast<std::uint32_t>(bits[8 - x])) << x;
 }
 
 TEST(RasterTransform, FlipOfABorrowedSubRectangleStaysInItsArea) {
     // A 1-bit parent whose sub-rectangle starts inside a byte: the flip moves only the sub-rectangle's bits.
     Raster parent(16, 4, kPixelFormatGrey1);
-    for (int y = 0; y < 4; ++y) std::memset(parent.Row(y), 0, 2);
-    for (int y = 0; y < 4; ++y) parent.SetPixel(15, y, 1);  // outside the sub-rectangle
+    for (int y = 0; y < 4; ++y)
+        std::memset(parent.Row(y), 0, 2);
+    for (int y = 0; y < 4; ++y)
+        parent.SetPixel(15, y, 1);  // outside the sub-rectangle
     parent.SetPixel(3, 0, 1);
     Raster sub;
     ASSERT_TRUE(sub.AttachSubRect(parent, 3, 0, 5, 4));
@@ -121,13 +127,16 @@ TEST(RasterTransform, FlipOfABorrowedSubRectangleStaysInItsArea) {
     EXPECT_TRUE(sub.IsBorrowed());
     EXPECT_EQ(parent.GetPixel(3, 0), 0u);
     EXPECT_EQ(parent.GetPixel(3, 3), 1u);
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(parent.GetPixel(15, y), 1u);
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(parent.GetPixel(2, y), 0u);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(parent.GetPixel(15, y), 1u);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(parent.GetPixel(2, y), 0u);
     // A horizontal mirror of the sub-rectangle (the copy path for 1 bit) also stays inside.
     sub.Transform(0, true);
     EXPECT_EQ(parent.GetPixel(7, 3), 1u);
     EXPECT_EQ(parent.GetPixel(3, 3), 0u);
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(parent.GetPixel(15, y), 1u);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(parent.GetPixel(15, y), 1u);
 }
 
 TEST(RasterTransform, OddTurnsOfABorrowedRasterMakeItOwning) {
@@ -148,13 +157,15 @@ TEST(RasterTransform, FourQuarterTurnsAndTwoMirrorsAreTheIdentity) {
             r.SetPixel(x, y, static_cast<std::uint32_t>(x * 1000 + y));
             original.SetPixel(x, y, static_cast<std::uint32_t>(x * 1000 + y));
         }
-    for (int i = 0; i < 4; ++i) r.Transform(1, false);
+    for (int i = 0; i < 4; ++i)
+        r.Transform(1, false);
     r.Transform(0, true);
     r.Transform(0, true);
     r.Transform(2, true);
     r.Transform(2, true);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) ASSERT_EQ(r.GetPixel(x, y), original.GetPixel(x, y));
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(r.GetPixel(x, y), original.GetPixel(x, y));
 }
 
 TEST(RasterTransform, EmptyRasterIsLeftAlone) {

@@ -32,8 +32,13 @@ TEST(StrListTest, FindTable) {
         int exact;
         std::uint32_t expected;
     } cases[] = {
-        {"alpha", 0, 1, 2}, {"alpha", 0, 0, 0}, {"ALPHA", 1, 0, 2}, {"gamma", 0, 1, StrList::kNotFound},
-        {"gamma", 0, 0, 3}, {"beta", 2, 1, StrList::kNotFound}, {"beta", 4, 1, StrList::kNotFound},
+        {"alpha", 0, 1, 2},
+        {"alpha", 0, 0, 0},
+        {"ALPHA", 1, 0, 2},
+        {"gamma", 0, 1, StrList::kNotFound},
+        {"gamma", 0, 0, 3},
+        {"beta", 2, 1, StrList::kNotFound},
+        {"beta", 4, 1, StrList::kNotFound},
         {"delta", 0, 0, StrList::kNotFound},
     };
     for (const auto& c : cases)

@@ -19,9 +19,9 @@ TEST(CStringTest, StrCompareTable) {
         const char* b;
         int expected;
     } cases[] = {
-        {nullptr, "", 0},   {"", nullptr, 0}, {nullptr, nullptr, 0}, {"ab", "abc", -1}, {"abc", "ab", 1},
+        {nullptr, "", 0},  {"", nullptr, 0},   {nullptr, nullptr, 0}, {"ab", "abc", -1}, {"abc", "ab", 1},
         {"\x80", "a", -1},  // signed bytes: 0x80 orders before ASCII
-        {"a", "\xFF", 1},   {"abc", "abd", -1}, {"abc", "abc", 0},    {"B", "a", -1},    {nullptr, "a", -1},
+        {"a", "\xFF", 1},  {"abc", "abd", -1}, {"abc", "abc", 0},     {"B", "a", -1},    {nullptr, "a", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrCompare(c.a, c.b), c.expected) << (c.a ? c.a : "(null)") << " vs " << (c.b ? c.b : "(null)");
@@ -43,8 +43,14 @@ TEST(CStringTest, ParseIntTable) {
         std::int32_t value;
         const char* rest;
     } cases[] = {
-        {"  -42abc", -42, "abc"}, {"+", 0, ""},          {"\t+17 x", 17, " x"}, {"abc", 0, "abc"},
-        {"", 0, ""},              {"-", 0, ""},          {"007", 7, ""},        {"1-2", 1, "-2"},
+        {"  -42abc", -42, "abc"},
+        {"+", 0, ""},
+        {"\t+17 x", 17, " x"},
+        {"abc", 0, "abc"},
+        {"", 0, ""},
+        {"-", 0, ""},
+        {"007", 7, ""},
+        {"1-2", 1, "-2"},
         {"4294967297", 1, ""},  // no overflow check: 32-bit wrap
         {"-2147483648", std::numeric_limits<std::int32_t>::min(), ""},
         {"2147483648", std::numeric_limits<std::int32_t>::min(), ""},
@@ -164,7 +170,11 @@ TEST(StrTest, ReserveTable) {
         bool ok;
         std::uint32_t capacity;
     } cases[] = {
-        {0, true, 256},   {255, true, 256}, {256, true, 512}, {511, true, 512}, {1000, true, 1024},
+        {0, true, 256},
+        {255, true, 256},
+        {256, true, 512},
+        {511, true, 512},
+        {1000, true, 1024},
         {Str::kMaxCapacity, false, 256},  // refused: the text stays as it was
         {std::numeric_limits<std::uint64_t>::max(), false, 256},
     };
@@ -248,8 +258,8 @@ TEST(StrTest, ComparisonTable) {
         const char* other;
         int expected;
     } cases[] = {
-        {"ABC", "abd", -1}, {"", "", 0},      {"x", nullptr, 1}, {"", nullptr, 0}, {"", "a", -1},
-        {"Hello", "hELLO", 0}, {"ab", "ABC", -1}, {"abc", "AB", 1}, {"\x80", "a", -1}, {"[", "a", -1},
+        {"ABC", "abd", -1},    {"", "", 0},       {"x", nullptr, 1}, {"", nullptr, 0},  {"", "a", -1},
+        {"Hello", "hELLO", 0}, {"ab", "ABC", -1}, {"abc", "AB", 1},  {"\x80", "a", -1}, {"[", "a", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str(c.receiver).CompareNoCase(c.other), c.expected)
@@ -353,8 +363,8 @@ TEST(StrTest, FindTable) {
         int exact;
         std::int32_t expected;
     } cases[] = {
-        {"hello", 0, 1, 6}, {"hello", 0, 0, 0}, {"HELLO", 1, 0, 6}, {"hello", 7, 1, -1}, {"hello", -3, 1, 6},
-        {"", 0, 1, -1},     {nullptr, 0, 1, -1}, {"o", 5, 1, 10},    {"xyz", 0, 1, -1},  {"Hello hello!", 0, 1, -1},
+        {"hello", 0, 1, 6}, {"hello", 0, 0, 0},  {"HELLO", 1, 0, 6}, {"hello", 7, 1, -1}, {"hello", -3, 1, 6},
+        {"", 0, 1, -1},     {nullptr, 0, 1, -1}, {"o", 5, 1, 10},    {"xyz", 0, 1, -1},   {"Hello hello!", 0, 1, -1},
         {"o", 11, 1, -1},
     };
     for (const auto& c : cases)
@@ -378,8 +388,8 @@ TEST(StrTest, FindCharTable) {
         std::int32_t start;
         std::int32_t expected;
     } cases[] = {
-        {'b', 0, 1}, {'b', 2, 4}, {'b', -5, 1}, {'b', 5, -1}, {'x', 0, -1}, {'\0', 0, 6}, {'\0', 6, 6}, {'\0', 7, -1},
-        {'a', 6, -1},
+        {'b', 0, 1},  {'b', 2, 4},  {'b', -5, 1},  {'b', 5, -1}, {'x', 0, -1},
+        {'\0', 0, 6}, {'\0', 6, 6}, {'\0', 7, -1}, {'a', 6, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.FindChar(c.c, c.start), c.expected) << int{c.c} << " from " << c.start;
@@ -405,8 +415,12 @@ TEST(StrTest, FromHexTable) {
         bool upper;
         const char* expected;
     } cases[] = {
-        {0, true, "0"}, {0x1F, true, "1F"}, {0x1F, false, "1f"}, {0xABCDEF, true, "ABCDEF"},
-        {0xFFFFFFFFFFFFFFFFull, false, "ffffffffffffffff"}, {0x100, true, "100"},
+        {0, true, "0"},
+        {0x1F, true, "1F"},
+        {0x1F, false, "1f"},
+        {0xABCDEF, true, "ABCDEF"},
+        {0xFFFFFFFFFFFFFFFFull, false, "ffffffffffffffff"},
+        {0x100, true, "100"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str::FromHex(c.value, c.upper), c.expected);
@@ -449,8 +463,8 @@ TEST(StrTest, FromFloatTable) {
         {100.0, "", "100"},
         {-100.0, "+", "-100"},
         {1.5, "1.2.4.9", "1.50"},  // a third "." ends the fields
-        {1.5, "x.y2z", "1.5"},     // other characters are ignored
-        {3.0, ".1.0", "3.0"},      // maxFrac below minFrac is raised
+        {1.5, "x.y2z", "1.5"},  // other characters are ignored
+        {3.0, ".1.0", "3.0"},  // maxFrac below minFrac is raised
         {std::numeric_limits<double>::infinity(), "", "inf"},
         {-std::numeric_limits<double>::infinity(), "", "-inf"},
         {std::numeric_limits<double>::infinity(), "+", "+inf"},

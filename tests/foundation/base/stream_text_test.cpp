@@ -148,8 +148,9 @@ struct WriteLineCase {
 TEST(StreamTextTest, WriteLineEnds) {
     using namespace std::string_literals;
     const WriteLineCase cases[] = {
-        {kLineEndNone, "text"}, {kLineEndNul, "text\0"s}, {kLineEndCR, "text\r"},
-        {kLineEndLF, "text\n"}, {kLineEndCRLF, "text\r\n"}, {5, "text"}, {-1, "text"},
+        {kLineEndNone, "text"}, {kLineEndNul, "text\0"s},   {kLineEndCR, "text\r"},
+        {kLineEndLF, "text\n"}, {kLineEndCRLF, "text\r\n"}, {5, "text"},
+        {-1, "text"},
     };
     for (const WriteLineCase& c : cases) {
         SCOPED_TRACE(c.lineEnd);
@@ -173,9 +174,8 @@ TEST(StreamTextTest, WriteLinesTable) {
     for (const char* s : {"a", "b", "c"})
         list.Add(s);
     const WriteLinesCase cases[] = {
-        {0, -1, true, "a\nb\nc\n"}, {0, -1, false, "a\nb\nc"}, {1, 1, false, "b"},
-        {1, 5, true, "b\nc\n"},     {0, 2, false, "a\nb"},     {3, -1, true, ""},
-        {0, 0, true, ""},
+        {0, -1, true, "a\nb\nc\n"}, {0, -1, false, "a\nb\nc"}, {1, 1, false, "b"}, {1, 5, true, "b\nc\n"},
+        {0, 2, false, "a\nb"},      {3, -1, true, ""},         {0, 0, true, ""},
     };
     for (const WriteLinesCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << " " << c.count << " " << c.endAfterLast);

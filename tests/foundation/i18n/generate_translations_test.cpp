@@ -31,7 +31,8 @@ protected:
         Write("languages.txt",
               "en_GB\tEnglish\tEnglish\n"
               "de_DE\tGerman\tDeutsch\n"
-              "fr_FR\tFrench\tFran\xc3\xa7" "ais\n");
+              "fr_FR\tFrench\tFran\xc3\xa7"
+              "ais\n");
     }
 
     void TearDown() override {
@@ -49,8 +50,7 @@ protected:
         const fs::path output = folder_ / "table.cpp";
         const fs::path messages = folder_ / "messages.txt";
         const std::string command = "'" ORVALE_PYTHON "' '" ORVALE_SOURCE_DIR "/data/generate_translations.py' '" +
-                                    folder_.string() + "' '" + output.string() + "' 2>'" + messages.string() +
-                                    "'";
+                                    folder_.string() + "' '" + output.string() + "' 2>'" + messages.string() + "'";
         const int status = std::system(command.c_str());
         messages_ = Read(messages);
         source_ = Read(output);
@@ -85,7 +85,9 @@ TEST_F(GenerateTranslationsTest, GoodFilesAndMissingLanguageFile) {
 }
 
 TEST_F(GenerateTranslationsTest, UnknownKeyFails) {
-    Write("de_DE.txt", "%d of %d\t%d von %d\nOriginal SIZE\tOriginalgr\xc3\xb6\xc3\x9f" "e\n");
+    Write("de_DE.txt",
+          "%d of %d\t%d von %d\nOriginal SIZE\tOriginalgr\xc3\xb6\xc3\x9f"
+          "e\n");
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(messages_.find("de_DE.txt:2: error:"), std::string::npos) << messages_;
     EXPECT_NE(messages_.find("not a key"), std::string::npos) << messages_;
@@ -98,7 +100,9 @@ TEST_F(GenerateTranslationsTest, MalformedLineFails) {
 }
 
 TEST_F(GenerateTranslationsTest, BadEscapeFails) {
-    Write("fr_FR.txt", "Line\\rbreak\tLigne\\ncoup\\r\xc3\xa9" "e\n");
+    Write("fr_FR.txt",
+          "Line\\rbreak\tLigne\\ncoup\\r\xc3\xa9"
+          "e\n");
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(messages_.find("fr_FR.txt:1: error: bad escape"), std::string::npos) << messages_;
 }
@@ -116,8 +120,7 @@ TEST_F(GenerateTranslationsTest, ChangedDirectivesFail) {
 TEST_F(GenerateTranslationsTest, ChangedLineBreaksFail) {
     Write("de_DE.txt", "#10 Envelope\tUmschlag\n\nLine\\rbreak\tZeilenumbruch\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("de_DE.txt:3: error: the translation has 0 line breaks"), std::string::npos)
-        << messages_;
+    EXPECT_NE(messages_.find("de_DE.txt:3: error: the translation has 0 line breaks"), std::string::npos) << messages_;
 }
 
 TEST_F(GenerateTranslationsTest, RepeatedKeyFails) {

@@ -47,8 +47,11 @@ private:
 class ScopedLocaleEnv {
 public:
     ScopedLocaleEnv(const char* lang, const char* lcAll = nullptr)
-        : language_("LANGUAGE", nullptr), messages_("LC_MESSAGES", nullptr), ctype_("LC_CTYPE", nullptr),
-          all_("LC_ALL", lcAll), lang_("LANG", lang) {}
+        : language_("LANGUAGE", nullptr),
+          messages_("LC_MESSAGES", nullptr),
+          ctype_("LC_CTYPE", nullptr),
+          all_("LC_ALL", lcAll),
+          lang_("LANG", lang) {}
 
 private:
     ScopedEnv language_, messages_, ctype_, all_, lang_;
@@ -85,13 +88,24 @@ struct SmallTable {
     const char* localeCodes[3] = {"en_GB", "de_DE", "ru_RU"};
     const char* texts[3 * 5] = {
         // English: the keys.
-        "Broken", "Languages", kOk, kEffective, kRegional,
+        "Broken",
+        "Languages",
+        kOk,
+        kEffective,
+        kRegional,
         // German: "Broken" is not UTF-8, "OK" is untranslated.
-        "Kaputt \xff", "Sprachen", nullptr, "Diese Einstellung wird beim n\xc3\xa4" "chsten Start wirksam.",
+        "Kaputt \xff",
+        "Sprachen",
+        nullptr,
+        "Diese Einstellung wird beim n\xc3\xa4"
+        "chsten Start wirksam.",
         "Ihre Regionaleinstellung kann diese Sprache nicht anzeigen.\r%s w\xc3\xa4hlen?\r\rJa gilt ab dem "
-        "n\xc3\xa4" "chsten Start.",
+        "n\xc3\xa4"
+        "chsten Start.",
         // Russian.
-        "\xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0", "\xd0\xaf\xd0\xb7\xd1\x8b\xd0\xba\xd0\xb8", "\xd0\x9e\xd0\x9a",
+        "\xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0",
+        "\xd0\xaf\xd0\xb7\xd1\x8b\xd0\xba\xd0\xb8",
+        "\xd0\x9e\xd0\x9a",
         "\xd0\x9f\xd0\xbe\xd1\x81\xd0\xbb\xd0\xb5 \xd0\xbf\xd0\xb5\xd1\x80\xd0\xb5\xd0\xb7\xd0\xb0\xd0\xbf\xd1\x83\xd1\x81\xd0\xba\xd0\xb0.",
         "\xd0\x92\xd1\x8b\xd0\xb1\xd1\x80\xd0\xb0\xd1\x82\xd1\x8c %s?\r\r\xd0\x94\xd0\xb0?",
     };
@@ -113,6 +127,4 @@ public:
     }
 };
 
-inline wxString Utf8(const char* text) {
-    return wxString::FromUTF8(text);
-}
+inline wxString Utf8(const char* text) { return wxString::FromUTF8(text); }

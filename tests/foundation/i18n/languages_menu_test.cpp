@@ -44,7 +44,8 @@ TEST_F(LanguagesMenuTest, BuiltOnceWithOneItemPerLanguage) {
         EXPECT_EQ(menu->items[language].language, language);
         EXPECT_EQ(menu->items[language].label, GetLanguageDisplayName(language));
     }
-    EXPECT_EQ(menu->items[4].label, Utf8("Fran\xc3\xa7" "ais"));
+    EXPECT_EQ(menu->items[4].label, Utf8("Fran\xc3\xa7"
+                                         "ais"));
     EXPECT_EQ(menu->checkedId, 6402);  // the current language
 
     EXPECT_FALSE(BuildLanguagesMenu(7000, 3));

@@ -24,17 +24,13 @@ std::string AsciiCase(std::string text, bool upper) {
     return text;
 }
 
-const char* Key(int key) {
-    return kTranslationTable.texts[key];
-}
+const char* Key(int key) { return kTranslationTable.texts[key]; }
 
 const char* Entry(int language, int key) {
     return kTranslationTable.texts[static_cast<size_t>(language) * kTranslationTable.keyCount + key];
 }
 
-int KeyCount() {
-    return static_cast<int>(kTranslationTable.keyCount);
-}
+int KeyCount() { return static_cast<int>(kTranslationTable.keyCount); }
 
 // What a language shows for key: its translation, else the key as the table spells it.
 wxString Expected(int language, int key) {
@@ -52,7 +48,8 @@ unsigned KeysInDataFile() {
     std::ifstream keys(ORVALE_SOURCE_DIR "/data/translations/keys.txt");
     unsigned count = 0;
     for (std::string line; std::getline(keys, line);)
-        count += !line.empty() && (line[0] != '#' || (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))));
+        count +=
+            !line.empty() && (line[0] != '#' || (line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1]))));
     return count;
 }
 
@@ -148,8 +145,16 @@ TEST_F(TranslateTest, TextThatIsNoKeyIsReturnedInEveryLanguage) {
     for (int language = 0; language < GetLanguageCount(); ++language) {
         EXPECT_EQ(TranslateTo("Hello", language), "Hello");
         EXPECT_EQ(TranslateTo(wxString("Hello"), language), "Hello");
-        EXPECT_EQ(TranslateTo(Utf8("Gr\xc3\xb6\xc3\x9f" "e"), language), Utf8("Gr\xc3\xb6\xc3\x9f" "e"));
-        EXPECT_EQ(TranslateTo("Gr\xc3\xb6\xc3\x9f" "e", language), Utf8("Gr\xc3\xb6\xc3\x9f" "e"));
+        EXPECT_EQ(TranslateTo(Utf8("Gr\xc3\xb6\xc3\x9f"
+                                   "e"),
+                              language),
+                  Utf8("Gr\xc3\xb6\xc3\x9f"
+                       "e"));
+        EXPECT_EQ(TranslateTo("Gr\xc3\xb6\xc3\x9f"
+                              "e",
+                              language),
+                  Utf8("Gr\xc3\xb6\xc3\x9f"
+                       "e"));
     }
     // A long text that is no key.
     const std::string longText(20000, 'x');
@@ -240,17 +245,21 @@ TEST_F(TranslateTest, ComplexScripts) {
     EXPECT_FALSE(LocaleNeedsComplexScript("j"));
     EXPECT_FALSE(LocaleNeedsComplexScript(""));
     EXPECT_FALSE(LocaleNeedsComplexScript(nullptr));
-    EXPECT_TRUE(LanguageNeedsComplexScript(6));    // Japanese
-    EXPECT_TRUE(LanguageNeedsComplexScript(16));   // Chinese
+    EXPECT_TRUE(LanguageNeedsComplexScript(6));  // Japanese
+    EXPECT_TRUE(LanguageNeedsComplexScript(16));  // Chinese
     EXPECT_FALSE(LanguageNeedsComplexScript(10));  // Russian
-    EXPECT_FALSE(LanguageNeedsComplexScript());    // English current
+    EXPECT_FALSE(LanguageNeedsComplexScript());  // English current
     SetCurrentLanguage(7);
     EXPECT_TRUE(LanguageNeedsComplexScript());
 }
 
 TEST_F(TranslateTest, ConvertFromUtf8) {
     bool ok = false;
-    EXPECT_EQ(ConvertFromUtf8("Fran\xc3\xa7" "ais", &ok), Utf8("Fran\xc3\xa7" "ais"));
+    EXPECT_EQ(ConvertFromUtf8("Fran\xc3\xa7"
+                              "ais",
+                              &ok),
+              Utf8("Fran\xc3\xa7"
+                   "ais"));
     EXPECT_TRUE(ok);
     EXPECT_EQ(ConvertFromUtf8("", &ok), "");
     EXPECT_TRUE(ok);
@@ -273,7 +282,7 @@ TEST_F(TranslateTest, CanDisplayLanguageFollowsTheSystemEncoding) {
         ScopedLocaleEnv ascii("C", "C");
         EXPECT_TRUE(CanDisplayLanguage(0));
         EXPECT_FALSE(CanDisplayLanguage(2));  // Cyrillic
-        EXPECT_TRUE(CanDisplayLanguage(5));   // out of range: English
+        EXPECT_TRUE(CanDisplayLanguage(5));  // out of range: English
     }
     SetTranslationTable(nullptr);
     ScopedLocaleEnv utf8("C.UTF-8", "C.UTF-8");

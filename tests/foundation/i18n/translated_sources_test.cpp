@@ -142,9 +142,7 @@ bool IsConstantName(const std::string& name) {
     return name.size() > 1 && name[0] == 'k' && std::isupper(static_cast<unsigned char>(name[1]));
 }
 
-std::string Where(const Source& source, const Token& token) {
-    return source.name + ":" + std::to_string(token.line);
-}
+std::string Where(const Source& source, const Token& token) { return source.name + ":" + std::to_string(token.line); }
 
 // kName = "text", kName[] = "text", by name (a name may be defined in several files).
 std::multimap<std::string, FoundText> Constants(const std::vector<Source>& sources) {
@@ -154,8 +152,8 @@ std::multimap<std::string, FoundText> Constants(const std::vector<Source>& sourc
         for (size_t i = 0; i < t.size(); ++i) {
             if (!Is(t, i, Token::Word) || !IsConstantName(t[i].value))
                 continue;
-            const size_t equals = Is(t, i + 1, Token::Punctuation, "[") && Is(t, i + 2, Token::Punctuation, "]")
-                                      ? i + 3 : i + 1;
+            const size_t equals =
+                Is(t, i + 1, Token::Punctuation, "[") && Is(t, i + 2, Token::Punctuation, "]") ? i + 3 : i + 1;
             if (Is(t, equals, Token::Punctuation, "=") && Is(t, equals + 1, Token::Text))
                 constants.emplace(t[i].value, FoundText{Where(source, t[i]), t[equals + 1].value});
         }
@@ -216,14 +214,14 @@ TEST(TranslatedSourcesTest, ScanSkipsCommentsAndJoinsAdjacentLiterals) {
         inline constexpr char kName[] = "Named";
         /* Translate("in a block") */ const char quote = '"';
         f(Translate("Line one.\r"
-                    "Line two"), TranslateTo(kName, 2), Translate(text), Translate(u8"Wide"));
+                    "Line two"),
+          TranslateTo(kName, 2), Translate(text), Translate(u8"Wide"));
         g(R"x(Translate("raw"))x", Translate("Tab\there (\"%s\")"), 1'000);
     )cpp";
     std::vector<std::string> texts;
     for (const FoundText& found : TranslatedTexts({{"snippet", Tokenizer(source).Run()}}))
         texts.push_back(found.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Lost", "Line one.\rLine two", "Named", "Wide",
-                                               "Tab\there (\"%s\")"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Lost", "Line one.\rLine two", "Named", "Wide", "Tab\there (\"%s\")"}));
 }
 
 TEST(TranslatedSourcesTest, EveryTextPassedToTranslateIsAKey) {

@@ -56,8 +56,8 @@ TEST(TranslationDataTest, EveryTranslationKeepsItsKeysDirectivesAndLineBreaks) {
                 continue;
             const std::string english = table.texts[key];
             const std::string translation = text;
-            SCOPED_TRACE(testing::Message() << table.localeCodes[language] << ": '" << Printable(english)
-                                            << "' -> '" << Printable(translation) << "'");
+            SCOPED_TRACE(testing::Message() << table.localeCodes[language] << ": '" << Printable(english) << "' -> '"
+                                            << Printable(translation) << "'");
             EXPECT_EQ(Directives(translation), Directives(english));
             EXPECT_EQ(std::count(translation.begin(), translation.end(), '\r'),
                       std::count(english.begin(), english.end(), '\r'));

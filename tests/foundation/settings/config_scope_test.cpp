@@ -7,9 +7,9 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
-#include "foundation/units/number_format.h"
 #include "foundation/settings/temp_config_home.h"
 #include "foundation/units/german_numeric_locale.h"
+#include "foundation/units/number_format.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(ConfigScopeTest, ValuesAreKeptVerbatim) {
         "/usr/bin/orvale --input \"a b.tif\" -w 50%",
         "  leading and trailing blanks  ",
         "semi;colon # hash = equals",
-        wxString::FromUTF8("B\xC3\xBC" "cher \xE6\x97\xA5\xE6\x9C\xAC"),
+        wxString::FromUTF8("B\xC3\xBC"
+                           "cher \xE6\x97\xA5\xE6\x9C\xAC"),
     };
     int index = 0;
     for (const wxString& value : values) {
@@ -77,7 +78,10 @@ TEST_F(ConfigScopeTest, ValuesAreKeptVerbatim) {
     }
     const std::string text = ReadText(ProductFile());
     EXPECT_NE(text.find("$HOME/pictures"), std::string::npos);
-    EXPECT_NE(text.find("B\xC3\xBC" "cher \xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos) << "stored as UTF-8";
+    EXPECT_NE(text.find("B\xC3\xBC"
+                        "cher \xE6\x97\xA5\xE6\x9C\xAC"),
+              std::string::npos)
+        << "stored as UTF-8";
 }
 
 TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {

@@ -10,7 +10,7 @@ using SettingsStoreTest = TempConfigHome;
 SettingsStore MakeStore() { return SettingsStore(kAppSettingKeys, AppSettingKeyCount, TempConfigHome::ProductNames()); }
 
 TEST_F(SettingsStoreTest, TheApplicationKeys) {
-    const char* expected[] = {"AutoPreview", "OutputFormat", "OriginalPrintUnit", "OriginalDensityUnit", "PixelUnit",
+    const char* expected[] = {"AutoPreview", "OutputFormat", "OriginalPrintUnit", "OriginalDensityUnit",   "PixelUnit",
                               "PrintUnit",   "DensityUnit",  "BatchWasOpen",      "BatchOutputDirLocation"};
     ASSERT_EQ(AppSettingKeyCount, 9u);
     for (unsigned i = 0; i < AppSettingKeyCount; ++i)

@@ -66,8 +66,8 @@ TEST(MeasureUnitTest, DefaultsAndRelativeUnits) {
 }
 
 TEST(MeasureUnitTest, Slots) {
-    const DimensionKind kinds[] = {KindPixel, KindPixel, KindPrint, KindPrint, KindResolution, KindResolution,
-                                   KindPixel, KindPixel};
+    const DimensionKind kinds[] = {KindPixel,      KindPixel,      KindPrint, KindPrint,
+                                   KindResolution, KindResolution, KindPixel, KindPixel};
     for (int slot = 0; slot < 8; ++slot) {
         EXPECT_EQ(GetSlotDimensionKind(slot), kinds[slot]) << slot;
         EXPECT_EQ(IsHorizontalSlot(slot), slot == 0 || slot == 2 || slot == 4) << slot;

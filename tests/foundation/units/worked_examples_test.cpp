@@ -47,8 +47,7 @@ const Example kExamples[] = {
     {"EstimateImageBytes(3, 3, 7)", [] { return Number(static_cast<double>(EstimateImageBytes(3, 3, 7))); }, "1"},
     {"EstimateImageBytes(1000, 1000, 27)",
      [] { return Number(static_cast<double>(EstimateImageBytes(1000, 1000, 27))); }, "8000000"},
-    {"print-unit choice without percent",
-     [] { return Items(CreatePrintUnitChoice(0)); }, "mm,cm,inch,pica,point"},
+    {"print-unit choice without percent", [] { return Items(CreatePrintUnitChoice(0)); }, "mm,cm,inch,pica,point"},
     {"GetUnitFromChoice of item 2 of a print-unit choice",
      [] {
          UnitChoice choice = CreatePrintUnitChoice(0);

@@ -52,8 +52,7 @@ TEST(BmpPngSuite, EveryFileDecodesAsPillowDoesOrIsRefusedWithAMessage) {
         }
         ++opened;
         ASSERT_TRUE(references[i].has_value()) << "Pillow cannot read a file this reader opens";
-        EXPECT_EQ(FirstDifference(*references[i], decoded->width, decoded->height, RgbaFromArgb(decoded->pixels)),
-                  "");
+        EXPECT_EQ(FirstDifference(*references[i], decoded->width, decoded->height, RgbaFromArgb(decoded->pixels)), "");
     }
     EXPECT_GT(opened, 0u);
 }

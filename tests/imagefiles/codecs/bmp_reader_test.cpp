@@ -68,8 +68,8 @@ Bytes ColourTable(std::initializer_list<std::array<std::uint8_t, 3>> bgr, bool w
 Bytes GreyRamp(unsigned entries) {
     Bytes table;
     for (unsigned i = 0; i < entries; ++i)
-        table.insert(table.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
-                                   static_cast<std::uint8_t>(i), 0});
+        table.insert(table.end(),
+                     {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0});
     return table;
 }
 
@@ -106,13 +106,13 @@ TEST_F(BmpReaderTest, ResolutionComesFromPixelsPerMetre) {
         double expectedX, expectedY;
     };
     const Case cases[] = {
-        {40, 2835, 2835, 72, 72}, {40, 3780, 5906, 96, 150}, {40, 0, 2835, 72, 72}, {40, 2835, 0, 72, 72},
+        {40, 2835, 2835, 72, 72}, {40, 3780, 5906, 96, 150}, {40, 0, 2835, 72, 72},       {40, 2835, 0, 72, 72},
         {40, 0, 0, 96, 96},       {40, -2835, 0, 96, 96},    {108, 5906, 5906, 150, 150}, {124, 2835, 3780, 72, 96},
     };
     for (const Case& c : cases) {
-        const auto image = Decode(*bmp, BmpFile({.headerSize = c.headerSize, .xPixelsPerMetre = c.x,
-                                                 .yPixelsPerMetre = c.y},
-                                                {}, {1, 2, 3, 0}));
+        const auto image = Decode(
+            *bmp,
+            BmpFile({.headerSize = c.headerSize, .xPixelsPerMetre = c.x, .yPixelsPerMetre = c.y}, {}, {1, 2, 3, 0}));
         ASSERT_TRUE(image.has_value()) << c.headerSize << " " << c.x << " " << c.y;
         EXPECT_EQ(image->xResolution, c.expectedX) << c.headerSize << " " << c.x << " " << c.y;
         EXPECT_EQ(image->yResolution, c.expectedY) << c.headerSize << " " << c.x << " " << c.y;
@@ -135,29 +135,68 @@ TEST_F(BmpReaderTest, SixteenAndThirtyTwoBitPixelsFollowTheirMasks) {
     const Case cases[] = {
         // A plain file has no alpha, whatever its fourth byte holds.
         {"plain 32-bit", {.bits = 32}, {}, {3, 2, 1, 4}, kPixelFormatRGB32, 0x04010203},
-        {"108-byte header with an alpha mask", {.headerSize = 108, .bits = 32, .compression = 3, .masks = argb}, {},
-         {3, 2, 1, 4}, kPixelFormatARGB32, 0x04010203},
-        {"124-byte header, masks without bit fields", {.headerSize = 124, .bits = 32, .masks = argb}, {},
-         {3, 2, 1, 4}, kPixelFormatRGB32, 0x04010203},
-        {"red in the low byte", {.bits = 32, .compression = 3}, Masks(0xFF, 0xFF00, 0xFF0000), {3, 2, 1, 4},
-         kPixelFormatRGB32, 0x00030201},
-        {"ten bits per component", {.headerSize = 56, .bits = 32, .compression = 3,
-                                    .masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
-         {}, {0xFF, 0x03, 0xF0, 0x7F}, kPixelFormatARGB32, 0x55FF00FF},
+        {"108-byte header with an alpha mask",
+         {.headerSize = 108, .bits = 32, .compression = 3, .masks = argb},
+         {},
+         {3, 2, 1, 4},
+         kPixelFormatARGB32,
+         0x04010203},
+        {"124-byte header, masks without bit fields",
+         {.headerSize = 124, .bits = 32, .masks = argb},
+         {},
+         {3, 2, 1, 4},
+         kPixelFormatRGB32,
+         0x04010203},
+        {"red in the low byte",
+         {.bits = 32, .compression = 3},
+         Masks(0xFF, 0xFF00, 0xFF0000),
+         {3, 2, 1, 4},
+         kPixelFormatRGB32,
+         0x00030201},
+        {"ten bits per component",
+         {.headerSize = 56, .bits = 32, .compression = 3, .masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}},
+         {},
+         {0xFF, 0x03, 0xF0, 0x7F},
+         kPixelFormatARGB32,
+         0x55FF00FF},
         {"plain 16-bit", {.bits = 16}, {}, {0x00, 0x7C}, kPixelFormatRGB555, 0x7C00},
-        {"555 bit fields", {.bits = 16, .compression = 3}, Masks(0x7C00, 0x3E0, 0x1F), {0x00, 0x7C},
-         kPixelFormatRGB555, 0x7C00},
-        {"1555 bit fields", {.headerSize = 56, .bits = 16, .compression = 3, .masks = {0x7C00, 0x3E0, 0x1F, 0x8000}},
-         {}, {0x00, 0xFC}, kPixelFormatARGB1555, 0xFC00},
-        {"565 bit fields", {.bits = 16, .compression = 3}, Masks(0xF800, 0x7E0, 0x1F), {0x1F, 0xF8},
-         kPixelFormatRGB565, 0xF81F},
-        {"444 bit fields", {.bits = 16, .compression = 3}, Masks(0xF00, 0xF0, 0xF), {0x23, 0x01}, kPixelFormatRGB444,
+        {"555 bit fields",
+         {.bits = 16, .compression = 3},
+         Masks(0x7C00, 0x3E0, 0x1F),
+         {0x00, 0x7C},
+         kPixelFormatRGB555,
+         0x7C00},
+        {"1555 bit fields",
+         {.headerSize = 56, .bits = 16, .compression = 3, .masks = {0x7C00, 0x3E0, 0x1F, 0x8000}},
+         {},
+         {0x00, 0xFC},
+         kPixelFormatARGB1555,
+         0xFC00},
+        {"565 bit fields",
+         {.bits = 16, .compression = 3},
+         Masks(0xF800, 0x7E0, 0x1F),
+         {0x1F, 0xF8},
+         kPixelFormatRGB565,
+         0xF81F},
+        {"444 bit fields",
+         {.bits = 16, .compression = 3},
+         Masks(0xF00, 0xF0, 0xF),
+         {0x23, 0x01},
+         kPixelFormatRGB444,
          0x0123},
         // Alpha 0xF is opaque, as in the program's own format 15.
-        {"4444 bit fields", {.headerSize = 108, .bits = 16, .compression = 3, .masks = {0xF00, 0xF0, 0xF, 0xF000}},
-         {}, {0x23, 0xF1}, kPixelFormatARGB4444, 0xF123},
-        {"blue in the high bits", {.bits = 16, .compression = 3}, Masks(0x1F, 0x7E0, 0xF800), {0x1F, 0x04},
-         kPixelFormatRGB32, 0x00FF8200},
+        {"4444 bit fields",
+         {.headerSize = 108, .bits = 16, .compression = 3, .masks = {0xF00, 0xF0, 0xF, 0xF000}},
+         {},
+         {0x23, 0xF1},
+         kPixelFormatARGB4444,
+         0xF123},
+        {"blue in the high bits",
+         {.bits = 16, .compression = 3},
+         Masks(0x1F, 0x7E0, 0xF800),
+         {0x1F, 0x04},
+         kPixelFormatRGB32,
+         0x00FF8200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,15 +215,15 @@ TEST_F(BmpReaderTest, PalettedPixelsKeepTheirIndexesAndGetOpaqueColours) {
     EXPECT_EQ(oneBit->pixelType, kPixelFormatPaletted1);
     EXPECT_EQ(oneBit->pixels, (Bytes{0x0D}));  // memory keeps the leftmost pixel in the low bits
     EXPECT_EQ(oneBit->palette, (std::vector<std::uint32_t>{0xFF000000, 0xFF0A141E}));
-    const auto fourBit = Decode(*bmp, BmpFile({.width = 3, .bits = 4, .coloursUsed = 3}, table, {0x12, 0x00, 0, 0}),
-                                kPixelFormatARGB32);
+    const auto fourBit =
+        Decode(*bmp, BmpFile({.width = 3, .bits = 4, .coloursUsed = 3}, table, {0x12, 0x00, 0, 0}), kPixelFormatARGB32);
     ASSERT_TRUE(fourBit.has_value());
     EXPECT_EQ(fourBit->Value(0, 0), 0xFF0A141Eu);
     EXPECT_EQ(fourBit->Value(1, 0), 0xFF010203u);
     EXPECT_EQ(fourBit->Value(2, 0), 0xFF000000u);
     // An index past the file's table shows opaque black.
-    const auto eightBit = Decode(*bmp, BmpFile({.width = 2, .bits = 8, .coloursUsed = 3}, table, {2, 200, 0, 0}),
-                                 kPixelFormatARGB32);
+    const auto eightBit =
+        Decode(*bmp, BmpFile({.width = 2, .bits = 8, .coloursUsed = 3}, table, {2, 200, 0, 0}), kPixelFormatARGB32);
     ASSERT_TRUE(eightBit.has_value());
     EXPECT_EQ(eightBit->Value(0, 0), 0xFF010203u);
     EXPECT_EQ(eightBit->Value(1, 0), 0xFF000000u);
@@ -201,7 +240,9 @@ TEST_F(BmpReaderTest, OnlyAnEightBitGreyRampMakesAGreyImage) {
     almostRamp[4 * 200] = 0;
     const Case cases[] = {
         {"256-entry ramp", {.bits = 8}, GreyRamp(256), kPixelFormatGrey8},
-        {"ramp with colours used far beyond 256", {.bits = 8, .coloursUsed = 0xFFFFFFFF}, GreyRamp(256),
+        {"ramp with colours used far beyond 256",
+         {.bits = 8, .coloursUsed = 0xFFFFFFFF},
+         GreyRamp(256),
          kPixelFormatGrey8},
         {"one entry off", {.bits = 8}, almostRamp, kPixelFormatPaletted8},
         {"4-bit ramp", {.bits = 4}, GreyRamp(16), kPixelFormatPaletted4},
@@ -218,9 +259,10 @@ TEST_F(BmpReaderTest, OnlyAnEightBitGreyRampMakesAGreyImage) {
 
 TEST_F(BmpReaderTest, TheOs2HeaderHasThreeByteColoursUpToThePixels) {
     // Two entries although 8 bits could index 256: the table ends where the pixels begin.
-    const auto image = Decode(*bmp, BmpFile({.headerSize = 12, .width = 2, .bits = 8},
-                                            ColourTable({{1, 2, 3}, {4, 5, 6}}, false), {1, 0, 0, 0}),
-                              kPixelFormatARGB32);
+    const auto image = Decode(
+        *bmp,
+        BmpFile({.headerSize = 12, .width = 2, .bits = 8}, ColourTable({{1, 2, 3}, {4, 5, 6}}, false), {1, 0, 0, 0}),
+        kPixelFormatARGB32);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->Value(0, 0), 0xFF060504u);
     EXPECT_EQ(image->Value(1, 0), 0xFF030201u);
@@ -245,8 +287,8 @@ TEST_F(BmpReaderTest, RunLengthDataStaysInsideTheImage) {
         {"top-down rows", 2, -2, {2, 5, 0, 0, 2, 6, 0, 1}, {5, 5, 6, 6}},
     };
     for (const Case& c : cases) {
-        const auto image = Decode(*bmp, BmpFile({.width = c.width, .height = c.height, .bits = 8, .compression = 1},
-                                                GreyRamp(256), c.data));
+        const auto image = Decode(
+            *bmp, BmpFile({.width = c.width, .height = c.height, .bits = 8, .compression = 1}, GreyRamp(256), c.data));
         ASSERT_TRUE(image.has_value()) << c.name;
         EXPECT_EQ(image->pixels, c.expected) << c.name;
     }
@@ -297,10 +339,14 @@ TEST_F(BmpReaderTest, AnRle8ImageBeyondTheMemoryLimitIsRefusedBeforeDecoding) {
 }
 
 TEST_F(BmpReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
-    OpenEveryDamagedForm(*bmp, BmpFile({.width = 5, .height = 3, .bits = 8, .compression = 1, .coloursUsed = 2},
-                                       ColourTable({{1, 2, 3}, {4, 5, 6}}),
-                                       {3, 1, 0, 2, 1, 1, 0, 3, 1, 0, 1, 0, 0, 0, 2, 0, 0, 1}));
-    OpenEveryDamagedForm(*bmp, BmpFile({.headerSize = 124, .width = 3, .height = -2, .bits = 16, .compression = 3,
+    OpenEveryDamagedForm(
+        *bmp, BmpFile({.width = 5, .height = 3, .bits = 8, .compression = 1, .coloursUsed = 2},
+                      ColourTable({{1, 2, 3}, {4, 5, 6}}), {3, 1, 0, 2, 1, 1, 0, 3, 1, 0, 1, 0, 0, 0, 2, 0, 0, 1}));
+    OpenEveryDamagedForm(*bmp, BmpFile({.headerSize = 124,
+                                        .width = 3,
+                                        .height = -2,
+                                        .bits = 16,
+                                        .compression = 3,
                                         .masks = {0x1F, 0x3E0, 0x7C00, 0x8000}},
                                        {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
     OpenEveryDamagedForm(*bmp, BmpFile({.headerSize = 12, .width = 5, .height = 2, .bits = 4},
@@ -325,7 +371,10 @@ TEST_F(BmpReaderTest, PixelsMatchPillowsReading) {
         BmpFile({.width = 2, .height = 2, .bits = 16}, {}, {0x1F, 0x7C, 0xE0, 0x83, 0x00, 0x00, 0xFF, 0xFF}),
         BmpFile({.width = 2, .bits = 16, .compression = 3}, Masks(0xF800, 0x7E0, 0x1F), {0x1F, 0xF8, 0xE0, 0x07}),
         BmpFile({.width = 2, .bits = 32}, {}, {1, 2, 3, 4, 5, 6, 7, 8}),
-        BmpFile({.headerSize = 108, .width = 2, .bits = 32, .compression = 3,
+        BmpFile({.headerSize = 108,
+                 .width = 2,
+                 .bits = 32,
+                 .compression = 3,
                  .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
                 {}, {1, 2, 3, 4, 5, 6, 7, 8}),
     };

@@ -32,12 +32,13 @@ protected:
 };
 
 TEST_F(BmpWriterTest, RowsArePaddedToFourBytesAndStoredBottomUp) {
-    const Bytes file = Write(3, 2, kPixelFormatRGB24, {1, 2, 3, 4, 5, 6, 7, 8, 9,  //
-                                                       10, 11, 12, 13, 14, 15, 16, 17, 18});
+    const Bytes file = Write(3, 2, kPixelFormatRGB24,
+                             {1, 2, 3, 4, 5, 6, 7, 8, 9,  //
+                              10, 11, 12, 13, 14, 15, 16, 17, 18});
     ASSERT_EQ(file.size(), 54u + 24u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    EXPECT_EQ(U32At(file, 2), 78u);   // file size
+    EXPECT_EQ(U32At(file, 2), 78u);  // file size
     EXPECT_EQ(U32At(file, 10), 54u);  // pixel data offset
     EXPECT_EQ(U32At(file, 14), 40u);  // info header size
     EXPECT_EQ(U32At(file, 18), 3u);
@@ -45,7 +46,7 @@ TEST_F(BmpWriterTest, RowsArePaddedToFourBytesAndStoredBottomUp) {
     EXPECT_EQ(U32At(file, 28) & 0xFFFF, 24u);
     EXPECT_EQ(U32At(file, 30), 0u);  // uncompressed
     EXPECT_EQ(U32At(file, 34), 24u);  // image size: 12 bytes per row
-    EXPECT_EQ(U32At(file, 46), 0u);   // no colour table
+    EXPECT_EQ(U32At(file, 46), 0u);  // no colour table
     EXPECT_EQ(Bytes(file.begin() + 54, file.end()),
               (Bytes{10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}));
 }

@@ -17,13 +17,9 @@ FileBytes& FileBytes::U8(std::uint32_t value) {
     return *this;
 }
 
-FileBytes& FileBytes::U16(std::uint32_t value) {
-    return U8(value).U8(value >> 8);
-}
+FileBytes& FileBytes::U16(std::uint32_t value) { return U8(value).U8(value >> 8); }
 
-FileBytes& FileBytes::U32(std::uint32_t value) {
-    return U16(value).U16(value >> 16);
-}
+FileBytes& FileBytes::U32(std::uint32_t value) { return U16(value).U16(value >> 16); }
 
 FileBytes& FileBytes::Raw(std::initializer_list<std::uint8_t> bytes) {
     m_bytes.insert(m_bytes.end(), bytes);

@@ -37,7 +37,7 @@ struct DecodedImage {
     double xResolution = 0;
     double yResolution = 0;
     std::vector<std::uint32_t> palette;  // the header's palette entries, when paletted
-    std::vector<std::uint8_t> pixels;    // rows top-down, unpadded
+    std::vector<std::uint8_t> pixels;  // rows top-down, unpadded
 
     // The bytes of row y.
     std::vector<std::uint8_t> Row(std::uint32_t y) const;

@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "tests/imagefiles/codecs/gif_test_file.h"
 #include "foundation/base/memory_stream.h"
+#include "tests/imagefiles/codecs/gif_test_file.h"
 
 using gif_test::Bytes;
 
@@ -19,8 +19,7 @@ struct Decoded {
     Bytes pixels;
 };
 
-Decoded Decode(Bytes data, unsigned minCodeSize, std::uint32_t width, std::uint32_t height,
-               bool interlaced = false) {
+Decoded Decode(Bytes data, unsigned minCodeSize, std::uint32_t width, std::uint32_t height, bool interlaced = false) {
     const StreamPtr stream(NewMemoryStreamOn(data.data(), data.size()));
     GifCodeReader codes(*stream);
     Decoded result;
@@ -111,12 +110,11 @@ TEST(GifLzw, DecodesWhatTheEncoderWrote) {
         std::size_t pixels;
     };
     // Flat, small and large alphabets, images long enough to fill the table and clear it.
-    for (const Case& c : {Case{2, 1, 500}, Case{2, 4, 3000}, Case{4, 16, 20000}, Case{8, 256, 70000},
-                          Case{8, 3, 50000}, Case{11, 256, 9000}}) {
+    for (const Case& c : {Case{2, 1, 500}, Case{2, 4, 3000}, Case{4, 16, 20000}, Case{8, 256, 70000}, Case{8, 3, 50000},
+                          Case{11, 256, 9000}}) {
         const Bytes indexes = Ramp(c.pixels, c.colours);
-        const Decoded decoded =
-            Decode(gif_test::SubBlocks(gif_test::LzwEncode(indexes, c.minCodeSize)), c.minCodeSize,
-                   static_cast<std::uint32_t>(c.pixels), 1);
+        const Decoded decoded = Decode(gif_test::SubBlocks(gif_test::LzwEncode(indexes, c.minCodeSize)), c.minCodeSize,
+                                       static_cast<std::uint32_t>(c.pixels), 1);
         EXPECT_TRUE(decoded.full) << c.minCodeSize << " " << c.colours;
         EXPECT_EQ(decoded.pixels, indexes) << c.minCodeSize << " " << c.colours;
     }

@@ -139,8 +139,8 @@ GifBuilder& GifBuilder::Extension(std::uint8_t label, const Bytes& payload) {
     return Raw(SubBlocks(payload));
 }
 
-GifBuilder& GifBuilder::ImageBlock(std::uint16_t width, std::uint16_t height, bool interlaced,
-                                   const Bytes& localTable, unsigned minCodeSize, const Bytes& data) {
+GifBuilder& GifBuilder::ImageBlock(std::uint16_t width, std::uint16_t height, bool interlaced, const Bytes& localTable,
+                                   unsigned minCodeSize, const Bytes& data) {
     m_bytes.push_back(0x2C);
     PutLittle16(m_bytes, 0);
     PutLittle16(m_bytes, 0);
@@ -152,11 +152,10 @@ GifBuilder& GifBuilder::ImageBlock(std::uint16_t width, std::uint16_t height, bo
     return Raw(data);
 }
 
-GifBuilder& GifBuilder::Image(std::uint16_t width, std::uint16_t height, const Bytes& indexes,
-                              unsigned minCodeSize, bool interlaced, const Bytes& localTable) {
+GifBuilder& GifBuilder::Image(std::uint16_t width, std::uint16_t height, const Bytes& indexes, unsigned minCodeSize,
+                              bool interlaced, const Bytes& localTable) {
     const Bytes ordered = interlaced ? InterlaceRows(indexes, width, height) : indexes;
-    return ImageBlock(width, height, interlaced, localTable, minCodeSize,
-                      SubBlocks(LzwEncode(ordered, minCodeSize)));
+    return ImageBlock(width, height, interlaced, localTable, minCodeSize, SubBlocks(LzwEncode(ordered, minCodeSize)));
 }
 
 GifBuilder& GifBuilder::Raw(const Bytes& bytes) {

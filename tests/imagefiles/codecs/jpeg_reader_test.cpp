@@ -2,7 +2,6 @@
 // truncated and damaged files, and files too large to decode.
 #include <gtest/gtest.h>
 
-
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/jpeg_format.h"
 #include "imagefiles/image_memory_limit.h"
@@ -77,16 +76,13 @@ TEST(JpegReader, TakesTheResolutionFromTheJfifDensityOrElseFromExif) {
         {"dots per centimetre", JfifFile(2, 28, 28), 71.12, 71.12},
         {"aspect ratio, no EXIF", JfifFile(0, 1, 1), 96, 96},
         {"aspect ratio, no EXIF, large density", JfifFile(0, 72, 72), 96, 96},
-        {"dots per inch over EXIF", JfifFile(1, 300, 300, ExifSegment({Rational{72, 1}, Rational{72, 1}, 2})),
-         300, 300},
+        {"dots per inch over EXIF", JfifFile(1, 300, 300, ExifSegment({Rational{72, 1}, Rational{72, 1}, 2})), 300,
+         300},
         {"EXIF in inches", JfifFile(0, 1, 1, ExifSegment({Rational{180, 1}, Rational{240, 1}, 2})), 180, 240},
-        {"EXIF in centimetres", JfifFile(0, 1, 1, ExifSegment({Rational{100, 1}, Rational{50, 1}, 3})), 254,
-         127},
+        {"EXIF in centimetres", JfifFile(0, 1, 1, ExifSegment({Rational{100, 1}, Rational{50, 1}, 3})), 254, 127},
         {"EXIF without y", JfifFile(0, 1, 1, ExifSegment({Rational{200, 1}, std::nullopt, 2})), 200, 96},
-        {"EXIF without a unit", JfifFile(0, 150, 1, ExifSegment({Rational{200, 1}, Rational{200, 1}, {}})), 150,
-         96},
-        {"EXIF with a zero denominator", JfifFile(0, 1, 1, ExifSegment({Rational{72, 0}, Rational{72, 0}, 2})), 96,
-         96},
+        {"EXIF without a unit", JfifFile(0, 150, 1, ExifSegment({Rational{200, 1}, Rational{200, 1}, {}})), 150, 96},
+        {"EXIF with a zero denominator", JfifFile(0, 1, 1, ExifSegment({Rational{72, 0}, Rational{72, 0}, 2})), 96, 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,8 +66,7 @@ std::unique_ptr<qbMetadata> LoadedExif(const ExifResolution& resolution) {
 
 // The numerator and denominator of a rational entry of IFD 0, read with libexif as the block stands (without
 // the entries libexif adds by default).
-std::optional<std::pair<std::uint32_t, std::uint32_t>> RationalIn(const std::vector<std::uint8_t>& block,
-                                                                  ExifTag tag) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> RationalIn(const std::vector<std::uint8_t>& block, ExifTag tag) {
     ExifData* data = exif_data_new();
     exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data, block.data(), static_cast<unsigned>(block.size()));
@@ -177,7 +176,8 @@ std::vector<std::uint8_t> ExifWithPixelSize(ExifFormat format, std::uint32_t wid
     ExifData* data = exif_data_new();
     exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     ExifMem* memory = exif_mem_new_default();
-    for (const auto& [tag, value] : {std::pair{EXIF_TAG_PIXEL_X_DIMENSION, width}, {EXIF_TAG_PIXEL_Y_DIMENSION, height}}) {
+    for (const auto& [tag, value] :
+         {std::pair{EXIF_TAG_PIXEL_X_DIMENSION, width}, {EXIF_TAG_PIXEL_Y_DIMENSION, height}}) {
         ExifEntry* entry = exif_entry_new_mem(memory);
         entry->size = exif_format_get_size(format);
         entry->data = static_cast<unsigned char*>(exif_mem_alloc(memory, entry->size));
@@ -209,7 +209,8 @@ std::optional<std::uint32_t> CountIn(const std::vector<std::uint8_t>& block, Exi
     std::optional<std::uint32_t> value;
     if (ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], tag)) {
         const ExifByteOrder order = exif_data_get_byte_order(data);
-        value = entry->format == EXIF_FORMAT_LONG ? exif_get_long(entry->data, order) : exif_get_short(entry->data, order);
+        value =
+            entry->format == EXIF_FORMAT_LONG ? exif_get_long(entry->data, order) : exif_get_short(entry->data, order);
     }
     exif_data_unref(data);
     return value;

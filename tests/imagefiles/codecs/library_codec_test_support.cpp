@@ -65,8 +65,7 @@ std::optional<PillowImage> ReadImageDump(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     PillowImage image;
     std::size_t iccSize = 0;
-    if (!(in >> image.mode >> image.width >> image.height >> image.xDpi >> image.yDpi >> iccSize) ||
-        in.get() != '\n')
+    if (!(in >> image.mode >> image.width >> image.height >> image.xDpi >> image.yDpi >> iccSize) || in.get() != '\n')
         return std::nullopt;
     image.icc.resize(iccSize);
     in.read(reinterpret_cast<char*>(image.icc.data()), static_cast<std::streamsize>(iccSize));
@@ -135,24 +134,24 @@ std::array<std::uint8_t, 4> Rgba(const DecodedImage& image, std::uint32_t x, std
     }
     const std::uint8_t* p = row + std::size_t{x} * bits / 8;
     switch (image.pixelType) {
-    case kPixelFormatGrey8: return {p[0], p[0], p[0], 255};
-    case kPixelFormatGrey16: {
-        const std::uint8_t grey = u8(Native<std::uint16_t>(p) >> 8);
-        return {grey, grey, grey, 255};
-    }
-    case kPixelFormatRGB24: return {p[2], p[1], p[0], 255};
-    case kPixelFormatARGB32: {
-        const auto v = Native<std::uint32_t>(p);
-        return {u8(v >> 16), u8(v >> 8), u8(v), u8(v >> 24)};
-    }
-    case kPixelFormatRGB48:
-        return {u8(Native<std::uint16_t>(p + 4) >> 8), u8(Native<std::uint16_t>(p + 2) >> 8),
-                u8(Native<std::uint16_t>(p) >> 8), 255};
-    case kPixelFormatARGB64: {
-        const auto v = Native<std::uint64_t>(p);
-        return {u8(v >> 40), u8(v >> 24), u8(v >> 8), u8(v >> 56)};
-    }
-    default: return {};
+        case kPixelFormatGrey8: return {p[0], p[0], p[0], 255};
+        case kPixelFormatGrey16: {
+            const std::uint8_t grey = u8(Native<std::uint16_t>(p) >> 8);
+            return {grey, grey, grey, 255};
+        }
+        case kPixelFormatRGB24: return {p[2], p[1], p[0], 255};
+        case kPixelFormatARGB32: {
+            const auto v = Native<std::uint32_t>(p);
+            return {u8(v >> 16), u8(v >> 8), u8(v), u8(v >> 24)};
+        }
+        case kPixelFormatRGB48:
+            return {u8(Native<std::uint16_t>(p + 4) >> 8), u8(Native<std::uint16_t>(p + 2) >> 8),
+                    u8(Native<std::uint16_t>(p) >> 8), 255};
+        case kPixelFormatARGB64: {
+            const auto v = Native<std::uint64_t>(p);
+            return {u8(v >> 40), u8(v >> 24), u8(v >> 8), u8(v >> 56)};
+        }
+        default: return {};
     }
 }
 
@@ -386,8 +385,8 @@ std::vector<std::uint8_t> MakeExifBlock(const ExifResolution& resolution) {
     return block.Get();
 }
 
-std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t height, int components,
-                                            bool progressive, const std::vector<std::uint8_t>& samples) {
+std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t height, int components, bool progressive,
+                                            const std::vector<std::uint8_t>& samples) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);

@@ -58,8 +58,8 @@ std::vector<std::uint8_t> MakeExifBlock(const ExifResolution& resolution);
 // A JPEG written by libjpeg itself (quality 90), for layouts the program's writer does not make: any number
 // of components (colour space unknown unless 1, 3 or 4) and progressive files. samples: rows of width x
 // components bytes.
-std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t height, int components,
-                                            bool progressive, const std::vector<std::uint8_t>& samples);
+std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t height, int components, bool progressive,
+                                            const std::vector<std::uint8_t>& samples);
 
 // Pillow's view of an image file: its mode ("L", "RGB", "CMYK" ...), size, resolution (0 when it gives none),
 // ICC profile and raw pixels in its mode.

@@ -30,15 +30,13 @@ std::vector<std::uint8_t> OnePixelRgb(const std::vector<PngChunkToWrite>& chunks
 }
 
 PngChunkToWrite Phys(std::uint32_t x, std::uint32_t y, std::uint8_t unit) {
-    return {"pHYs", {static_cast<std::uint8_t>(x >> 24), static_cast<std::uint8_t>(x >> 16),
-                     static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(x),
-                     static_cast<std::uint8_t>(y >> 24), static_cast<std::uint8_t>(y >> 16),
-                     static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y), unit}};
+    return {"pHYs",
+            {static_cast<std::uint8_t>(x >> 24), static_cast<std::uint8_t>(x >> 16), static_cast<std::uint8_t>(x >> 8),
+             static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y >> 24), static_cast<std::uint8_t>(y >> 16),
+             static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y), unit}};
 }
 
-std::optional<ImageHeader> HeaderOf(std::vector<std::uint8_t> file) {
-    return HeaderOnly(*kPng, std::move(file));
-}
+std::optional<ImageHeader> HeaderOf(std::vector<std::uint8_t> file) { return HeaderOnly(*kPng, std::move(file)); }
 
 // An image of the given type and size filled with varied pixels (the unused bits after the last packed
 // pixel of a row stay 0: they are no pixels).
@@ -62,8 +60,8 @@ struct TestImage {
 TEST(PngReader, DeliversEachColourTypeInTheStoredFormOfItsPixelFormat) {
     {
         SCOPED_TRACE("palette: blue, green, red bytes, transparency dropped");
-        const auto file = MakePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {{0, 1}},
-                                  {{"PLTE", {10, 20, 30, 40, 50, 60}}, {"tRNS", {0}}});
+        const auto file =
+            MakePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, {{0, 1}}, {{"PLTE", {10, 20, 30, 40, 50, 60}}, {"tRNS", {0}}});
         const auto image = Decode(*kPng, file);
         ASSERT_TRUE(image.has_value()) << GetLastImageMessage().c_str();
         EXPECT_EQ(image->pixelType, kPixelFormatRGB24);
@@ -145,8 +143,7 @@ TEST(PngReader, RefusesAnImageTooLargeForMemoryBeforeDecodingIt) {
     const auto header = HeaderOf(file);
     ASSERT_TRUE(header.has_value()) << "a header-only read decodes nothing";
     EXPECT_EQ(header->GetWidth(), 60000u);
-    EXPECT_EQ(RefusalOf(*kPng, file),
-              OutOfMemoryMessage(60000, 60000, kPixelFormatARGB32).c_str());
+    EXPECT_EQ(RefusalOf(*kPng, file), OutOfMemoryMessage(60000, 60000, kPixelFormatARGB32).c_str());
 }
 
 TEST(PngReader, ReportsLibraryErrorsAndWarningsWithTheLibrarysText) {
@@ -194,9 +191,9 @@ struct WrittenType {
 };
 
 const WrittenType kWrittenTypes[] = {
-    {"Grey1", kPixelFormatGrey1},  {"Grey2", kPixelFormatGrey2},   {"Grey4", kPixelFormatGrey4},
-    {"Grey8", kPixelFormatGrey8},  {"Grey16", kPixelFormatGrey16}, {"Bgr24", kPixelFormatBGR24},
-    {"Rgb24", kPixelFormatRGB24},  {"Argb32", kPixelFormatARGB32}, {"Rgb48", kPixelFormatRGB48},
+    {"Grey1", kPixelFormatGrey1},   {"Grey2", kPixelFormatGrey2},   {"Grey4", kPixelFormatGrey4},
+    {"Grey8", kPixelFormatGrey8},   {"Grey16", kPixelFormatGrey16}, {"Bgr24", kPixelFormatBGR24},
+    {"Rgb24", kPixelFormatRGB24},   {"Argb32", kPixelFormatARGB32}, {"Rgb48", kPixelFormatRGB48},
     {"Argb64", kPixelFormatARGB64},
 };
 

@@ -26,9 +26,7 @@ std::vector<std::filesystem::path> PngFilesIn(const std::filesystem::path& folde
     return files;
 }
 
-bool IsCorrupt(const std::filesystem::path& file) {
-    return file.filename().string().front() == 'x';
-}
+bool IsCorrupt(const std::filesystem::path& file) { return file.filename().string().front() == 'x'; }
 
 TEST(PngSuite, EveryFileDecodesAsPillowDoesAndEveryCorruptFileIsRefused) {
     const std::filesystem::path folder = TestDataFolder("pngsuite");

@@ -65,8 +65,8 @@ TEST_F(TgaReaderTest, RightToLeftRowsAreReversedForColourAndGrey) {
 
 TEST_F(TgaReaderTest, RunLengthPacketsRepeatOrCopyPixels) {
     // 0x82: one pixel used three times; 0x02: three pixels as they are.
-    const auto image = Decode(*tga, TgaFile({.imageType = 10, .width = 6},
-                                            {0x82, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const auto image =
+        Decode(*tga, TgaFile({.imageType = 10, .width = 6}, {0x82, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, (Bytes{1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
@@ -83,8 +83,8 @@ TEST_F(TgaReaderTest, PacketsRunOnIntoTheNextRowAndStopAtTheImageEnd) {
 }
 
 TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
-    const TgaFields mapped{.idLength = 5, .mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .width = 2,
-                           .depth = 8};
+    const TgaFields mapped{
+        .idLength = 5, .mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .width = 2, .depth = 8};
     const auto image = Decode(*tga, TgaFile(mapped, {'h', 'e', 'l', 'l', 'o', 1, 2, 3, 4, 5, 6, 1, 0}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixelType, kPixelFormatRGB24);
@@ -93,8 +93,8 @@ TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
 
 TEST_F(TgaReaderTest, MapEntriesPastTheLastIndexAreDropped) {
     // Four 32-bit entries from index 254: only 254 and 255 exist.
-    const TgaFields mapped{.mapType = 1, .imageType = 1, .mapFirst = 254, .mapLength = 4, .mapBits = 32,
-                           .width = 3, .depth = 8};
+    const TgaFields mapped{
+        .mapType = 1, .imageType = 1, .mapFirst = 254, .mapLength = 4, .mapBits = 32, .width = 3, .depth = 8};
     const auto image = Decode(*tga, TgaFile(mapped, {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 9,  //
                                                      254, 255, 0}));
     ASSERT_TRUE(image.has_value());
@@ -120,18 +120,18 @@ TEST_F(TgaReaderTest, TheFormatFollowsTypeDepthAndAlphaBits) {
         PixelFormat expected;  // none: refused
     };
     const Case cases[] = {
-        {2, 16, 0, kPixelFormatRGB555},   {2, 16, 1, kPixelFormatARGB1555}, {2, 16, 4, kPixelFormatARGB4444},
-        {2, 16, 8, kPixelFormatNone},     {2, 24, 0, kPixelFormatRGB24},    {2, 32, 8, kPixelFormatARGB32},
-        {2, 32, 0, kPixelFormatRGB32},    {2, 8, 0, kPixelFormatNone},      {3, 8, 0, kPixelFormatGrey8},
-        {3, 16, 8, kPixelFormatAlphaGrey8}, {3, 16, 0, kPixelFormatGrey16}, {3, 24, 0, kPixelFormatNone},
-        {0, 8, 0, kPixelFormatNone},      {4, 8, 0, kPixelFormatNone},      {10, 24, 0, kPixelFormatRGB24},
+        {2, 16, 0, kPixelFormatRGB555},     {2, 16, 1, kPixelFormatARGB1555}, {2, 16, 4, kPixelFormatARGB4444},
+        {2, 16, 8, kPixelFormatNone},       {2, 24, 0, kPixelFormatRGB24},    {2, 32, 8, kPixelFormatARGB32},
+        {2, 32, 0, kPixelFormatRGB32},      {2, 8, 0, kPixelFormatNone},      {3, 8, 0, kPixelFormatGrey8},
+        {3, 16, 8, kPixelFormatAlphaGrey8}, {3, 16, 0, kPixelFormatGrey16},   {3, 24, 0, kPixelFormatNone},
+        {0, 8, 0, kPixelFormatNone},        {4, 8, 0, kPixelFormatNone},      {10, 24, 0, kPixelFormatRGB24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << int{c.imageType} << " depth " << int{c.depth} << " alpha "
                                         << int{c.alphaBits});
-        const Bytes file = TgaFile({.imageType = c.imageType, .depth = c.depth,
-                                    .descriptor = static_cast<std::uint8_t>(0x20 | c.alphaBits)},
-                                   Bytes(8, 0x80));
+        const Bytes file = TgaFile(
+            {.imageType = c.imageType, .depth = c.depth, .descriptor = static_cast<std::uint8_t>(0x20 | c.alphaBits)},
+            Bytes(8, 0x80));
         const auto image = Decode(*tga, file);
         if (c.expected == kPixelFormatNone)
             EXPECT_EQ(RefusalOf(*tga, file), "Unknown image type");
@@ -178,14 +178,14 @@ TEST_F(TgaReaderTest, DamagedAndHostileFilesAreRefusedWithTheirMessage) {
     };
     const Case cases[] = {
         {"short header", Bytes(10, 0), "File truncated"},
-        {"16-bit map entries", TgaFile({.mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 16, .depth = 8},
-                                       Bytes(8, 0)),
+        {"16-bit map entries",
+         TgaFile({.mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 16, .depth = 8}, Bytes(8, 0)),
          "Unknown image type"},
         {"mapped image without a map", TgaFile({.imageType = 1, .depth = 8}, {0}), "Unknown image type"},
         {"mapped image with an empty map", TgaFile({.mapType = 1, .imageType = 1, .mapBits = 24, .depth = 8}, {0}),
          "Unknown image type"},
-        {"two-byte map indexes", TgaFile({.mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .depth = 16},
-                                         Bytes(8, 0)),
+        {"two-byte map indexes",
+         TgaFile({.mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .depth = 16}, Bytes(8, 0)),
          "Unknown image type"},
         {"no width", TgaFile({.width = 0}, {}), "Unknown image type"},
         {"no height", TgaFile({.height = 0}, {}), "Unknown image type"},
@@ -198,9 +198,8 @@ TEST_F(TgaReaderTest, DamagedAndHostileFilesAreRefusedWithTheirMessage) {
         // The largest image the header allows, from a handful of bytes: refused before it is allocated.
         {"huge image, no data", TgaFile({.imageType = 3, .width = 65535, .height = 65535, .depth = 8}, {1, 2}),
          "File truncated"},
-        {"huge image, few packets", TgaFile({.imageType = 11, .width = 65535, .height = 65535, .depth = 8},
-                                            {0xFF, 1, 0xFF, 2}),
-         "File truncated"},
+        {"huge image, few packets",
+         TgaFile({.imageType = 11, .width = 65535, .height = 65535, .depth = 8}, {0xFF, 1, 0xFF, 2}), "File truncated"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RefusalOf(*tga, c.file), c.message) << c.name;
@@ -213,8 +212,16 @@ TEST_F(TgaReaderTest, AnImageBeyondTheMemoryLimitIsRefusedBeforeDecoding) {
 }
 
 TEST_F(TgaReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
-    const TgaFields mapped{.idLength = 2, .mapType = 1, .imageType = 9, .mapFirst = 1, .mapLength = 2, .mapBits = 24,
-                           .width = 3, .height = 2, .depth = 8, .descriptor = 0x10};
+    const TgaFields mapped{.idLength = 2,
+                           .mapType = 1,
+                           .imageType = 9,
+                           .mapFirst = 1,
+                           .mapLength = 2,
+                           .mapBits = 24,
+                           .width = 3,
+                           .height = 2,
+                           .depth = 8,
+                           .descriptor = 0x10};
     OpenEveryDamagedForm(*tga, TgaFile(mapped, {'i', 'd', 1, 2, 3, 4, 5, 6, 0x81, 1, 0x00, 2, 0x01, 1, 2}));
     OpenEveryDamagedForm(*tga, TgaFile({.imageType = 10, .width = 3, .height = 2, .depth = 32, .descriptor = 0x08},
                                        {0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
@@ -223,8 +230,15 @@ TEST_F(TgaReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
 TEST_F(TgaReaderTest, PixelsMatchPillowsReading) {
     if (!PillowAvailable())
         GTEST_SKIP() << "Pillow is not installed";
-    const TgaFields mapped{.mapType = 1, .imageType = 9, .mapFirst = 3, .mapLength = 3, .mapBits = 24, .width = 3,
-                           .height = 2, .depth = 8, .descriptor = 0};
+    const TgaFields mapped{.mapType = 1,
+                           .imageType = 9,
+                           .mapFirst = 3,
+                           .mapLength = 3,
+                           .mapBits = 24,
+                           .width = 3,
+                           .height = 2,
+                           .depth = 8,
+                           .descriptor = 0};
     const std::vector<Bytes> files = {
         TgaFile(mapped, {10, 20, 30, 40, 50, 60, 70, 80, 90, 0x82, 3, 0x02, 4, 5, 3}),
         TgaFile({.imageType = 3, .width = 3, .height = 2, .depth = 8, .descriptor = 0x10}, {1, 2, 3, 4, 5, 6}),

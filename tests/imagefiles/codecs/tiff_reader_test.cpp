@@ -86,85 +86,172 @@ std::vector<LayoutCase> LayoutCases() {
     const std::vector<std::uint8_t> bits = Pattern(5 * 17);
     return {
         {"Grey8", {.width = 2, .height = 1}, {10, 200}, kPixelFormatGrey8, {10, 200}},
-        {"Grey8MinIsWhite", {.width = 2, .height = 1, .photometric = PHOTOMETRIC_MINISWHITE}, {10, 200},
-         kPixelFormatGrey8, {245, 55}},
+        {"Grey8MinIsWhite",
+         {.width = 2, .height = 1, .photometric = PHOTOMETRIC_MINISWHITE},
+         {10, 200},
+         kPixelFormatGrey8,
+         {245, 55}},
         {"Grey16MinIsWhite",
          {.width = 2, .height = 1, .bitsPerSample = 16, .photometric = PHOTOMETRIC_MINISWHITE},
-         Bytes16({1000, 65535}), kPixelFormatGrey16, Native<std::uint16_t>({64535, 0})},
-        {"Grey1", {.width = 10, .height = 1, .bitsPerSample = 1}, {0b10110000, 0b01000000}, kPixelFormatGrey1,
+         Bytes16({1000, 65535}),
+         kPixelFormatGrey16,
+         Native<std::uint16_t>({64535, 0})},
+        {"Grey1",
+         {.width = 10, .height = 1, .bitsPerSample = 1},
+         {0b10110000, 0b01000000},
+         kPixelFormatGrey1,
          {0x0D, 0x02}},
-        {"Grey1MinIsWhite", {.width = 10, .height = 1, .bitsPerSample = 1, .photometric = PHOTOMETRIC_MINISWHITE},
-         {0b10110000, 0b01000000}, kPixelFormatGrey1, {0xF2, 0xFD}},
-        {"GreyAlpha8", {.width = 2, .height = 1, .samplesPerPixel = 2, .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
-         {10, 200, 30, 40}, kPixelFormatAlphaGrey8, Native<std::uint16_t>({0xC80A, 0x281E})},
+        {"Grey1MinIsWhite",
+         {.width = 10, .height = 1, .bitsPerSample = 1, .photometric = PHOTOMETRIC_MINISWHITE},
+         {0b10110000, 0b01000000},
+         kPixelFormatGrey1,
+         {0xF2, 0xFD}},
+        {"GreyAlpha8",
+         {.width = 2, .height = 1, .samplesPerPixel = 2, .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
+         {10, 200, 30, 40},
+         kPixelFormatAlphaGrey8,
+         Native<std::uint16_t>({0xC80A, 0x281E})},
         {"GreyAlpha16",
          {.width = 1, .height = 1, .samplesPerPixel = 2, .bitsPerSample = 16, .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
-         Bytes16({1000, 2000}), kPixelFormatAlphaGrey16, Native<std::uint32_t>({2000u << 16 | 1000})},
-        {"Grey32Unsigned", {.width = 2, .height = 1, .bitsPerSample = 32}, Bytes32({0x12345678, 0xFFFFFFFF}),
-         kPixelFormatGrey16, Native<std::uint16_t>({0x1234, 0xFFFF})},
-        {"Grey32Float", {.width = 3, .height = 1, .bitsPerSample = 32, .sampleFormat = SAMPLEFORMAT_IEEEFP},
-         BytesFloat({1234.7f, 70000.0f, -5.0f}), kPixelFormatGrey16, Native<std::uint16_t>({1234, 65535, 0})},
-        {"Rgb8", {.width = 1, .height = 1, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB}, {1, 2, 3},
-         kPixelFormatBGR24, {1, 2, 3}},
+         Bytes16({1000, 2000}),
+         kPixelFormatAlphaGrey16,
+         Native<std::uint32_t>({2000u << 16 | 1000})},
+        {"Grey32Unsigned",
+         {.width = 2, .height = 1, .bitsPerSample = 32},
+         Bytes32({0x12345678, 0xFFFFFFFF}),
+         kPixelFormatGrey16,
+         Native<std::uint16_t>({0x1234, 0xFFFF})},
+        {"Grey32Float",
+         {.width = 3, .height = 1, .bitsPerSample = 32, .sampleFormat = SAMPLEFORMAT_IEEEFP},
+         BytesFloat({1234.7f, 70000.0f, -5.0f}),
+         kPixelFormatGrey16,
+         Native<std::uint16_t>({1234, 65535, 0})},
+        {"Rgb8",
+         {.width = 1, .height = 1, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB},
+         {1, 2, 3},
+         kPixelFormatBGR24,
+         {1, 2, 3}},
         {"Rgba8",
-         {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_RGB,
+         {.width = 1,
+          .height = 1,
+          .samplesPerPixel = 4,
+          .photometric = PHOTOMETRIC_RGB,
           .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
-         {1, 2, 3, 4}, kPixelFormatARGB32, Native<std::uint32_t>({0x04010203})},
+         {1, 2, 3, 4},
+         kPixelFormatARGB32,
+         Native<std::uint32_t>({0x04010203})},
         {"RgbFourSamplesWithoutExtraSamples",
-         {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_RGB}, {1, 2, 3, 4},
-         kPixelFormatARGB32, Native<std::uint32_t>({0x04010203})},
+         {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_RGB},
+         {1, 2, 3, 4},
+         kPixelFormatARGB32,
+         Native<std::uint32_t>({0x04010203})},
         {"Rgba8Premultiplied",
-         {.width = 3, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_RGB,
+         {.width = 3,
+          .height = 1,
+          .samplesPerPixel = 4,
+          .photometric = PHOTOMETRIC_RGB,
           .extraSamples = {EXTRASAMPLE_ASSOCALPHA}},
-         {50, 100, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255}, kPixelFormatARGB32,
+         {50, 100, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255},
+         kPixelFormatARGB32,
          Native<std::uint32_t>({0x8064C700, 0, 0xFFC86432})},
-        {"Cmyk8", {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_SEPARATED},
-         {1, 2, 3, 4}, kPixelFormatCMYK32, Native<std::uint32_t>({0x04030201})},
+        {"Cmyk8",
+         {.width = 1, .height = 1, .samplesPerPixel = 4, .photometric = PHOTOMETRIC_SEPARATED},
+         {1, 2, 3, 4},
+         kPixelFormatCMYK32,
+         Native<std::uint32_t>({0x04030201})},
         {"Rgb16BigEndian",
-         {.width = 1, .height = 1, .samplesPerPixel = 3, .bitsPerSample = 16, .photometric = PHOTOMETRIC_RGB,
+         {.width = 1,
+          .height = 1,
+          .samplesPerPixel = 3,
+          .bitsPerSample = 16,
+          .photometric = PHOTOMETRIC_RGB,
           .bigEndian = true},
-         Bytes16({1, 2, 0xABCD}), kPixelFormatBGR48, Native<std::uint16_t>({1, 2, 0xABCD})},
+         Bytes16({1, 2, 0xABCD}),
+         kPixelFormatBGR48,
+         Native<std::uint16_t>({1, 2, 0xABCD})},
         {"Rgba16",
-         {.width = 1, .height = 1, .samplesPerPixel = 4, .bitsPerSample = 16, .photometric = PHOTOMETRIC_RGB,
+         {.width = 1,
+          .height = 1,
+          .samplesPerPixel = 4,
+          .bitsPerSample = 16,
+          .photometric = PHOTOMETRIC_RGB,
           .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
-         Bytes16({1, 2, 3, 4}), kPixelFormatARGB64, Native<std::uint64_t>({0x0004000100020003})},
+         Bytes16({1, 2, 3, 4}),
+         kPixelFormatARGB64,
+         Native<std::uint64_t>({0x0004000100020003})},
         {"Cmyk16",
          {.width = 1, .height = 1, .samplesPerPixel = 4, .bitsPerSample = 16, .photometric = PHOTOMETRIC_SEPARATED},
-         Bytes16({1, 2, 3, 4}), kPixelFormatCMYK64, Native<std::uint64_t>({0x0004000300020001})},
+         Bytes16({1, 2, 3, 4}),
+         kPixelFormatCMYK64,
+         Native<std::uint64_t>({0x0004000300020001})},
         {"LzwStrips",
-         {.width = 40, .height = 20, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB,
-          .compression = COMPRESSION_LZW, .rowsPerStrip = 3},
-         rgb, kPixelFormatBGR24, rgb},
+         {.width = 40,
+          .height = 20,
+          .samplesPerPixel = 3,
+          .photometric = PHOTOMETRIC_RGB,
+          .compression = COMPRESSION_LZW,
+          .rowsPerStrip = 3},
+         rgb,
+         kPixelFormatBGR24,
+         rgb},
         {"SeparatePlanes8",
-         {.width = 40, .height = 20, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB,
-          .planar = PLANARCONFIG_SEPARATE, .compression = COMPRESSION_LZW, .rowsPerStrip = 7},
-         rgb, kPixelFormatBGR24, rgb},
+         {.width = 40,
+          .height = 20,
+          .samplesPerPixel = 3,
+          .photometric = PHOTOMETRIC_RGB,
+          .planar = PLANARCONFIG_SEPARATE,
+          .compression = COMPRESSION_LZW,
+          .rowsPerStrip = 7},
+         rgb,
+         kPixelFormatBGR24,
+         rgb},
         {"SeparatePlanes16",
-         {.width = 2, .height = 2, .samplesPerPixel = 4, .bitsPerSample = 16, .photometric = PHOTOMETRIC_RGB,
-          .planar = PLANARCONFIG_SEPARATE, .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
-         Bytes16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}), kPixelFormatARGB64,
+         {.width = 2,
+          .height = 2,
+          .samplesPerPixel = 4,
+          .bitsPerSample = 16,
+          .photometric = PHOTOMETRIC_RGB,
+          .planar = PLANARCONFIG_SEPARATE,
+          .extraSamples = {EXTRASAMPLE_UNASSALPHA}},
+         Bytes16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+         kPixelFormatARGB64,
          Native<std::uint64_t>({0x0004000100020003, 0x0008000500060007, 0x000C0009000A000B, 0x0010000D000E000F})},
         {"Tiled8",
-         {.width = 40, .height = 20, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB,
-          .compression = COMPRESSION_DEFLATE, .tileWidth = 16, .tileLength = 16},
-         rgb, kPixelFormatBGR24, rgb},
+         {.width = 40,
+          .height = 20,
+          .samplesPerPixel = 3,
+          .photometric = PHOTOMETRIC_RGB,
+          .compression = COMPRESSION_DEFLATE,
+          .tileWidth = 16,
+          .tileLength = 16},
+         rgb,
+         kPixelFormatBGR24,
+         rgb},
         {"TiledSeparatePlanes",
-         {.width = 40, .height = 20, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB,
-          .planar = PLANARCONFIG_SEPARATE, .tileWidth = 32, .tileLength = 16},
-         rgb, kPixelFormatBGR24, rgb},
+         {.width = 40,
+          .height = 20,
+          .samplesPerPixel = 3,
+          .photometric = PHOTOMETRIC_RGB,
+          .planar = PLANARCONFIG_SEPARATE,
+          .tileWidth = 32,
+          .tileLength = 16},
+         rgb,
+         kPixelFormatBGR24,
+         rgb},
         {"Tiled16",
          {.width = 20, .height = 18, .bitsPerSample = 16, .tileWidth = 16, .tileLength = 16},
-         std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 20 * 18 * 2), kPixelFormatGrey16,
+         std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 20 * 18 * 2),
+         kPixelFormatGrey16,
          std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 20 * 18 * 2)},
         {"Tiled1",
-         {.width = 35, .height = 17, .bitsPerSample = 1, .tileWidth = 16, .tileLength = 16}, bits,
-         kPixelFormatGrey1, LowBitFirst(bits)},
+         {.width = 35, .height = 17, .bitsPerSample = 1, .tileWidth = 16, .tileLength = 16},
+         bits,
+         kPixelFormatGrey1,
+         LowBitFirst(bits)},
     };
 }
 
-void PrintTo(const LayoutCase& layout, std::ostream* out) {
-    *out << layout.name;
-}
+void PrintTo(const LayoutCase& layout, std::ostream* out) { *out << layout.name; }
 
 class TiffLayouts : public TiffReaderTest, public testing::WithParamInterface<LayoutCase> {};
 
@@ -190,17 +277,21 @@ TEST_F(TiffReaderTest, PalettesAndSubsampledJpegReadAsRgb) {
         map[512 + i] = static_cast<std::uint16_t>(i / 2 * 257);
     }
     const TiffRecipe palette{.width = 3, .height = 1, .photometric = PHOTOMETRIC_PALETTE, .tags = [&map](TIFF* t) {
-                               TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
-                           }};
+                                 TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
+                             }};
     const auto paletted = Decode(*tiff, MakeTiff(palette, {0, 255, 7}));
     ASSERT_TRUE(paletted.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(paletted->pixelType, kPixelFormatBGR24);
     EXPECT_EQ(paletted->pixels, std::vector<std::uint8_t>({0, 255, 0, 255, 0, 127, 7, 248, 3}));
 
     // A flat colour survives JPEG's YCbCr and subsampling within a step or two.
-    const TiffRecipe jpeg{.width = 16, .height = 16, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_YCBCR,
-                        .compression = COMPRESSION_JPEG, .rowsPerStrip = 16,
-                        .tags = [](TIFF* t) { TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB); }};
+    const TiffRecipe jpeg{.width = 16,
+                          .height = 16,
+                          .samplesPerPixel = 3,
+                          .photometric = PHOTOMETRIC_YCBCR,
+                          .compression = COMPRESSION_JPEG,
+                          .rowsPerStrip = 16,
+                          .tags = [](TIFF* t) { TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB); }};
     std::vector<std::uint8_t> flat;
     for (int i = 0; i < 16 * 16; ++i)
         flat.insert(flat.end(), {100, 150, 200});
@@ -219,10 +310,9 @@ TEST_F(TiffReaderTest, ResolutionIsInDotsPerInch) {
         std::uint16_t unit;
         double expectedX, expectedY;
     };
-    for (const ResolutionCase& c : {ResolutionCase{100, 100, RESUNIT_CENTIMETER, 254, 254},
-                                    ResolutionCase{300, 150, RESUNIT_INCH, 300, 150},
-                                    ResolutionCase{300, 300, RESUNIT_NONE, 96, 96},
-                                    ResolutionCase{0, 150, RESUNIT_INCH, 150, 150}}) {
+    for (const ResolutionCase& c :
+         {ResolutionCase{100, 100, RESUNIT_CENTIMETER, 254, 254}, ResolutionCase{300, 150, RESUNIT_INCH, 300, 150},
+          ResolutionCase{300, 300, RESUNIT_NONE, 96, 96}, ResolutionCase{0, 150, RESUNIT_INCH, 150, 150}}) {
         const TiffRecipe recipe{.tags = [c](TIFF* t) {
             TIFFSetField(t, TIFFTAG_XRESOLUTION, c.x);
             TIFFSetField(t, TIFFTAG_YRESOLUTION, c.y);
@@ -283,7 +373,8 @@ TEST_P(TiffExif, DescriptiveTagsAndTheExifIfdsBecomeTheMetadata) {
     file.Ascii(TIFFTAG_ARTIST, "Somebody").Pointer(TIFFTAG_EXIFIFD, exifIfd).Pointer(TIFFTAG_GPSIFD, gpsIfd);
     file.AddIfd();
     file.Rational(EXIF_TAG_EXPOSURE_TIME, 1, 60).Ascii(EXIF_TAG_DATE_TIME_ORIGINAL, "2001:02:03 04:05:06");
-    file.Undefined(EXIF_TAG_MAKER_NOTE, {1, 2, 3, 4, 5, 6, 7}).Pointer(EXIF_TAG_INTEROPERABILITY_IFD_POINTER, interoperabilityIfd);
+    file.Undefined(EXIF_TAG_MAKER_NOTE, {1, 2, 3, 4, 5, 6, 7})
+        .Pointer(EXIF_TAG_INTEROPERABILITY_IFD_POINTER, interoperabilityIfd);
     file.AddIfd();
     file.Ascii(EXIF_TAG_GPS_LATITUDE_REF, "N");
     file.AddIfd();
@@ -322,8 +413,12 @@ TEST_P(TiffExif, DescriptiveTagsAndTheExifIfdsBecomeTheMetadata) {
 }
 
 TEST_F(TiffReaderTest, BigTiffIsRead) {
-    const TiffRecipe recipe{.width = 2, .height = 1, .samplesPerPixel = 3, .photometric = PHOTOMETRIC_RGB, .bigTiff = true,
-                        .tags = [](TIFF* t) { TIFFSetField(t, TIFFTAG_ARTIST, "Somebody"); }};
+    const TiffRecipe recipe{.width = 2,
+                            .height = 1,
+                            .samplesPerPixel = 3,
+                            .photometric = PHOTOMETRIC_RGB,
+                            .bigTiff = true,
+                            .tags = [](TIFF* t) { TIFFSetField(t, TIFFTAG_ARTIST, "Somebody"); }};
     const std::vector<std::uint8_t> file = MakeTiff(recipe, {1, 2, 3, 4, 5, 6});
     ASSERT_EQ(file[2], 43);
     const auto decoded = Decode(*tiff, file);
@@ -353,7 +448,10 @@ TEST_F(TiffReaderTest, RefusesWhatItCannotReadWithItsMessage) {
          MakeTiff({.width = 2, .height = 1, .bitsPerSample = 16, .sampleFormat = SAMPLEFORMAT_INT}, Bytes16({1, 2})),
          "Unknown image type"},
         {"16-bit palette",
-         MakeTiff({.width = 1, .height = 1, .bitsPerSample = 16, .photometric = PHOTOMETRIC_PALETTE,
+         MakeTiff({.width = 1,
+                   .height = 1,
+                   .bitsPerSample = 16,
+                   .photometric = PHOTOMETRIC_PALETTE,
                    .tags =
                        [](TIFF* t) {
                            static std::vector<std::uint16_t> map(3 * 65536);
@@ -367,7 +465,8 @@ TEST_F(TiffReaderTest, RefusesWhatItCannotReadWithItsMessage) {
 }
 
 TEST_F(TiffReaderTest, ProbeAcceptsBothByteOrdersAndBigTiff) {
-    for (std::vector<std::uint8_t> start : {std::vector<std::uint8_t>{'I', 'I', 42, 0}, {'M', 'M', 0, 42}, {'I', 'I', 43, 0}}) {
+    for (std::vector<std::uint8_t> start :
+         {std::vector<std::uint8_t>{'I', 'I', 42, 0}, {'M', 'M', 0, 42}, {'I', 'I', 43, 0}}) {
         StreamPtr stream(NewMemoryStreamOn(start.data(), start.size()));
         EXPECT_TRUE(tiff->CreateReaderFor(stream.get())->Probe());
     }
@@ -399,11 +498,11 @@ TEST_F(TiffReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
     TiffRecipe separate = rgbRecipe;
     separate.planar = PLANARCONFIG_SEPARATE;
     const std::vector<std::uint8_t> map(3 * 16 * 2, 0x40);
-    const TiffRecipe palette{.width = 6, .height = 5, .bitsPerSample = 4, .photometric = PHOTOMETRIC_PALETTE,
-                           .tags = [&map](TIFF* t) {
-                               const auto* entries = reinterpret_cast<const std::uint16_t*>(map.data());
-                               TIFFSetField(t, TIFFTAG_COLORMAP, entries, entries + 16, entries + 32);
-                           }};
+    const TiffRecipe palette{
+        .width = 6, .height = 5, .bitsPerSample = 4, .photometric = PHOTOMETRIC_PALETTE, .tags = [&map](TIFF* t) {
+            const auto* entries = reinterpret_cast<const std::uint16_t*>(map.data());
+            TIFFSetField(t, TIFFTAG_COLORMAP, entries, entries + 16, entries + 32);
+        }};
     HandMadeTiff exif;
     exif.AddIfd();
     exif.Long(TIFFTAG_IMAGEWIDTH, 2).Long(TIFFTAG_IMAGELENGTH, 1).Short(TIFFTAG_BITSPERSAMPLE, 8);
@@ -421,7 +520,8 @@ TEST_F(TiffReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
 // Inputs the fuzzer found, each named after what it showed; they must open or be refused quickly and
 // cleanly.
 TEST_F(TiffReaderTest, FuzzerFindingsAreHandled) {
-    const std::filesystem::path folder = std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/imagefiles/codecs/tiff_regressions";
+    const std::filesystem::path folder =
+        std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/imagefiles/codecs/tiff_regressions";
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     SetImageMemoryLimit(std::uint64_t{64} << 20);
     std::size_t count = 0;
@@ -459,10 +559,12 @@ std::string PixelDifference(const ReferenceImage& reference, const std::vector<s
 // agrees with the reader) and opens neither BigTIFF nor premultiplied grey.
 TEST_F(TiffReaderTest, FuzzSeedsMatchPillow) {
     std::vector<std::filesystem::path> seeds;
-    for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(ORVALE_SOURCE_DIR) / "fuzz/corpus/tiff"))
+    for (const auto& item :
+         std::filesystem::directory_iterator(std::filesystem::path(ORVALE_SOURCE_DIR) / "fuzz/corpus/tiff"))
         seeds.push_back(item.path());
     ASSERT_FALSE(seeds.empty());
-    const auto references = PillowAvailable() ? DecodeWithPillow(seeds) : decltype(DecodeWithPillow(seeds))(seeds.size());
+    const auto references =
+        PillowAvailable() ? DecodeWithPillow(seeds) : decltype(DecodeWithPillow(seeds))(seeds.size());
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         SCOPED_TRACE(seeds[i].filename().string());
         const auto decoded = Decode(*tiff, ReadFile(seeds[i]), kPixelFormatARGB32);

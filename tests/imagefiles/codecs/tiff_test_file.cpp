@@ -16,7 +16,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 // The samples of one plane: every samplesPerPixel-th sample from `plane` on (sample sizes in whole bytes).
-std::vector<std::uint8_t> PlaneOf(const TiffRecipe& recipe, const std::vector<std::uint8_t>& samples, std::uint16_t plane) {
+std::vector<std::uint8_t> PlaneOf(const TiffRecipe& recipe, const std::vector<std::uint8_t>& samples,
+                                  std::uint16_t plane) {
     const std::size_t sampleBytes = recipe.bitsPerSample / 8;
     std::vector<std::uint8_t> result;
     for (std::size_t i = plane * sampleBytes; i < samples.size(); i += sampleBytes * recipe.samplesPerPixel)
@@ -165,9 +166,7 @@ HandMadeTiff& HandMadeTiff::Pointer(std::uint16_t tag, std::size_t ifd) {
     return Add({tag, TIFF_LONG, 1, {}, Entry::kIfdOffset, ifd});
 }
 
-HandMadeTiff& HandMadeTiff::StripOffset() {
-    return Add({TIFFTAG_STRIPOFFSETS, TIFF_LONG, 1, {}, Entry::kPixelOffset});
-}
+HandMadeTiff& HandMadeTiff::StripOffset() { return Add({TIFFTAG_STRIPOFFSETS, TIFF_LONG, 1, {}, Entry::kPixelOffset}); }
 
 std::vector<std::uint8_t> HandMadeTiff::Build(const std::vector<std::uint8_t>& pixels) const {
     constexpr std::uint32_t kPixelOffset = 8;
@@ -184,7 +183,9 @@ std::vector<std::uint8_t> HandMadeTiff::Build(const std::vector<std::uint8_t>& p
     }
     std::vector<std::uint8_t> file{static_cast<std::uint8_t>(m_bigEndian ? 'M' : 'I'),
                                    static_cast<std::uint8_t>(m_bigEndian ? 'M' : 'I')};
-    auto append = [&file](const std::vector<std::uint8_t>& bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); };
+    auto append = [&file](const std::vector<std::uint8_t>& bytes) {
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    };
     append(EncodeWord(42));
     append(EncodeLong(offsets.empty() ? 0 : offsets[0]));
     append(pixels);
@@ -197,7 +198,7 @@ std::vector<std::uint8_t> HandMadeTiff::Build(const std::vector<std::uint8_t>& p
             append(EncodeWord(entry.tag));
             append(EncodeWord(entry.type));
             append(EncodeLong(entry.count));
-            std::vector<std::uint8_t> value = entry.kind == Entry::kIfdOffset    ? EncodeLong(offsets.at(entry.ifd))
+            std::vector<std::uint8_t> value = entry.kind == Entry::kIfdOffset     ? EncodeLong(offsets.at(entry.ifd))
                                               : entry.kind == Entry::kPixelOffset ? EncodeLong(kPixelOffset)
                                                                                   : entry.value;
             if (value.size() > 4) {

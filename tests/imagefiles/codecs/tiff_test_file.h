@@ -24,9 +24,9 @@ struct TiffRecipe {
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     std::uint16_t compression = COMPRESSION_NONE;
     std::vector<std::uint16_t> extraSamples{};  // their types; no tag when empty
-    std::uint32_t tileWidth = 0;              // tiled when both are set
+    std::uint32_t tileWidth = 0;  // tiled when both are set
     std::uint32_t tileLength = 0;
-    std::uint32_t rowsPerStrip = 0;           // libtiff's choice when 0
+    std::uint32_t rowsPerStrip = 0;  // libtiff's choice when 0
     bool bigTiff = false;
     bool bigEndian = false;
     // More tags of the first IFD (resolution, ICC profile, colour map, ...), set before the pixels.

@@ -111,7 +111,8 @@ TEST(TiffWriter, StripsHoldAbout8KBytesAndAtLeastOneRow) {
 
 TEST(TiffWriter, SamplesGoOutInTiffOrder) {
     const auto tiff = CreateTiffFormat();
-    for (const auto& [format, value] : {std::pair{kPixelFormatARGB32, 0x04010203u}, {kPixelFormatCMYK32, 0x04030201u}}) {
+    for (const auto& [format, value] :
+         {std::pair{kPixelFormatARGB32, 0x04010203u}, {kPixelFormatCMYK32, 0x04030201u}}) {
         std::vector<std::uint8_t> pixel(4);
         std::memcpy(pixel.data(), &value, 4);
         const TiffInspector tags(Encode(*tiff, HeaderOf(1, 1, format), pixel));
@@ -145,14 +146,14 @@ TEST(TiffWriter, WritesTheIccProfileAndPhotoshopResourcesAtTheImagesResolution) 
     const std::vector<std::uint8_t> profile(500, 0x5A);
     header.SetIccProfile(profile.data(), static_cast<std::uint32_t>(profile.size()), "Profile");
     // Resolution information at 72 dpi, then another resource.
-    const std::vector<std::uint8_t> resources{'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0, 0, 0, 0, 16,
-                                              0, 72, 0, 0, 0, 1, 0, 1, 0, 72, 0, 0, 0, 1, 0, 1,
-                                              '8', 'B', 'I', 'M', 0x04, 0x0C, 0, 0, 0, 0, 0, 1, 9, 0};
+    const std::vector<std::uint8_t> resources{'8', 'B', 'I', 'M', 0x03, 0xED, 0, 0,  0, 0, 0, 16, 0, 72,
+                                              0,   0,   0,   1,   0,    1,    0, 72, 0, 0, 0, 1,  0, 1,
+                                              '8', 'B', 'I', 'M', 0x04, 0x0C, 0, 0,  0, 0, 0, 1,  9, 0};
     header.SetPhotoshopResources(resources.data(), static_cast<std::uint32_t>(resources.size()));
     const TiffInspector tags(Encode(*tiff, header, {1, 2, 3, 4}));
     EXPECT_EQ(tags.Bytes(TIFFTAG_ICCPROFILE), profile);
     std::vector<std::uint8_t> expected = resources;
-    expected[12] = 0, expected[13] = 150;              // 150 dpi
+    expected[12] = 0, expected[13] = 150;  // 150 dpi
     expected[20] = 0, expected[21] = 72, expected[22] = 0x80;  // 72.5 dpi
     EXPECT_EQ(tags.Bytes(TIFFTAG_PHOTOSHOP), expected);
 }

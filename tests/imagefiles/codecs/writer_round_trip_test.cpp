@@ -23,10 +23,10 @@ struct WrittenType {
 };
 
 const WrittenType kWrittenTypes[] = {
-    {"BmpGrey8", &CreateBmpFormat, kPixelFormatGrey8},   {"BmpRgb24", &CreateBmpFormat, kPixelFormatRGB24},
-    {"BmpRgb32", &CreateBmpFormat, kPixelFormatRGB32},   {"BmpArgb32", &CreateBmpFormat, kPixelFormatARGB32},
-    {"TgaGrey8", &CreateTgaFormat, kPixelFormatGrey8},   {"TgaRgb24", &CreateTgaFormat, kPixelFormatRGB24},
-    {"TgaRgb32", &CreateTgaFormat, kPixelFormatRGB32},   {"TgaArgb32", &CreateTgaFormat, kPixelFormatARGB32},
+    {"BmpGrey8", &CreateBmpFormat, kPixelFormatGrey8}, {"BmpRgb24", &CreateBmpFormat, kPixelFormatRGB24},
+    {"BmpRgb32", &CreateBmpFormat, kPixelFormatRGB32}, {"BmpArgb32", &CreateBmpFormat, kPixelFormatARGB32},
+    {"TgaGrey8", &CreateTgaFormat, kPixelFormatGrey8}, {"TgaRgb24", &CreateTgaFormat, kPixelFormatRGB24},
+    {"TgaRgb32", &CreateTgaFormat, kPixelFormatRGB32}, {"TgaArgb32", &CreateTgaFormat, kPixelFormatARGB32},
 };
 
 class WriterRoundTrip : public testing::TestWithParam<WrittenType> {

@@ -168,11 +168,11 @@ TEST_P(LibExifByteOrder, SetsExistingEntriesOnly) {
     EXPECT_EQ(unit, 3);
 
     const auto untouched = Loaded(block);
-    untouched->SetShort(kXResolution, 3);          // a rational entry
-    untouched->SetRational(kResolutionUnit, 3);    // a short entry
-    untouched->SetRational(0x0131, 3);             // no entry
-    untouched->SetRational(kXResolution, -1);      // no negative rationals
-    untouched->SetRational(kXResolution, 5.0e9);   // would not fit in hundredths
+    untouched->SetShort(kXResolution, 3);  // a rational entry
+    untouched->SetRational(kResolutionUnit, 3);  // a short entry
+    untouched->SetRational(0x0131, 3);  // no entry
+    untouched->SetRational(kXResolution, -1);  // no negative rationals
+    untouched->SetRational(kXResolution, 5.0e9);  // would not fit in hundredths
     untouched->SetRational(kXResolution, std::nan(""));
     EXPECT_EQ(untouched->Save(), block);
 }

@@ -47,8 +47,7 @@ void SendAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(std::vector<std::optional<std::string>> replies)
-    : replies_(std::move(replies)) {
+LoopbackHttpServer::LoopbackHttpServer(std::vector<std::optional<std::string>> replies) : replies_(std::move(replies)) {
     listener_ = BindLoopback(port_);
     if (listener_ >= 0 && listen(listener_, 4) == 0)
         thread_ = std::thread(&LoopbackHttpServer::Serve, this);
@@ -62,9 +61,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
         close(listener_);
 }
 
-wxString LoopbackHttpServer::Address() const {
-    return wxString::Format("http://127.0.0.1:%d", port_);
-}
+wxString LoopbackHttpServer::Address() const { return wxString::Format("http://127.0.0.1:%d", port_); }
 
 std::vector<std::string> LoopbackHttpServer::RequestLines() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -78,8 +75,7 @@ std::string LoopbackHttpServer::Reply(int status, const std::string& body) {
 
 void LoopbackHttpServer::Serve() {
     for (const auto& reply : replies_) {
-        while (!stopping_ && !WaitReadable(listener_)) {
-        }
+        while (!stopping_ && !WaitReadable(listener_)) {}
         if (stopping_)
             return;
         const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -26,8 +26,8 @@ void WriteGreyTga(const std::filesystem::path& path, int width, int height) {
     bytes[16] = 8;
     bytes[17] = 0x20;  // top row first
     bytes.resize(bytes.size() + static_cast<std::size_t>(width) * height, 0x80);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

@@ -7,16 +7,11 @@ namespace {
 
 const char* KindName(ScriptedPrompt::Kind kind) {
     switch (kind) {
-        case ScriptedPrompt::Kind::Message:
-            return "message box";
-        case ScriptedPrompt::Kind::Text:
-            return "text entry";
-        case ScriptedPrompt::Kind::Files:
-            return "file chooser";
-        case ScriptedPrompt::Kind::Folder:
-            return "folder chooser";
-        case ScriptedPrompt::Kind::Lists:
-            return "list report";
+        case ScriptedPrompt::Kind::Message: return "message box";
+        case ScriptedPrompt::Kind::Text: return "text entry";
+        case ScriptedPrompt::Kind::Files: return "file chooser";
+        case ScriptedPrompt::Kind::Folder: return "folder chooser";
+        case ScriptedPrompt::Kind::Lists: return "list report";
     }
     return "question";
 }

@@ -8,13 +8,10 @@ namespace {
 
 void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message) {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "toolkit assertion \"" << condition.utf8_str() << "\" failed in " << function.utf8_str() << ": "
-        << message.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "toolkit assertion \"" << condition.utf8_str() << "\" failed in "
+                                                 << function.utf8_str() << ": " << message.utf8_str();
 }
 
 }  // namespace
 
-void FailTestsOnToolkitAsserts() {
-    wxSetAssertHandler(&FailOnAssert);
-}
+void FailTestsOnToolkitAsserts() { wxSetAssertHandler(&FailOnAssert); }

@@ -34,6 +34,4 @@ ScopedDialogHandler::ScopedDialogHandler(std::function<int(wxDialog*)> handler)
     currentHandler = this;
 }
 
-ScopedDialogHandler::~ScopedDialogHandler() {
-    currentHandler = previous_;
-}
+ScopedDialogHandler::~ScopedDialogHandler() { currentHandler = previous_; }

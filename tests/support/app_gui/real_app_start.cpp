@@ -18,9 +18,7 @@
 
 // The program's own entry (wxIMPLEMENT_APP) is not linked into test programs; this is the accessor it would
 // define.
-CorvaneApp& wxGetApp() {
-    return *static_cast<CorvaneApp*>(wxApp::GetInstance());
-}
+CorvaneApp& wxGetApp() { return *static_cast<CorvaneApp*>(wxApp::GetInstance()); }
 
 namespace {
 

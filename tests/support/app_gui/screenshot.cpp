@@ -1,9 +1,9 @@
 #include "screenshot.h"
 
-#include <algorithm>
-#include <chrono>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/utils.h>

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
-#include <utility>
 #include <sys/types.h>
+#include <utility>
 
 // GLib's structured logging, as its header declares it; the library is the toolkit's, already loaded, and
 // looked up at run time so that its headers need not be installed.
