@@ -277,6 +277,10 @@ bool ResizeBase::HoldWhilePaused() {
 }
 
 void ResizeBase::WaitWhilePaused() {
+    // Polled before every pixel by some methods: a running job passes without taking the lock. Pause sets the
+    // flag without it too, so the locked check alone would see no more.
+    if (!m_paused)
+        return;
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return !m_paused || m_done; });
 }
