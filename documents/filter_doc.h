@@ -284,6 +284,10 @@ private:
 
     // The loaded image is that of the current input in the current load type.
     bool HasCurrentImage() const;
+    // A new file name makes what was read of the old input stale.
+    void FollowFilename();
+    // Lets go of the loaded and transformed images, so that none is held during a new load.
+    void DropImages();
     // A load that failed: remembered by the image cache and the document, and logged.
     void MarkLoadFailed();
     // The width and height of GetCroppedImageInfo, without copying the header.

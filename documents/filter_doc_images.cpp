@@ -51,10 +51,7 @@ ImageHandle FilterDoc::LoadCachedImage(const wxString& path, Stream* stream, Pix
 }
 
 ImageHandle FilterDoc::GetTransformedImage() {
-    if (GetFilename() != m_loadedName) {
-        m_infoDirty = true;
-        m_loadedName = GetFilename();
-    }
+    FollowFilename();
     if (m_infoDirty || !m_loadedImage.IsOk()) {
         // A file that failed is not tried again until it changes.
         if (!m_loadedImage.IsOk() && IsUnreadableAndUnchanged())
@@ -77,8 +74,7 @@ bool FilterDoc::ReloadInput() {
     // meet in the cache instead of decoding the file twice.
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     // The images of the old type are not needed any more; released first, they are not held during the load.
-    m_loadedImage = NullImageHandle;
-    m_transformedImage = NullImageHandle;
+    DropImages();
     StreamPtr stream = OpenInputStream();
     m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
@@ -90,15 +86,25 @@ bool FilterDoc::ReloadInput() {
     return loaded;
 }
 
+void FilterDoc::FollowFilename() {
+    if (GetFilename() == m_loadedName)
+        return;
+    m_infoDirty = true;
+    m_loadedName = GetFilename();
+}
+
+void FilterDoc::DropImages() {
+    m_loadedImage = NullImageHandle;
+    m_transformedImage = NullImageHandle;
+    m_transformedStale = true;
+}
+
 bool FilterDoc::HasCurrentImage() const {
     return m_loadedImage.IsOk() && !m_infoDirty && GetFilename() == m_loadedName;
 }
 
 std::unique_ptr<ImageReadAhead> FilterDoc::ReadInputAhead(std::function<bool()> keepGoing) {
-    if (GetFilename() != m_loadedName) {
-        m_infoDirty = true;
-        m_loadedName = GetFilename();
-    }
+    FollowFilename();
     if (HasCurrentImage() || HasCrop() || m_flipHorizontal || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
         return nullptr;
     {
@@ -109,9 +115,7 @@ std::unique_ptr<ImageReadAhead> FilterDoc::ReadInputAhead(std::function<bool()> 
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     if (GetImageCache().Find(GetFilename(), pixelType))
         return nullptr;
-    m_loadedImage = NullImageHandle;
-    m_transformedImage = NullImageHandle;
-    m_transformedStale = true;
+    DropImages();
     std::unique_ptr<ImageReadAhead> load = ImageReadAhead::Start(OpenInputStream(), pixelType, std::move(keepGoing));
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     if (!load) {
@@ -129,9 +133,7 @@ bool FilterDoc::EndInputReadAhead(ImageReadAhead& load) {
         return true;
     }
     // Rows that were never decoded must not pass for the input.
-    m_loadedImage = NullImageHandle;
-    m_transformedImage = NullImageHandle;
-    m_transformedStale = true;
+    DropImages();
     m_infoDirty = true;
     if (load.Failed())
         MarkLoadFailed();
