@@ -108,7 +108,12 @@ void FilterRowIO::ReadPixels(std::int32_t x, std::uint32_t count, const std::uin
 void FilterRowIO::ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8_t* rowData, std::uint16_t* out) const {
     const SampleLayout layout = LayoutOf(GetPixelType());
     const std::uint8_t* pixel = rowData + std::size_t{x} * layout.bytesPerPixel + layout.channelOffset;
-    if (layout.bitsPerChannel == 8) {
+    if (layout.bitsPerChannel == 8 && !layout.padded) {
+        // Channels follow one another with nothing between: one flat loop the compiler vectorises.
+        const std::size_t samples = std::size_t{n} * layout.channels;
+        for (std::size_t i = 0; i < samples; ++i)
+            out[i] = static_cast<std::uint16_t>(pixel[i] * 257);
+    } else if (layout.bitsPerChannel == 8) {
         for (std::uint32_t i = 0; i < n; ++i, pixel += layout.bytesPerPixel)
             for (std::uint32_t c = 0; c < layout.channels; ++c)
                 *out++ = static_cast<std::uint16_t>(pixel[c] * 257);
@@ -126,7 +131,11 @@ void FilterRowIO::ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8
 void FilterRowIO::FromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) const {
     const SampleLayout layout = LayoutOf(GetPixelType());
     std::uint8_t* pixel = destination + layout.channelOffset;
-    if (layout.bitsPerChannel == 8) {
+    if (layout.bitsPerChannel == 8 && !layout.padded) {
+        const std::size_t count = std::size_t{n} * layout.channels;
+        for (std::size_t i = 0; i < count; ++i)
+            pixel[i] = static_cast<std::uint8_t>(samples[i] >> 8);
+    } else if (layout.bitsPerChannel == 8) {
         for (std::uint32_t i = 0; i < n; ++i, pixel += layout.bytesPerPixel)
             for (std::uint32_t c = 0; c < layout.channels; ++c)
                 pixel[c] = static_cast<std::uint8_t>(*samples++ >> 8);

@@ -6,6 +6,30 @@
 #include "engine/filter_row_io.h"
 #include "foundation/base/memory.h"
 
+namespace {
+
+// Pixels of `channels` samples into pixels of `lanes`, the lanes beyond the channels zero. The common
+// three-into-four case gets constant counts, which turn the copy into plain moves instead of calls.
+template <std::uint32_t Channels, std::uint32_t Lanes>
+void SpreadToLanes(const std::uint16_t* in, std::uint32_t pixels, std::uint16_t* out) {
+    for (std::uint32_t x = 0; x < pixels; ++x, in += Channels, out += Lanes) {
+        for (std::uint32_t c = 0; c < Channels; ++c)
+            out[c] = in[c];
+        for (std::uint32_t c = Channels; c < Lanes; ++c)
+            out[c] = 0;
+    }
+}
+
+void SpreadToLanes(const std::uint16_t* in, std::uint32_t pixels, std::uint32_t channels, std::uint32_t lanes,
+                   std::uint16_t* out) {
+    for (std::uint32_t x = 0; x < pixels; ++x, in += channels, out += lanes) {
+        std::copy_n(in, channels, out);
+        std::fill(out + channels, out + lanes, std::uint16_t{0});
+    }
+}
+
+}  // namespace
+
 SourceLineWindow::SourceLineWindow(FilterRowIO& source, const ResampleGeometry& geometry, std::uint32_t channels,
                                    std::uint32_t lanes)
     : source_(source), geometry_(geometry), channels_(channels), lanes_(lanes) {
@@ -69,9 +93,8 @@ void SourceLineWindow::ReadLine(std::int64_t line, std::uint16_t* out) {
         return;
     }
     source_.ReadRowClamped(geometry_.bandFirstColumn, geometry_.bandWidth, y, readRow_.data());
-    const std::uint16_t* in = readRow_.data();
-    for (std::uint32_t x = 0; x < geometry_.bandWidth; ++x, in += channels_, out += lanes_) {
-        std::copy_n(in, channels_, out);
-        std::fill(out + channels_, out + lanes_, std::uint16_t{0});
-    }
+    if (channels_ == 3 && lanes_ == 4)
+        SpreadToLanes<3, 4>(readRow_.data(), geometry_.bandWidth, out);
+    else
+        SpreadToLanes(readRow_.data(), geometry_.bandWidth, channels_, lanes_, out);
 }

@@ -1,6 +1,7 @@
 #include "imagefiles/codecs/tiff_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <tiff.h>
@@ -132,6 +133,26 @@ void ReadRowOf(const TiffRowReader::Plan& plan, const std::uint8_t* samples, std
     }
 }
 
+// A value that holds its components in TIFF order, each a whole byte or word with nothing between, lies in
+// memory exactly as the file's samples do: 24- and 48-bit values always (they are stored part by part),
+// the others on a little-endian machine.
+bool SamplesAreValueBytes(std::uint32_t valueBits, std::uint32_t sampleBits, std::uint32_t channels,
+                          const std::array<std::uint8_t, 4>& sampleOfComponent) {
+    if ((sampleBits != 8 && sampleBits != 16) || valueBits != sampleBits * channels)
+        return false;
+    if (valueBits != 24 && valueBits != 48 && std::endian::native != std::endian::little)
+        return false;
+    for (std::uint32_t c = 0; c < channels; ++c)
+        if (sampleOfComponent[c] != c)
+            return false;
+    return true;
+}
+
+void CopySamples(const TiffRowReader::Plan& plan, const std::uint8_t* samples, std::uint8_t* pixels,
+                 std::size_t width) {
+    std::memcpy(pixels, samples, width * plan.bytesPerPixel);
+}
+
 template <typename Sample, bool Associated = false>
 TiffRowReader::RowFunction RowFunctionFor(std::uint32_t valueBits) {
     switch (valueBits) {
@@ -209,8 +230,15 @@ std::optional<TiffRowReader> TiffRowReader::For(const TiffLayout& layout, const 
     if (!function)
         return std::nullopt;
     const bool grey = layout.photometric == PHOTOMETRIC_MINISBLACK;
-    return TiffRowReader(
-        Plan{source.samplesPerPixel, layout.channels, layout.sampleOfComponent, grey && source.minIsWhite}, function);
+    const bool invertGrey = grey && source.minIsWhite;
+    const std::uint32_t valueBits = PixelFormatBits(layout.format);
+    Plan plan{source.samplesPerPixel, layout.channels, layout.sampleOfComponent, invertGrey, valueBits / 8};
+    const bool straight = source.kind == TiffSampleKind::Unsigned && source.bitsPerSample == layout.bitsPerSample &&
+                          source.samplesPerPixel == layout.channels && !invertGrey &&
+                          !(layout.hasAlpha && source.associatedAlpha);
+    if (straight && SamplesAreValueBytes(valueBits, layout.bitsPerSample, layout.channels, layout.sampleOfComponent))
+        return TiffRowReader(plan, &CopySamples);
+    return TiffRowReader(plan, function);
 }
 
 void TiffRowReader::Read(const std::uint8_t* samples, std::uint8_t* pixels, std::size_t width) const {
@@ -219,6 +247,11 @@ void TiffRowReader::Read(const std::uint8_t* samples, std::uint8_t* pixels, std:
 
 void TiffSamplesFromPixels(const TiffLayout& layout, const std::uint8_t* pixels, std::uint8_t* samples,
                            std::size_t width) {
+    const std::uint32_t valueBits = PixelFormatBits(layout.format);
+    if (SamplesAreValueBytes(valueBits, layout.bitsPerSample, layout.channels, layout.sampleOfComponent)) {
+        std::memcpy(samples, pixels, width * (valueBits / 8));
+        return;
+    }
     const auto write = layout.bitsPerSample == 8 ? WriteFunctionFor<std::uint8_t>(PixelFormatBits(layout.format))
                                                  : WriteFunctionFor<std::uint16_t>(PixelFormatBits(layout.format));
     if (write)

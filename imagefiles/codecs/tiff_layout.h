@@ -54,6 +54,7 @@ public:
         std::uint16_t channels;
         std::array<std::uint8_t, 4> sampleOfComponent;
         bool invertGrey;
+        std::uint32_t bytesPerPixel;  // of the value
     };
     using RowFunction = void (*)(const Plan& plan, const std::uint8_t* samples, std::uint8_t* pixels,
                                  std::size_t width);
