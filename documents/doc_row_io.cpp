@@ -4,7 +4,6 @@
 
 #include "documents/filter_doc.h"
 #include "documents/resize_base.h"
-#include "foundation/base/pixel_convert.h"
 #include "imagefiles/image_read_ahead.h"
 #include "imagefiles/image_writer.h"
 
@@ -52,26 +51,27 @@ void DocRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std:
     const ImageHandle image = m_document->GetTransformedImage();
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return;
+    const SourceRowPixels pixels = PixelsOfRow(y);
+    if (!pixels.data) {
+        std::fill_n(out, std::size_t{count} * GetChannelCount(), std::uint16_t{0});
+        return;
+    }
+    SamplesOfRowPixels(pixels, x, count, out, m_convertedRow);
+}
+
+SourceRowPixels DocRowIO::PixelsOfRow(std::int32_t y) {
+    const ImageHandle image = m_document->GetTransformedImage();
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return {};
     // The rows are counted within the image actually loaded, so that a bottom-up flip never leaves it.
     const int lastRow = image.GetHeight() - 1;
     const ImageWriter* writer = m_job.GetWriter();
     int row = std::clamp(y, 0, lastRow);
     if (writer && writer->IsBottomUp())
         row = lastRow - row;
-    if (!AwaitRow(row)) {
-        std::fill_n(out, std::size_t{count} * GetChannelCount(), std::uint16_t{0});
-        return;
-    }
-    const auto width = static_cast<std::uint32_t>(image.GetWidth());
-    const PixelFormat rowsType = GetPixelType();
-    if (image.GetPixelType() == rowsType) {
-        ReadPixels(x, count, image.GetRow(row), width, out);
-        return;
-    }
-    // The conversion a reader makes when asked for another type, so the rows are those of a load in it.
-    m_convertedRow.resize(static_cast<std::size_t>(RowStride(PixelFormatBits(rowsType), width)));
-    ConvertPixelRow(image.GetRow(row), m_convertedRow.data(), image.GetPixelType(), rowsType, width);
-    ReadPixels(x, count, m_convertedRow.data(), width, out);
+    if (!AwaitRow(row))
+        return {};
+    return {image.GetRow(row), image.GetPixelType(), static_cast<std::uint32_t>(image.GetWidth())};
 }
 
 bool DocRowIO::AwaitRow(int row) {
@@ -101,4 +101,11 @@ void ImageRowIO::ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, st
         return;
     const int row = std::clamp(y, 0, Image().GetHeight() - 1);
     ReadPixels(x, count, Image().GetRow(row), static_cast<std::uint32_t>(Image().GetWidth()), out);
+}
+
+SourceRowPixels ImageRowIO::PixelsOfRow(std::int32_t y) {
+    if (!HasImage())
+        return {};
+    const int row = std::clamp(y, 0, Image().GetHeight() - 1);
+    return {Image().GetRow(row), GetPixelType(), static_cast<std::uint32_t>(Image().GetWidth())};
 }

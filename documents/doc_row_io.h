@@ -42,6 +42,9 @@ public:
 protected:
     DocRowIO(ResizeBase& job, ImageHandle image);
 
+    // The image's row once it is decoded; none when it never will be.
+    SourceRowPixels PixelsOfRow(std::int32_t y) override;
+
     ResizeBase& Job() const { return m_job; }
     const ImageHandle& Image() const { return m_image; }
 
@@ -67,4 +70,7 @@ public:
     std::uint32_t GetHeight() const override;
     // Row y of the handle's raster, never flipped.
     void ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) override;
+
+protected:
+    SourceRowPixels PixelsOfRow(std::int32_t y) override;
 };

@@ -67,6 +67,24 @@ void FilterRowIO::ReadRowClamped(std::int32_t x, std::uint32_t count, std::int32
     ReadRow(x, count, static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, lastRow)), out);
 }
 
+SourceRowPixels FilterRowIO::PixelsOfRowClamped(std::int32_t y) {
+    const std::int64_t lastRow = std::max<std::int64_t>(std::int64_t{sourceHeight_} - 1, 0);
+    return PixelsOfRow(static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, lastRow)));
+}
+
+void FilterRowIO::SamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x, std::uint32_t count,
+                                     std::uint16_t* out, std::vector<std::uint8_t>& scratch) const {
+    const PixelFormat type = GetPixelType();
+    if (row.type == type) {
+        ReadPixels(x, count, row.data, row.width, out);
+        return;
+    }
+    // The conversion a reader makes when asked for another type, so the rows are those of a load in it.
+    scratch.resize(static_cast<std::size_t>(RowStride(PixelFormatBits(type), row.width)));
+    ConvertPixelRow(row.data, scratch.data(), row.type, type, row.width);
+    ReadPixels(x, count, scratch.data(), row.width, out);
+}
+
 std::uint32_t FilterRowIO::GetChannelCount() const { return PixelFormatChannels(GetPixelType()); }
 
 ColourModel FilterRowIO::GetColourModel() const { return PixelFormatModel(GetPixelType()); }

@@ -7,10 +7,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/base/pixel_format.h"
 
 class FilterJob;
+
+// A source row as it lies in memory: `width` pixels of `type`. Empty (data null) when the source has none.
+struct SourceRowPixels {
+    const std::uint8_t* data = nullptr;
+    PixelFormat type = kPixelFormatNone;
+    std::uint32_t width = 0;
+};
 
 // The 16-bit pixel format matching a colour model (24-bit RGB for the paletted and unknown models).
 PixelFormat WorkingPixelTypeForModel(ColourModel model);
@@ -36,6 +44,15 @@ public:
     // Reads count pixels from column x of row y (0 <= y < source height); columns as ReadRowClamped.
     virtual void ReadRow(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) = 0;
 
+    // Row y, clamped as ReadRowClamped clamps it, as pixels in memory that stay as they are while the run
+    // lasts, so that other threads may turn them into samples at the same time (SamplesOfRowPixels); empty
+    // when the source cannot give the row so, which leaves ReadRowClamped to read it.
+    SourceRowPixels PixelsOfRowClamped(std::int32_t y);
+    // Any thread: what ReadRowClamped gives for count pixels from column x, from the row's pixels. scratch
+    // holds the row when its type is converted first.
+    void SamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x, std::uint32_t count, std::uint16_t* out,
+                            std::vector<std::uint8_t>& scratch) const;
+
     // Channels (alpha included) and colour model of GetPixelType.
     std::uint32_t GetChannelCount() const;
     ColourModel GetColourModel() const;
@@ -46,6 +63,9 @@ public:
     std::uint32_t GetSourceHeight() const { return sourceHeight_; }
 
 protected:
+    // Row y (0 <= y < source height) as PixelsOfRowClamped gives it; none unless a source keeps such rows.
+    virtual SourceRowPixels PixelsOfRow(std::int32_t) { return {}; }
+
     // Samples of count pixels for the columns x .. x + count - 1 of a row of `width` pixels of
     // GetPixelType, repeating pixel 0 left of the row and pixel width - 1 right of it (width > 0).
     void ReadPixels(std::int32_t x, std::uint32_t count, const std::uint8_t* rowData, std::uint32_t width,

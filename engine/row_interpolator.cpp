@@ -204,7 +204,7 @@ RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
       lanes_(LanesFor(run.channels)),
       accumulators_(AccumulatorsOf(taps_, run.channels)),
       plan_(MakeColumnPlan(run, lanes_, accumulators_.columnWeightCopies)),
-      window_(run.source, run.geometry, run.channels, lanes_),
+      window_(run.source, run.geometry, run.channels, lanes_, threads),
       weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_),
       scratch_(threads) {
     if (!plan_.laneWeights.empty())
@@ -256,11 +256,11 @@ std::size_t RowInterpolator::GetLineBytesPerRow() const {
 
 bool RowInterpolator::ComputeRow(std::int64_t row, unsigned worker, std::uint16_t* out,
                                  const RowBandRunner::StopCheck& stop) {
+    const std::uint16_t* const* lines = window_.EnsureTapLines(row, worker);
     double rowWeights[kMaxTaps];
     run_.ComputeRowWeights(row, rowWeights);
     for (std::int32_t t = 0; t < taps_; ++t)
         rowWeights[t] = ScaleRowWeight(rowWeights[t]);
-    const std::uint16_t* const* lines = window_.TapLines(row);
     const std::int64_t width = run_.geometry.targetWidth;
     if (!plan_.laneWeights.empty()) {
         const std::size_t columnStride = static_cast<std::size_t>(taps_) * accumulators_.columnWeightCopies;

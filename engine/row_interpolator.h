@@ -21,8 +21,8 @@ public:
     // threads: how many may compute rows at once.
     RowInterpolator(const InterpolationRun& run, unsigned threads);
 
-    // Calling thread: reads the source lines of the output rows [first, end), dropping the others. Throws
-    // std::bad_alloc when memory runs out.
+    // Calling thread: holds the source lines of the output rows [first, end), dropping the others (each is
+    // read then, or by the first ComputeRow that needs it). Throws std::bad_alloc when memory runs out.
     void HoldRows(std::int64_t first, std::int64_t end) { window_.Hold(first, end); }
     // Any thread (`worker` below the thread count): output row `row`, whose lines are held, into out. False
     // when `stop` said so part-way.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
-#include "engine/filter_row_io.h"
 #include "foundation/base/memory.h"
 
 namespace {
+
+enum : std::uint8_t { kLineRead, kLineInSource, kLineBeingRead };
 
 // Pixels of `channels` samples into pixels of `lanes`, the lanes beyond the channels zero. The common
 // three-into-four case gets constant counts, which turn the copy into plain moves instead of calls.
@@ -31,14 +33,15 @@ void SpreadToLanes(const std::uint16_t* in, std::uint32_t pixels, std::uint32_t 
 }  // namespace
 
 SourceLineWindow::SourceLineWindow(FilterRowIO& source, const ResampleGeometry& geometry, std::uint32_t channels,
-                                   std::uint32_t lanes)
-    : source_(source), geometry_(geometry), channels_(channels), lanes_(lanes) {
+                                   std::uint32_t lanes, unsigned threads)
+    : source_(source), geometry_(geometry), channels_(channels), lanes_(lanes), scratch_(std::max(threads, 1u)) {
     const auto samples = CheckedMultiply(geometry.bandWidth, lanes);
     if (!samples)
         throw std::bad_alloc();
     lineSamples_ = *samples;
     if (lanes != channels)
-        readRow_.resize(std::size_t{geometry.bandWidth} * channels);
+        for (Scratch& scratch : scratch_)
+            scratch.samples.resize(std::size_t{geometry.bandWidth} * channels);
 }
 
 void SourceLineWindow::Hold(std::int64_t firstRow, std::int64_t endRow) {
@@ -52,27 +55,63 @@ void SourceLineWindow::Hold(std::int64_t firstRow, std::int64_t endRow) {
     // Lines held already keep their rows; the rows of lines no longer needed take the new lines.
     std::vector<std::uint16_t*> held(needed.size(), nullptr);
     std::vector<std::uint16_t*> unused = std::move(spare_);
+    auto states = std::make_unique<LineState[]>(needed.size());
     std::size_t old = 0;
     for (std::size_t i = 0; i < needed.size(); ++i) {
         while (old < numbers_.size() && numbers_[old] < needed[i])
             unused.push_back(lines_[old++]);
-        if (old < numbers_.size() && numbers_[old] == needed[i])
+        if (old < numbers_.size() && numbers_[old] == needed[i]) {
+            // A line no row of a stopped batch asked for may still lie in the source.
+            states[i].pixels = states_[old].pixels;
+            states[i].state.store(states_[old].state.load(std::memory_order_acquire), std::memory_order_relaxed);
             held[i] = lines_[old++];
+        }
     }
     unused.insert(unused.end(), lines_.begin() + static_cast<std::ptrdiff_t>(old), lines_.end());
-    for (std::size_t i = 0; i < needed.size(); ++i)
-        if (!held[i]) {
-            held[i] = TakeBuffer(unused);
+    for (std::size_t i = 0; i < needed.size(); ++i) {
+        if (held[i])
+            continue;
+        held[i] = TakeBuffer(unused);
+        ++linesRead_;
+        states[i].pixels = source_.PixelsOfRowClamped(SourceRowIndex(needed[i]));
+        if (states[i].pixels.data)
+            states[i].state.store(kLineInSource, std::memory_order_relaxed);
+        else
             ReadLine(needed[i], held[i]);
-        }
+    }
     numbers_ = std::move(needed);
     lines_ = std::move(held);
+    states_ = std::move(states);
     spare_ = std::move(unused);
 }
 
-const std::uint16_t* const* SourceLineWindow::TapLines(std::int64_t row) const {
-    const auto held = std::lower_bound(numbers_.begin(), numbers_.end(), geometry_.rows.FirstTap(row));
-    return lines_.data() + (held - numbers_.begin());
+const std::uint16_t* const* SourceLineWindow::EnsureTapLines(std::int64_t row, unsigned worker) {
+    const auto first = static_cast<std::size_t>(
+        std::lower_bound(numbers_.begin(), numbers_.end(), geometry_.rows.FirstTap(row)) - numbers_.begin());
+    for (std::size_t held = first; held < first + static_cast<std::size_t>(geometry_.taps); ++held)
+        EnsureLine(held, worker);
+    return lines_.data() + first;
+}
+
+void SourceLineWindow::EnsureLine(std::size_t held, unsigned worker) {
+    std::atomic<std::uint8_t>& state = states_[held].state;
+    std::uint8_t seen = state.load(std::memory_order_acquire);
+    if (seen == kLineRead)
+        return;
+    if (seen == kLineInSource && state.compare_exchange_strong(seen, kLineBeingRead, std::memory_order_acquire)) {
+        Scratch& scratch = scratch_[worker];
+        std::uint16_t* out = lines_[held];
+        std::uint16_t* samples = lanes_ == channels_ ? out : scratch.samples.data();
+        source_.SamplesOfRowPixels(states_[held].pixels, geometry_.bandFirstColumn, geometry_.bandWidth, samples,
+                                   scratch.converted);
+        if (samples != out)
+            SpreadLanes(samples, out);
+        state.store(kLineRead, std::memory_order_release);
+        return;
+    }
+    // Another thread is turning the line into samples, a matter of microseconds.
+    while (state.load(std::memory_order_acquire) != kLineRead)
+        std::this_thread::yield();
 }
 
 std::uint16_t* SourceLineWindow::TakeBuffer(std::vector<std::uint16_t*>& unused) {
@@ -87,14 +126,18 @@ std::uint16_t* SourceLineWindow::TakeBuffer(std::vector<std::uint16_t*>& unused)
 
 void SourceLineWindow::ReadLine(std::int64_t line, std::uint16_t* out) {
     const std::int32_t y = SourceRowIndex(line);
-    ++linesRead_;
     if (lanes_ == channels_) {
         source_.ReadRowClamped(geometry_.bandFirstColumn, geometry_.bandWidth, y, out);
         return;
     }
-    source_.ReadRowClamped(geometry_.bandFirstColumn, geometry_.bandWidth, y, readRow_.data());
+    std::uint16_t* samples = scratch_[0].samples.data();
+    source_.ReadRowClamped(geometry_.bandFirstColumn, geometry_.bandWidth, y, samples);
+    SpreadLanes(samples, out);
+}
+
+void SourceLineWindow::SpreadLanes(const std::uint16_t* samples, std::uint16_t* out) const {
     if (channels_ == 3 && lanes_ == 4)
-        SpreadToLanes<3, 4>(readRow_.data(), geometry_.bandWidth, out);
+        SpreadToLanes<3, 4>(samples, geometry_.bandWidth, out);
     else
-        SpreadToLanes(readRow_.data(), geometry_.bandWidth, channels_, lanes_, out);
+        SpreadToLanes(samples, geometry_.bandWidth, channels_, lanes_, out);
 }

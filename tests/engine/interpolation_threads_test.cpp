@@ -1,5 +1,6 @@
 // The planned computation, on any number of threads, gives the reference computation's bytes for every
-// kernel, pixel format and kind of geometry.
+// kernel, pixel format and kind of geometry, whether the threads read a source that keeps its rows in
+// memory themselves or the calling thread reads every line.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -28,6 +29,15 @@ const Scene kScenes[] = {
     {"enough rows for every thread", kPixelFormatRGB48, 120, 80, Whole(120, 80), 480, 320},
 };
 
+// A source whose rows lie in memory, which the computing threads may read side by side.
+class InMemoryRowIO final : public MemoryRowIO {
+public:
+    using MemoryRowIO::MemoryRowIO;
+
+protected:
+    SourceRowPixels PixelsOfRow(std::int32_t y) override { return {Row(y), GetPixelType(), GetWidth()}; }
+};
+
 std::vector<std::int32_t> RowsInOrder(std::int32_t count) {
     std::vector<std::int32_t> rows(static_cast<std::size_t>(count));
     std::iota(rows.begin(), rows.end(), 0);
@@ -38,16 +48,20 @@ TEST(InterpolationThreadsTest, PlannedRunsOnAnyNumberOfThreadsMatchTheReference)
     for (const Scene& scene : kScenes) {
         MemoryRowIO source(scene.format, scene.width, scene.height);
         FillRandom(source, scene.width * 31 + scene.height);
+        InMemoryRowIO inMemory(scene.format, scene.width, scene.height);
+        inMemory.Bytes() = source.Bytes();
         for (const auto& method : CreateKernelMethods()) {
             SCOPED_TRACE(std::string(scene.name) + ", " + method->GetKey().ToStdString());
             const auto reference =
                 AllSamples(*Resize(*method, source, scene.from, scene.targetWidth, scene.targetHeight, {true, 1}));
-            for (unsigned threads : {1u, 2u, 8u}) {
-                auto planned =
-                    Resize(*method, source, scene.from, scene.targetWidth, scene.targetHeight, {false, threads});
-                EXPECT_EQ(AllSamples(*planned), reference) << threads << " threads";
-                EXPECT_EQ(planned->rows, RowsInOrder(scene.targetHeight)) << threads << " threads";
-            }
+            for (MemoryRowIO* read : {&source, static_cast<MemoryRowIO*>(&inMemory)})
+                for (unsigned threads : {1u, 2u, 8u}) {
+                    auto planned =
+                        Resize(*method, *read, scene.from, scene.targetWidth, scene.targetHeight, {false, threads});
+                    const char* how = read == &source ? " threads, lines read by the caller" : " threads, in memory";
+                    EXPECT_EQ(AllSamples(*planned), reference) << threads << how;
+                    EXPECT_EQ(planned->rows, RowsInOrder(scene.targetHeight)) << threads << how;
+                }
         }
     }
 }
