@@ -74,6 +74,12 @@ SourceRowPixels DocRowIO::PixelsOfRow(std::int32_t y) {
     return {image.GetRow(row), image.GetPixelType(), static_cast<std::uint32_t>(image.GetWidth())};
 }
 
+void DocRowIO::DoneWithRowsBefore(std::int32_t y) {
+    const ImageWriter* writer = m_job.GetWriter();
+    if (m_readAhead && !(writer && writer->IsBottomUp()))
+        m_readAhead->ReleaseRowsBefore(std::clamp(y, 0, static_cast<std::int32_t>(GetSourceHeight())));
+}
+
 bool DocRowIO::AwaitRow(int row) {
     if (!m_readAhead || m_readAhead->WaitForRow(row, [this] { return m_job.IsDone(); }))
         return true;

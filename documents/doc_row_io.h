@@ -35,6 +35,9 @@ public:
     // The input is still being decoded by this load (not owned): a row is read once it is decoded. A load
     // that fails fails the job, and the rows it never gave read as black.
     void ReadAhead(ImageReadAhead* load) { m_readAhead = load; }
+    // Rows of an input still being decoded go back to the system once the method is done with them, when
+    // the rows are read top down.
+    void DoneWithRowsBefore(std::int32_t y) override;
 
     // Whether there are rows to read: an input that cannot be loaded leaves the adapter empty.
     bool HasImage() const { return m_image.IsOk() && m_image.GetWidth() > 0 && m_image.GetHeight() > 0; }

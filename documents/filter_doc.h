@@ -155,9 +155,9 @@ public:
     // when there is nothing to decode ahead; then GetTransformedImage loads as always (a decode that could
     // not start has been reported and counts as a failed load).
     std::unique_ptr<ImageReadAhead> ReadInputAhead(std::function<bool()> keepGoing);
-    // After a load from ReadInputAhead: a complete image goes into the image cache; an image left short is
-    // dropped, and when its file could not be read the input counts as unreadable ("Could not open file
-    // '%s'." is logged). False when the image is not complete.
+    // After a load from ReadInputAhead: a complete image goes into the image cache; an image left short, or
+    // whose rows were given back as they were used, is dropped, and when its file could not be read the input
+    // counts as unreadable ("Could not open file '%s'." is logged). False when not every row was decoded.
     bool EndInputReadAhead(ImageReadAhead& load);
     // The image already shown stands for the transformed image, so that a preview's copy of the document
     // does not copy and turn the whole input again.

@@ -129,7 +129,11 @@ std::unique_ptr<ImageReadAhead> FilterDoc::ReadInputAhead(std::function<bool()> 
 
 bool FilterDoc::EndInputReadAhead(ImageReadAhead& load) {
     if (load.Finish()) {
-        GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), NullImageHandle);
+        // Rows given back along the way leave an image that is not whole: it is not kept.
+        if (load.RowsReleased())
+            DropImages();
+        else
+            GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), NullImageHandle);
         return true;
     }
     // Rows that were never decoded must not pass for the input.

@@ -48,6 +48,9 @@ public:
     // lasts, so that other threads may turn them into samples at the same time (SamplesOfRowPixels); empty
     // when the source cannot give the row so, which leaves ReadRowClamped to read it.
     SourceRowPixels PixelsOfRowClamped(std::int32_t y);
+    // The rows above row y (clamped as ReadRowClamped clamps it) are not read again: a source may let go of
+    // them.
+    virtual void DoneWithRowsBefore(std::int32_t) {}
     // Any thread: what ReadRowClamped gives for count pixels from column x, from the row's pixels. scratch
     // holds the row when its type is converted first.
     void SamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x, std::uint32_t count, std::uint16_t* out,

@@ -52,6 +52,9 @@ void SourceLineWindow::Hold(std::int64_t firstRow, std::int64_t endRow) {
         for (std::int64_t line = from; line < firstTap + geometry_.taps; ++line)
             needed.push_back(line);
     }
+    // Later batches read only lines further on.
+    if (!needed.empty())
+        source_.DoneWithRowsBefore(SourceRowIndex(needed.front()));
     // Lines held already keep their rows; the rows of lines no longer needed take the new lines.
     std::vector<std::uint16_t*> held(needed.size(), nullptr);
     std::vector<std::uint16_t*> unused = std::move(spare_);

@@ -1,9 +1,11 @@
 #include "imagefiles/image_read_ahead.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <wx/log.h>
 
+#include "foundation/base/memory.h"
 #include "foundation/base/raster.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
@@ -15,6 +17,10 @@ namespace {
 
 // How often a waiting thread asks whether to give up.
 constexpr std::chrono::milliseconds kPollInterval{2};
+// How far the decoding may run ahead of the furthest row asked for once the user gives rows back: enough
+// that it rarely waits, little beside a large image.
+constexpr std::size_t kBytesAhead = std::size_t{8} << 20;
+constexpr int kMinRowsAhead = 16;
 
 }  // namespace
 
@@ -60,7 +66,7 @@ void ImageReadAhead::DecodeRows() {
     ImageLine line(header.GetWidth(), raster.Format(), raster.FirstRow(), header.GetPalette());
     bool failed = false;
     for (int y = 0; y < raster.Height(); ++y) {
-        if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()))
+        if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()) || !AwaitRoomFor(y))
             break;
         line.SetData(raster.Row(y));
         if (!m_reader->ReadRow(line)) {
@@ -71,12 +77,57 @@ void ImageReadAhead::DecodeRows() {
             // Published under the lock, so that a waiter between its check and its wait is not missed.
             const std::lock_guard lock(m_mutex);
             m_rowsDecoded.store(y + 1, std::memory_order_release);
+            if (m_finishing && m_rowsReleased > 0)
+                DiscardRowsBefore(y + 1);
         }
         m_rowDecoded.notify_all();
     }
     DeleteImageReader(m_reader);
     m_stream.reset();
     EndDecoding(failed);
+}
+
+bool ImageReadAhead::AwaitRoomFor(int y) {
+    std::unique_lock lock(m_mutex);
+    m_roomMade.wait(lock, [&] {
+        return m_stop.load(std::memory_order_relaxed) || m_rowsReleased == 0 || m_finishing ||
+               y <= m_rowAwaited.load(std::memory_order_relaxed) + m_rowsAhead;
+    });
+    return !m_stop.load(std::memory_order_relaxed);
+}
+
+void ImageReadAhead::ReleaseRowsBefore(int y) {
+    {
+        const std::lock_guard lock(m_mutex);
+        y = std::min(y, m_rowsDecoded.load(std::memory_order_relaxed));
+        if (y <= m_rowsReleased)
+            return;
+        if (m_rowsAhead == 0) {
+            const auto rowBytes = static_cast<std::size_t>(std::max<std::ptrdiff_t>(m_image.GetStride(), 1));
+            m_rowsAhead =
+                std::max(kMinRowsAhead, static_cast<int>(std::min<std::size_t>(kBytesAhead / rowBytes, 1 << 20)));
+        }
+        DiscardRowsBefore(y);
+        m_rowsReleased = y;
+    }
+    m_roomMade.notify_all();
+}
+
+bool ImageReadAhead::RowsReleased() const {
+    const std::lock_guard lock(m_mutex);
+    return m_rowsReleased > 0;
+}
+
+void ImageReadAhead::DiscardRowsBefore(int y) {
+    // Only rows that lie top-down in one block are given back.
+    if (m_image.GetStride() <= 0)
+        return;
+    std::uint8_t* const begin = m_discardedEnd ? m_discardedEnd : m_image.GetRow(0);
+    std::uint8_t* const end = m_image.GetRow(y);
+    if (end <= begin)
+        return;
+    MemDiscardPages(begin, static_cast<std::size_t>(end - begin));
+    m_discardedEnd = end;
 }
 
 void ImageReadAhead::EndDecoding(bool failed) {
@@ -89,6 +140,14 @@ void ImageReadAhead::EndDecoding(bool failed) {
 }
 
 bool ImageReadAhead::WaitForRow(int y, const StopWaiting& stopWaiting) {
+    // The decoding runs ahead of the furthest row asked for, so that it works while the rows are used.
+    if (y > m_rowAwaited.load(std::memory_order_relaxed)) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_rowAwaited.store(std::max(y, m_rowAwaited.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+        }
+        m_roomMade.notify_all();
+    }
     if (m_rowsDecoded.load(std::memory_order_acquire) > y)
         return true;
     std::unique_lock lock(m_mutex);
@@ -107,6 +166,11 @@ bool ImageReadAhead::WaitForRow(int y, const StopWaiting& stopWaiting) {
 }
 
 bool ImageReadAhead::Finish() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finishing = true;
+    }
+    m_roomMade.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     const std::lock_guard lock(m_mutex);
@@ -114,7 +178,12 @@ bool ImageReadAhead::Finish() {
 }
 
 void ImageReadAhead::Stop() {
-    m_stop = true;
+    {
+        // Under the lock, so that a decoding thread between its check and its wait is not missed.
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_roomMade.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -2,6 +2,10 @@
 // (LoadImageFile), so that whoever uses the image works on its first rows while the rest is still being
 // decoded. Only the decoding thread touches the reader and the rows not yet decoded; a decoded row never
 // changes again.
+//
+// A user that reads the rows in order may give back those it is done with (ReleaseRowsBefore): their memory
+// goes back to the system, and from then on the decoding keeps only a little ahead of the rows asked for,
+// so that a large image never lies in memory whole. The image is then no longer whole either.
 #pragma once
 
 #include <atomic>
@@ -41,7 +45,13 @@ public:
     // Waits until row y is decoded: true then; false when the decoding failed or stopped before it, or when
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
-    // Waits for the decoding to end; true when every row was decoded.
+    // The user's thread: the rows above row y are not read again. Their memory is given back (their pixels
+    // read as zero from then on), and the decoding waits for the user unless it is asked for rows further on.
+    void ReleaseRowsBefore(int y);
+    // Rows were given back: the image is not whole.
+    bool RowsReleased() const;
+    // Waits for the decoding to end; true when every row was decoded. Rows decoded after rows were given
+    // back, which nobody waits for, are given back as they come.
     bool Finish();
     // Stops the decoding within a row and waits for its thread; the rows left are not decoded.
     void Stop();
@@ -53,6 +63,11 @@ private:
                    KeepGoing keepGoing);
 
     void DecodeRows();
+    // Decoding thread: waits while row y would run too far ahead of the rows still in use; false when the
+    // decoding is to stop.
+    bool AwaitRoomFor(int y);
+    // Gives back the memory of the rows above row y (the whole pages among them).
+    void DiscardRowsBefore(int y);
     // Marks the decoding over, failed or not.
     void EndDecoding(bool failed);
 
@@ -68,5 +83,13 @@ private:
     bool m_ended = false;  // guarded by m_mutex
     bool m_failed = false;  // guarded by m_mutex
     std::atomic<bool> m_stop{false};
+    // Once rows are given back, guarded by m_mutex: the rows above it are gone, how far the decoding may run
+    // ahead of the furthest row asked for (written under the lock too), and whether the user is done.
+    int m_rowsReleased = 0;
+    int m_rowsAhead = 0;
+    std::atomic<int> m_rowAwaited{0};
+    bool m_finishing = false;
+    std::uint8_t* m_discardedEnd = nullptr;  // the end of the memory given back
+    std::condition_variable m_roomMade;
     std::thread m_thread;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 void* MemAlloc(std::size_t n) { return std::malloc(n); }
 
@@ -15,6 +17,17 @@ void MemCopy(void* dst, const void* src, std::size_t n) {
 void MemMove(void* dst, const void* src, std::size_t n) {
     if (n)
         std::memmove(dst, src, n);
+}
+
+void MemDiscardPages(void* p, std::size_t n) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) / page * page;
+    if (end <= begin)
+        return;
+    // Linux frees the pages at once and hands out zeroed ones if they are touched again; a failure only
+    // means the memory stays in use.
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 void MemCopy2D(void* dst, const void* src, std::size_t rowBytes, std::size_t rows, std::ptrdiff_t dstStride,

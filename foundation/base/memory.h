@@ -21,6 +21,9 @@ void MemMove(void* dst, const void* src, std::size_t n);
 // base + i * stride). One single copy of rowBytes * rows when both strides equal rowBytes.
 void MemCopy2D(void* dst, const void* src, std::size_t rowBytes, std::size_t rows, std::ptrdiff_t dstStride,
                std::ptrdiff_t srcStride);
+// Gives the whole memory pages within the n bytes at p back to the system, which may then count them free:
+// their contents are lost (they read as zero). Where the system cannot, nothing happens.
+void MemDiscardPages(void* p, std::size_t n);
 // True when the n bytes are equal (n == 0: true).
 bool MemEqual(const void* a, const void* b, std::size_t n);
 

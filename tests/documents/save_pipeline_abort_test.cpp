@@ -242,4 +242,32 @@ TEST_F(SavePipelineAbortTest, AnUnstoppedPipelineWritesWhatASaveInTurnWrites) {
     EXPECT_TRUE(ReadFile(FilePath("b.gat")) == inTurn);
 }
 
+// A reduction gives the input's rows back as it is done with them; what is left of that image must never pass
+// for the input: the next save of the same file decodes it again and writes the same bytes.
+TEST_F(SavePipelineAbortTest, AnInputWhoseRowsWereGivenBackIsDecodedAgainForTheNextSave) {
+    const auto save = [this](const char* name, bool threaded) {
+        FilterDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(kWidth / 3, UnitPixels);
+        doc.SetHeight(kHeight / 3, UnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(name).string())));
+        auto report = std::make_shared<JobReport>();
+        auto* job = new TestSaveJob(report);
+        job->BeginProgress();
+        job->Start(doc, threaded);
+        EXPECT_TRUE(threaded ? report->Wait() : job->Succeeded());
+        job->Destroy();
+    };
+    GetImageCache().Clear();
+    save("in-turn.gat", false);
+    GetImageCache().Clear();
+    save("first.gat", true);
+    save("second.gat", true);
+    const std::string inTurn = ReadFile(FilePath("in-turn.gat"));
+    EXPECT_EQ(inTurn.size(), 12u + 3u * (kWidth / 3) * (kHeight / 3));
+    EXPECT_TRUE(ReadFile(FilePath("first.gat")) == inTurn);
+    EXPECT_TRUE(ReadFile(FilePath("second.gat")) == inTurn);
+}
+
 }  // namespace

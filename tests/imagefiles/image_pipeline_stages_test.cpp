@@ -110,6 +110,42 @@ TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsS
     EXPECT_EQ(ProcessThreadCount(), before);
 }
 
+// Tall enough that the decoding, once rows are given back, has to wait for the user many times.
+constexpr std::uint32_t kTallHeight = 120000;
+
+TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndNeverHangs) {
+    const int before = ProcessThreadCount();
+    const std::vector<std::uint8_t> expected = Rows(kTallHeight);
+    const std::size_t rowBytes = std::size_t{kWidth} * 3;
+    std::unique_ptr<ImageReadAhead> load =
+        ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kTallHeight)), kPixelFormatRGB24, {});
+    ASSERT_TRUE(load);
+    // Read in order, each row given back a little after it was read, as the resampling does.
+    for (int y = 0; y < static_cast<int>(kTallHeight); ++y) {
+        ASSERT_TRUE(load->WaitForRow(y, {}));
+        ASSERT_EQ(
+            std::memcmp(load->Image().GetRow(y), expected.data() + rowBytes * static_cast<std::size_t>(y), rowBytes), 0)
+            << y;
+        if (y % 500 == 0)
+            load->ReleaseRowsBefore(y - 40);
+    }
+    EXPECT_TRUE(load->RowsReleased());
+    EXPECT_TRUE(load->Finish());
+
+    // A user that stops asking part way still sees the whole file decoded, and a stop ends a waiting
+    // decoding within its wait.
+    load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kTallHeight)), kPixelFormatRGB24, {});
+    ASSERT_TRUE(load->WaitForRow(2000, {}));
+    load->ReleaseRowsBefore(1000);
+    EXPECT_TRUE(load->Finish());
+    EXPECT_FALSE(load->Failed());
+    load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kTallHeight)), kPixelFormatRGB24, {});
+    ASSERT_TRUE(load->WaitForRow(2000, {}));
+    load->ReleaseRowsBefore(1000);
+    load.reset();
+    EXPECT_EQ(ProcessThreadCount(), before);
+}
+
 // A raw writer over a test stream, begun on a kWidth x height 24-bit image.
 struct BegunWriter {
     explicit BegunWriter(std::uint32_t height) : state(std::make_shared<TestStreamState>()) {
