@@ -35,6 +35,7 @@ public:
             }
             written += static_cast<std::size_t>(put);
         }
+        StartWritebackEvery(written);
         return written;
     }
 
@@ -57,11 +58,25 @@ public:
 private:
     ~PartFileStream() override { ::close(m_fd); }
 
+    // The file is synced before it takes the target's name; a large file would then wait for all of its
+    // bytes to reach the disk at once. Starting the writeback every few megabytes, without waiting for it,
+    // lets the disk work while the image is still being made.
+    void StartWritebackEvery(std::size_t written) {
+        m_unsynced += written;
+        if (m_unsynced < kWritebackBytes)
+            return;
+        m_unsynced = 0;
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+    static constexpr std::size_t kWritebackBytes = std::size_t{8} << 20;
+
     static std::uint64_t Position(off_t offset) { return offset < 0 ? 0 : static_cast<std::uint64_t>(offset); }
 
     int m_fd;
     Str m_name;
     bool m_writeFailed = false;
+    std::size_t m_unsynced = 0;  // bytes written since the last writeback was started
 };
 
 // fsync, taking a file system that cannot sync (EINVAL, EROFS) for one that has nothing to sync.
