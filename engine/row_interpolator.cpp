@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/vector_code.h"
+#include "foundation/base/vector_code.h"
 
 namespace {
 

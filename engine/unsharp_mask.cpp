@@ -5,8 +5,8 @@
 #include <new>
 
 #include "engine/filter_row_io.h"
-#include "engine/vector_code.h"
 #include "foundation/base/memory.h"
+#include "foundation/base/vector_code.h"
 
 namespace {
 

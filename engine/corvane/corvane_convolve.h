@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "engine/corvane/corvane_fixed_point.h"
-#include "engine/vector_code.h"
+#include "foundation/base/vector_code.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

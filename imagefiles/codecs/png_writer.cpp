@@ -5,6 +5,7 @@
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
+#include "imagefiles/codecs/png_row_filter.h"
 #include "imagefiles/image_report.h"
 
 namespace {
@@ -65,8 +66,10 @@ void WriteFileHeader(const PngStructs& structs, PngOutput& output, const PngFile
     SetPngSampleOrder(png, header.format);
 }
 
-// Library step: one row, and after the last one the file's end.
-void WriteRowAndEnd(png_structp png, const std::uint8_t* row, bool last) {
+// Library step: one row with the filter given (0: libpng chooses), and after the last one the file's end.
+void WriteRowAndEnd(png_structp png, const std::uint8_t* row, int filter, bool last) {
+    if (filter != 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
     png_write_row(png, row);
     if (last)
         png_write_end(png, nullptr);
@@ -106,14 +109,34 @@ int PngWriter::BeginImage() {
                                PixelsPerMetre(image.GetYResolution())};
     if (!CatchLibraryError(m_errors.jump, [&] { WriteFileHeader(*m_structs, m_output, header); }))
         return ReportStepFailure();
+    // libpng tries all five filters on every row of 8 bits a sample or more, but of the first row and of
+    // images one pixel high or wide only some; those rows keep its own choice.
+    const bool tried = layout->bitDepth >= 8 && image.GetWidth() > 1 && image.GetHeight() > 1;
+    m_filteredPixelBytes = tried ? PixelFormatBits(image.GetPixelType()) / 8 : 0;
+    m_filteredRowBytes = m_filteredPixelBytes * image.GetWidth();
+    m_previousRow.clear();
     return 0;
+}
+
+int PngWriter::ChooseFilter(const ImageLine& line) {
+    if (m_filteredPixelBytes == 0)
+        return 0;
+    // The first row is libpng's own: filters that read the row above may be chosen only once libpng keeps
+    // it, which it does when it starts with all five.
+    const unsigned char* row = line.GetData();
+    const int filter = m_previousRow.empty()
+                           ? 0
+                           : ChoosePngRowFilter(row, m_previousRow.data(), m_filteredRowBytes, m_filteredPixelBytes);
+    m_previousRow.assign(row, row + m_filteredRowBytes);
+    return filter;
 }
 
 int PngWriter::WriteLine(const ImageLine& line) {
     if (!m_structs || !line.GetData())
         return kImageReportError;
     const bool last = IsLastRow();
-    if (!CatchLibraryError(m_errors.jump, [&] { WriteRowAndEnd(m_structs->Png(), line.GetData(), last); })) {
+    const int filter = ChooseFilter(line);
+    if (!CatchLibraryError(m_errors.jump, [&] { WriteRowAndEnd(m_structs->Png(), line.GetData(), filter, last); })) {
         m_structs.reset();
         return ReportStepFailure();
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/image_writer.h"
@@ -31,8 +32,16 @@ private:
     // Reports why the last library step failed; returns the error code.
     int ReportStepFailure() const;
 
+    // The filter for the next row, chosen here as libpng would choose it (PNG_FILTER_*), or 0 to leave the
+    // choice to libpng; keeps the row for the one after.
+    int ChooseFilter(const ImageLine& line);
+
     PngErrorContext m_errors;
     PngOutput m_output;
     std::unique_ptr<PngStructs> m_structs;  // while the file is being written
     bool m_complete = false;  // the last row and the file's end are written
+    // Rows whose filter is chosen here: their bytes, pixel size, and the row before the next one.
+    std::size_t m_filteredRowBytes = 0;
+    std::size_t m_filteredPixelBytes = 0;
+    std::vector<unsigned char> m_previousRow;
 };

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/png_format.h"
+#include "imagefiles/codecs/png_library.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
@@ -239,6 +241,75 @@ TEST(PngWriter, StoresSamplesInPngOrder) {
     ASSERT_EQ(data48.size(), 7u);
     EXPECT_EQ(std::vector<std::uint8_t>(data48.begin() + 1, data48.end()),
               (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+// The rows as libpng filters them when it chooses every row's filter itself, at the writer's compression.
+std::vector<std::uint8_t> FilteredByLibpng(const ImageHeader& header, const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, std::size_t length) {
+            auto& out = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            out.insert(out.end(), data, data + length);
+        },
+        nullptr);
+    const PngWriteLayout layout = *PngWriteLayoutOf(header.GetPixelType());
+    png_set_IHDR(png, info, header.GetWidth(), header.GetHeight(), layout.bitDepth, layout.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    SetPngSampleOrder(png, header.GetPixelType());
+    const std::size_t rowBytes = header.GetWidth() * std::size_t{PixelFormatBits(header.GetPixelType()) / 8};
+    for (std::uint32_t y = 0; y < header.GetHeight(); ++y)
+        png_write_row(png, pixels.data() + rowBytes * y);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return PngImageData(file);
+}
+
+// Rows that different filters win, ties among them: flat, stepped, smooth, noisy and mixed rows.
+std::vector<std::uint8_t> MixedRows(std::size_t rowBytes, std::uint32_t height) {
+    std::vector<std::uint8_t> pixels(rowBytes * height);
+    std::mt19937 noise(7);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            std::uint8_t& byte = pixels[rowBytes * y + i];
+            switch (y % 6) {
+                case 0: byte = 0; break;
+                case 1: byte = static_cast<std::uint8_t>(i * 3); break;
+                case 2: byte = static_cast<std::uint8_t>(y * 5); break;
+                case 3: byte = static_cast<std::uint8_t>(noise()); break;
+                case 4: byte = static_cast<std::uint8_t>((i * y) / 7 + (i % 5 == 0 ? noise() % 16 : 0)); break;
+                default: byte = static_cast<std::uint8_t>(200 + (i / 9) * (y % 4)); break;
+            }
+        }
+    return pixels;
+}
+
+TEST(PngWriter, FiltersEveryRowAsLibpngWouldChooseItself) {
+    for (const PixelFormat type : {kPixelFormatGrey8, kPixelFormatGrey16, kPixelFormatBGR24, kPixelFormatRGB24,
+                                   kPixelFormatARGB32, kPixelFormatRGB48, kPixelFormatARGB64}) {
+        SCOPED_TRACE(type);
+        ImageHeader header;
+        header.Set(61, 48, type, 96, 96);
+        const std::size_t rowBytes = 61 * std::size_t{PixelFormatBits(type) / 8};
+        const std::vector<std::uint8_t> pixels = MixedRows(rowBytes, 48);
+        const std::vector<std::uint8_t> own = PngImageData(Encode(*kPng, header, pixels));
+        const std::vector<std::uint8_t> libpng = FilteredByLibpng(header, pixels);
+        ASSERT_EQ(own.size(), libpng.size());
+        std::set<std::uint8_t> filtersUsed;
+        for (std::size_t y = 0; y < 48; ++y) {
+            const std::size_t at = y * (rowBytes + 1);
+            EXPECT_EQ(own[at], libpng[at]) << "row " << y;
+            filtersUsed.insert(libpng[at]);
+        }
+        EXPECT_TRUE(own == libpng);
+        if (type == kPixelFormatRGB24) {
+            EXPECT_EQ(filtersUsed.size(), 5u);
+        }
+    }
 }
 
 TEST(PngWriter, WritesTheResolutionAsPhysPerMetre) {
