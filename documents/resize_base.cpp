@@ -60,6 +60,7 @@ ResizeBase::~ResizeBase() = default;
 void ResizeBase::BeginProgress() {
     m_stopwatch.Restart();
     m_nextYieldMs = 0;
+    m_pollsUntilClockRead = 0;
     m_done = false;
     m_tickEnabled = true;
     OnStarted();
@@ -258,11 +259,14 @@ bool ResizeBase::PollAbort() {
     WaitWhilePaused();
     if (m_done)
         return true;
-    if (m_stopwatch.TimeMs() > m_nextYieldMs) {
-        YieldNow();
-        if (m_done)
-            return true;
-        m_nextYieldMs = m_stopwatch.TimeMs() + kYieldIntervalMs;
+    if (m_pollsUntilClockRead-- == 0) {
+        m_pollsUntilClockRead = kPollsPerClockRead - 1;
+        if (m_stopwatch.TimeMs() > m_nextYieldMs) {
+            YieldNow();
+            if (m_done)
+                return true;
+            m_nextYieldMs = m_stopwatch.TimeMs() + kYieldIntervalMs;
+        }
     }
     if (IsCancelled()) {
         m_done = true;

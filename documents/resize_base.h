@@ -37,6 +37,8 @@ public:
     static constexpr int kTickIntervalMs = 1000 / 4;
     // How often at most the worker gives up the processor in PollAbort.
     static constexpr std::int64_t kYieldIntervalMs = 10;
+    // PollAbort reads the clock for that on every so many calls only: some methods poll before every pixel.
+    static constexpr unsigned kPollsPerClockRead = 64;
 
     // clock null: the steady clock. With tickTimer the progress ticks come from a toolkit timer (which needs
     // the application's event loop); without it the owner calls Tick itself.
@@ -170,6 +172,7 @@ private:
     JobStopwatch m_stopwatch;
     RemainingTimeEstimate m_estimate;
     std::int64_t m_nextYieldMs = 0;  // computing thread only
+    unsigned m_pollsUntilClockRead = 0;  // computing thread only
     unsigned m_threads = 0;
     bool m_destroying = false;
 

@@ -21,6 +21,9 @@ constexpr std::chrono::milliseconds kPollInterval{2};
 // that it rarely waits, little beside a large image.
 constexpr std::size_t kBytesAhead = std::size_t{8} << 20;
 constexpr int kMinRowsAhead = 16;
+// Smaller images stay whole, and may be kept in the image cache for the next save: giving their rows back
+// would save little.
+constexpr std::uint64_t kSmallestImageGivenBack = std::uint64_t{16} << 20;
 
 }  // namespace
 
@@ -77,7 +80,8 @@ void ImageReadAhead::DecodeRows() {
             // Published under the lock, so that a waiter between its check and its wait is not missed.
             const std::lock_guard lock(m_mutex);
             m_rowsDecoded.store(y + 1, std::memory_order_release);
-            if (m_finishing && m_rowsReleased > 0)
+            // A row given back before it was decoded, or decoded for nobody, goes at once.
+            if (y < m_rowsReleased || (m_finishing && m_rowsReleased > 0))
                 DiscardRowsBefore(y + 1);
         }
         m_rowDecoded.notify_all();
@@ -99,16 +103,19 @@ bool ImageReadAhead::AwaitRoomFor(int y) {
 void ImageReadAhead::ReleaseRowsBefore(int y) {
     {
         const std::lock_guard lock(m_mutex);
-        y = std::min(y, m_rowsDecoded.load(std::memory_order_relaxed));
-        if (y <= m_rowsReleased)
+        // Only rows that lie top-down in one block are given back, and only where that saves much.
+        const std::ptrdiff_t stride = m_image.GetStride();
+        const std::uint64_t imageBytes = static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(stride, 0)) *
+                                         static_cast<std::uint64_t>(m_image.GetHeight());
+        if (imageBytes < kSmallestImageGivenBack || y <= m_rowsReleased)
             return;
-        if (m_rowsAhead == 0) {
-            const auto rowBytes = static_cast<std::size_t>(std::max<std::ptrdiff_t>(m_image.GetStride(), 1));
+        if (m_rowsAhead == 0)
             m_rowsAhead =
-                std::max(kMinRowsAhead, static_cast<int>(std::min<std::size_t>(kBytesAhead / rowBytes, 1 << 20)));
-        }
-        DiscardRowsBefore(y);
-        m_rowsReleased = y;
+                std::max(kMinRowsAhead, static_cast<int>(std::min<std::size_t>(
+                                            kBytesAhead / static_cast<std::size_t>(stride), std::size_t{1} << 20)));
+        m_rowsReleased = std::min(y, m_image.GetHeight());
+        // Rows not decoded yet go as soon as they are.
+        DiscardRowsBefore(std::min(m_rowsReleased, m_rowsDecoded.load(std::memory_order_relaxed)));
     }
     m_roomMade.notify_all();
 }
@@ -119,9 +126,6 @@ bool ImageReadAhead::RowsReleased() const {
 }
 
 void ImageReadAhead::DiscardRowsBefore(int y) {
-    // Only rows that lie top-down in one block are given back.
-    if (m_image.GetStride() <= 0)
-        return;
     std::uint8_t* const begin = m_discardedEnd ? m_discardedEnd : m_image.GetRow(0);
     std::uint8_t* const end = m_image.GetRow(y);
     if (end <= begin)

@@ -3,9 +3,9 @@
 // decoded. Only the decoding thread touches the reader and the rows not yet decoded; a decoded row never
 // changes again.
 //
-// A user that reads the rows in order may give back those it is done with (ReleaseRowsBefore): their memory
-// goes back to the system, and from then on the decoding keeps only a little ahead of the rows asked for,
-// so that a large image never lies in memory whole. The image is then no longer whole either.
+// A user that reads the rows in order may give back those it is done with (ReleaseRowsBefore): the memory of
+// a large image's rows goes back to the system, and from then on the decoding keeps only a little ahead of
+// the rows asked for, so that the image never lies in memory whole. The image is then no longer whole either.
 #pragma once
 
 #include <atomic>
@@ -45,8 +45,9 @@ public:
     // Waits until row y is decoded: true then; false when the decoding failed or stopped before it, or when
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
-    // The user's thread: the rows above row y are not read again. Their memory is given back (their pixels
-    // read as zero from then on), and the decoding waits for the user unless it is asked for rows further on.
+    // The user's thread: the rows above row y are not read again. In an image of 16 MiB or more their memory
+    // is given back as soon as they are decoded (their pixels read as zero from then on), and the decoding
+    // waits for the user unless it is asked for rows further on; a smaller image stays whole.
     void ReleaseRowsBefore(int y);
     // Rows were given back: the image is not whole.
     bool RowsReleased() const;

@@ -120,13 +120,17 @@ public:
 
 std::unique_ptr<ImageFormat> CreateGateFormat() { return std::make_unique<GateFormat>(); }
 
-void WriteGateFile(const fs::path& path) {
+void WriteGateFile(const fs::path& path, std::uint32_t width = kWidth, std::uint32_t height = kHeight) {
     std::ofstream out(path, std::ios::binary);
-    const std::uint32_t size[2] = {kWidth, kHeight};
+    const std::uint32_t size[2] = {width, height};
     out.write(kMagic, 4);
     out.write(reinterpret_cast<const char*>(size), 8);
-    for (std::uint32_t i = 0; i < kWidth * kHeight * 3; ++i)
-        out.put(static_cast<char>(i * 13));
+    std::string row(std::size_t{width} * 3, '\0');
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<char>((y * row.size() + i) * 13);
+        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -242,15 +246,18 @@ TEST_F(SavePipelineAbortTest, AnUnstoppedPipelineWritesWhatASaveInTurnWrites) {
     EXPECT_TRUE(ReadFile(FilePath("b.gat")) == inTurn);
 }
 
-// A reduction gives the input's rows back as it is done with them; what is left of that image must never pass
-// for the input: the next save of the same file decodes it again and writes the same bytes.
+// A reduction of a large input gives its rows back as it is done with them; what is left of that image must
+// never pass for the input: the next save of the same file decodes it again and writes the same bytes.
 TEST_F(SavePipelineAbortTest, AnInputWhoseRowsWereGivenBackIsDecodedAgainForTheNextSave) {
+    // 17 MB of pixels: large enough for its rows to be given back.
+    constexpr std::uint32_t kSide = 2400;
+    WriteGateFile(FilePath("large.gat"), kSide, kSide);
     const auto save = [this](const char* name, bool threaded) {
         FilterDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("large.gat").string()), 0));
         doc.SetMethodByIndex(0);
-        doc.SetWidth(kWidth / 3, UnitPixels);
-        doc.SetHeight(kHeight / 3, UnitPixels);
+        doc.SetWidth(kSide / 3, UnitPixels);
+        doc.SetHeight(kSide / 3, UnitPixels);
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(name).string())));
         auto report = std::make_shared<JobReport>();
         auto* job = new TestSaveJob(report);
@@ -265,7 +272,7 @@ TEST_F(SavePipelineAbortTest, AnInputWhoseRowsWereGivenBackIsDecodedAgainForTheN
     save("first.gat", true);
     save("second.gat", true);
     const std::string inTurn = ReadFile(FilePath("in-turn.gat"));
-    EXPECT_EQ(inTurn.size(), 12u + 3u * (kWidth / 3) * (kHeight / 3));
+    EXPECT_EQ(inTurn.size(), 12u + 3u * (kSide / 3) * (kSide / 3));
     EXPECT_TRUE(ReadFile(FilePath("first.gat")) == inTurn);
     EXPECT_TRUE(ReadFile(FilePath("second.gat")) == inTurn);
 }

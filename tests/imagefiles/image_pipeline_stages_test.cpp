@@ -110,8 +110,9 @@ TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsS
     EXPECT_EQ(ProcessThreadCount(), before);
 }
 
-// Tall enough that the decoding, once rows are given back, has to wait for the user many times.
-constexpr std::uint32_t kTallHeight = 120000;
+// Large enough for its rows to be given back (17 MiB), and tall enough that the decoding then has to wait
+// for the user many times.
+constexpr std::uint32_t kTallHeight = 160000;
 
 TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndNeverHangs) {
     const int before = ProcessThreadCount();
@@ -130,6 +131,13 @@ TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndN
             load->ReleaseRowsBefore(y - 40);
     }
     EXPECT_TRUE(load->RowsReleased());
+    EXPECT_TRUE(load->Finish());
+
+    // A small image stays whole.
+    load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight)), kPixelFormatRGB24, {});
+    ASSERT_TRUE(load->WaitForRow(100, {}));
+    load->ReleaseRowsBefore(100);
+    EXPECT_FALSE(load->RowsReleased());
     EXPECT_TRUE(load->Finish());
 
     // A user that stops asking part way still sees the whole file decoded, and a stop ends a waiting
