@@ -25,6 +25,18 @@ constexpr int kMinRowsAhead = 16;
 // would save little.
 constexpr std::uint64_t kSmallestImageGivenBack = std::uint64_t{16} << 20;
 
+// How many rows the decoding of a large image runs ahead of the furthest row asked for; 0 for an image that
+// stays whole.
+int RowsAheadOf(const ImageHandle& image) {
+    // Only rows that lie top-down in one block are given back.
+    const std::ptrdiff_t stride = image.GetStride();
+    if (stride <= 0 ||
+        static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(image.GetHeight()) < kSmallestImageGivenBack)
+        return 0;
+    return std::max(kMinRowsAhead,
+                    static_cast<int>(std::min<std::size_t>(kBytesAhead / static_cast<std::size_t>(stride), 1 << 20)));
+}
+
 }  // namespace
 
 std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing) {
@@ -59,7 +71,8 @@ ImageReadAhead::ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> re
       m_reader(std::move(reader)),
       m_image(std::move(image)),
       m_requestedType(requestedType),
-      m_keepGoing(std::move(keepGoing)) {}
+      m_keepGoing(std::move(keepGoing)),
+      m_rowsAhead(RowsAheadOf(m_image)) {}
 
 ImageReadAhead::~ImageReadAhead() { Stop(); }
 
@@ -92,27 +105,23 @@ void ImageReadAhead::DecodeRows() {
 }
 
 bool ImageReadAhead::AwaitRoomFor(int y) {
+    if (m_rowsAhead == 0)
+        return true;
     std::unique_lock lock(m_mutex);
     m_roomMade.wait(lock, [&] {
-        return m_stop.load(std::memory_order_relaxed) || m_rowsReleased == 0 || m_finishing ||
+        return m_stop.load(std::memory_order_relaxed) || m_finishing ||
                y <= m_rowAwaited.load(std::memory_order_relaxed) + m_rowsAhead;
     });
     return !m_stop.load(std::memory_order_relaxed);
 }
 
 void ImageReadAhead::ReleaseRowsBefore(int y) {
+    if (m_rowsAhead == 0)
+        return;
     {
         const std::lock_guard lock(m_mutex);
-        // Only rows that lie top-down in one block are given back, and only where that saves much.
-        const std::ptrdiff_t stride = m_image.GetStride();
-        const std::uint64_t imageBytes = static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(stride, 0)) *
-                                         static_cast<std::uint64_t>(m_image.GetHeight());
-        if (imageBytes < kSmallestImageGivenBack || y <= m_rowsReleased)
+        if (y <= m_rowsReleased)
             return;
-        if (m_rowsAhead == 0)
-            m_rowsAhead =
-                std::max(kMinRowsAhead, static_cast<int>(std::min<std::size_t>(
-                                            kBytesAhead / static_cast<std::size_t>(stride), std::size_t{1} << 20)));
         m_rowsReleased = std::min(y, m_image.GetHeight());
         // Rows not decoded yet go as soon as they are.
         DiscardRowsBefore(std::min(m_rowsReleased, m_rowsDecoded.load(std::memory_order_relaxed)));

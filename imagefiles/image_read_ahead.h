@@ -46,8 +46,9 @@ public:
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
     // The user's thread: the rows above row y are not read again. In an image of 16 MiB or more their memory
-    // is given back as soon as they are decoded (their pixels read as zero from then on), and the decoding
-    // waits for the user unless it is asked for rows further on; a smaller image stays whole.
+    // is given back as soon as they are decoded (their pixels read as zero from then on); a smaller image
+    // stays whole. The decoding of such an image never runs more than a few megabytes ahead of the furthest
+    // row asked for (WaitForRow).
     void ReleaseRowsBefore(int y);
     // Rows were given back: the image is not whole.
     bool RowsReleased() const;
@@ -84,11 +85,12 @@ private:
     bool m_ended = false;  // guarded by m_mutex
     bool m_failed = false;  // guarded by m_mutex
     std::atomic<bool> m_stop{false};
-    // Once rows are given back, guarded by m_mutex: the rows above it are gone, how far the decoding may run
-    // ahead of the furthest row asked for (written under the lock too), and whether the user is done.
-    int m_rowsReleased = 0;
-    int m_rowsAhead = 0;
+    // How far the decoding of a large image may run ahead of the furthest row asked for (0: no limit, the
+    // image stays whole); then, guarded by m_mutex, that row (written under the lock, read without it too),
+    // the rows given back above this one, and whether the user is done with every row.
+    const int m_rowsAhead;
     std::atomic<int> m_rowAwaited{0};
+    int m_rowsReleased = 0;
     bool m_finishing = false;
     std::uint8_t* m_discardedEnd = nullptr;  // the end of the memory given back
     std::condition_variable m_roomMade;
