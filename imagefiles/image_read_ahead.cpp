@@ -17,8 +17,8 @@ namespace {
 
 // How often a waiting thread asks whether to give up.
 constexpr std::chrono::milliseconds kPollInterval{2};
-// How far the decoding may run ahead of the furthest row asked for once the user gives rows back: enough
-// that it rarely waits, little beside a large image.
+// How far the decoding of a large image may run ahead of the furthest row asked for: enough that it rarely
+// waits, little beside the image.
 constexpr std::size_t kBytesAhead = std::size_t{8} << 20;
 constexpr int kMinRowsAhead = 16;
 // Smaller images stay whole, and may be kept in the image cache for the next save: giving their rows back
