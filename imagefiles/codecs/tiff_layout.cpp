@@ -252,8 +252,8 @@ void TiffSamplesFromPixels(const TiffLayout& layout, const std::uint8_t* pixels,
         std::memcpy(samples, pixels, width * (valueBits / 8));
         return;
     }
-    const auto write = layout.bitsPerSample == 8 ? WriteFunctionFor<std::uint8_t>(PixelFormatBits(layout.format))
-                                                 : WriteFunctionFor<std::uint16_t>(PixelFormatBits(layout.format));
+    const auto write = layout.bitsPerSample == 8 ? WriteFunctionFor<std::uint8_t>(valueBits)
+                                                 : WriteFunctionFor<std::uint16_t>(valueBits);
     if (write)
         write(layout, pixels, samples, width);
 }

@@ -152,6 +152,22 @@ protected:
         g_writeGate.Open();
         DocumentTest::TearDown();
     }
+
+    // Saves the gate file `input` at width x height into `output`, on a worker or on this thread, to the end.
+    void Save(const char* input, std::uint32_t width, std::uint32_t height, const char* output, bool threaded) {
+        FilterDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), 0));
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(width, UnitPixels);
+        doc.SetHeight(height, UnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(output).string())));
+        auto report = std::make_shared<JobReport>();
+        auto* job = new TestSaveJob(report);
+        job->BeginProgress();
+        job->Start(doc, threaded);
+        EXPECT_TRUE(threaded ? report->Wait() : job->Succeeded());
+        job->Destroy();
+    }
 };
 
 TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarget) {
@@ -228,18 +244,7 @@ TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
 TEST_F(SavePipelineAbortTest, AnUnstoppedPipelineWritesWhatASaveInTurnWrites) {
     for (const bool threaded : {false, true}) {
         GetImageCache().Clear();
-        FilterDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
-        doc.SetMethodByIndex(0);
-        doc.SetWidth(3 * kWidth - 7, UnitPixels);
-        doc.SetHeight(3 * kHeight + 5, UnitPixels);
-        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(threaded ? "b.gat" : "a.gat").string())));
-        auto report = std::make_shared<JobReport>();
-        auto* job = new TestSaveJob(report);
-        job->BeginProgress();
-        job->Start(doc, threaded);
-        EXPECT_TRUE(threaded ? report->Wait() : job->Succeeded());
-        job->Destroy();
+        Save("in.gat", 3 * kWidth - 7, 3 * kHeight + 5, threaded ? "b.gat" : "a.gat", threaded);
     }
     const std::string inTurn = ReadFile(FilePath("a.gat"));
     EXPECT_EQ(inTurn.size(), 12u + 3u * (3 * kWidth - 7) * (3 * kHeight + 5));
@@ -252,25 +257,11 @@ TEST_F(SavePipelineAbortTest, AnInputWhoseRowsWereGivenBackIsDecodedAgainForTheN
     // 17 MB of pixels: large enough for its rows to be given back.
     constexpr std::uint32_t kSide = 2400;
     WriteGateFile(FilePath("large.gat"), kSide, kSide);
-    const auto save = [this](const char* name, bool threaded) {
-        FilterDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("large.gat").string()), 0));
-        doc.SetMethodByIndex(0);
-        doc.SetWidth(kSide / 3, UnitPixels);
-        doc.SetHeight(kSide / 3, UnitPixels);
-        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(name).string())));
-        auto report = std::make_shared<JobReport>();
-        auto* job = new TestSaveJob(report);
-        job->BeginProgress();
-        job->Start(doc, threaded);
-        EXPECT_TRUE(threaded ? report->Wait() : job->Succeeded());
-        job->Destroy();
-    };
     GetImageCache().Clear();
-    save("in-turn.gat", false);
+    Save("large.gat", kSide / 3, kSide / 3, "in-turn.gat", false);
     GetImageCache().Clear();
-    save("first.gat", true);
-    save("second.gat", true);
+    Save("large.gat", kSide / 3, kSide / 3, "first.gat", true);
+    Save("large.gat", kSide / 3, kSide / 3, "second.gat", true);
     const std::string inTurn = ReadFile(FilePath("in-turn.gat"));
     EXPECT_EQ(inTurn.size(), 12u + 3u * (kSide / 3) * (kSide / 3));
     EXPECT_TRUE(ReadFile(FilePath("first.gat")) == inTurn);
