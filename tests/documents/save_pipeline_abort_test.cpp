@@ -188,7 +188,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         if (stage == Stage::Writing)
             g_writeGate.Close(10);
 
-        const int threadsBefore = ProcessThreadCount();
+        const ThreadIds threadsBefore = ProcessThreadIds();
         auto report = std::make_shared<JobReport>();
         auto* job = new TestSaveJob(report);
         job->BeginProgress();
@@ -210,7 +210,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         g_writeGate.Open();
         EXPECT_FALSE(report->Wait());
         job->Destroy();
-        EXPECT_EQ(ProcessThreadCount(), threadsBefore);
+        EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
         EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
         EXPECT_EQ(ReadFile(target), "the old target");
     }

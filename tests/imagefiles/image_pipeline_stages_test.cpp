@@ -68,7 +68,7 @@ TEST_F(ImagePipelineStagesTest, ReadAheadGivesTheRowsOfAWholeLoadInEveryType) {
 }
 
 TEST_F(ImagePipelineStagesTest, ReadAheadOfADamagedFileFailsAfterItsLastGoodRow) {
-    const int before = ProcessThreadCount();
+    const ThreadIds before = ProcessThreadIds();
     // Two rows and a bit missing: the last full row is kHeight - 3.
     std::unique_ptr<ImageReadAhead> load =
         ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight, kWidth * 3 * 2 + 5)), kPixelFormatNone, {});
@@ -77,14 +77,14 @@ TEST_F(ImagePipelineStagesTest, ReadAheadOfADamagedFileFailsAfterItsLastGoodRow)
     EXPECT_FALSE(load->WaitForRow(kHeight - 1, {}));
     EXPECT_FALSE(load->Finish());
     EXPECT_TRUE(load->Failed());
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
     // Nothing decodes at all: no load.
     EXPECT_FALSE(
         ImageReadAhead::Start(TestStream::OpenOwned(std::make_shared<TestStreamState>()), kPixelFormatNone, {}));
 }
 
 TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsStopped) {
-    const int before = ProcessThreadCount();
+    const ThreadIds before = ProcessThreadIds();
     std::atomic<bool> keepGoing{true};
     std::atomic<int> rowsAsked{0};
     std::unique_ptr<ImageReadAhead> load =
@@ -103,11 +103,11 @@ TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsS
     EXPECT_FALSE(load->Finish());
     EXPECT_FALSE(load->Failed());
     EXPECT_FALSE(load->WaitForRow(kHeight - 1, {}));
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
     // Dropped part way, a load stops and takes its thread with it.
     load = ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight)), kPixelFormatNone, {});
     load.reset();
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
 // Large enough for its rows to be given back (17 MiB), and tall enough that the decoding then has to wait
@@ -115,7 +115,7 @@ TEST_F(ImagePipelineStagesTest, ReadAheadStopsWhenToldAndAWaiterGivesUpWhenItIsS
 constexpr std::uint32_t kTallHeight = 160000;
 
 TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndNeverHangs) {
-    const int before = ProcessThreadCount();
+    const ThreadIds before = ProcessThreadIds();
     const std::vector<std::uint8_t> expected = Rows(kTallHeight);
     const std::size_t rowBytes = std::size_t{kWidth} * 3;
     std::unique_ptr<ImageReadAhead> load =
@@ -151,7 +151,7 @@ TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndN
     ASSERT_TRUE(load->WaitForRow(2000, {}));
     load->ReleaseRowsBefore(1000);
     load.reset();
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
 // A raw writer over a test stream, begun on a kWidth x height 24-bit image.
@@ -182,7 +182,7 @@ std::uint32_t QueueRows(ImageWriteBehind& queue, std::uint32_t height) {
 }
 
 TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
-    const int before = ProcessThreadCount();
+    const ThreadIds before = ProcessThreadIds();
     for (const std::size_t lines : {1u, 4u, 16u}) {
         SCOPED_TRACE(lines);
         BegunWriter direct(kHeight);
@@ -202,11 +202,11 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
         ASSERT_TRUE(behind.writer->Finish());
         EXPECT_EQ(behind.state->bytes, direct.state->bytes);
     }
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
 TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows) {
-    const int before = ProcessThreadCount();
+    const ThreadIds before = ProcessThreadIds();
     BegunWriter behind(kHeight);
     std::unique_ptr<ImageWriteBehind> queue = ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, {});
     ASSERT_TRUE(queue);
@@ -215,11 +215,11 @@ TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows)
     EXPECT_LT(QueueRows(*queue, kHeight), kHeight);
     EXPECT_FALSE(queue->Finish());
     EXPECT_LT(behind.writer->GetRow(), kHeight);
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
 TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) {
-    const int before = ProcessThreadCount();
+    const ThreadIds before = ProcessThreadIds();
     for (const bool byStop : {false, true}) {
         SCOPED_TRACE(byStop);
         BegunWriter behind(kHeight);
@@ -257,7 +257,7 @@ TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) 
         EXPECT_EQ(queue->NextLine({}), nullptr);
         queue.reset();
     }
-    EXPECT_EQ(ProcessThreadCount(), before);
+    EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
 }  // namespace
