@@ -205,35 +205,44 @@ ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
     return out;
 }
 
+// Pixels whose sums are taken before any of them is blended: the blend is one long chain of latencies (a
+// division, then a look-up at its result), and run back to back the blends of neighbouring pixels overlap.
+constexpr std::int32_t kAdaptChunk = 64;
+
 template <bool WithDetail>
 ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, std::int32_t first, std::int32_t end,
                                                               std::uint8_t* out, unsigned worker) {
     CorvaneSpanCache& cache = *spanCaches_[worker];
     BeginSpan(y, first, end, WithDetail, cache);
-    // Two pixels at a time, their sums kept in registers for the blend; a span's odd last pixel is blended beside
-    // itself.
-    for (std::int32_t column = first; column < end; column += 2) {
-        const std::int32_t count = std::min(end - column, 2);
-        __m128i smooth[2];
-        __m128i sharp[2];
+    // Per pixel its four smooth sums and its sharp one; a chunk's odd last pixel is blended beside itself.
+    alignas(32) std::array<CorvaneFusedPixels, kAdaptChunk> smooth;
+    alignas(32) std::array<CorvanePixel, kAdaptChunk> sharp;
+    for (std::int32_t chunk = first; chunk < end; chunk += kAdaptChunk) {
+        const std::int32_t count = std::min(end - chunk, kAdaptChunk);
         for (std::int32_t i = 0; i < count; ++i) {
             if (ShouldStop(worker))
                 return false;
-            const AdaptivePlace place = AdaptivePlaceAt(xAxis_->At(column + i), y, cache);
-            smooth[i] = ConvolveFourPlanesBytesAvx2(place.smooth, place.stride, place.smoothWeights);
-            sharp[i] = ConvolveTapsBytesAvx2(place.sharp, place.stride, place.sharpWeights);
+            const AdaptivePlace place = AdaptivePlaceAt(xAxis_->At(chunk + i), y, cache);
+            const auto at = static_cast<std::size_t>(i);
+            _mm_store_si128(reinterpret_cast<__m128i*>(&smooth[at]),
+                            ConvolveFourPlanesBytesAvx2(place.smooth, place.stride, place.smoothWeights));
+            _mm_storeu_si32(&sharp[at], ConvolveTapsBytesAvx2(place.sharp, place.stride, place.sharpWeights));
         }
-        if (count == 1) {
-            smooth[1] = smooth[0];
-            sharp[1] = sharp[0];
+        if (count % 2 != 0) {
+            smooth[static_cast<std::size_t>(count)] = smooth[static_cast<std::size_t>(count) - 1];
+            sharp[static_cast<std::size_t>(count)] = sharp[static_cast<std::size_t>(count) - 1];
         }
-        const __m128i pair = AdaptLanesAvx2(_mm256_set_m128i(smooth[1], smooth[0]),
-                                            _mm_unpacklo_epi32(sharp[0], sharp[1]), phases_, channelMask_);
-        std::uint8_t* pixels = out + std::ptrdiff_t{column} * kCorvaneLanes;
-        if (count == 2)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), pair);
-        else
-            _mm_storeu_si32(pixels, pair);
+        std::uint8_t* pixels = out + std::ptrdiff_t{chunk} * kCorvaneLanes;
+        for (std::int32_t i = 0; i < count; i += 2, pixels += 2 * kCorvaneLanes) {
+            const auto at = static_cast<std::size_t>(i);
+            const __m128i pair =
+                AdaptLanesAvx2(_mm256_load_si256(reinterpret_cast<const __m256i*>(&smooth[at])),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&sharp[at])), phases_, channelMask_);
+            if (count - i >= 2)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), pair);
+            else
+                _mm_storeu_si32(pixels, pair);
+        }
     }
     if constexpr (WithDetail)
         AddDetailToSpan(y, first, end, out, cache);

@@ -201,22 +201,26 @@ ORVALE_AVX2_TARGET inline CorvanePixel ConvolveTapsAvx2(const std::uint8_t* topL
     return out;
 }
 
+// Four pixels' unrounded sums (CorvaneTapSumsAvx2) rounded and clamped to bytes in one register, a's pixel in
+// the low four bytes.
+ORVALE_AVX2_TARGET inline __m128i CorvaneFourSumsToBytesAvx2(__m256i a, __m256i b, __m256i c, __m256i d) {
+    // Each pixel's halves added: pixels a and b in the halves of one vector, c and d in the other.
+    const __m256i ab = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+    const __m256i cd = _mm256_add_epi32(_mm256_permute2x128_si256(c, d, 0x20), _mm256_permute2x128_si256(c, d, 0x31));
+    // Words per half: a then c, b then d; bytes per half likewise, twice; then the pixels in order.
+    const __m256i words = _mm256_packs_epi32(CorvaneRoundSums(ab), CorvaneRoundSums(cd));
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0)));
+}
+
 // ConvolveFourPlanesAvx2's pixels in one register, plane 0 in the low four bytes, for callers that keep them there.
 template <int Taps>
 ORVALE_AVX2_TARGET inline __m128i ConvolveFourPlanesBytesAvx2(const CorvaneFusedTopLefts& topLefts,
                                                               std::ptrdiff_t stride,
                                                               const CorvaneTapWeights<Taps>& weights) {
-    const __m256i a = CorvaneTapSumsAvx2(topLefts[0], stride, weights);
-    const __m256i b = CorvaneTapSumsAvx2(topLefts[1], stride, weights);
-    const __m256i c = CorvaneTapSumsAvx2(topLefts[2], stride, weights);
-    const __m256i d = CorvaneTapSumsAvx2(topLefts[3], stride, weights);
-    // Each plane's halves added: planes 0 and 1 in the halves of one vector, 2 and 3 in the other.
-    const __m256i ab = _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
-    const __m256i cd = _mm256_add_epi32(_mm256_permute2x128_si256(c, d, 0x20), _mm256_permute2x128_si256(c, d, 0x31));
-    // Words per half: plane 0 then 2, plane 1 then 3; bytes per half likewise, twice; then the planes in order.
-    const __m256i words = _mm256_packs_epi32(CorvaneRoundSums(ab), CorvaneRoundSums(cd));
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0)));
+    return CorvaneFourSumsToBytesAvx2(
+        CorvaneTapSumsAvx2(topLefts[0], stride, weights), CorvaneTapSumsAvx2(topLefts[1], stride, weights),
+        CorvaneTapSumsAvx2(topLefts[2], stride, weights), CorvaneTapSumsAvx2(topLefts[3], stride, weights));
 }
 
 template <int Taps>

@@ -75,6 +75,23 @@ std::int64_t LevelOffset(std::int32_t texture, std::int32_t noise) {
 // Target pixels whose detail is worked out together: their offsets stay on the stack.
 constexpr std::int32_t kDetailChunk = 256;
 
+// Where a chunk's pixels take their detail on one level: the row of the top-left texture taps; per pixel the
+// column of its top-left tap, its horizontal phase, and its noise cell (the lattice column, counted from the
+// noise row's first) and u fraction. Past the chunk's count, up to a whole vector, the last pixel again.
+struct LevelPlaces {
+    std::int32_t row = 0;
+    std::array<std::int32_t, kDetailChunk> columns;
+    std::array<std::int32_t, kDetailChunk> phases;
+    std::array<std::int32_t, kDetailChunk> noiseColumns;
+    std::array<std::int32_t, kDetailChunk> noiseFractions;
+};
+
+// Pixels whose sums the vector code takes together.
+constexpr std::int32_t kDetailVector = 8;
+static_assert(kDetailChunk % kDetailVector == 0);
+
+std::int32_t PaddedCount(std::int32_t count) { return (count + kDetailVector - 1) / kDetailVector * kDetailVector; }
+
 }  // namespace
 
 CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::int64_t y,
@@ -142,36 +159,49 @@ void CorvaneEngine::AddDetailToSpan(std::int64_t y, std::int32_t first, std::int
     }
 }
 
-template <int Level, class TextureSum>
+template <int Level, class DetailSums>
 ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count,
                                                        std::int64_t* offsets, CorvaneSpanCache& cache,
-                                                       TextureSum textureSum) const {
+                                                       DetailSums sums) const {
     const int shift = PhaseShift();
     const std::int64_t mask = phases_.PhaseMask();
     const std::int64_t stripLeft = ScaleUp(regionLeft_, shift);
     const std::int64_t levelY = (y - ScaleUp(stripTop_, shift)) >> (Level + 1);
-    const auto row = static_cast<std::int32_t>(levelY >> shift) - 1;
-    CorvaneDetailCache& detail = cache.detail[Level];
     CorvaneNoiseRow& noise = cache.noise[Level];
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int64_t x = xAxis_->At(first + i);
+    LevelPlaces places;
+    places.row = static_cast<std::int32_t>(levelY >> shift) - 1;
+    for (std::int32_t i = 0; i < PaddedCount(count); ++i) {
+        const std::int64_t x = xAxis_->At(first + std::min(i, count - 1));
         const std::int64_t levelX = (x - stripLeft) >> (Level + 1);
-        const std::int32_t texture = textureSum(static_cast<std::int32_t>(levelX >> shift) - 1, row,
-                                                static_cast<std::int32_t>(levelX & mask), detail);
-        offsets[i] += LevelOffset(texture, noise.At(NoiseU(x) >> Level));
+        const std::int64_t u = NoiseU(x) >> Level;
+        const auto at = static_cast<std::size_t>(i);
+        places.columns[at] = static_cast<std::int32_t>(levelX >> shift) - 1;
+        places.phases[at] = static_cast<std::int32_t>(levelX & mask);
+        places.noiseColumns[at] = noise.ColumnIndex(u);
+        places.noiseFractions[at] = CorvaneNoiseRow::Fraction(u);
     }
+    std::array<std::int32_t, kDetailChunk> textures;
+    sums.Textures(places, count, cache.detail[Level], textures.data());
+    sums.AddOffsets(places, count, textures.data(), noise, offsets);
 }
 
 namespace {
 
-// The texture sum of a level's pixels through its cache's block (CorvaneTextureBlock).
-struct BlockTextureSum {
+// The texture sums of a level's pixels through its cache's block (CorvaneTextureBlock), and their offsets one by
+// one.
+struct BlockDetailSums {
     const CorvanePixelPlane& plane;
     std::uint32_t channelMask;
 
-    std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase,
-                            CorvaneDetailCache& detail) const {
-        return detail.TextureSum(plane, column, row, phase, channelMask);
+    void Textures(const LevelPlaces& places, std::int32_t count, CorvaneDetailCache& detail,
+                  std::int32_t* textures) const {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+            textures[i] = detail.TextureSum(plane, places.columns[i], places.row, places.phases[i], channelMask);
+    }
+    static void AddOffsets(const LevelPlaces& places, std::int32_t count, const std::int32_t* textures,
+                           CorvaneNoiseRow& noise, std::int64_t* offsets) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+            offsets[i] += LevelOffset(textures[i], noise.At(places.noiseColumns[i], places.noiseFractions[i]));
     }
 };
 
@@ -179,29 +209,61 @@ struct BlockTextureSum {
 
 void CorvaneEngine::AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
                                      CorvaneSpanCache& cache) const {
-    AddLevelOffsets<0>(y, first, count, offsets, cache, BlockTextureSum{detailLevels_[0], channelMask_});
-    AddLevelOffsets<1>(y, first, count, offsets, cache, BlockTextureSum{detailLevels_[1], channelMask_});
-    AddLevelOffsets<2>(y, first, count, offsets, cache, BlockTextureSum{detailLevels_[2], channelMask_});
+    AddLevelOffsets<0>(y, first, count, offsets, cache, BlockDetailSums{detailLevels_[0], channelMask_});
+    AddLevelOffsets<1>(y, first, count, offsets, cache, BlockDetailSums{detailLevels_[1], channelMask_});
+    AddLevelOffsets<2>(y, first, count, offsets, cache, BlockDetailSums{detailLevels_[2], channelMask_});
 }
 
 #if defined(ORVALE_AVX2_CODE)
 namespace {
 
-// The same sum in one multiply-add per row of four pixels, rounded and clamped as the block's, then the kept
-// bytes added up.
-struct Avx2TextureSum {
+// The same sums in vectors: four pixels' texture sums at a time, one multiply-add per row of four level pixels,
+// rounded and clamped together as the block's, then the kept bytes of each added up; eight pixels' noise and
+// offsets at a time.
+struct Avx2DetailSums {
     const CorvanePixelPlane& plane;
     std::uint32_t channelMask;
 
-    ORVALE_AVX2_TARGET std::int32_t operator()(std::int32_t column, std::int32_t row, std::int32_t phase,
-                                               CorvaneDetailCache& detail) const {
-        const CorvanePixel texture =
-            ConvolveTapsAvx2(plane.Pixel(column, row), plane.Stride(), detail.WeightsAt(phase));
-        std::uint32_t bits;
-        std::memcpy(&bits, texture.data(), sizeof bits);
-        bits &= channelMask;
-        const std::uint32_t pairs = (bits & 0x00FF00FFu) + (bits >> 8 & 0x00FF00FFu);
-        return static_cast<std::int32_t>((pairs & 0xFFFFu) + (pairs >> 16));
+    ORVALE_AVX2_TARGET void Textures(const LevelPlaces& places, std::int32_t count, CorvaneDetailCache& detail,
+                                     std::int32_t* textures) const {
+        const __m128i kept = _mm_set1_epi32(static_cast<std::int32_t>(channelMask));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(PaddedCount(count)); i += 4) {
+            const __m128i bytes =
+                _mm_and_si128(CorvaneFourSumsToBytesAvx2(SumAt(places, detail, i), SumAt(places, detail, i + 1),
+                                                         SumAt(places, detail, i + 2), SumAt(places, detail, i + 3)),
+                              kept);
+            const __m128i pairs = _mm_maddubs_epi16(bytes, _mm_set1_epi8(1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(textures + i), _mm_madd_epi16(pairs, _mm_set1_epi16(1)));
+        }
+    }
+
+    // LevelOffset in 32 bits: a texture sum is at most 4 x 255, so its weight is below 2^14, and the noise lies
+    // within +-2^17, so noise times weight stays within 32 bits; (2 n w) >> 14 is (n w) >> 13.
+    ORVALE_AVX2_TARGET static void AddOffsets(const LevelPlaces& places, std::int32_t count,
+                                              const std::int32_t* textures, const CorvaneNoiseRow& noise,
+                                              std::int64_t* offsets) {
+        static_assert(kNoiseGain == 2 && kTextureScale >> kTextureSumShift == 16);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); i += kDetailVector) {
+            const __m256i noiseValues =
+                noise.EightAt(Load(places.noiseColumns.data() + i), Load(places.noiseFractions.data() + i));
+            const __m256i weights = _mm256_slli_epi32(Load(textures + i), 4);
+            const __m256i levelOffsets = _mm256_srai_epi32(_mm256_mullo_epi32(noiseValues, weights), kQ14Shift - 1);
+            AddWidened(offsets + i, _mm256_castsi256_si128(levelOffsets));
+            AddWidened(offsets + i + 4, _mm256_extracti128_si256(levelOffsets, 1));
+        }
+    }
+
+private:
+    ORVALE_AVX2_TARGET __m256i SumAt(const LevelPlaces& places, CorvaneDetailCache& detail, std::size_t i) const {
+        return CorvaneTapSumsAvx2(plane.Pixel(places.columns[i], places.row), plane.Stride(),
+                                  detail.WeightsAt(places.phases[i]));
+    }
+    ORVALE_AVX2_TARGET static __m256i Load(const std::int32_t* values) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+    }
+    ORVALE_AVX2_TARGET static void AddWidened(std::int64_t* sums, __m128i four) {
+        __m256i* at = reinterpret_cast<__m256i*>(sums);
+        _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), _mm256_cvtepi32_epi64(four)));
     }
 };
 
@@ -209,9 +271,9 @@ struct Avx2TextureSum {
 
 ORVALE_AVX2_TARGET void CorvaneEngine::AddDetailOffsetsAvx2(std::int64_t y, std::int32_t first, std::int32_t count,
                                                             std::int64_t* offsets, CorvaneSpanCache& cache) const {
-    AddLevelOffsets<0>(y, first, count, offsets, cache, Avx2TextureSum{detailLevels_[0], channelMask_});
-    AddLevelOffsets<1>(y, first, count, offsets, cache, Avx2TextureSum{detailLevels_[1], channelMask_});
-    AddLevelOffsets<2>(y, first, count, offsets, cache, Avx2TextureSum{detailLevels_[2], channelMask_});
+    AddLevelOffsets<0>(y, first, count, offsets, cache, Avx2DetailSums{detailLevels_[0], channelMask_});
+    AddLevelOffsets<1>(y, first, count, offsets, cache, Avx2DetailSums{detailLevels_[1], channelMask_});
+    AddLevelOffsets<2>(y, first, count, offsets, cache, Avx2DetailSums{detailLevels_[2], channelMask_});
 }
 #endif
 

@@ -191,12 +191,12 @@ private:
     std::int64_t NoiseV(std::int64_t y) const;
     // What an offset of the detail's levels adds to every channel.
     std::int32_t DetailChange(std::int64_t offset) const;
-    // Adds one level's offsets of `count` pixels from target column first on to offsets, each pixel's texture
-    // sum from textureSum(level column, level row, phase, level's cache).
-    template <int Level, class TextureSum>
+    // Adds one level's offsets of `count` pixels from target column first on to offsets, the pixels' texture
+    // sums from textureSums(where their taps lie, count, the level's cache, the sums).
+    template <int Level, class TextureSums>
     ORVALE_INLINE_LOOP void AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count,
                                             std::int64_t* offsets, CorvaneSpanCache& cache,
-                                            TextureSum textureSum) const;
+                                            TextureSums textureSums) const;
     // The three levels' offsets of `count` pixels from target column first on, added to offsets; the AVX2
     // version sums the texture in one pass over its four rows (ProcessorHasAvx2).
     void AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,

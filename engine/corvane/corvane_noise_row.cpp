@@ -41,7 +41,11 @@ void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const
 void CorvaneNoiseRow::MakeWeights(std::int32_t fu, CornerWeights& w) const {
     const std::int32_t gu = fu - kQ14One;
     const std::int32_t gv = towardsBottom_;
-    const std::int32_t su = phases_->Ramp(fu >> (kQ14Shift - phases_->PhaseShift()));
+    const std::int32_t su = phases_->Ramp(fu >> RampShift());
     const std::int32_t sv = rampV_;
     w = {fu, gu, (gv * gu) >> kQ14Shift, (-gv * su) >> kQ14Shift, (sv * -gu) >> kQ14Shift, (sv * su) >> kQ14Shift};
 }
+
+const std::int32_t* CorvaneNoiseRow::RampValues() const { return phases_->RepeatedRamps(); }
+
+int CorvaneNoiseRow::RampShift() const { return kQ14Shift - phases_->PhaseShift(); }

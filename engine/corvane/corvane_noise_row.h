@@ -11,6 +11,7 @@
 
 #include "engine/corvane/corvane_fixed_point.h"
 #include "engine/corvane/corvane_gradient_table.h"
+#include "foundation/base/vector_code.h"
 
 class CorvanePhaseTables;
 
@@ -22,14 +23,19 @@ public:
     // columns firstU >> 14 to (lastU >> 14) + 1.
     void Begin(const std::vector<CorvaneGradient>& gradients, const CorvanePhaseTables& phases, std::int64_t v,
                std::int64_t firstU, std::int64_t lastU);
-    // The noise at (u, v), u within the range given to Begin. Corner (X, Y) of the cell contributes dXY, its
+    // The noise at (u, v), u within the range given to Begin.
+    std::int32_t At(std::int64_t u) { return At(ColumnIndex(u), Fraction(u)); }
+    // Where u lies: its lattice column counted from the row's first, and its fraction.
+    std::int32_t ColumnIndex(std::int64_t u) const {
+        return static_cast<std::int32_t>((u >> kQ14Shift) - firstColumn_);
+    }
+    static std::int32_t Fraction(std::int64_t u) { return static_cast<std::int32_t>(u & kFractionMask); }
+    // The noise in cell `index` (ColumnIndex) at u fraction fu. Corner (X, Y) of the cell contributes dXY, its
     // gradient's dot product with the offset from it, weighted: the near corner by the plain fractions
     // (1 - fu)(1 - fv), the other three by the ramp.
-    std::int32_t At(std::int64_t u) {
-        const auto index = static_cast<std::size_t>((u >> kQ14Shift) - firstColumn_);
-        const Column& left = columns_[index];
-        const Column& right = columns_[index + 1];
-        const auto fu = static_cast<std::int32_t>(u & kFractionMask);
+    std::int32_t At(std::int32_t index, std::int32_t fu) {
+        const Column& left = columns_[static_cast<std::size_t>(index)];
+        const Column& right = columns_[static_cast<std::size_t>(index) + 1];
         const CornerWeights& w = WeightsAt(fu);
         const std::int32_t d00 = ((fu * left.topX) >> kQ14Shift) + left.topV;
         const std::int32_t d10 = ((w.gu * right.topX) >> kQ14Shift) + right.topV;
@@ -38,6 +44,26 @@ public:
         return ((d00 * w.w00) >> kQ14Shift) + ((d10 * w.w10) >> kQ14Shift) + ((d01 * w.w01) >> kQ14Shift) +
                ((d11 * w.w11) >> kQ14Shift);
     }
+#if defined(ORVALE_AVX2_CODE)
+    // At for eight cells and fractions at once, the corner weights worked out as MakeWeights does.
+    ORVALE_AVX2_TARGET __m256i EightAt(__m256i indexes, __m256i fu) const {
+        const std::int32_t* fields = &columns_.data()->topX;
+        const __m256i left = _mm256_slli_epi32(indexes, 2);
+        const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(4));
+        const __m256i gu = _mm256_sub_epi32(fu, _mm256_set1_epi32(kQ14One));
+        const __m256i su = _mm256_i32gather_epi32(RampValues(), _mm256_srai_epi32(fu, RampShift()), 4);
+        const __m256i w00 = Q14Product(_mm256_set1_epi32(towardsBottom_), gu);
+        const __m256i w10 = Q14Product(_mm256_set1_epi32(-towardsBottom_), su);
+        const __m256i w01 = Q14Product(_mm256_set1_epi32(rampV_), _mm256_sub_epi32(_mm256_setzero_si256(), gu));
+        const __m256i w11 = Q14Product(_mm256_set1_epi32(rampV_), su);
+        const __m256i d00 = _mm256_add_epi32(Q14Product(fu, Gather(fields + 0, left)), Gather(fields + 1, left));
+        const __m256i d10 = _mm256_add_epi32(Q14Product(gu, Gather(fields + 0, right)), Gather(fields + 1, right));
+        const __m256i d01 = _mm256_add_epi32(Q14Product(fu, Gather(fields + 2, left)), Gather(fields + 3, left));
+        const __m256i d11 = _mm256_add_epi32(Q14Product(gu, Gather(fields + 2, right)), Gather(fields + 3, right));
+        return _mm256_add_epi32(_mm256_add_epi32(Q14Product(d00, w00), Q14Product(d10, w10)),
+                                _mm256_add_epi32(Q14Product(d01, w01), Q14Product(d11, w11)));
+    }
+#endif
 
     // The lattice hash: which gradient a lattice point has (wrapping 32-bit arithmetic, as the noise always had).
     static std::int32_t LatticeHash(std::uint32_t x, std::uint32_t y);
@@ -72,6 +98,17 @@ private:
         return w;
     }
     void MakeWeights(std::int32_t fu, CornerWeights& w) const;
+    // The ramp's values, and the shift that takes a Q14 fraction to their index.
+    const std::int32_t* RampValues() const;
+    int RampShift() const;
+#if defined(ORVALE_AVX2_CODE)
+    ORVALE_AVX2_TARGET static __m256i Q14Product(__m256i a, __m256i b) {
+        return _mm256_srai_epi32(_mm256_mullo_epi32(a, b), kQ14Shift);
+    }
+    ORVALE_AVX2_TARGET static __m256i Gather(const std::int32_t* base, __m256i indexes) {
+        return _mm256_i32gather_epi32(base, indexes, 4);
+    }
+#endif
 
     const CorvanePhaseTables* phases_ = nullptr;
     std::int64_t firstColumn_ = 0;
