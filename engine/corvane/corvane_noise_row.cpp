@@ -27,16 +27,82 @@ void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const
     corners_.fill(CornerWeights{});
     firstColumn_ = firstU >> kQ14Shift;
     // Each sample reads its own column and the next.
-    const std::int64_t count = (lastU >> kQ14Shift) - firstColumn_ + 2;
-    columns_.resize(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) {
-        const auto column = static_cast<std::uint32_t>(firstColumn_ + i);
-        const CorvaneGradient& top = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV))];
-        const CorvaneGradient& bottom = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV + 1))];
-        columns_[static_cast<std::size_t>(i)] = {top.gx, (fv * top.gy) >> kQ14Shift, bottom.gx,
-                                                 (towardsBottom_ * bottom.gy) >> kQ14Shift};
-    }
+    const auto count = static_cast<std::size_t>((lastU >> kQ14Shift) - firstColumn_ + 2);
+    for (std::vector<std::int32_t>* values : {&topX_, &topV_, &bottomX_, &bottomV_})
+        values->resize(count);
+    std::size_t made = 0;
+#if defined(ORVALE_AVX2_CODE)
+    if (ProcessorHasAvx2())
+        made = MakeColumnsAvx2(gradients, latticeV, fv, count);
+#endif
+    for (std::size_t i = made; i < count; ++i)
+        MakeColumn(gradients, latticeV, fv, i);
 }
+
+void CorvaneNoiseRow::MakeColumn(const std::vector<CorvaneGradient>& gradients, std::uint32_t latticeV, std::int32_t fv,
+                                 std::size_t i) {
+    const auto column = static_cast<std::uint32_t>(firstColumn_ + static_cast<std::int64_t>(i));
+    const CorvaneGradient& top = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV))];
+    const CorvaneGradient& bottom = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV + 1))];
+    topX_[i] = top.gx;
+    topV_[i] = (fv * top.gy) >> kQ14Shift;
+    bottomX_[i] = bottom.gx;
+    bottomV_[i] = (towardsBottom_ * bottom.gy) >> kQ14Shift;
+}
+
+#if defined(ORVALE_AVX2_CODE)
+namespace {
+
+// floor(four / kCorvaneGradientCount) through doubles: the product with the rounded inverse floors to the
+// exact quotient for every 32-bit value (tried on all of them).
+ORVALE_AVX2_TARGET __m128i FloorQuotients(__m128i four) {
+    const __m256d inverse = _mm256_set1_pd(1.0 / kCorvaneGradientCount);
+    return _mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(four), inverse)));
+}
+
+// LatticeHash's index for eight mixed values: its C remainder made non-negative is the floored remainder.
+ORVALE_AVX2_TARGET __m256i GradientIndexes(__m256i mixed) {
+    const __m256i quotients =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(FloorQuotients(_mm256_castsi256_si128(mixed))),
+                                FloorQuotients(_mm256_extracti128_si256(mixed, 1)), 1);
+    return _mm256_sub_epi32(mixed, _mm256_mullo_epi32(quotients, _mm256_set1_epi32(kCorvaneGradientCount)));
+}
+
+ORVALE_AVX2_TARGET void Store(std::vector<std::int32_t>& values, std::size_t at, __m256i eight) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values.data() + at), eight);
+}
+
+}  // namespace
+
+ORVALE_AVX2_TARGET std::size_t CorvaneNoiseRow::MakeColumnsAvx2(const std::vector<CorvaneGradient>& gradients,
+                                                                std::uint32_t latticeV, std::int32_t fv,
+                                                                std::size_t count) {
+    static_assert(sizeof(CorvaneGradient) == 8);
+    const std::int32_t* gx = &gradients.data()->gx;
+    const std::int32_t* gy = &gradients.data()->gy;
+    // The hash's terms in wrapping 32-bit arithmetic, as LatticeHash adds them.
+    const auto first = static_cast<std::uint32_t>(firstColumn_);
+    __m256i columnTerms = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(first)),
+                                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                                             _mm256_set1_epi32(static_cast<std::int32_t>(kHashPrimeX)));
+    const __m256i columnStep = _mm256_set1_epi32(static_cast<std::int32_t>(8 * kHashPrimeX));
+    const __m256i topTerm = _mm256_set1_epi32(static_cast<std::int32_t>(latticeV * kHashPrimeY));
+    const __m256i bottomTerm = _mm256_set1_epi32(static_cast<std::int32_t>((latticeV + 1) * kHashPrimeY));
+    const __m256i topWeight = _mm256_set1_epi32(fv);
+    const __m256i bottomWeight = _mm256_set1_epi32(towardsBottom_);
+    const std::size_t whole = count / 8 * 8;
+    for (std::size_t i = 0; i < whole; i += 8) {
+        const __m256i top = GradientIndexes(_mm256_add_epi32(topTerm, columnTerms));
+        const __m256i bottom = GradientIndexes(_mm256_add_epi32(bottomTerm, columnTerms));
+        columnTerms = _mm256_add_epi32(columnTerms, columnStep);
+        Store(topX_, i, _mm256_i32gather_epi32(gx, top, 8));
+        Store(topV_, i, Q14Product(topWeight, _mm256_i32gather_epi32(gy, top, 8)));
+        Store(bottomX_, i, _mm256_i32gather_epi32(gx, bottom, 8));
+        Store(bottomV_, i, Q14Product(bottomWeight, _mm256_i32gather_epi32(gy, bottom, 8)));
+    }
+    return whole;
+}
+#endif
 
 void CorvaneNoiseRow::MakeWeights(std::int32_t fu, CornerWeights& w) const {
     const std::int32_t gu = fu - kQ14One;
