@@ -28,8 +28,8 @@ void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const
     firstColumn_ = firstU >> kQ14Shift;
     // Each sample reads its own column and the next.
     const auto count = static_cast<std::size_t>((lastU >> kQ14Shift) - firstColumn_ + 2);
-    for (std::vector<std::int32_t>* values : {&topX_, &topV_, &bottomX_, &bottomV_})
-        values->resize(count);
+    top_.resize(count);
+    bottom_.resize(count);
     std::size_t made = 0;
 #if defined(ORVALE_AVX2_CODE)
     if (ProcessorHasAvx2())
@@ -44,10 +44,9 @@ void CorvaneNoiseRow::MakeColumn(const std::vector<CorvaneGradient>& gradients, 
     const auto column = static_cast<std::uint32_t>(firstColumn_ + static_cast<std::int64_t>(i));
     const CorvaneGradient& top = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV))];
     const CorvaneGradient& bottom = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV + 1))];
-    topX_[i] = top.gx;
-    topV_[i] = (fv * top.gy) >> kQ14Shift;
-    bottomX_[i] = bottom.gx;
-    bottomV_[i] = (towardsBottom_ * bottom.gy) >> kQ14Shift;
+    top_[i] = {static_cast<std::int16_t>(top.gx), static_cast<std::int16_t>((fv * top.gy) >> kQ14Shift)};
+    bottom_[i] = {static_cast<std::int16_t>(bottom.gx),
+                  static_cast<std::int16_t>((towardsBottom_ * bottom.gy) >> kQ14Shift)};
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -66,10 +65,6 @@ ORVALE_AVX2_TARGET __m256i GradientIndexes(__m256i mixed) {
         _mm256_inserti128_si256(_mm256_castsi128_si256(FloorQuotients(_mm256_castsi256_si128(mixed))),
                                 FloorQuotients(_mm256_extracti128_si256(mixed, 1)), 1);
     return _mm256_sub_epi32(mixed, _mm256_mullo_epi32(quotients, _mm256_set1_epi32(kCorvaneGradientCount)));
-}
-
-ORVALE_AVX2_TARGET void Store(std::vector<std::int32_t>& values, std::size_t at, __m256i eight) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values.data() + at), eight);
 }
 
 }  // namespace
@@ -95,12 +90,17 @@ ORVALE_AVX2_TARGET std::size_t CorvaneNoiseRow::MakeColumnsAvx2(const std::vecto
         const __m256i top = GradientIndexes(_mm256_add_epi32(topTerm, columnTerms));
         const __m256i bottom = GradientIndexes(_mm256_add_epi32(bottomTerm, columnTerms));
         columnTerms = _mm256_add_epi32(columnTerms, columnStep);
-        Store(topX_, i, _mm256_i32gather_epi32(gx, top, 8));
-        Store(topV_, i, Q14Product(topWeight, _mm256_i32gather_epi32(gy, top, 8)));
-        Store(bottomX_, i, _mm256_i32gather_epi32(gx, bottom, 8));
-        Store(bottomV_, i, Q14Product(bottomWeight, _mm256_i32gather_epi32(gy, bottom, 8)));
+        Store(top_, i, _mm256_i32gather_epi32(gx, top, 8), Q14Product(topWeight, _mm256_i32gather_epi32(gy, top, 8)));
+        Store(bottom_, i, _mm256_i32gather_epi32(gx, bottom, 8),
+              Q14Product(bottomWeight, _mm256_i32gather_epi32(gy, bottom, 8)));
     }
     return whole;
+}
+
+ORVALE_AVX2_TARGET void CorvaneNoiseRow::Store(std::vector<GradientTerms>& terms, std::size_t at, __m256i x,
+                                               __m256i v) {
+    const __m256i pairs = _mm256_or_si256(_mm256_and_si256(x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(v, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(terms.data() + at), pairs);
 }
 #endif
 

@@ -20,8 +20,8 @@ class CorvaneNoiseRow {
 public:
     // Room for rows of up to `columns` lattice columns, so that Begin does not allocate.
     void Reserve(std::size_t columns) {
-        for (std::vector<std::int32_t>* values : {&topX_, &topV_, &bottomX_, &bottomV_})
-            values->reserve(columns);
+        top_.reserve(columns);
+        bottom_.reserve(columns);
     }
     // Readies samples at v for u from firstU to lastU (Q14 lattice units; lastU not below firstU): the lattice
     // columns firstU >> 14 to (lastU >> 14) + 1.
@@ -41,10 +41,10 @@ public:
         const auto left = static_cast<std::size_t>(index);
         const std::size_t right = left + 1;
         const CornerWeights& w = WeightsAt(fu);
-        const std::int32_t d00 = ((fu * topX_[left]) >> kQ14Shift) + topV_[left];
-        const std::int32_t d10 = ((w.gu * topX_[right]) >> kQ14Shift) + topV_[right];
-        const std::int32_t d01 = ((fu * bottomX_[left]) >> kQ14Shift) + bottomV_[left];
-        const std::int32_t d11 = ((w.gu * bottomX_[right]) >> kQ14Shift) + bottomV_[right];
+        const std::int32_t d00 = ((fu * top_[left].x) >> kQ14Shift) + top_[left].v;
+        const std::int32_t d10 = ((w.gu * top_[right].x) >> kQ14Shift) + top_[right].v;
+        const std::int32_t d01 = ((fu * bottom_[left].x) >> kQ14Shift) + bottom_[left].v;
+        const std::int32_t d11 = ((w.gu * bottom_[right].x) >> kQ14Shift) + bottom_[right].v;
         return ((d00 * w.w00) >> kQ14Shift) + ((d10 * w.w10) >> kQ14Shift) + ((d01 * w.w01) >> kQ14Shift) +
                ((d11 * w.w11) >> kQ14Shift);
     }
@@ -59,10 +59,10 @@ public:
         const __m256i w10 = Q14Product(_mm256_set1_epi32(-towardsBottom_), su);
         const __m256i w01 = Q14Product(_mm256_set1_epi32(rampV_), _mm256_sub_epi32(_mm256_setzero_si256(), gu));
         const __m256i w11 = Q14Product(_mm256_set1_epi32(rampV_), su);
-        const __m256i d00 = _mm256_add_epi32(Q14Product(fu, Gather(topX_, left)), Gather(topV_, left));
-        const __m256i d10 = _mm256_add_epi32(Q14Product(gu, Gather(topX_, right)), Gather(topV_, right));
-        const __m256i d01 = _mm256_add_epi32(Q14Product(fu, Gather(bottomX_, left)), Gather(bottomV_, left));
-        const __m256i d11 = _mm256_add_epi32(Q14Product(gu, Gather(bottomX_, right)), Gather(bottomV_, right));
+        const __m256i d00 = CornerTerm(fu, Gather(top_, left));
+        const __m256i d10 = CornerTerm(gu, Gather(top_, right));
+        const __m256i d01 = CornerTerm(fu, Gather(bottom_, left));
+        const __m256i d11 = CornerTerm(gu, Gather(bottom_, right));
         return _mm256_add_epi32(_mm256_add_epi32(Q14Product(d00, w00), Q14Product(d10, w10)),
                                 _mm256_add_epi32(Q14Product(d01, w01), Q14Product(d11, w11)));
     }
@@ -72,6 +72,12 @@ public:
     static std::int32_t LatticeHash(std::uint32_t x, std::uint32_t y);
 
 private:
+    // What a gradient gives every sample of the row: its gx, and its gy weighted by the v offset from it, >> 14.
+    // Both lie within +-2^14, so the two share the 32 bits that vector code reads in one go.
+    struct GradientTerms {
+        std::int16_t x;
+        std::int16_t v;
+    };
     // The corner weights at one u fraction (the four of the cell, and gu = fu - 1 in Q14).
     struct CornerWeights {
         std::int32_t fu = -1;  // none yet
@@ -101,14 +107,24 @@ private:
     ORVALE_AVX2_TARGET static __m256i Q14Product(__m256i a, __m256i b) {
         return _mm256_srai_epi32(_mm256_mullo_epi32(a, b), kQ14Shift);
     }
-    ORVALE_AVX2_TARGET static __m256i Gather(const std::vector<std::int32_t>& values, __m256i indexes) {
-        return _mm256_i32gather_epi32(values.data(), indexes, 4);
+    ORVALE_AVX2_TARGET static __m256i Gather(const std::vector<GradientTerms>& terms, __m256i indexes) {
+        static_assert(sizeof(GradientTerms) == 4);
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(terms.data()), indexes, 4);
+    }
+    // ((f * x) >> 14) + v of eight gradients' terms, each a 32-bit lane with x in its low half.
+    ORVALE_AVX2_TARGET static __m256i CornerTerm(__m256i f, __m256i terms) {
+        const __m256i x = _mm256_srai_epi32(_mm256_slli_epi32(terms, 16), 16);
+        return _mm256_add_epi32(Q14Product(f, x), _mm256_srai_epi32(terms, 16));
     }
 #endif
     // Column i of the row from the gradients at lattice row latticeV and the next; the AVX2 version makes
     // the first columns in whole vectors and returns how many it made.
     void MakeColumn(const std::vector<CorvaneGradient>& gradients, std::uint32_t latticeV, std::int32_t fv,
                     std::size_t i);
+#if defined(ORVALE_AVX2_CODE)
+    // Eight columns' terms from their gx and weighted gy in 32-bit lanes.
+    ORVALE_AVX2_TARGET static void Store(std::vector<GradientTerms>& terms, std::size_t at, __m256i x, __m256i v);
+#endif
     ORVALE_AVX2_TARGET std::size_t MakeColumnsAvx2(const std::vector<CorvaneGradient>& gradients,
                                                    std::uint32_t latticeV, std::int32_t fv, std::size_t count);
 
@@ -116,12 +132,8 @@ private:
     std::int64_t firstColumn_ = 0;
     std::int32_t towardsBottom_ = 0;  // gv = fv - 1 in Q14
     std::int32_t rampV_ = 0;  // the ramp at fv
-    // Per lattice column of the row, each in an array of its own so that vector code reads eight columns in
-    // one go: gx of the gradient at (column, iv) and (fv * gy) >> 14 of it; gx at (column, iv + 1) and
-    // ((fv - 1) * gy) >> 14 of it.
-    std::vector<std::int32_t> topX_;
-    std::vector<std::int32_t> topV_;
-    std::vector<std::int32_t> bottomX_;
-    std::vector<std::int32_t> bottomV_;
+    // Per lattice column of the row: the terms of the gradient at (column, iv) and at (column, iv + 1).
+    std::vector<GradientTerms> top_;
+    std::vector<GradientTerms> bottom_;
     std::array<CornerWeights, std::size_t{1} << kFractionSlotBits> corners_;
 };
