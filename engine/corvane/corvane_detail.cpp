@@ -94,6 +94,22 @@ std::int32_t PaddedCount(std::int32_t count) { return (count + kDetailVector - 1
 
 }  // namespace
 
+// Where a chunk's pixels lie, for every level: per pixel (past the count, the last pixel again) its position
+// from the strip's left, which is not below 0, and its noise u from uBase, a multiple of 2^16 at or below the
+// first pixel's, so not below 0 either. A level's shifts of them then need no sign, and the bits of a level's
+// u fraction are those of u.
+struct CorvaneChunkPositions {
+    std::array<std::int64_t, kDetailChunk> x;
+    std::array<std::int64_t, kDetailChunk> u;
+    std::int64_t uBase = 0;
+    int phaseShift = 0;
+    std::int64_t phaseMask = 0;
+
+    static constexpr int kUBaseBits = 16;
+    static_assert(kUBaseBits >= kQ14Shift + CorvaneSpanCache::kDetailLevels - 1,
+                  "a multiple of 2^kUBaseBits stays whole at every level's lattice");
+};
+
 CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::int64_t y,
                                       CorvaneSpanCache& cache) const {
     const int shift = PhaseShift();
@@ -160,29 +176,31 @@ void CorvaneEngine::AddDetailToSpan(std::int64_t y, std::int32_t first, std::int
 }
 
 template <int Level, class DetailSums>
-ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count,
-                                                       std::int64_t* offsets, CorvaneSpanCache& cache,
-                                                       DetailSums sums) const {
+ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t count, std::int64_t* offsets,
+                                                       CorvaneSpanCache& cache, DetailSums sums) const {
     const int shift = PhaseShift();
-    const std::int64_t mask = phases_.PhaseMask();
-    const std::int64_t stripLeft = ScaleUp(regionLeft_, shift);
     const std::int64_t levelY = (y - ScaleUp(stripTop_, shift)) >> (Level + 1);
     CorvaneNoiseRow& noise = cache.noise[Level];
     LevelPlaces places;
     places.row = static_cast<std::int32_t>(levelY >> shift) - 1;
-    for (std::int32_t i = 0; i < PaddedCount(count); ++i) {
-        const std::int64_t x = xAxis_->At(first + std::min(i, count - 1));
-        const std::int64_t levelX = (x - stripLeft) >> (Level + 1);
-        const std::int64_t u = NoiseU(x) >> Level;
-        const auto at = static_cast<std::size_t>(i);
-        places.columns[at] = static_cast<std::int32_t>(levelX >> shift) - 1;
-        places.phases[at] = static_cast<std::int32_t>(levelX & mask);
-        places.noiseColumns[at] = noise.ColumnIndex(u);
-        places.noiseFractions[at] = CorvaneNoiseRow::Fraction(u);
-    }
+    sums.Place(Level, count, noise, places);
     std::array<std::int32_t, kDetailChunk> textures;
     sums.Textures(places, count, cache.detail[Level], textures.data());
     sums.AddOffsets(places, count, textures.data(), noise, offsets);
+}
+
+CorvaneChunkPositions CorvaneEngine::PositionsOf(std::int32_t first, std::int32_t count) const {
+    CorvaneChunkPositions positions;
+    positions.phaseShift = PhaseShift();
+    positions.phaseMask = phases_.PhaseMask();
+    const std::int64_t stripLeft = ScaleUp(regionLeft_, positions.phaseShift);
+    positions.uBase = NoiseU(xAxis_->At(first)) & ~((std::int64_t{1} << CorvaneChunkPositions::kUBaseBits) - 1);
+    for (std::int32_t i = 0; i < PaddedCount(count); ++i) {
+        const std::int64_t x = xAxis_->At(first + std::min(i, count - 1));
+        positions.x[static_cast<std::size_t>(i)] = x - stripLeft;
+        positions.u[static_cast<std::size_t>(i)] = NoiseU(x) - positions.uBase;
+    }
+    return positions;
 }
 
 namespace {
@@ -192,6 +210,18 @@ namespace {
 struct BlockDetailSums {
     const CorvanePixelPlane& plane;
     std::uint32_t channelMask;
+    const CorvaneChunkPositions& positions;
+
+    void Place(int level, std::int32_t count, const CorvaneNoiseRow& noise, LevelPlaces& places) const {
+        const std::int32_t noiseColumnBase = noise.ColumnIndex(positions.uBase >> level);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(PaddedCount(count)); ++i) {
+            const std::int64_t levelX = positions.x[i] >> (level + 1);
+            places.columns[i] = static_cast<std::int32_t>(levelX >> positions.phaseShift) - 1;
+            places.phases[i] = static_cast<std::int32_t>(levelX & positions.phaseMask);
+            places.noiseColumns[i] = static_cast<std::int32_t>(positions.u[i] >> (level + kQ14Shift)) + noiseColumnBase;
+            places.noiseFractions[i] = CorvaneNoiseRow::Fraction(positions.u[i] >> level);
+        }
+    }
 
     void Textures(const LevelPlaces& places, std::int32_t count, CorvaneDetailCache& detail,
                   std::int32_t* textures) const {
@@ -209,9 +239,10 @@ struct BlockDetailSums {
 
 void CorvaneEngine::AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
                                      CorvaneSpanCache& cache) const {
-    AddLevelOffsets<0>(y, first, count, offsets, cache, BlockDetailSums{detailLevels_[0], channelMask_});
-    AddLevelOffsets<1>(y, first, count, offsets, cache, BlockDetailSums{detailLevels_[1], channelMask_});
-    AddLevelOffsets<2>(y, first, count, offsets, cache, BlockDetailSums{detailLevels_[2], channelMask_});
+    const CorvaneChunkPositions positions = PositionsOf(first, count);
+    AddLevelOffsets<0>(y, count, offsets, cache, BlockDetailSums{detailLevels_[0], channelMask_, positions});
+    AddLevelOffsets<1>(y, count, offsets, cache, BlockDetailSums{detailLevels_[1], channelMask_, positions});
+    AddLevelOffsets<2>(y, count, offsets, cache, BlockDetailSums{detailLevels_[2], channelMask_, positions});
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -223,6 +254,35 @@ namespace {
 struct Avx2DetailSums {
     const CorvanePixelPlane& plane;
     std::uint32_t channelMask;
+    const CorvaneChunkPositions& positions;
+
+    ORVALE_AVX2_TARGET void Place(int level, std::int32_t count, const CorvaneNoiseRow& noise,
+                                  LevelPlaces& places) const {
+        const __m128i levelShift = _mm_cvtsi32_si128(level + 1);
+        const __m128i columnShift = _mm_cvtsi32_si128(level + 1 + positions.phaseShift);
+        const __m128i cellShift = _mm_cvtsi32_si128(level + kQ14Shift);
+        const __m128i fractionShift = _mm_cvtsi32_si128(level);
+        const __m256i phaseMask = _mm256_set1_epi64x(positions.phaseMask);
+        const __m256i fractionMask = _mm256_set1_epi64x(kQ14One - 1);
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i noiseColumnBase = _mm256_set1_epi32(noise.ColumnIndex(positions.uBase >> level));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(PaddedCount(count)); i += kDetailVector) {
+            const __m256i x0 = Load64(positions.x.data() + i);
+            const __m256i x1 = Load64(positions.x.data() + i + 4);
+            const __m256i u0 = Load64(positions.u.data() + i);
+            const __m256i u1 = Load64(positions.u.data() + i + 4);
+            Store(places.columns.data() + i,
+                  _mm256_sub_epi32(Narrow(_mm256_srl_epi64(x0, columnShift), _mm256_srl_epi64(x1, columnShift)), one));
+            Store(places.phases.data() + i, Narrow(_mm256_and_si256(_mm256_srl_epi64(x0, levelShift), phaseMask),
+                                                   _mm256_and_si256(_mm256_srl_epi64(x1, levelShift), phaseMask)));
+            Store(places.noiseColumns.data() + i,
+                  _mm256_add_epi32(Narrow(_mm256_srl_epi64(u0, cellShift), _mm256_srl_epi64(u1, cellShift)),
+                                   noiseColumnBase));
+            Store(places.noiseFractions.data() + i,
+                  Narrow(_mm256_and_si256(_mm256_srl_epi64(u0, fractionShift), fractionMask),
+                         _mm256_and_si256(_mm256_srl_epi64(u1, fractionShift), fractionMask)));
+        }
+    }
 
     ORVALE_AVX2_TARGET void Textures(const LevelPlaces& places, std::int32_t count, CorvaneDetailCache& detail,
                                      std::int32_t* textures) const {
@@ -261,6 +321,17 @@ private:
     ORVALE_AVX2_TARGET static __m256i Load(const std::int32_t* values) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
     }
+    ORVALE_AVX2_TARGET static __m256i Load64(const std::int64_t* values) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+    }
+    ORVALE_AVX2_TARGET static void Store(std::int32_t* values, __m256i eight) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), eight);
+    }
+    // The low halves of two vectors of four 64-bit values, in order.
+    ORVALE_AVX2_TARGET static __m256i Narrow(__m256i low, __m256i high) {
+        const __m256 halves = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), 0x88);
+        return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), 0xD8);
+    }
     ORVALE_AVX2_TARGET static void AddWidened(std::int64_t* sums, __m128i four) {
         __m256i* at = reinterpret_cast<__m256i*>(sums);
         _mm256_storeu_si256(at, _mm256_add_epi64(_mm256_loadu_si256(at), _mm256_cvtepi32_epi64(four)));
@@ -271,9 +342,10 @@ private:
 
 ORVALE_AVX2_TARGET void CorvaneEngine::AddDetailOffsetsAvx2(std::int64_t y, std::int32_t first, std::int32_t count,
                                                             std::int64_t* offsets, CorvaneSpanCache& cache) const {
-    AddLevelOffsets<0>(y, first, count, offsets, cache, Avx2DetailSums{detailLevels_[0], channelMask_});
-    AddLevelOffsets<1>(y, first, count, offsets, cache, Avx2DetailSums{detailLevels_[1], channelMask_});
-    AddLevelOffsets<2>(y, first, count, offsets, cache, Avx2DetailSums{detailLevels_[2], channelMask_});
+    const CorvaneChunkPositions positions = PositionsOf(first, count);
+    AddLevelOffsets<0>(y, count, offsets, cache, Avx2DetailSums{detailLevels_[0], channelMask_, positions});
+    AddLevelOffsets<1>(y, count, offsets, cache, Avx2DetailSums{detailLevels_[1], channelMask_, positions});
+    AddLevelOffsets<2>(y, count, offsets, cache, Avx2DetailSums{detailLevels_[2], channelMask_, positions});
 }
 #endif
 

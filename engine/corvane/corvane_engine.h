@@ -28,6 +28,7 @@
 
 class CorvaneWorkers;
 struct CorvaneSharedTables;
+struct CorvaneChunkPositions;
 
 class CorvaneEngine {
 public:
@@ -191,12 +192,13 @@ private:
     std::int64_t NoiseV(std::int64_t y) const;
     // What an offset of the detail's levels adds to every channel.
     std::int32_t DetailChange(std::int64_t offset) const;
-    // Adds one level's offsets of `count` pixels from target column first on to offsets, the pixels' texture
-    // sums from textureSums(where their taps lie, count, the level's cache, the sums).
-    template <int Level, class TextureSums>
-    ORVALE_INLINE_LOOP void AddLevelOffsets(std::int64_t y, std::int32_t first, std::int32_t count,
-                                            std::int64_t* offsets, CorvaneSpanCache& cache,
-                                            TextureSums textureSums) const;
+    // Adds one level's offsets of a chunk's `count` pixels to offsets, through sums: where the pixels lie on the
+    // level (sums.Place), their texture sums (sums.Textures) and their offsets (sums.AddOffsets).
+    template <int Level, class DetailSums>
+    ORVALE_INLINE_LOOP void AddLevelOffsets(std::int64_t y, std::int32_t count, std::int64_t* offsets,
+                                            CorvaneSpanCache& cache, DetailSums sums) const;
+    // Where the `count` pixels from target column first on lie, for every level.
+    CorvaneChunkPositions PositionsOf(std::int32_t first, std::int32_t count) const;
     // The three levels' offsets of `count` pixels from target column first on, added to offsets; the AVX2
     // version sums the texture in one pass over its four rows (ProcessorHasAvx2).
     void AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
