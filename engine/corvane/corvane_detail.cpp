@@ -158,22 +158,74 @@ void CorvaneEngine::AddDetailToSpan(std::int64_t y, std::int32_t first, std::int
     std::array<std::int64_t, kDetailChunk> offsets;
     for (std::int32_t chunk = first; chunk < end; chunk += kDetailChunk) {
         const std::int32_t count = std::min(kDetailChunk, end - chunk);
+        std::uint8_t* pixels = out + std::ptrdiff_t{chunk} * kCorvaneLanes;
         offsets.fill(0);
 #if defined(ORVALE_AVX2_CODE)
-        if (ProcessorHasAvx2())
+        if (ProcessorHasAvx2()) {
             AddDetailOffsetsAvx2(y, chunk, count, offsets.data(), cache);
-        else
-#endif
-            AddDetailOffsets(y, chunk, count, offsets.data(), cache);
-        std::uint8_t* pixel = out + std::ptrdiff_t{chunk} * kCorvaneLanes;
-        for (std::int32_t i = 0; i < count; ++i, pixel += kCorvaneLanes) {
-            CorvanePixel value;
-            std::memcpy(value.data(), pixel, value.size());
-            value = AddToChannels(value, DetailChange(offsets[static_cast<std::size_t>(i)]), channelMask_);
-            std::memcpy(pixel, value.data(), value.size());
+            ApplyDetailAvx2(offsets.data(), count, pixels);
+            continue;
         }
+#endif
+        AddDetailOffsets(y, chunk, count, offsets.data(), cache);
+        ApplyDetail(offsets.data(), 0, count, pixels);
     }
 }
+
+void CorvaneEngine::ApplyDetail(const std::int64_t* offsets, std::int32_t first, std::int32_t end,
+                                std::uint8_t* pixels) const {
+    for (std::int32_t i = first; i < end; ++i) {
+        std::uint8_t* pixel = pixels + std::ptrdiff_t{i} * kCorvaneLanes;
+        CorvanePixel value;
+        std::memcpy(value.data(), pixel, value.size());
+        value = AddToChannels(value, DetailChange(offsets[i]), channelMask_);
+        std::memcpy(pixel, value.data(), value.size());
+    }
+}
+
+#if defined(ORVALE_AVX2_CODE)
+namespace {
+
+// DetailChange of four offsets (each within 32 bits, as three levels' offsets are) in 32-bit lanes; the
+// product is clamped before it is shifted, to the values that shift to -255 and 255, so that it fits 32 bits.
+ORVALE_AVX2_TARGET __m256i DetailChanges(__m256i offsets, __m256i detail) {
+    const __m256i product = _mm256_mul_epi32(offsets, detail);
+    const __m256i lowest = _mm256_set1_epi64x(-255 * std::int64_t{kQ14One});
+    const __m256i highest = _mm256_set1_epi64x(256 * std::int64_t{kQ14One} - 1);
+    const __m256i raised = _mm256_blendv_epi8(product, lowest, _mm256_cmpgt_epi64(lowest, product));
+    return _mm256_blendv_epi8(raised, highest, _mm256_cmpgt_epi64(raised, highest));
+}
+
+// Each pixel's amount (0 to 255, a 32-bit lane each) in every byte that channelMask keeps.
+ORVALE_AVX2_TARGET __m256i ChannelBytes(__m256i amounts, __m256i channelMask) {
+    return _mm256_and_si256(_mm256_mullo_epi32(amounts, _mm256_set1_epi32(0x01010101)), channelMask);
+}
+
+}  // namespace
+
+// ApplyDetail eight pixels at a time, the last few one by one.
+ORVALE_AVX2_TARGET void CorvaneEngine::ApplyDetailAvx2(const std::int64_t* offsets, std::int32_t count,
+                                                       std::uint8_t* pixels) const {
+    const __m256i detail = _mm256_set1_epi64x(detail_);
+    const __m256i channelMask = _mm256_set1_epi32(static_cast<std::int32_t>(channelMask_));
+    const std::int32_t whole = count / kDetailVector * kDetailVector;
+    for (std::int32_t i = 0; i < whole; i += kDetailVector) {
+        const __m256i low = DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i)), detail);
+        const __m256i high =
+            DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i + 4)), detail);
+        // Both products now lie within 32 bits: their low halves in order, shifted down.
+        const __m256i halves =
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), 0x88));
+        const __m256i changes = _mm256_srai_epi32(_mm256_permute4x64_epi64(halves, 0xD8), kQ14Shift);
+        const __m256i rise = ChannelBytes(_mm256_max_epi32(changes, _mm256_setzero_si256()), channelMask);
+        const __m256i fall = ChannelBytes(
+            _mm256_max_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), changes), _mm256_setzero_si256()), channelMask);
+        __m256i* at = reinterpret_cast<__m256i*>(pixels + std::ptrdiff_t{i} * kCorvaneLanes);
+        _mm256_storeu_si256(at, _mm256_subs_epu8(_mm256_adds_epu8(_mm256_loadu_si256(at), rise), fall));
+    }
+    ApplyDetail(offsets, whole, count, pixels);
+}
+#endif
 
 template <int Level, class DetailSums>
 ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t count, std::int64_t* offsets,

@@ -112,6 +112,11 @@ public:
     // out the row's first pixel), byte for byte, computed level by level along the span.
     void AddDetailToSpan(std::int64_t y, std::int32_t first, std::int32_t end, std::uint8_t* out,
                          CorvaneSpanCache& cache) const;
+    // Adds to pixels first to end - 1 of a chunk (pixels its first) the detail of their offsets; the AVX2
+    // version of a whole chunk (ProcessorHasAvx2), the same bytes.
+    void ApplyDetail(const std::int64_t* offsets, std::int32_t first, std::int32_t end, std::uint8_t* pixels) const;
+    ORVALE_AVX2_TARGET void ApplyDetailAvx2(const std::int64_t* offsets, std::int32_t count,
+                                            std::uint8_t* pixels) const;
     // Noise at (u, v) in Q14 lattice units; the samplers take it from the span's noise rows.
     std::int32_t GradientNoise(std::int64_t u, std::int64_t v) const;
     // Rebuilds band `band` of the pyramid: strip rows 8 band to 8 band + 7 and the level rows made of them.
