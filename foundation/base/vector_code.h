@@ -4,6 +4,8 @@
 // ORVALE_INLINE_LOOP function that each version calls, so the compiler vectorises it for each.
 #pragma once
 
+#include <cstdlib>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define ORVALE_AVX2_CODE 1
@@ -14,10 +16,11 @@
 
 #define ORVALE_INLINE_LOOP inline __attribute__((always_inline))
 
-// Whether this processor runs the AVX2 versions; false where they are not compiled.
+// Whether this processor runs the AVX2 versions; false where they are not compiled, and where the environment
+// holds ORVALE_BASELINE_CODE, so that tests can run the baseline versions on a processor that has AVX2.
 inline bool ProcessorHasAvx2() {
 #if defined(ORVALE_AVX2_CODE)
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = __builtin_cpu_supports("avx2") && std::getenv("ORVALE_BASELINE_CODE") == nullptr;
     return has;
 #else
     return false;

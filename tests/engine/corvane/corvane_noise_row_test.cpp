@@ -24,11 +24,9 @@ TEST_F(CorvaneNoise, SamplesEqualThoseOfAFreshRow) {
     const std::int64_t steps[] = {16384, 8192, 4096, 6000, 0};
     for (int trial = 0; trial < 80; ++trial) {
         const std::int64_t reach = trial < 40 ? std::int64_t{1} << 23 : std::int64_t{1} << 46;
-        const auto place = [&random, reach] {
-            return static_cast<std::int64_t>(random()) * 2 * reach / std::minstd_rand::max() - reach;
-        };
-        const std::int64_t v = place();
-        const std::int64_t firstU = place();
+        std::uniform_int_distribution<std::int64_t> place(-reach, reach);
+        const std::int64_t v = place(random);
+        const std::int64_t firstU = place(random);
         const std::int64_t lastU = firstU + static_cast<std::int64_t>(random() % (40 * 16384));
         row.Begin(gradients, phases, v, firstU, lastU);
         const std::int64_t step = steps[trial % 5];
