@@ -67,7 +67,68 @@ ORVALE_AVX2_TARGET void AddInnerSumsAvx2(const std::uint8_t* row, const std::uin
 }
 #endif
 
+// The filtered bytes [first, end), each with a left neighbour bytesPerPixel before it, without a branch on
+// their values, so that the loops vectorise.
+ORVALE_INLINE_LOOP void FilterInnerBytes(int filter, const std::uint8_t* row, const std::uint8_t* previous,
+                                         std::size_t first, std::size_t end, std::size_t bytesPerPixel,
+                                         std::uint8_t* out) {
+    const std::uint8_t* left = row - bytesPerPixel;
+    const std::uint8_t* corner = previous - bytesPerPixel;
+    switch (filter) {
+        case PNG_FILTER_SUB:
+            for (std::size_t i = first; i < end; ++i)
+                out[i] = static_cast<std::uint8_t>(row[i] - left[i]);
+            break;
+        case PNG_FILTER_UP:
+            for (std::size_t i = first; i < end; ++i)
+                out[i] = static_cast<std::uint8_t>(row[i] - previous[i]);
+            break;
+        case PNG_FILTER_AVG:
+            for (std::size_t i = first; i < end; ++i)
+                out[i] = static_cast<std::uint8_t>(row[i] - ((left[i] + previous[i]) >> 1));
+            break;
+        case PNG_FILTER_PAETH:
+            for (std::size_t i = first; i < end; ++i)
+                out[i] = static_cast<std::uint8_t>(row[i] - PaethPredictor(left[i], previous[i], corner[i]));
+            break;
+        default:
+            for (std::size_t i = first; i < end; ++i)
+                out[i] = row[i];
+            break;
+    }
+}
+
+void FilterInnerBytesBaseline(int filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t first,
+                              std::size_t end, std::size_t bytesPerPixel, std::uint8_t* out) {
+    FilterInnerBytes(filter, row, previous, first, end, bytesPerPixel, out);
+}
+
+#if defined(ORVALE_AVX2_CODE)
+ORVALE_AVX2_TARGET void FilterInnerBytesAvx2(int filter, const std::uint8_t* row, const std::uint8_t* previous,
+                                             std::size_t first, std::size_t end, std::size_t bytesPerPixel,
+                                             std::uint8_t* out) {
+    FilterInnerBytes(filter, row, previous, first, end, bytesPerPixel, out);
+}
+#endif
+
 }  // namespace
+
+void FilterPngRow(int filter, const unsigned char* row, const unsigned char* previous, std::size_t rowBytes,
+                  std::size_t bytesPerPixel, unsigned char* out) {
+    // The first pixel has nothing to its left: Sub keeps its bytes, Average and Paeth predict from above.
+    const std::size_t lead = std::min(bytesPerPixel, rowBytes);
+    for (std::size_t i = 0; i < lead; ++i) {
+        const int above = filter == PNG_FILTER_UP || filter == PNG_FILTER_PAETH ? previous[i]
+                          : filter == PNG_FILTER_AVG                            ? previous[i] >> 1
+                                                                                : 0;
+        out[i] = static_cast<unsigned char>(row[i] - above);
+    }
+#if defined(ORVALE_AVX2_CODE)
+    if (ProcessorHasAvx2())
+        return FilterInnerBytesAvx2(filter, row, previous, lead, rowBytes, bytesPerPixel, out);
+#endif
+    FilterInnerBytesBaseline(filter, row, previous, lead, rowBytes, bytesPerPixel, out);
+}
 
 int ChoosePngRowFilter(const unsigned char* row, const unsigned char* previous, std::size_t rowBytes,
                        std::size_t bytesPerPixel) {

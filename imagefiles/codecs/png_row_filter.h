@@ -12,3 +12,8 @@
 // is.
 int ChoosePngRowFilter(const unsigned char* row, const unsigned char* previous, std::size_t rowBytes,
                        std::size_t bytesPerPixel);
+
+// The bytes of `row` under `filter` (a PNG_FILTER_* flag) with `previous` above it, written to out: the
+// filtered row that follows the filter's type byte in the image data. The rows are in the file's byte order.
+void FilterPngRow(int filter, const unsigned char* row, const unsigned char* previous, std::size_t rowBytes,
+                  std::size_t bytesPerPixel, unsigned char* out);

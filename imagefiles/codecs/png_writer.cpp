@@ -75,6 +75,18 @@ void WriteRowAndEnd(png_structp png, const std::uint8_t* row, int filter, bool l
         png_write_end(png, nullptr);
 }
 
+// Library step: the image data's chunks completed so far (all but the last of them kChunkBytes long), and after
+// the last one the file's end; or, where zlib failed, the error.
+void WriteImageDataChunks(png_structp png, const unsigned char* data, std::size_t size, bool compressed, bool last) {
+    if (!compressed)
+        png_error(png, "zlib could not compress the image data");
+    for (std::size_t at = 0; at < size; at += PngImageDataWriter::kChunkBytes)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data + at,
+                        std::min(PngImageDataWriter::kChunkBytes, size - at));
+    if (last)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+}
+
 }  // namespace
 
 PngWriter::PngWriter() { m_errors.status = &Status(); }
@@ -115,6 +127,13 @@ int PngWriter::BeginImage() {
     m_filteredPixelBytes = tried ? PixelFormatBits(image.GetPixelType()) / 8 : 0;
     m_filteredRowBytes = m_filteredPixelBytes * image.GetWidth();
     m_previousRow.clear();
+    m_imageData.reset();
+    if (PngImageDataWriter::Serves(image.GetPixelType(), image.GetWidth(), image.GetHeight())) {
+        m_imageData = std::make_unique<PngImageDataWriter>(image.GetPixelType(), image.GetWidth(), kCompressionLevel);
+        // Without zlib's memory the rows go through libpng, which reports what it cannot do.
+        if (!m_imageData->IsValid())
+            m_imageData.reset();
+    }
     return 0;
 }
 
@@ -131,9 +150,26 @@ int PngWriter::ChooseFilter(const ImageLine& line) {
     return filter;
 }
 
+int PngWriter::WriteImageDataLine(const ImageLine& line) {
+    const bool last = IsLastRow();
+    const bool compressed = m_imageData->AddRow(line.GetData(), last);
+    const std::span<const unsigned char> chunks = m_imageData->Chunks();
+    if (!CatchLibraryError(m_errors.jump, [&] {
+            WriteImageDataChunks(m_structs->Png(), chunks.data(), chunks.size(), compressed, last);
+        })) {
+        m_structs.reset();
+        return ReportStepFailure();
+    }
+    m_imageData->Clear();
+    m_complete = last;
+    return 0;
+}
+
 int PngWriter::WriteLine(const ImageLine& line) {
     if (!m_structs || !line.GetData())
         return kImageReportError;
+    if (m_imageData)
+        return WriteImageDataLine(line);
     const bool last = IsLastRow();
     const int filter = ChooseFilter(line);
     if (!CatchLibraryError(m_errors.jump, [&] { WriteRowAndEnd(m_structs->Png(), line.GetData(), filter, last); })) {
@@ -146,5 +182,6 @@ int PngWriter::WriteLine(const ImageLine& line) {
 
 int PngWriter::EndImage() {
     m_structs.reset();
+    m_imageData.reset();
     return m_complete ? 0 : kImageReportError;
 }

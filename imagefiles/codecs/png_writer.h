@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "imagefiles/codecs/png_image_data_writer.h"
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/image_writer.h"
 
@@ -31,6 +32,8 @@ protected:
 private:
     // Reports why the last library step failed; returns the error code.
     int ReportStepFailure() const;
+    // Writes a row through m_imageData.
+    int WriteImageDataLine(const ImageLine& line);
 
     // The filter for the next row, chosen here as libpng would choose it (PNG_FILTER_*), or 0 to leave the
     // choice to libpng; keeps the row for the one after.
@@ -44,4 +47,6 @@ private:
     std::size_t m_filteredRowBytes = 0;
     std::size_t m_filteredPixelBytes = 0;
     std::vector<unsigned char> m_previousRow;
+    // The image data, where it is written without libpng's rows (PngImageDataWriter::Serves).
+    std::unique_ptr<PngImageDataWriter> m_imageData;
 };

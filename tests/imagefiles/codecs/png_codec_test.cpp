@@ -243,8 +243,9 @@ TEST(PngWriter, StoresSamplesInPngOrder) {
               (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
 }
 
-// The rows as libpng filters them when it chooses every row's filter itself, at the writer's compression.
-std::vector<std::uint8_t> FilteredByLibpng(const ImageHeader& header, const std::vector<std::uint8_t>& pixels) {
+// The file plain libpng writes when it chooses every row's filter itself, with the writer's compression and
+// chunks (96 dpi headers only).
+std::vector<std::uint8_t> WrittenByLibpng(const ImageHeader& header, const std::vector<std::uint8_t>& pixels) {
     std::vector<std::uint8_t> file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -258,6 +259,8 @@ std::vector<std::uint8_t> FilteredByLibpng(const ImageHeader& header, const std:
     const PngWriteLayout layout = *PngWriteLayoutOf(header.GetPixelType());
     png_set_IHDR(png, info, header.GetWidth(), header.GetHeight(), layout.bitDepth, layout.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    constexpr png_uint_32 kPixelsPerMetreAt96Dpi = 3780;
+    png_set_pHYs(png, info, kPixelsPerMetreAt96Dpi, kPixelsPerMetreAt96Dpi, PNG_RESOLUTION_METER);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     SetPngSampleOrder(png, header.GetPixelType());
@@ -266,7 +269,12 @@ std::vector<std::uint8_t> FilteredByLibpng(const ImageHeader& header, const std:
         png_write_row(png, pixels.data() + rowBytes * y);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return PngImageData(file);
+    return file;
+}
+
+// The rows as libpng filters them when it chooses every row's filter itself.
+std::vector<std::uint8_t> FilteredByLibpng(const ImageHeader& header, const std::vector<std::uint8_t>& pixels) {
+    return PngImageData(WrittenByLibpng(header, pixels));
 }
 
 // Rows that different filters win, ties among them: flat, stepped, smooth, noisy and mixed rows.
@@ -310,6 +318,30 @@ TEST(PngWriter, FiltersEveryRowAsLibpngWouldChooseItself) {
             EXPECT_EQ(filtersUsed.size(), 5u);
         }
     }
+}
+
+// Whole files, byte for byte, in every type of 8 bits a sample or more: below the size up to which libpng
+// narrows zlib's window, just above it, and large enough for many IDAT chunks, the last one short or whole.
+TEST(PngWriter, WritesTheBytesLibpngWrites) {
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+    } sizes[] = {{40, 30}, {91, 60}, {301, 203}, {2, 2000}, {1000, 2}};
+    std::size_t manyChunks = 0;
+    for (const PixelFormat type : {kPixelFormatGrey8, kPixelFormatGrey16, kPixelFormatBGR24, kPixelFormatRGB24,
+                                   kPixelFormatARGB32, kPixelFormatRGB48, kPixelFormatARGB64}) {
+        for (const auto [width, height] : sizes) {
+            SCOPED_TRACE(testing::Message() << type << ", " << width << " x " << height);
+            ImageHeader header;
+            header.Set(width, height, type, 96, 96);
+            const std::size_t rowBytes = width * std::size_t{PixelFormatBits(type) / 8};
+            const std::vector<std::uint8_t> pixels = MixedRows(rowBytes, height);
+            const std::vector<std::uint8_t> own = Encode(*kPng, header, pixels);
+            EXPECT_TRUE(own == WrittenByLibpng(header, pixels));
+            manyChunks += PngChunks(own, "IDAT").size() > 3;
+        }
+    }
+    EXPECT_GT(manyChunks, 5u);
 }
 
 TEST(PngWriter, WritesTheResolutionAsPhysPerMetre) {
