@@ -392,7 +392,6 @@ TEST(PngWriter, WritesAProfileOnlyWhenItDescribesTheStoredPixels) {
 TEST(PngWriter, FailsASaveWhoseBytesDoNotArrive) {
     SetImageWriteFailureHandler({});
     TestImage image(kPixelFormatRGB24, 4, 3);
-    const std::size_t rowBytes = image.header.GetBytesPerRow();
     {
         SCOPED_TRACE("signature");
         auto state = std::make_shared<TestStreamState>();
@@ -403,29 +402,35 @@ TEST(PngWriter, FailsASaveWhoseBytesDoNotArrive) {
         EXPECT_EQ(GetLastImageMessage(), "File write error");
         EXPECT_TRUE(state->released);
     }
-    {
-        SCOPED_TRACE("image data, written with the last row");
-        auto state = std::make_shared<TestStreamState>();
-        auto writer = kPng->CreateWriter();
-        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), image.header));
-        state->shortNextWrite = 5;
-        bool written = true;
-        for (std::uint32_t y = 0; y < 3 && written; ++y) {
-            const ImageLine line(4, kPixelFormatRGB24, image.pixels.data() + y * rowBytes);
-            written = writer->WriteRow(line);
+    // Images that libpng's rows write, and one large enough to be written without them.
+    for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{4, 3}, {200, 100}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        TestImage rows(kPixelFormatRGB24, width, height);
+        const std::size_t bytes = rows.header.GetBytesPerRow();
+        {
+            SCOPED_TRACE("image data");
+            auto state = std::make_shared<TestStreamState>();
+            auto writer = kPng->CreateWriter();
+            ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), rows.header));
+            state->shortNextWrite = 5;
+            bool written = true;
+            for (std::uint32_t y = 0; y < height && written; ++y) {
+                const ImageLine line(width, kPixelFormatRGB24, rows.pixels.data() + y * bytes);
+                written = writer->WriteRow(line);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(GetLastImageMessage(), "File write error");
+            EXPECT_FALSE(writer->Finish());
         }
-        EXPECT_FALSE(written);
-        EXPECT_EQ(GetLastImageMessage(), "File write error");
-        EXPECT_FALSE(writer->Finish());
-    }
-    {
-        SCOPED_TRACE("a row short");
-        auto state = std::make_shared<TestStreamState>();
-        auto writer = kPng->CreateWriter();
-        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), image.header));
-        const ImageLine line(4, kPixelFormatRGB24, image.pixels.data());
-        EXPECT_TRUE(writer->WriteRow(line));
-        EXPECT_FALSE(writer->Finish());
+        {
+            SCOPED_TRACE("a row short");
+            auto state = std::make_shared<TestStreamState>();
+            auto writer = kPng->CreateWriter();
+            ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), rows.header));
+            const ImageLine line(width, kPixelFormatRGB24, rows.pixels.data());
+            EXPECT_TRUE(writer->WriteRow(line));
+            EXPECT_FALSE(writer->Finish());
+        }
     }
 }
 
