@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <system_error>
+#include <utility>
 
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/codecs/png_row_filter.h"
@@ -64,23 +66,44 @@ bool PngImageDataWriter::Serves(PixelFormat format, std::uint32_t width, std::ui
     return LibpngImageDataSize(rowBytes, height) > kNarrowedWindowData;
 }
 
+// Filtered rows that may wait for the compressing thread: enough to ride out its uneven pace.
+constexpr std::size_t kQueuedRows = 8;
+
 PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, int compressionLevel)
     : m_rowBytes(std::size_t{width} * (PixelFormatBits(format) / 8)),
       m_pixelBytes(PixelFormatBits(format) / 8),
       m_fileOrder(FileOrderOf(format, m_pixelBytes)),
       m_row(m_rowBytes),
       m_previous(m_rowBytes, 0),
-      m_filtered(m_rowBytes + 1) {
+      m_compressionLevel(compressionLevel) {
     for (std::size_t i = 0; i < m_pixelBytes; ++i)
         m_reordered = m_reordered || m_fileOrder[i] != i;
-    m_open = deflateInit2(&m_stream, compressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_FILTERED) == Z_OK;
-    m_stream.next_out = m_buffer.data();
-    m_stream.avail_out = static_cast<uInt>(m_buffer.size());
 }
 
 PngImageDataWriter::~PngImageDataWriter() {
-    if (m_open)
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_zlibOpen)
         deflateEnd(&m_stream);
+}
+
+bool PngImageDataWriter::Start() {
+    m_zlibOpen = deflateInit2(&m_stream, m_compressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_FILTERED) == Z_OK;
+    if (!m_zlibOpen)
+        return false;
+    m_stream.next_out = m_buffer.data();
+    m_stream.avail_out = static_cast<uInt>(m_buffer.size());
+    try {
+        m_thread = std::thread([this] { CompressRows(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
@@ -91,13 +114,67 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
     } else {
         std::copy_n(row, m_rowBytes, m_row.begin());
     }
+    std::vector<unsigned char> filtered = TakeBuffer();
+    filtered.resize(m_rowBytes + 1);
     const int filter = ChoosePngRowFilter(m_row.data(), m_previous.data(), m_rowBytes, m_pixelBytes);
-    m_filtered[0] = static_cast<unsigned char>(FilterTypeOf(filter));
-    FilterPngRow(filter, m_row.data(), m_previous.data(), m_rowBytes, m_pixelBytes, m_filtered.data() + 1);
+    filtered[0] = static_cast<unsigned char>(FilterTypeOf(filter));
+    FilterPngRow(filter, m_row.data(), m_previous.data(), m_rowBytes, m_pixelBytes, filtered.data() + 1);
     m_row.swap(m_previous);
-    if (!Compress(m_filtered.data(), m_filtered.size(), Z_NO_FLUSH))
+
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < kQueuedRows || m_ended; });
+    if (m_failed)
         return false;
-    return !last || Compress(nullptr, 0, Z_FINISH);
+    m_queue.push_back(std::move(filtered));
+    m_lastQueued = last;
+    m_changed.notify_all();
+    if (last)
+        m_changed.wait(lock, [this] { return m_ended; });
+    return !m_failed;
+}
+
+std::vector<unsigned char> PngImageDataWriter::TakeChunks() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_completed, {});
+}
+
+std::vector<unsigned char> PngImageDataWriter::TakeBuffer() {
+    std::lock_guard lock(m_mutex);
+    if (m_spareBuffers.empty())
+        return {};
+    std::vector<unsigned char> buffer = std::move(m_spareBuffers.back());
+    m_spareBuffers.pop_back();
+    return buffer;
+}
+
+void PngImageDataWriter::CompressRows() {
+    for (;;) {
+        std::vector<unsigned char> row;
+        bool last = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+            if (m_stopping)
+                return;
+            row = std::move(m_queue.front());
+            m_queue.pop_front();
+            last = m_lastQueued && m_queue.empty();
+        }
+        m_changed.notify_all();
+        const bool compressed =
+            Compress(row.data(), row.size(), Z_NO_FLUSH) && (!last || Compress(nullptr, 0, Z_FINISH));
+        {
+            std::lock_guard lock(m_mutex);
+            m_completed.insert(m_completed.end(), m_deflated.begin(), m_deflated.end());
+            m_spareBuffers.push_back(std::move(row));
+            m_failed = !compressed;
+            m_ended = last || !compressed;
+        }
+        m_deflated.clear();
+        m_changed.notify_all();
+        if (last || !compressed)
+            return;
+    }
 }
 
 bool PngImageDataWriter::Compress(const unsigned char* input, std::size_t length, int flush) {
@@ -109,7 +186,7 @@ bool PngImageDataWriter::Compress(const unsigned char* input, std::size_t length
         length = m_stream.avail_in;
         m_stream.avail_in = 0;
         if (m_stream.avail_out == 0) {
-            m_chunks.insert(m_chunks.end(), m_buffer.begin(), m_buffer.end());
+            m_deflated.insert(m_deflated.end(), m_buffer.begin(), m_buffer.end());
             m_stream.next_out = m_buffer.data();
             m_stream.avail_out = static_cast<uInt>(m_buffer.size());
             if (result == Z_OK && flush != Z_NO_FLUSH)
@@ -119,7 +196,7 @@ bool PngImageDataWriter::Compress(const unsigned char* input, std::size_t length
             if (length == 0)
                 return flush != Z_FINISH;
         } else if (result == Z_STREAM_END && flush == Z_FINISH) {
-            m_chunks.insert(m_chunks.end(), m_buffer.begin(), m_buffer.end() - m_stream.avail_out);
+            m_deflated.insert(m_deflated.end(), m_buffer.begin(), m_buffer.end() - m_stream.avail_out);
             return true;
         } else {
             return false;

@@ -2,16 +2,20 @@
 // filtered with the filter libpng would choose, deflated and cut into IDAT chunks exactly as libpng does with
 // its defaults (the filtered strategy, a full window, chunks of its 8 KiB buffer), so that the file keeps its
 // bytes. libpng tries all five filters on a row and then filters it once more with the one it chose, in plain
-// byte loops; here the choice is one vectorised pass and the filtering another. Rows libpng would not try
-// every filter on, and images small enough for libpng to narrow zlib's window, stay with libpng.
+// byte loops; here the choice is one vectorised pass and the filtering another, and zlib, which takes most of
+// a save's writing, runs on a thread of its own beside them. Rows libpng would not try every filter on, and
+// images small enough for libpng to narrow zlib's window, stay with libpng.
 #pragma once
 
 #include <zlib.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "foundation/base/pixel_format.h"
@@ -25,34 +29,54 @@ public:
     static bool Serves(PixelFormat format, std::uint32_t width, std::uint32_t height);
 
     PngImageDataWriter(PixelFormat format, std::uint32_t width, int compressionLevel);
+    // Stops the compressing thread, wherever it stands.
     ~PngImageDataWriter();
     PngImageDataWriter(const PngImageDataWriter&) = delete;
     PngImageDataWriter& operator=(const PngImageDataWriter&) = delete;
 
-    // False when zlib could not be set up.
-    bool IsValid() const { return m_open; }
+    // Sets up zlib and starts the compressing thread; false when either cannot be had.
+    bool Start();
 
-    // Compresses one row in memory order, and after the last one ends the stream; false when zlib fails.
-    // The chunks completed so far wait in Chunks() until Clear().
+    // Filters one row in memory order and hands it to the compressing thread; with the last row, waits until
+    // the stream has ended. False once zlib has failed.
     bool AddRow(const unsigned char* row, bool last);
-    // Compressed data whole chunks long (kChunkBytes each), and after the last row the rest as well.
-    std::span<const unsigned char> Chunks() const { return m_chunks; }
-    void Clear() { m_chunks.clear(); }
+    // The compressed data completed so far: whole chunks (kChunkBytes each), and once the last row has been
+    // added, the rest as well.
+    std::vector<unsigned char> TakeChunks();
 
 private:
-    // Feeds input to deflate as libpng does, a chunk's worth of output at a time.
+    // The compressing thread: deflates the queued rows in turn.
+    void CompressRows();
+    // Feeds input to deflate as libpng does, a chunk's worth of output at a time, into m_deflated.
     bool Compress(const unsigned char* input, std::size_t length, int flush);
+    // An empty row buffer, one handed back when there is one.
+    std::vector<unsigned char> TakeBuffer();
 
-    z_stream m_stream{};
-    bool m_open = false;
+    // What this thread works with.
     std::size_t m_rowBytes;
     std::size_t m_pixelBytes;
-    // Where each byte of a pixel in the file comes from in memory.
-    std::array<std::uint8_t, 8> m_fileOrder{};
+    std::array<std::uint8_t, 8> m_fileOrder{};  // where each byte of a pixel in the file comes from in memory
     bool m_reordered = false;
     std::vector<unsigned char> m_row;  // this row in the file's order
     std::vector<unsigned char> m_previous;  // the row above in the file's order; zeros above the first
-    std::vector<unsigned char> m_filtered;  // the filter type, then the filtered row
+
+    // What the compressing thread works with, alone.
+    int m_compressionLevel;
+    z_stream m_stream{};
+    bool m_zlibOpen = false;
     std::array<unsigned char, kChunkBytes> m_buffer;
-    std::vector<unsigned char> m_chunks;
+    std::vector<unsigned char> m_deflated;  // chunks completed by the row being compressed
+
+    // Shared, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<unsigned char>> m_queue;  // filtered rows, each with its filter type first
+    std::vector<std::vector<unsigned char>> m_spareBuffers;
+    std::vector<unsigned char> m_completed;
+    bool m_lastQueued = false;
+    bool m_ended = false;  // the stream has ended or zlib has failed
+    bool m_failed = false;
+    bool m_stopping = false;
+
+    std::thread m_thread;
 };

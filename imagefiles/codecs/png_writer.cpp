@@ -130,8 +130,8 @@ int PngWriter::BeginImage() {
     m_imageData.reset();
     if (PngImageDataWriter::Serves(image.GetPixelType(), image.GetWidth(), image.GetHeight())) {
         m_imageData = std::make_unique<PngImageDataWriter>(image.GetPixelType(), image.GetWidth(), kCompressionLevel);
-        // Without zlib's memory the rows go through libpng, which reports what it cannot do.
-        if (!m_imageData->IsValid())
+        // Without zlib's memory or a thread the rows go through libpng, which reports what it cannot do.
+        if (!m_imageData->Start())
             m_imageData.reset();
     }
     return 0;
@@ -153,14 +153,13 @@ int PngWriter::ChooseFilter(const ImageLine& line) {
 int PngWriter::WriteImageDataLine(const ImageLine& line) {
     const bool last = IsLastRow();
     const bool compressed = m_imageData->AddRow(line.GetData(), last);
-    const std::span<const unsigned char> chunks = m_imageData->Chunks();
+    const std::vector<unsigned char> chunks = m_imageData->TakeChunks();
     if (!CatchLibraryError(m_errors.jump, [&] {
             WriteImageDataChunks(m_structs->Png(), chunks.data(), chunks.size(), compressed, last);
         })) {
         m_structs.reset();
         return ReportStepFailure();
     }
-    m_imageData->Clear();
     m_complete = last;
     return 0;
 }
