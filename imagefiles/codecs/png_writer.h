@@ -1,7 +1,8 @@
 // The PNG writer: grey of 1 to 16 bits, 24-bit RGB (either byte order), RGBA and their 16-bit forms, written
 // row by row at libpng's fastest compression, with the resolution (pHYs) and the ICC profile (iCCP); the image
-// data of all but small images goes through PngImageDataWriter, the same bytes faster. A profile that does not describe the stored pixels (a CMYK profile on RGB data, a grey profile on
-// RGB) is left out with a warning rather than failing the save.
+// data of all but small images goes through PngImageDataWriter, the same bytes faster. A profile that does
+// not describe the stored pixels (a CMYK profile on RGB data, a grey profile on RGB) is left out with a
+// warning rather than failing the save.
 #pragma once
 
 #include <memory>
