@@ -186,6 +186,12 @@ void CorvaneEngine::ApplyDetail(const std::int64_t* offsets, std::int32_t first,
 #if defined(ORVALE_AVX2_CODE)
 namespace {
 
+// The low halves of two vectors of four 64-bit values, in order.
+ORVALE_AVX2_TARGET __m256i LowHalvesInOrder(__m256i low, __m256i high) {
+    const __m256 halves = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), 0x88);
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), 0xD8);
+}
+
 // DetailChange of four offsets (each within 32 bits, as three levels' offsets are) in 32-bit lanes; the
 // product is clamped before it is shifted, to the values that shift to -255 and 255, so that it fits 32 bits.
 ORVALE_AVX2_TARGET __m256i DetailChanges(__m256i offsets, __m256i detail) {
@@ -213,10 +219,8 @@ ORVALE_AVX2_TARGET void CorvaneEngine::ApplyDetailAvx2(const std::int64_t* offse
         const __m256i low = DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i)), detail);
         const __m256i high =
             DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i + 4)), detail);
-        // Both products now lie within 32 bits: their low halves in order, shifted down.
-        const __m256i halves =
-            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), 0x88));
-        const __m256i changes = _mm256_srai_epi32(_mm256_permute4x64_epi64(halves, 0xD8), kQ14Shift);
+        // Both products now lie within 32 bits: their low halves, shifted down.
+        const __m256i changes = _mm256_srai_epi32(LowHalvesInOrder(low, high), kQ14Shift);
         const __m256i rise = ChannelBytes(_mm256_max_epi32(changes, _mm256_setzero_si256()), channelMask);
         const __m256i fall = ChannelBytes(
             _mm256_max_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), changes), _mm256_setzero_si256()), channelMask);
@@ -324,15 +328,17 @@ struct Avx2DetailSums {
             const __m256i u0 = Load64(positions.u.data() + i);
             const __m256i u1 = Load64(positions.u.data() + i + 4);
             Store(places.columns.data() + i,
-                  _mm256_sub_epi32(Narrow(_mm256_srl_epi64(x0, columnShift), _mm256_srl_epi64(x1, columnShift)), one));
-            Store(places.phases.data() + i, Narrow(_mm256_and_si256(_mm256_srl_epi64(x0, levelShift), phaseMask),
-                                                   _mm256_and_si256(_mm256_srl_epi64(x1, levelShift), phaseMask)));
+                  _mm256_sub_epi32(
+                      LowHalvesInOrder(_mm256_srl_epi64(x0, columnShift), _mm256_srl_epi64(x1, columnShift)), one));
+            Store(places.phases.data() + i,
+                  LowHalvesInOrder(_mm256_and_si256(_mm256_srl_epi64(x0, levelShift), phaseMask),
+                                   _mm256_and_si256(_mm256_srl_epi64(x1, levelShift), phaseMask)));
             Store(places.noiseColumns.data() + i,
-                  _mm256_add_epi32(Narrow(_mm256_srl_epi64(u0, cellShift), _mm256_srl_epi64(u1, cellShift)),
+                  _mm256_add_epi32(LowHalvesInOrder(_mm256_srl_epi64(u0, cellShift), _mm256_srl_epi64(u1, cellShift)),
                                    noiseColumnBase));
             Store(places.noiseFractions.data() + i,
-                  Narrow(_mm256_and_si256(_mm256_srl_epi64(u0, fractionShift), fractionMask),
-                         _mm256_and_si256(_mm256_srl_epi64(u1, fractionShift), fractionMask)));
+                  LowHalvesInOrder(_mm256_and_si256(_mm256_srl_epi64(u0, fractionShift), fractionMask),
+                                   _mm256_and_si256(_mm256_srl_epi64(u1, fractionShift), fractionMask)));
         }
     }
 
@@ -378,11 +384,6 @@ private:
     }
     ORVALE_AVX2_TARGET static void Store(std::int32_t* values, __m256i eight) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(values), eight);
-    }
-    // The low halves of two vectors of four 64-bit values, in order.
-    ORVALE_AVX2_TARGET static __m256i Narrow(__m256i low, __m256i high) {
-        const __m256 halves = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), 0x88);
-        return _mm256_permute4x64_epi64(_mm256_castps_si256(halves), 0xD8);
     }
     ORVALE_AVX2_TARGET static void AddWidened(std::int64_t* sums, __m128i four) {
         __m256i* at = reinterpret_cast<__m256i*>(sums);

@@ -1,8 +1,8 @@
 // The gradient noise of the artificial detail along one row. Along a row the noise's v coordinate is fixed,
 // so what each lattice column contributes (its two gradients, the v terms already weighted) is made once per
-// column, eight columns at a time where the processor has AVX2, and a sample costs only its u terms. The corner weights
-// depend on the u fraction alone, and a row sees few fractions at the usual scales (one to four at 4x), so they are
-// kept per fraction as well.
+// column, eight columns at a time where the processor has AVX2, and a sample costs only its u terms. The corner
+// weights depend on the u fraction alone, and a row sees few fractions at the usual scales (one to four at 4x),
+// so they are kept per fraction as well.
 #pragma once
 
 #include <array>
@@ -49,9 +49,9 @@ public:
                ((d11 * w.w11) >> kQ14Shift);
     }
 #if defined(ORVALE_AVX2_CODE)
-    // At for eight cells and fractions at once, the corner weights worked out as MakeWeights does.
-    ORVALE_AVX2_TARGET __m256i EightAt(__m256i indexes, __m256i fu) const {
-        const __m256i left = indexes;
+    // At for eight cells (left: their indexes) and fractions at once, the corner weights worked out as
+    // MakeWeights does.
+    ORVALE_AVX2_TARGET __m256i EightAt(__m256i left, __m256i fu) const {
         const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
         const __m256i gu = _mm256_sub_epi32(fu, _mm256_set1_epi32(kQ14One));
         const __m256i su = _mm256_i32gather_epi32(RampValues(), _mm256_srai_epi32(fu, RampShift()), 4);

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <bit>
 #include <system_error>
 #include <utility>
 
@@ -26,21 +25,18 @@ std::uint64_t LibpngImageDataSize(std::size_t rowBytes, std::uint32_t height) {
     return 0xffffffffu;
 }
 
-// The file's order of a pixel's bytes as indices into its bytes in memory: 16-bit samples turned big-endian
-// and the colour order the writer sets (SetPngSampleOrder).
+// The file's order of a pixel's bytes as indices into its bytes in memory (PngSampleOrderOf).
 std::array<std::uint8_t, 8> FileOrderOf(PixelFormat format, std::size_t pixelBytes) {
-    static_assert(std::endian::native == std::endian::little,
-                  "the sample order is worked out for little-endian memory");
+    const PngSampleOrder sampleOrder = PngSampleOrderOf(format);
+    const std::size_t sampleBytes = PixelFormatBitsPerChannel(format) / 8;
     std::array<std::uint8_t, 8> order{};
     for (std::size_t i = 0; i < pixelBytes; ++i)
         order[i] = static_cast<std::uint8_t>(i);
-    const std::size_t sampleBytes = PixelFormatBitsPerChannel(format) / 8;
-    const bool colourReversed = format == kPixelFormatRGB24 || format == kPixelFormatRGB48 ||
-                                format == kPixelFormatARGB32 || format == kPixelFormatARGB64;
-    if (colourReversed)
-        for (std::size_t b = 0; b < sampleBytes; ++b)
-            std::swap(order[b], order[2 * sampleBytes + b]);
-    if (sampleBytes == 2)
+    if (sampleOrder.reverseColours)
+        std::swap_ranges(order.begin(), order.begin() + sampleBytes, order.begin() + 2 * sampleBytes);
+    if (sampleOrder.alphaFirst)
+        std::rotate(order.begin(), order.begin() + sampleBytes, order.begin() + pixelBytes);
+    if (sampleOrder.swapBytes)
         for (std::size_t i = 0; i < pixelBytes; i += 2)
             std::swap(order[i], order[i + 1]);
     return order;

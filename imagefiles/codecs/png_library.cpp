@@ -20,27 +20,25 @@ void OnPngWarning(png_structp png, png_const_charp message) noexcept {
 
 }  // namespace
 
-void SetPngSampleOrder(png_structp png, PixelFormat format) {
+PngSampleOrder PngSampleOrderOf(PixelFormat format) {
     constexpr bool kLittleEndian = std::endian::native == std::endian::little;
-    // PNG stores 16-bit samples big-endian; memory holds them as native integers.
-    if (kLittleEndian && PixelFormatBitsPerChannel(format) == 16)
+    // The native value of a pixel with alpha has blue in its lowest bits and alpha in its highest.
+    const bool argb = format == kPixelFormatARGB32 || format == kPixelFormatARGB64;
+    return {kLittleEndian && PixelFormatBitsPerChannel(format) == 16, PixelFormatBits(format) < 8,
+            format == kPixelFormatRGB24 || format == kPixelFormatRGB48 || (argb && kLittleEndian),
+            argb && !kLittleEndian};
+}
+
+void SetPngSampleOrder(png_structp png, PixelFormat format) {
+    const PngSampleOrder order = PngSampleOrderOf(format);
+    if (order.swapBytes)
         png_set_swap(png);
-    // PNG packs the leftmost pixel into the high bits of a byte, memory into the low bits.
-    if (PixelFormatBits(format) < 8)
+    if (order.packSwap)
         png_set_packswap(png);
-    switch (format) {
-        case kPixelFormatRGB24:
-        case kPixelFormatRGB48: png_set_bgr(png); break;
-        case kPixelFormatARGB32:
-        case kPixelFormatARGB64:
-            // The native value has blue in its lowest bits and alpha in its highest.
-            if (kLittleEndian)
-                png_set_bgr(png);
-            else
-                png_set_swap_alpha(png);
-            break;
-        default: break;
-    }
+    if (order.reverseColours)
+        png_set_bgr(png);
+    if (order.alphaFirst)
+        png_set_swap_alpha(png);
 }
 
 PngStructs::PngStructs(Direction direction, PngErrorContext& errors) : m_direction(direction) {

@@ -57,6 +57,14 @@ struct PngWriteLayout {
 };
 // How a pixel format is stored in a PNG file; none for a format the writer does not store.
 std::optional<PngWriteLayout> PngWriteLayoutOf(PixelFormat format);
-// The transforms both directions share, between PNG's sample and byte order and the stored form of format's
-// values. When writing, libpng accepts some of them only once the file's header has been written.
+// How the stored form of format's values differs from PNG's sample and byte order.
+struct PngSampleOrder {
+    bool swapBytes;  // 16-bit samples are native integers; PNG's are big-endian
+    bool packSwap;  // the leftmost pixel of a byte is in its low bits; PNG's is in the high bits
+    bool reverseColours;  // blue comes first
+    bool alphaFirst;  // alpha comes before the colours
+};
+PngSampleOrder PngSampleOrderOf(PixelFormat format);
+// The transforms both directions share, those of PngSampleOrderOf. When writing, libpng accepts some of them
+// only once the file's header has been written.
 void SetPngSampleOrder(png_structp png, PixelFormat format);
