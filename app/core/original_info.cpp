@@ -11,7 +11,7 @@ const char kNoValue[] = "-";
 
 wxString ColourText(PixelFormat format) {
     const char* name = PixelFormatDisplayName(format);
-    return name ? ", " + wxString::FromUTF8(name) : wxString();
+    return name ? ", " + Translate(name) : wxString();
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ OriginalInfoTexts DescribeOriginalImage(const OriginalImage* image, MeasureUnit 
         texts.resolution = FormatNumber(ConvertResolution(dpi, UnitDpi, resolutionUnit), 0, 0, 3);
     }
     texts.size = wxString::Format("%s %s", Translate("Size:"), memory);
-    texts.dimensions = wxString::Format("%s x %s %s", width, height, GetUnitName(UnitPixels, true)) + colour;
+    texts.dimensions = wxString::Format("%s x %s %s", width, height, GetUnitName(UnitPixels, false)) + colour;
     texts.physical = wxString::Format("%s x %s", printWidth, printHeight);
     return texts;
 }

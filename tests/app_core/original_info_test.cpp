@@ -6,6 +6,8 @@
 #include "app/core/original_info.h"
 #include "documents/image_rect.h"
 #include "documents/update_view_hint.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/i18n/translation_table.h"
 #include "support/app_core/panel_batch.h"
 
 namespace {
@@ -52,6 +54,41 @@ TEST(OriginalInfoTexts, NoFileSizeAndNoImage) {
     EXPECT_EQ(none.dimensions, "- x - pixels");
     EXPECT_EQ(none.physical, "- x -");
     EXPECT_EQ(none.resolution, "-");
+}
+
+// Every colour mode the panel can name is a key that each language translates.
+TEST(OriginalInfoTexts, EveryPixelFormatNameIsTranslated) {
+    const TranslationTable& table = kTranslationTable;
+    for (int id = 0; id < kPixelFormatCount; ++id) {
+        const auto format = static_cast<PixelFormat>(id);
+        const char* name = PixelFormatDisplayName(format);
+        if (!name)
+            continue;
+        const int key = FindTranslationKey(name, table.texts, static_cast<int>(table.keyCount));
+        ASSERT_GE(key, 0) << name;
+        for (unsigned language = 1; language < table.languageCount; ++language)
+            EXPECT_NE(table.texts[language * table.keyCount + static_cast<unsigned>(key)], nullptr)
+                << name << " in " << table.localeCodes[language];
+    }
+}
+
+TEST(OriginalInfoTexts, TheColourModeIsInTheInterfaceLanguage) {
+    const int previous = GetCurrentLanguage();
+    const struct {
+        const char* locale;
+        PixelFormat format;
+        const char* dimensions;
+    } cases[] = {{"de_DE", kPixelFormatRGB32, "640 x 480 Pixel, 24 Bit RGB"},
+                 {"ru_RU", kPixelFormatGrey8, "640 x 480 пикселей, 8-битные оттенки серого"},
+                 {"fr_FR", kPixelFormatCMYK32, "640 x 480 pixels, CMJN"}};
+    for (const auto& c : cases) {
+        for (int language = 0; language < GetLanguageCount(); ++language)
+            if (wxString(GetLanguageLocaleCode(language)) == c.locale)
+                SetCurrentLanguage(language);
+        const OriginalImage image = MakeImage(640, 480, c.format, 96, 0);
+        EXPECT_EQ(DescribeOriginalImage(&image, UnitInch, UnitDpi).dimensions, wxString::FromUTF8(c.dimensions));
+    }
+    SetCurrentLanguage(previous);
 }
 
 TEST(OriginalInfoTexts, OnlyEditStateHintsRefresh) {
