@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/dialog_utilities.h"
 #include "app/wx_prompt.h"
 #include "foundation/i18n/translate.h"
 
@@ -40,6 +41,7 @@ void WxPrompt::ShowLists(const ListsReport& report) {
     auto* ok = new wxButton(&dialog, wxID_OK, Translate("OK"));
     column->Add(ok, 0, wxALIGN_CENTER | wxTOP, dialog.FromDIP(4));
     outer->Add(column, 1, wxEXPAND | wxALL, dialog.FromDIP(4));
+    UseOwnButtonLabels(&dialog);
     dialog.SetSizerAndFit(outer);
     // Never smaller than its contents, so that no label is cut off.
     dialog.SetMinSize(dialog.GetSize());

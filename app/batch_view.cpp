@@ -56,6 +56,7 @@ public:
             m_dialog = std::make_unique<wxProgressDialog>(GetApplicationName(),
                                                           Translate("Scanning selected folder for images..."), 100,
                                                           m_parent, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+            UseOwnButtonLabels(m_dialog.get());
         }
         m_cancelled = !m_dialog->Pulse();
         return !m_cancelled;

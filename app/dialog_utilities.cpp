@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/statbox.h>
+#include <wx/stockitem.h>
 
 #include "app/core/mnemonics.h"
 #include "app/core/shorten_path.h"
@@ -34,7 +35,39 @@ void CollectControls(wxWindow* window, std::vector<wxWindow*>& controls) {
     }
 }
 
+// The key of the program's label for a standard button, or null.
+const char* StandardButtonKey(wxWindowID id) {
+    switch (id) {
+        case wxID_OK: return "OK";
+        case wxID_CANCEL: return "Cancel";
+        case wxID_YES: return "Yes";
+        case wxID_NO: return "No";
+        case wxID_CLOSE: return "Close";
+        default: return nullptr;
+    }
+}
+
+void UseOwnLabel(wxButton* button) {
+    const wxWindowID id = button->GetId();
+    wxString label = button->GetLabel();
+    const char* key = StandardButtonKey(id);
+    if (key && wxIsStockLabel(id, label))
+        label = Translate(key);
+    // Set while the button has no standard id, so that the toolkit passes the label to GTK as it is.
+    button->SetId(wxID_ANY);
+    button->SetLabel(label);
+    button->SetId(id);
+}
+
 }  // namespace
+
+void UseOwnButtonLabels(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        UseOwnButtonLabels(child);
+        if (auto* button = wxDynamicCast(child, wxButton))
+            UseOwnLabel(button);
+    }
+}
 
 wxString AddMnemonics(wxWindow* window, const wxString& used) {
     std::vector<wxWindow*> controls;

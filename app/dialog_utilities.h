@@ -1,5 +1,5 @@
-// Helpers the windows and dialogs share: automatic mnemonics for a window's controls and a path shortened
-// to fit a window.
+// Helpers the windows and dialogs share: automatic mnemonics for a window's controls, buttons drawn with the
+// program's labels, and a path shortened to fit a window.
 #pragma once
 
 #include <wx/filename.h>
@@ -11,6 +11,12 @@ class wxWindow;
 // mnemonic each where a letter is free. used: letters already taken. Returns used followed by the letters
 // assigned.
 wxString AddMnemonics(wxWindow* window, const wxString& used = wxString());
+
+// Makes GTK draw every button below the window with the program's label, in the interface language. GTK
+// draws a button with a standard id (OK, Cancel, Yes, No, Close) whose label is the toolkit's own for that id
+// from its stock, in the system's language; such a button, and one of the toolkit's dialogs without a label,
+// gets the program's translation instead.
+void UseOwnButtonLabels(wxWindow* window);
 
 // The path with "..." in place of leading folders so that it fits maxWidth pixels (0: the window's width)
 // in the window's font, put into format when format is not empty.

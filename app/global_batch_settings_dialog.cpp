@@ -68,6 +68,7 @@ GlobalBatchSettingsDialog::GlobalBatchSettingsDialog(const wxString& folder, con
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(column, 1, wxEXPAND | wxALL, FromDIP(10));
+    UseOwnButtonLabels(this);
     SetSizerAndFit(outer);
     SetMinSize(GetSize());
     Centre(wxBOTH);

@@ -125,6 +125,7 @@ void SaveDialog::BuildWindow(bool singleMode) {
     column->Add(buttons, 0, wxEXPAND | wxTOP, FromDIP(10));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(column, 1, wxEXPAND | wxALL, FromDIP(5));
+    UseOwnButtonLabels(this);
     SetSizerAndFit(outer);
     SetMinSize(GetSize());
     AddMnemonics(this);

@@ -5,12 +5,38 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include "app/dialog_utilities.h"
+#include "foundation/i18n/translate.h"
+
+namespace {
+
+// The answer as wxMessageBox gives it.
+int MessageBoxAnswer(int result) {
+    switch (result) {
+        case wxID_YES: return wxYES;
+        case wxID_NO: return wxNO;
+        case wxID_OK: return wxOK;
+        case wxID_HELP: return wxHELP;
+        default: return wxCANCEL;
+    }
+}
+
+}  // namespace
+
+// As wxMessageBox, but with the program's labels on the buttons: GTK's own are in the system's language.
 int WxPrompt::ShowMessage(const MessageRequest& request) {
-    return wxMessageBox(request.message, request.caption, request.style, request.parent);
+    long style = request.style;
+    if (!(style & (wxICON_NONE | wxICON_MASK)))
+        style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    wxMessageDialog dialog(request.parent, request.message, request.caption, style);
+    dialog.SetYesNoCancelLabels(Translate("Yes"), Translate("No"), Translate("Cancel"));
+    dialog.SetOKCancelLabels(Translate("OK"), Translate("Cancel"));
+    return MessageBoxAnswer(dialog.ShowModal());
 }
 
 bool WxPrompt::EnterText(const TextRequest& request, wxString& value) {
     wxTextEntryDialog dialog(request.parent, request.message, request.caption, request.value);
+    UseOwnButtonLabels(&dialog);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     value = dialog.GetValue();
