@@ -77,7 +77,8 @@ wxString FormatReleaseDate(const wxString& buildDate) {
     wxDateTime date;
     if (!ParseBuildDate(buildDate, date))
         return buildDate;
-    return wxString::Format("%02d %s %d", date.GetDay(), wxDateTime::GetEnglishMonthName(date.GetMonth()),
+    // The month's key is its English name; each language gives the form written after a day's number.
+    return wxString::Format("%02d %s %d", date.GetDay(), Translate(wxDateTime::GetEnglishMonthName(date.GetMonth())),
                             date.GetYear());
 }
 

@@ -10,7 +10,8 @@
 wxString GetBuildDate();
 // The year of a build date; the current year when the text is no date.
 int GetBuildYear(const wxString& buildDate = GetBuildDate());
-// A build date as shown: "01 August 2006"; the text itself when it is no date.
+// A build date as shown: "01 August 2006", the month in the interface language; the text itself when it is
+// no date.
 wxString FormatReleaseDate(const wxString& buildDate);
 
 // "About <product>" translated, then " <version>" when there is one.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 
+#include "foundation/i18n/translate.h"
+
 namespace {
 
 AboutPageContent Content() {
@@ -53,6 +55,21 @@ TEST(AboutPage, TitleAndDates) {
         EXPECT_EQ(GetBuildYear(notADate), wxDateTime::GetCurrentYear()) << notADate;
     EXPECT_EQ(FormatReleaseDate("Feb 29 2024"), "29 February 2024");
     EXPECT_NE(FormatReleaseDate(GetBuildDate()), GetBuildDate()) << "the compiler's date is read";
+}
+
+TEST(AboutPage, TheMonthIsInTheInterfaceLanguage) {
+    const int previous = GetCurrentLanguage();
+    const struct {
+        const char* locale;
+        const char* date;
+    } cases[] = {{"de_DE", "14 Dezember 2026"}, {"ru_RU", "14 декабря 2026"}, {"fr_FR", "14 décembre 2026"}};
+    for (const auto& c : cases) {
+        for (int language = 0; language < GetLanguageCount(); ++language)
+            if (wxString(GetLanguageLocaleCode(language)) == c.locale)
+                SetCurrentLanguage(language);
+        EXPECT_EQ(FormatReleaseDate("Dec 14 2026"), wxString::FromUTF8(c.date)) << c.locale;
+    }
+    SetCurrentLanguage(previous);
 }
 
 }  // namespace
