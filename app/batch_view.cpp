@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int kColumnCount = 5;
+// Room beside a column header's text: the header button's border and padding on both sides.
+constexpr int kHeaderMargins = 20;
 constexpr char kAddFolderKey[] = "BatchAddDirLocation";
 constexpr long kProgressIntervalMs = 40;
 
@@ -123,9 +125,16 @@ void BatchListCtrl::FitFileNames() {
 }
 
 void BatchListCtrl::FitColumns() {
-    const int width = GetClientSize().x / kColumnCount;
+    std::vector<int> headerWidths;
+    for (int column = 0; column < kColumnCount; ++column) {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(column, header);
+        headerWidths.push_back(GetTextExtent(header.GetText()).x + FromDIP(kHeaderMargins));
+    }
+    const std::vector<int> widths = StartingColumnWidths(GetClientSize().x, headerWidths);
     for (int column = 0; column < kColumnCount; ++column)
-        SetColumnWidth(column, width);
+        SetColumnWidth(column, widths[static_cast<size_t>(column)]);
 }
 
 void BatchListCtrl::OnColumnResized(wxListEvent& event) {

@@ -94,4 +94,14 @@ wxString GetOutputSizeText(const FilterDoc& doc) {
                             FormatSizeValue(doc.GetOutputResolution(UnitDpi), 0, 4));
 }
 
+std::vector<int> StartingColumnWidths(int listWidth, const std::vector<int>& headerWidths) {
+    if (headerWidths.empty())
+        return {};
+    const int share = listWidth / static_cast<int>(headerWidths.size());
+    std::vector<int> widths;
+    for (const int header : headerWidths)
+        widths.push_back(std::max(share, header));
+    return widths;
+}
+
 int FileNameFitWidth(int columnWidth) { return std::max(1, columnWidth - 8); }

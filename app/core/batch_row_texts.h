@@ -2,6 +2,7 @@
 // output's size. The short labels of the size request are the list's abbreviations and stay English.
 #pragma once
 
+#include <vector>
 #include <wx/string.h>
 
 class FilterDoc;
@@ -18,6 +19,10 @@ wxString GetResizeInfoText(const FilterDoc& doc);
 wxString GetMethodText(const FilterDoc& doc);
 // "800 x 600 (8 x 6 @ 100 DPI)": pixels, print size in inches and resolution.
 wxString GetOutputSizeText(const FilterDoc& doc);
+
+// The widths the list's columns start with: an equal share of the list's width each, but never less than
+// the column's header needs (its text and the header's margins), so that no header is cut.
+std::vector<int> StartingColumnWidths(int listWidth, const std::vector<int>& headerWidths);
 
 // The width a file name is shortened to in a column: 8 pixels of margin, never less than one pixel (a
 // width of 0 would mean the whole window).

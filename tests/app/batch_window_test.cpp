@@ -34,6 +34,8 @@
 #include "documents/update_view_hint.h"
 #include "engine/filter.h"
 #include "engine/filter_registry.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/translate.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
@@ -201,8 +203,8 @@ protected:
         WriteGreyTga(FilePath("in/c.tga"), 16, 12, PositionValue);
         std::ofstream(FilePath("in/d.txt")) << "no image";
         std::ofstream(FilePath("in/e.txt")) << "no image either";
-        prompt.AnswerFolder(wxString::FromUTF8(FilePath("in").string()), "Select a folder");
-        prompt.ReadLists("Batch Addition Results");
+        prompt.AnswerFolder(wxString::FromUTF8(FilePath("in").string()), Translate("Select a folder"));
+        prompt.ReadLists(Translate("Batch Addition Results"));
         frame->view->AddFolder();
         for (FilterDoc* entry : batch->GetEntries())
             entry->SetWidth(300, UnitPercent);
@@ -468,6 +470,32 @@ TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
     EXPECT_EQ(list->FindRow(first), -1);
     EXPECT_TRUE(manager->Holds(first));
     EXPECT_TRUE(batch->IsModified());
+}
+
+// In German and Russian the headers are longer than an equal share of the list: each column still starts wide
+// enough for its header, whose text the header draws with a few pixels of margin on each side. Screenshots of
+// both go to build/screenshots.
+TEST_F(BatchWindowTest, ColumnsStartWideEnoughForTheirTranslatedHeaders) {
+    const int previous = GetCurrentLanguage();
+    for (const char* locale : {"de_DE", "ru_RU"}) {
+        SetCurrentLanguage(FindLanguageIndex(locale, false));
+        // The window again, built in the language.
+        TearDown();
+        SetUp();
+        AddFolderOfFive(40);
+        ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
+        BatchListCtrl* list = frame->view->GetPanel()->GetList();
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem header;
+            header.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, header);
+            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + list->FromDIP(10))
+                << locale << ": " << header.GetText();
+        }
+        SettleWindow(frame);
+        SaveScreenshot(frame, wxString("batch_panel_") + locale);
+    }
+    SetCurrentLanguage(previous);
 }
 
 // The dialogs as they look after a run and with their values, shown as plain windows for the captures.

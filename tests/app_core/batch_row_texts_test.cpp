@@ -67,6 +67,21 @@ TEST_F(BatchRowTextsTest, SizeTextsOfInputAndOutput) {
     EXPECT_EQ(GetOutputSizeText(doc), "32 x 24 (0.3333 x 0.25 @ 96 DPI)");
 }
 
+TEST(StartingColumnWidths, AnEqualShareButNeverNarrowerThanTheHeader) {
+    const struct {
+        int listWidth;
+        std::vector<int> headers;
+        std::vector<int> widths;
+    } cases[] = {
+        {1000, {80, 90, 150, 140, 90}, {200, 200, 200, 200, 200}},
+        {600, {80, 110, 230, 190, 110}, {120, 120, 230, 190, 120}},
+        {0, {10, 20}, {10, 20}},
+        {500, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartingColumnWidths(c.listWidth, c.headers), c.widths) << c.listWidth;
+}
+
 TEST(FileNameFitWidth, KeepsAMarginAndAtLeastOnePixel) {
     EXPECT_EQ(FileNameFitWidth(100), 92);
     EXPECT_EQ(FileNameFitWidth(9), 1);
