@@ -3,6 +3,7 @@
 #include <vector>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/statbox.h>
 #include <wx/stockitem.h>
 
@@ -59,7 +60,37 @@ void UseOwnLabel(wxButton* button) {
     button->SetId(id);
 }
 
+void AddItemMnemonics(wxMenu* menu) {
+    std::vector<wxMenuItem*> items;
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu())
+            AddItemMnemonics(item->GetSubMenu());
+        if (item->IsSeparator())
+            continue;
+        items.push_back(item);
+        labels.push_back(item->GetItemLabel());
+    }
+    AssignMnemonics(labels, wxString(), LanguageNeedsComplexScript());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (labels[i] != items[i]->GetItemLabel())
+            items[i]->SetItemLabel(labels[i]);
+    }
+}
+
 }  // namespace
+
+wxString AddMenuMnemonics(wxMenuBar* bar) {
+    std::vector<wxString> titles;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        titles.push_back(bar->GetMenuLabel(i));
+    const wxString letters = AssignMnemonics(titles, wxString(), LanguageNeedsComplexScript());
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        bar->SetMenuLabel(i, titles[i]);
+        AddItemMnemonics(bar->GetMenu(i));
+    }
+    return letters;
+}
 
 void UseOwnButtonLabels(wxWindow* window) {
     for (wxWindow* child : window->GetChildren()) {

@@ -5,12 +5,18 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+class wxMenuBar;
 class wxWindow;
 
 // Gives the buttons, check boxes and static boxes below the window (OK and Cancel apart) a keyboard
 // mnemonic each where a letter is free. used: letters already taken. Returns used followed by the letters
 // assigned.
 wxString AddMnemonics(wxWindow* window, const wxString& used = wxString());
+
+// Gives the menu bar's titles, and the items of each menu and submenu, a mnemonic each where a letter is free
+// among the titles or within that menu, chosen as for a window's controls; shortcuts stay. Returns the
+// titles' letters, which the window's own controls should then leave free.
+wxString AddMenuMnemonics(wxMenuBar* bar);
 
 // Makes GTK draw every button below the window with the program's label, in the interface language. GTK
 // draws a button with a standard id (OK, Cancel, Yes, No, Close) whose label is the toolkit's own for that id

@@ -87,7 +87,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     m_minWidth = GetMinWidth();
     m_minHeight = (m_toolBar ? m_toolBar->GetSize().y : 0) + GetClientSize().y + 32;
     SetWindowSize();
-    const wxString used = AddMnemonics(m_batchView->GetPanel());
+    const wxString used = AddMnemonics(m_batchView->GetPanel(), AddMenuMnemonics(GetMenuBar()));
     AddMnemonics(m_mainPanel, used);
     HideProgress();
     SetDropTarget(new FrameDropTarget(this));

@@ -15,21 +15,33 @@ wxString AcceleratorPart(const wxString& label) {
     return tab == wxNOT_FOUND ? wxString() : label.Mid(tab);
 }
 
-int UpperAscii(wxUniChar c) {
-    if (!c.IsAscii())
-        return 0;
-    return std::toupper(static_cast<unsigned char>(c.GetValue()));
+// The upper-case form of a character that can be a mnemonic, else 0. Latin letters A to Z, and the Cyrillic
+// alphabet's, whose labels hold no Latin letters (cased by hand: the C library's case tables follow the
+// system's locale, not the interface language).
+int MnemonicLetter(wxUniChar c) {
+    const auto code = static_cast<int>(c.GetValue());
+    if (c.IsAscii()) {
+        const int upper = std::toupper(code);
+        return upper >= 'A' && upper <= 'Z' ? upper : 0;
+    }
+    if (code >= 0x0400 && code <= 0x042F)  // Ѐ-Џ, А-Я
+        return code;
+    if (code >= 0x0430 && code <= 0x044F)  // а-я
+        return code - 0x20;
+    if (code >= 0x0450 && code <= 0x045F)  // ѐ-џ
+        return code - 0x50;
+    return 0;
 }
 
 std::set<int> TakenLetters(const std::vector<wxString>& labels, const wxString& used) {
     std::set<int> taken;
     for (const wxUniChar c : used)
-        taken.insert(UpperAscii(c));
+        taken.insert(MnemonicLetter(c));
     for (const wxString& label : labels) {
         const wxString text = TextPart(label);
         const int amp = text.Find('&');
         if (amp != wxNOT_FOUND && static_cast<size_t>(amp) + 1 < text.length())
-            taken.insert(UpperAscii(text[amp + 1]));
+            taken.insert(MnemonicLetter(text[amp + 1]));
     }
     return taken;
 }
@@ -47,8 +59,8 @@ int AssignLetter(wxString& label, std::set<int>& taken) {
         for (const wxString& word : words) {
             if (position >= word.length())
                 continue;
-            const int letter = UpperAscii(word[position]);
-            if (letter < 'A' || letter > 'Z' || taken.count(letter))
+            const int letter = MnemonicLetter(word[position]);
+            if (letter == 0 || taken.count(letter))
                 continue;
             wxString marked = text;
             marked.Replace(word, word.Left(position) + "&" + word.Mid(position), false);
@@ -69,7 +81,7 @@ wxString AssignMnemonics(std::vector<wxString>& labels, const wxString& used, bo
     wxString assigned;
     for (wxString& label : labels) {
         if (const int letter = AssignLetter(label, taken))
-            assigned += static_cast<char>(letter);
+            assigned += wxUniChar(static_cast<unsigned>(letter));
     }
     return assigned;
 }

@@ -1,6 +1,7 @@
-// Keyboard mnemonics given automatically to the labels of a window's controls: each label receives a '&'
-// before the first letter, trying first letters of all its words before any second letter, that no other
-// label of the window uses yet.
+// Keyboard mnemonics given automatically to the labels of a window's controls or of a menu: each label
+// receives a '&' before the first letter, trying first letters of all its words before any second letter,
+// that no other label of the window or menu uses yet. Letters are Latin (A to Z) or Cyrillic, compared in
+// upper case.
 #pragma once
 
 #include <vector>

@@ -4,6 +4,8 @@
 
 namespace {
 
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
+
 struct MnemonicCase {
     const char* name;
     std::vector<wxString> labels;
@@ -33,7 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         MnemonicCase{"LabelWithoutFreeLetterStays", {"Ab", "Ba", "ab"}, "", {"&Ab", "&Ba", "ab"}, "AB"},
         MnemonicCase{"LabelWithoutLettersStays", {"123", "..."}, "", {"123", "..."}, ""},
         MnemonicCase{"CaseOfTheCharacterKept", {"new batch"}, "", {"&new batch"}, "N"},
-        MnemonicCase{"EmptyLabel", {""}, "", {""}, ""}),
+        MnemonicCase{"EmptyLabel", {""}, "", {""}, ""},
+        MnemonicCase{"AccentedLettersAreSkipped", {U("Ändern")}, "", {U("Ä&ndern")}, "N"},
+        MnemonicCase{"CyrillicLettersInUpperCase",
+                     {U("Файл"), U("формат"), U("Вид")},
+                     "",
+                     {U("&Файл"), U("ф&ормат"), U("&Вид")},
+                     U("ФОВ")}),
     [](const testing::TestParamInfo<MnemonicCase>& param) { return std::string(param.param.name); });
 
 TEST(MnemonicsTest, ComplexScriptsChangeNoLabel) {

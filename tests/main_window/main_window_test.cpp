@@ -30,6 +30,7 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
 
 namespace {
@@ -88,6 +89,13 @@ TEST_F(MainWindowTest, StartsWithTheExampleImageAndItsPreview) {
     EXPECT_EQ(Frame().GetMenuBar()->GetMenuCount(), 6u);
     EXPECT_EQ(Frame().GetMenuBar()->GetMenuLabelText(2), "Batch");
     SaveScreenshot(&Frame(), "main_window_normal");
+}
+
+TEST_F(MainWindowTest, EveryMenuAndItemHasAMnemonicOfItsOwnAndKeepsItsShortcut) {
+    wxMenuBar* bar = Frame().GetMenuBar();
+    EXPECT_EQ(MenuMnemonicFaults(bar), std::vector<std::string>{});
+    EXPECT_EQ(bar->GetLabel(wxID_OPEN), "&Open...\tCtrl+O");
+    EXPECT_EQ(bar->GetLabel(wxID_EXIT), "&Quit\tCtrl+Q");
 }
 
 TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {

@@ -9,6 +9,8 @@
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 
+#include "app/core/batch_menu_states.h"
+#include "app/core/main_commands.h"
 #include "app/core/prompt.h"
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
@@ -18,6 +20,7 @@
 #include "main_window/process_step.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
 
 namespace {
@@ -86,9 +89,27 @@ TEST(SystemLanguageTest, AGermanSystemGivesGermanMenus) {
     for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i)
         titles.push_back(frame.GetMenuBar()->GetMenuLabelText(i).utf8_string());
     EXPECT_EQ(titles, (std::vector<std::string>{"Datei", "Bearbeiten", "Stapel", "Optionen", "Ansicht", "Hilfe"}));
+    EXPECT_EQ(MenuMnemonicFaults(frame.GetMenuBar()), std::vector<std::string>{});
     ASSERT_TRUE(PumpUntil([&frame] { return frame.GetTitle() == "example.jpg"; }));
     SettleWindow(&frame);
     SaveScreenshot(&frame, "main_window_german_normal");
+}
+
+// LANG=ru_RU.UTF-8, started in batch mode: Russian menus with Cyrillic mnemonics; the example image joins the
+// batch for the screenshot.
+TEST(SystemLanguageTest, ARussianSystemGivesRussianMenusWithMnemonics) {
+    if (!IsProcessStep("system-russian"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-russian)";
+    CorvaneApp& app = wxGetApp();
+    MainFrame& frame = *app.GetMainFrame();
+    EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0).utf8_string(), "&Файл");
+    EXPECT_EQ(MenuMnemonicFaults(frame.GetMenuBar()), std::vector<std::string>{});
+    ASSERT_TRUE(app.IsBatchMode());
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));  // the example image
+    PostMenuCommand(&frame, static_cast<int>(CmdFirstBatch) + BatchMenuAddPendingImage);
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetCurrentBatch()->GetEntryCount() == 1; }));
+    SettleWindow(&frame);
+    SaveScreenshot(&frame, "main_window_russian_batch");
 }
 
 }  // namespace
