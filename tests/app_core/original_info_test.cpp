@@ -79,7 +79,7 @@ TEST(OriginalInfoTexts, TheColourModeIsInTheInterfaceLanguage) {
         PixelFormat format;
         const char* dimensions;
     } cases[] = {{"de_DE", kPixelFormatRGB32, "640 x 480 Pixel, 24 Bit RGB"},
-                 {"ru_RU", kPixelFormatGrey8, "640 x 480 пикселей, 8-битные оттенки серого"},
+                 {"ru_RU", kPixelFormatGrey8, "640 x 480 пикс., 8-битные оттенки серого"},
                  {"fr_FR", kPixelFormatCMYK32, "640 x 480 pixels, CMJN"}};
     for (const auto& c : cases) {
         for (int language = 0; language < GetLanguageCount(); ++language)
