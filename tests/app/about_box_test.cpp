@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <wx/datetime.h>
 #include <wx/filesys.h>
 #include <wx/html/htmlwin.h>
 
+#include "app/core/about_page.h"
 #include "app/core/browser.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/translate.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
@@ -40,6 +44,36 @@ TEST(AboutBox, ShowsTwiceWithItsTitleAndOpensLinksInTheBrowser) {
     }
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], "https://www.wxwidgets.org");
+}
+
+// In German and Russian the release date's month is the interface language's. Screenshots of both go to
+// build/screenshots.
+TEST(AboutBox, TheReleaseMonthIsInTheInterfaceLanguage) {
+    const int previous = GetCurrentLanguage();
+    wxString englishMonth;  // the build date's: "Dec 14 2026"
+    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
+        const wxString name = wxDateTime::GetEnglishMonthName(static_cast<wxDateTime::Month>(month));
+        if (name.StartsWith(GetBuildDate().Left(3)))
+            englishMonth = name;
+    }
+    ASSERT_FALSE(englishMonth.empty());
+    for (const char* locale : {"de_DE", "ru_RU"}) {
+        SetCurrentLanguage(FindLanguageIndex(locale, false));
+        wxString page;
+        ScopedDialogHandler handler([&](wxDialog* dialog) {
+            dialog->CallAfter([dialog, locale, &page] {
+                SettleWindow(dialog);
+                page = static_cast<AboutDialog*>(dialog)->GetPageWindow()->ToText();
+                EXPECT_NE(SaveScreenshot(dialog, wxString("about_box_") + locale), "");
+                dialog->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        ShowAboutBox(nullptr, "Orvale Professional", "1.2.8");
+        EXPECT_TRUE(page.Contains(Translate(englishMonth))) << locale << ": " << page;
+        EXPECT_FALSE(page.Contains(englishMonth)) << locale;
+    }
+    SetCurrentLanguage(previous);
 }
 
 }  // namespace
