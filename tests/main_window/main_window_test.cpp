@@ -30,8 +30,10 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/key_input.h"
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/toolkit_warnings.h"
 
 namespace {
 
@@ -96,6 +98,26 @@ TEST_F(MainWindowTest, EveryMenuAndItemHasAMnemonicOfItsOwnAndKeepsItsShortcut) 
     EXPECT_EQ(MenuMnemonicFaults(bar), std::vector<std::string>{});
     EXPECT_EQ(bar->GetLabel(wxID_OPEN), "&Open...\tCtrl+O");
     EXPECT_EQ(bar->GetLabel(wxID_EXIT), "&Quit\tCtrl+Q");
+}
+
+// Alt+F opens the File menu, as a user expects, and GTK finds what the mnemonic stands for.
+TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenu) {
+    wxMenu* opened = nullptr;
+    const auto onOpen = [&opened](wxMenuEvent& event) {
+        opened = event.GetMenu();
+        event.Skip();
+    };
+    Frame().Bind(wxEVT_MENU_OPEN, onOpen);
+    TakeToolkitWarnings();
+    ASSERT_TRUE(FocusWindow(&Frame()));
+    TypeKey('F', wxMOD_ALT);
+    const bool open = PumpUntil([&opened] { return opened != nullptr; });
+    TypeKey(WXK_ESCAPE);
+    PumpEvents();
+    Frame().Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(opened, Frame().GetMenuBar()->GetMenu(0));
+    EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
