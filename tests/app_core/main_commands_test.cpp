@@ -1,7 +1,9 @@
 #include "app/core/main_commands.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
+#include "app/core/mnemonics.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/i18n/translation_table.h"
 
@@ -64,6 +66,40 @@ TEST(MainCommandsTest, GaugeTakesTheFractionOfItsRange) {
     EXPECT_EQ(GaugeValue(1.0), 1000);
     EXPECT_EQ(GaugeValue(0.0), 0);
     EXPECT_EQ(GaugeValue(0.2345), 234);
+}
+
+// In every language each title of the menu bar and each item of the command menus gets a letter of its own
+// in its menu, its shortcut kept; in Japanese, Korean and Chinese no label changes, as in the dialogs.
+TEST(MainCommandsTest, EveryLanguageGivesEachMenuLabelALetterOfItsOwn) {
+    std::vector<std::vector<wxString>> englishMenus = {{"File", "Edit", "Batch", "Options", "View", "Help"}};
+    for (const auto* rows : {&FileMenuRows(), &EditMenuRows(), &ViewMenuRows(), &HelpMenuRows()}) {
+        englishMenus.emplace_back();
+        for (const MenuRow& row : *rows)
+            if (row.label)
+                englishMenus.back().push_back(wxString(row.label) + (row.accelerator ? row.accelerator : ""));
+    }
+    for (int language = 0; language < GetLanguageCount(); ++language) {
+        const bool complex = LanguageNeedsComplexScript(language);
+        for (const std::vector<wxString>& english : englishMenus) {
+            std::vector<wxString> labels;
+            for (const wxString& label : english)
+                labels.push_back(TranslateTo(label.BeforeFirst('\t'), language) +
+                                 (label.Contains("\t") ? "\t" + label.AfterFirst('\t') : wxString()));
+            const std::vector<wxString> translated = labels;
+            const wxString letters = AssignMnemonics(labels, wxString(), complex);
+            if (complex) {
+                EXPECT_EQ(labels, translated) << GetLanguageLocaleCode(language);
+                continue;
+            }
+            EXPECT_EQ(letters.length(), labels.size()) << GetLanguageLocaleCode(language) << ": " << english[0];
+            EXPECT_EQ(std::set<wxUniChar>(letters.begin(), letters.end()).size(), letters.length()) << letters;
+            for (size_t i = 0; i < labels.size(); ++i) {
+                wxString plain = labels[i];
+                plain.Replace("&", "", false);
+                EXPECT_EQ(plain, translated[i]) << "only the '&' is added";
+            }
+        }
+    }
 }
 
 }  // namespace
