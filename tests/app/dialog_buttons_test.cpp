@@ -14,6 +14,8 @@
 #include "foundation/i18n/translate.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/drawn_label.h"
+#include "support/app_gui/event_pump.h"
+#include "support/app_gui/screenshot.h"
 
 namespace {
 
@@ -81,6 +83,10 @@ protected:
 TEST_P(DialogButtonsTest, TheProgramsDialogsShowItsOwnLabels) {
     GlobalBatchSettingsDialog settings("/tmp", "png", 0, false);
     ExpectOwnLabels(&settings);
+    settings.Show();
+    SettleWindow(&settings);
+    SaveScreenshot(&settings, wxString("batch_settings_dialog_") + GetParam());
+    settings.Hide();
     UpdateMessageDialog update(nullptr, "An update", "Details");
     ExpectOwnLabels(&update);
     AboutDialog about(nullptr, "Orvale Professional", "1.2.8", 0);
