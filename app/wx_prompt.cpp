@@ -5,12 +5,14 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include "app/dialog_utilities.h"
+
 int WxPrompt::ShowMessage(const MessageRequest& request) {
-    return wxMessageBox(request.message, request.caption, request.style, request.parent);
+    return wxMessageBox(request.message, request.caption, request.style, ParentInFront(request.parent));
 }
 
 bool WxPrompt::EnterText(const TextRequest& request, wxString& value) {
-    wxTextEntryDialog dialog(request.parent, request.message, request.caption, request.value);
+    wxTextEntryDialog dialog(ParentInFront(request.parent), request.message, request.caption, request.value);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     value = dialog.GetValue();
@@ -18,7 +20,8 @@ bool WxPrompt::EnterText(const TextRequest& request, wxString& value) {
 }
 
 bool WxPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
-    wxFileDialog dialog(request.parent, request.message, request.folder, request.file, request.wildcard, request.style);
+    wxFileDialog dialog(ParentInFront(request.parent), request.message, request.folder, request.file, request.wildcard,
+                        request.style);
     if (request.filterIndex >= 0)
         dialog.SetFilterIndex(request.filterIndex);
     if (dialog.ShowModal() != wxID_OK)
@@ -33,7 +36,7 @@ bool WxPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
 }
 
 bool WxPrompt::ChooseFolder(const FolderRequest& request, wxString& folder) {
-    wxDirDialog dialog(request.parent, request.message, request.folder);
+    wxDirDialog dialog(ParentInFront(request.parent), request.message, request.folder);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     folder = dialog.GetPath();
