@@ -3,7 +3,9 @@
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sysopt.h>
 
@@ -272,6 +274,22 @@ void CorvaneApp::EnsureDocManager() {
 FilterDoc* CorvaneApp::CreateImageDoc() {
     EnsureDocManager();
     return m_docManager->CreateImageDoc(m_currentBatch.get());
+}
+
+bool CorvaneApp::ExportToTempTiff(wxString& fileName, wxFrame*& frame) {
+    if (!m_mainFrame || GetSelectionCount() != 1)
+        return false;
+    // The name is taken by creating the file, so that no other process gets it too.
+    const wxString path = wxFileName::CreateTempFileName("ov");
+    if (path.empty())
+        return false;
+    if (!m_mainFrame->SaveImageAsGuarded(wxFileName(path), "tif", true)) {
+        wxRemoveFile(path);
+        return false;
+    }
+    fileName = path;
+    frame = m_mainFrame;
+    return true;
 }
 
 void CorvaneApp::DeleteDocManager() { m_docManager.reset(); }

@@ -17,6 +17,7 @@ class MainFrame;
 class ovDocManager;
 class wxCommandProcessor;
 class wxFileHistory;
+class wxFrame;
 class wxMenu;
 
 // The application object: owns the current batch, the recent files, the settings and the start-up.
@@ -52,6 +53,11 @@ public:
     std::uint8_t GetSourceKind() const { return 0; }
     std::unique_ptr<Filter> GetCurrentMethod() override;
     FilterDoc* CreateImageDoc();
+    // Saves the selected document, as its size request makes it, to a new temporary TIFF file ("ov" and a
+    // unique name) through the save dialog's for-print form, the document's output settings kept. False
+    // without exactly one selected document, and on failure, which is reported and leaves no file; else the
+    // file's path and the main window.
+    virtual bool ExportToTempTiff(wxString& fileName, wxFrame*& frame);
     // Deletes the document manager and every document it still holds (the main window's close).
     void DeleteDocManager();
     const SizePresets& GetSizePresets() const { return m_sizePresets; }

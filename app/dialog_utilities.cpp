@@ -1,8 +1,10 @@
 #include "app/dialog_utilities.h"
 
 #include <vector>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/statbox.h>
 #include <wx/stockitem.h>
@@ -12,6 +14,16 @@
 #include "foundation/i18n/translate.h"
 
 namespace {
+
+// The shown modal dialog made last: the one in front of every other.
+wxWindow* ModalDialogInFront() {
+    for (auto node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious()) {
+        const auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
+        if (dialog && dialog->IsModal() && dialog->IsShown())
+            return node->GetData();
+    }
+    return nullptr;
+}
 
 bool IsCandidate(const wxWindow* window) {
     if (window->GetId() == wxID_OK || window->GetId() == wxID_CANCEL)
@@ -116,4 +128,12 @@ wxString ShortenPath(const wxFileName& path, wxWindow* window, const wxString& f
     const auto measure = [window](const wxString& text) { return window->GetTextExtent(text).GetWidth(); };
     const int width = maxWidth != 0 ? maxWidth : window->GetSize().GetWidth();
     return ShortenPathToWidth(path, measure, format, width);
+}
+
+wxWindow* ParentInFront(wxWindow* given) {
+    if (wxWindow* dialog = ModalDialogInFront())
+        return given && wxGetTopLevelParent(given) == dialog ? given : dialog;
+    if (given)
+        return given;
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }

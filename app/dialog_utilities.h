@@ -1,5 +1,5 @@
 // Helpers the windows and dialogs share: automatic mnemonics for a window's controls, buttons drawn with the
-// program's labels, and a path shortened to fit a window.
+// program's labels, a path shortened to fit a window and the parent that puts a message box in front.
 #pragma once
 
 #include <wx/filename.h>
@@ -27,3 +27,8 @@ void UseOwnButtonLabels(wxWindow* window);
 // The path with "..." in place of leading folders so that it fits maxWidth pixels (0: the window's width)
 // in the window's font, put into format when format is not empty.
 wxString ShortenPath(const wxFileName& path, wxWindow* window, const wxString& format, int maxWidth);
+
+// The parent a message box or question needs to appear in front: while a modal dialog is up, the one shown
+// last (unless the given window lies within it), else the given window, else the main window. A box beneath
+// the dialog the user looks at could be neither seen nor answered.
+wxWindow* ParentInFront(wxWindow* given);

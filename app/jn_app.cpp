@@ -11,6 +11,7 @@
 #include "app/core/prompt.h"
 #include "app/core/titles.h"
 #include "app/core/toolbar_mode.h"
+#include "app/front_log.h"
 #include "app/wx_prompt.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
@@ -40,6 +41,7 @@ jnApp::~jnApp() {
 
 bool jnApp::OnInit() {
     wxSystemOptions::SetOption("msw.remap", 0);
+    delete wxLog::SetActiveTarget(new FrontLog());
     CheckSystemLibraryVersion(0x0160);
     if (argc > 1 && argv[1].IsSameAs("--noversion", false))
         SetShowVersionInTitles(false);

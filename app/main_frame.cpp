@@ -408,24 +408,23 @@ bool MainFrame::OpenImage(const wxFileName& file) {
     if (!m_batchView)
         return false;
     CorvaneApp& app = App();
-    m_batchView->SelectNone();
-    FilterDoc* doc = app.CreateImageDoc();
-    if (!doc->SetInputFile(file.GetFullPath(), app.GetSourceKind())) {
-        if (wxLog* log = wxLog::GetActiveTarget())
-            log->Flush();
-        delete doc;
-        return false;
-    }
-    app.AddRecentImage(file.GetFullPath());
-    const MeasureUnit unit = app.GetPixelUnit();
-    const double width = unit == UnitPercent ? 100.0 : doc->GetCroppedImageInfo().GetWidth();
-    doc->SetWidth(width, unit);
-    doc->SetKeepAspectRatio(true);
-    doc->SetLoadPixelType(kPixelFormatRGB32);
-    if (const std::unique_ptr<Filter> method = GetSelectedMethod())
-        doc->SetMethod(*method);
     BatchDoc* batch = app.GetCurrentBatch();
-    batch->SetPendingImage(doc, true);
+    const std::unique_ptr<Filter> method = GetSelectedMethod();
+    const FilterDoc* doc = batch->OpenPendingImage(file.GetFullPath(), [this, &app, &method](FilterDoc& opened) {
+        m_batchView->SelectNone();
+        const MeasureUnit unit = app.GetPixelUnit();
+        const double width = unit == UnitPercent ? 100.0 : opened.GetCroppedImageInfo().GetWidth();
+        opened.SetWidth(width, unit);
+        opened.SetKeepAspectRatio(true);
+        if (method)
+            opened.SetMethod(*method);
+    });
+    // The reasons of a failure, and the warnings of a damaged file that opened all the same, appear now.
+    if (wxLog* log = wxLog::GetActiveTarget())
+        log->Flush();
+    if (!doc)
+        return false;
+    app.AddRecentImage(file.GetFullPath());
     ovUpdateViewHint hint(kHintEverything, 0);
     batch->UpdateAllViews(nullptr, &hint);
     app.UpdateTitle();

@@ -28,14 +28,14 @@ int WxPrompt::ShowMessage(const MessageRequest& request) {
     long style = request.style;
     if (!(style & (wxICON_NONE | wxICON_MASK)))
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
-    wxMessageDialog dialog(request.parent, request.message, request.caption, style);
+    wxMessageDialog dialog(ParentInFront(request.parent), request.message, request.caption, style);
     dialog.SetYesNoCancelLabels(Translate("Yes"), Translate("No"), Translate("Cancel"));
     dialog.SetOKCancelLabels(Translate("OK"), Translate("Cancel"));
     return MessageBoxAnswer(dialog.ShowModal());
 }
 
 bool WxPrompt::EnterText(const TextRequest& request, wxString& value) {
-    wxTextEntryDialog dialog(request.parent, request.message, request.caption, request.value);
+    wxTextEntryDialog dialog(ParentInFront(request.parent), request.message, request.caption, request.value);
     UseOwnButtonLabels(&dialog);
     if (dialog.ShowModal() != wxID_OK)
         return false;
@@ -44,7 +44,8 @@ bool WxPrompt::EnterText(const TextRequest& request, wxString& value) {
 }
 
 bool WxPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
-    wxFileDialog dialog(request.parent, request.message, request.folder, request.file, request.wildcard, request.style);
+    wxFileDialog dialog(ParentInFront(request.parent), request.message, request.folder, request.file, request.wildcard,
+                        request.style);
     if (request.filterIndex >= 0)
         dialog.SetFilterIndex(request.filterIndex);
     if (dialog.ShowModal() != wxID_OK)
@@ -59,7 +60,7 @@ bool WxPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
 }
 
 bool WxPrompt::ChooseFolder(const FolderRequest& request, wxString& folder) {
-    wxDirDialog dialog(request.parent, request.message, request.folder);
+    wxDirDialog dialog(ParentInFront(request.parent), request.message, request.folder);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     folder = dialog.GetPath();

@@ -9,6 +9,7 @@
 #include "documents/batch_prompt.h"
 #include "documents/busy_cursor.h"
 #include "documents/doc_manager.h"
+#include "documents/image_warnings_to_log.h"
 #include "documents/job_options.h"
 #include "engine/filter.h"
 #include "foundation/base/part_file.h"
@@ -291,6 +292,28 @@ void BatchDoc::SetPendingImage(FilterDoc* doc, bool deleteOld) {
     if (deleteOld && m_pendingImage != doc)
         DropDocument(m_pendingImage);
     m_pendingImage = doc;
+}
+
+FilterDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<void(FilterDoc&)>& setUp) {
+    ovDocManager* manager = ovDocManager::Get();
+    FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
+    if (!doc)
+        return nullptr;
+    bool opened = doc->SetInputFile(path, 0);
+    if (opened) {
+        // A header can promise pixels that never come, or more than memory holds: only a decoded image
+        // may take the old one's place. A damaged file that decodes all the same is opened with its warning.
+        const ImageWarningsToLog warnings;
+        doc->SetLoadPixelType(kPixelFormatRGB32);
+        opened = doc->GetTransformedImage().IsOk();
+    }
+    if (!opened) {
+        DropDocument(doc);
+        return nullptr;
+    }
+    setUp(*doc);
+    SetPendingImage(doc, true);
+    return doc;
 }
 
 void BatchDoc::AddPendingImage() {

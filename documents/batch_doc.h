@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -90,6 +91,12 @@ public:
     FilterDoc* GetPendingImage() const { return m_pendingImage; }
     // With deleteOld, the current pending image is deleted first.
     void SetPendingImage(FilterDoc* doc, bool deleteOld);
+    // Opens the image file the user chose as the pending image in place of the old one, which is deleted;
+    // setUp prepares the new document (size request, method) first. Its header and its pixels, decoded in
+    // the type the views show, must both read: a file that fails either (or does not fit in memory) is
+    // dropped with its reasons logged, and the batch and its pending image stay exactly as they were. Null
+    // then.
+    FilterDoc* OpenPendingImage(const wxString& path, const std::function<void(FilterDoc&)>& setUp);
     // The pending image becomes an entry.
     void AddPendingImage();
     // An entry is closed and leaves the batch (it stays with the document manager); false for a document

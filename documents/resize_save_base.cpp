@@ -11,14 +11,11 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_report.h"
+#include "imagefiles/metadata/metadata.h"
 
 namespace {
 
 Str ToStr(const wxString& text) { return Str(text.utf8_str().data()); }
-
-// A reader that finishes a damaged file as best it can (a truncated JPEG ends in flat grey) says so, and so
-// does a writer that leaves something out; the save's log is where the user hears of it.
-void RelayWarningToLog(const char* text) { wxLogWarning("%s", wxString::FromUTF8(text)); }
 
 bool IsPaletted(PixelFormat type) { return type >= kPixelFormatPaletted1 && type <= kPixelFormatPaletted8; }
 
@@ -63,9 +60,9 @@ wxString ResizeSaveBase::OutputFormat() const {
 }
 
 ResizeSaveBase::ResizeSaveBase(std::shared_ptr<JobClock> clock, bool tickTimer)
-    : ResizeBase(std::move(clock), tickTimer), m_previousWarningHandler(SetImageWarningHandler(RelayWarningToLog)) {}
+    : ResizeBase(std::move(clock), tickTimer) {}
 
-ResizeSaveBase::~ResizeSaveBase() { SetImageWarningHandler(std::move(m_previousWarningHandler)); }
+ResizeSaveBase::~ResizeSaveBase() = default;
 
 bool ResizeSaveBase::Begin() {
     m_begun = true;
@@ -120,6 +117,11 @@ std::unique_ptr<ImageHeader> ResizeSaveBase::MakeOutputHeader(const ImageWriter&
     // decode serves both; the rows are converted to the writer's type as the method reads them.
     document.SetLoadPixelType(kPixelFormatNone);
     header->CopyAttachments(document.GetImageInfo());
+    // The pixels are written as the program shows them. Once the user has turned or mirrored them, the
+    // input's orientation tag would turn them once more in every viewer; untouched, the tag still holds.
+    qbMetadata* metadata = header->GetMetadata();
+    if (metadata && (document.GetQuarterTurns() != 0 || document.GetFlipHorizontal()))
+        metadata->SetShort(kExifOrientationTag, kExifOrientationUpright);
     return header;
 }
 

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include "documents/image_warnings_to_log.h"
 #include "documents/resize_base.h"
 #include "imagefiles/image_read_ahead.h"
 #include "imagefiles/image_report.h"
@@ -71,7 +72,9 @@ private:
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();
 
-    ImageMessageHandler m_previousWarningHandler;
+    // A reader that finishes a damaged input (a truncated JPEG ends in flat grey) says so, and so does a
+    // writer that leaves something out; the save's log is where the user hears of it.
+    ImageWarningsToLog m_warningsToLog;
     std::unique_ptr<ImageReadAhead> m_readAhead;
     std::unique_ptr<ImageWriteBehind> m_writeBehind;
     bool m_begun = false;  // Begin was called: End owes the clean-up

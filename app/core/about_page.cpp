@@ -57,7 +57,7 @@ wxString Link(const wxString& address) {
     return "<a href=\"" + escaped + "\">" + escaped + "</a>";
 }
 
-// The label keeps to one line even when the value cell is empty.
+// The label keeps to one line.
 wxString Row(const wxString& label, const wxString& value) {
     return wxString::Format("<tr><td nowrap>%s</td><td>%s</td></tr>", label, value);
 }
@@ -104,10 +104,14 @@ wxString BuildAboutPage(const AboutPageContent& content) {
                                                                "governed by the end-user licence agreement on "
                                                                "the Quorbel web site."),
                                                      GetBuildYear(content.buildDate), content.product));
-    page += "<br><br><table>";
-    page += Row(wxString::Format("%s :", Translate("Internet-site")), Link(content.siteAddress));
-    page += Row(wxString::Format("%s :", Translate("Support")), Link(content.supportAddress));
-    page += "</table>";
+    // Without a service address there is nothing to link to, and a row with a label alone says nothing.
+    wxString links;
+    if (!content.siteAddress.empty())
+        links += Row(wxString::Format("%s :", Translate("Internet-site")), Link(content.siteAddress));
+    if (!content.supportAddress.empty())
+        links += Row(wxString::Format("%s :", Translate("Support")), Link(content.supportAddress));
+    if (!links.empty())
+        page += "<br><br><table>" + links + "</table>";
     page += "<hr>" + wxString::Format("%s %s", Translate("This software uses wxWidgets. For more information go to:"),
                                       Link(kToolkitSite));
     if (content.notices & AboutNoticeJpeg)

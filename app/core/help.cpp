@@ -55,7 +55,11 @@ bool FindHelpFile(wxString& path, const wxString& folder) {
 void ShowHelp(const wxString& folder) {
     wxString path;
     if (FindHelpFile(path, folder))
-        OpenInBrowser(path);
+        OpenInBrowser(path, [path] {
+            const wxString message = wxString::Format(
+                Translate("The web browser could not be started. The help is in the file '%s'."), path);
+            GetPrompt().ShowMessage({message, "Message", wxOK | wxCENTRE, nullptr});
+        });
     else
         GetPrompt().ShowMessage({Translate("Could not find help file."), "Message", wxOK | wxCENTRE, nullptr});
 }

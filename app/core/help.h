@@ -14,7 +14,7 @@ wxString HelpLanguageCode();
 bool FindHelpFile(wxString& path, const wxString& folder = wxString());
 
 // Opens the help found (in folder when one is given) in the browser; without help files, the message
-// "Could not find help file.".
+// "Could not find help file."; when no browser starts, a message that names the help file.
 void ShowHelp(const wxString& folder = wxString());
 
 // The Help menu's item: "<application> Help" translated, with its accelerator.

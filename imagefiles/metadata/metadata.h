@@ -1,12 +1,17 @@
 // Image metadata as the image-file layer sees it: an abstract holder of EXIF data that travels inside an
-// ImageHeader from an input file to the output file. Only the resolution tags are ever interpreted; the
-// libexif implementation lives beside this interface.
+// ImageHeader from an input file to the output file. Only the resolution tags are ever interpreted, and the
+// orientation tag is reset when the user turned the image; the libexif implementation lives beside this
+// interface.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+// EXIF Orientation: how a viewer turns the stored pixels; 1 shows them as stored.
+constexpr std::uint16_t kExifOrientationTag = 274;
+constexpr std::uint16_t kExifOrientationUpright = 1;
 
 class qbMetadata {
 public:

@@ -18,7 +18,7 @@ namespace {
 
 TEST(AboutBox, ShowsTwiceWithItsTitleAndOpensLinksInTheBrowser) {
     std::vector<wxString> opened;
-    ScopedBrowserLauncher browser([&](const wxString& url) { opened.push_back(url); });
+    ScopedBrowserLauncher browser([&](const wxString& url, const BrowserFailure&) { opened.push_back(url); });
     for (int round = 0; round < 2; ++round) {
         wxString title;
         ScopedDialogHandler handler([&](wxDialog* dialog) {

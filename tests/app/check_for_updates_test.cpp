@@ -63,7 +63,7 @@ protected:
 
     LogRecorder log_;
     std::vector<wxString> opened_;
-    ScopedBrowserLauncher browser_{[this](const wxString& url) { opened_.push_back(url); }};
+    ScopedBrowserLauncher browser_{[this](const wxString& url, const BrowserFailure&) { opened_.push_back(url); }};
 };
 
 TEST_F(CheckForUpdatesTest, ANewerVersionOffersItsPageWithDetails) {

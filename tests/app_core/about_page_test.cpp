@@ -30,8 +30,8 @@ TEST(AboutPage, LinksAppearOnlyForAGivenServiceAndNoticesByTheirBits) {
     AboutPageContent content = Content();
     content.notices = 0;
     wxString page = BuildAboutPage(content);
-    EXPECT_TRUE(page.Contains("<tr><td nowrap>Internet-site :</td><td></td></tr>"));
-    EXPECT_TRUE(page.Contains("<tr><td nowrap>Support :</td><td></td></tr>"));
+    EXPECT_FALSE(page.Contains("Internet-site")) << "no row without an address";
+    EXPECT_FALSE(page.Contains("Support"));
     EXPECT_TRUE(page.Contains("<a href=\"https://www.wxwidgets.org\">"));
     EXPECT_FALSE(page.Contains("Independent JPEG Group"));
     EXPECT_FALSE(page.Contains("LibTIFF"));
@@ -42,6 +42,7 @@ TEST(AboutPage, LinksAppearOnlyForAGivenServiceAndNoticesByTheirBits) {
     page = BuildAboutPage(content);
     EXPECT_TRUE(page.Contains("<a href=\"https://quorbel.example.com/\">"));
     EXPECT_TRUE(page.Contains("<a href=\"https://quorbel.example.com/visit.php?page=support&amp;product=x\">"));
+    EXPECT_TRUE(page.Contains("<tr><td nowrap>Internet-site :</td><td><a href="));
     EXPECT_TRUE(page.Contains("<hr>This software is based in part on the work of the Independent JPEG Group"));
     EXPECT_TRUE(page.Contains("LibTIFF which is:<br><br>Copyright (c) 1988-1997 Sam Leffler<br>Copyright"));
 }

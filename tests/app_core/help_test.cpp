@@ -81,7 +81,7 @@ TEST_F(HelpTest, ShowHelpOpensAnEncodedFileAddress) {
     const fs::path odd = folder_ / "a b#c";
     Touch(odd / "Help" / "index.html");
     std::vector<wxString> opened;
-    ScopedBrowserLauncher browser([&](const wxString& url) { opened.push_back(url); });
+    ScopedBrowserLauncher browser([&](const wxString& url, const BrowserFailure&) { opened.push_back(url); });
     ShowHelp(odd.string());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].StartsWith("file:///")) << opened[0];
@@ -92,9 +92,23 @@ TEST_F(HelpTest, WithoutHelpFilesOneMessageIsShown) {
     ScriptedPrompt prompt;
     prompt.AnswerMessage(wxOK, "Could not find help file.");
     ScopedPrompt scoped(prompt);
-    ScopedBrowserLauncher browser([](const wxString& url) { ADD_FAILURE() << "opened " << url; });
+    ScopedBrowserLauncher browser(
+        [](const wxString& url, const BrowserFailure&) { ADD_FAILURE() << "opened " << url; });
     ShowHelp(folder_.string());
     EXPECT_EQ(prompt.Asked().size(), 1u);
+}
+
+// A desktop without a browser: the user is told so, and where the help is, instead of nothing happening.
+TEST_F(HelpTest, WithoutABrowserTheMessageNamesTheHelpFile) {
+    const fs::path index = folder_ / "Help" / "index.html";
+    Touch(index);
+    ScriptedPrompt prompt;
+    prompt.AnswerMessage(wxOK, index.string());
+    ScopedPrompt scoped(prompt);
+    ScopedBrowserLauncher browser([](const wxString&, const BrowserFailure& failed) { failed(); });
+    ShowHelp(folder_.string());
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_TRUE(prompt.Asked()[0].message.Contains("browser")) << prompt.Asked()[0].message;
 }
 
 TEST(HelpMenu, TheLabelNamesTheApplicationAndCarriesTheAccelerator) {

@@ -10,10 +10,12 @@
 #include <thread>
 #include <unistd.h>
 #include <wx/fileconf.h>
+#include <zlib.h>
 
 #include "documents/job_options.h"
 #include "engine/filter.h"
 #include "engine/filter_registry.h"
+#include "imagefiles/image_memory_limit.h"
 #include "tests/documents/batch_test_support.h"
 #include "tests/documents/german_interface.h"
 #include "tests/foundation/units/german_numeric_locale.h"
@@ -85,6 +87,42 @@ std::vector<std::string> HandWrittenItems(const wxString& image) {
     }
     return items;
 }
+
+void PutBigEndian32(std::string& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PutPngChunk(std::string& png, const std::string& type, const std::string& data) {
+    PutBigEndian32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    png += typed;
+    PutBigEndian32(png, static_cast<std::uint32_t>(
+                            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// A PNG whose header promises width x height grey pixels while its image data holds a few bytes.
+std::string HeaderOnlyPng(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    PutBigEndian32(header, width);
+    PutBigEndian32(header, height);
+    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, deflate, no interlace
+    PutPngChunk(png, "IHDR", header);
+    PutPngChunk(png, "IDAT", std::string("\x78\x9c\x63\x00\x00", 5));
+    PutPngChunk(png, "IEND", "");
+    return png;
+}
+
+// Restores the image memory limit that a test lowers.
+class MemoryLimitGuard {
+public:
+    MemoryLimitGuard() : m_limit(GetImageMemoryLimit()) {}
+    ~MemoryLimitGuard() { SetImageMemoryLimit(m_limit); }
+
+private:
+    std::uint64_t m_limit;
+};
 
 }  // namespace
 
@@ -409,6 +447,74 @@ TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     EXPECT_FALSE(batch.AskAddPendingImage());
     EXPECT_EQ(batch.GetPendingImage(), nullptr);
     EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+}
+
+// Whatever fails in opening a file (its header, its pixels, the memory they need), the image opened before
+// stays the pending image, untouched, and the failed file's document is gone.
+TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
+    const MemoryLimitGuard limitGuard;
+    BatchDoc batch(&listener, prompt);
+    const wxString previousPath = WriteImage("previous.tga", 8, 4);
+    FilterDoc* previous = batch.OpenPendingImage(previousPath, [](FilterDoc& doc) { doc.SetWidth(50, UnitPercent); });
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(batch.GetPendingImage(), previous);
+
+    const auto text = [this](const std::string& content) {
+        return [this, content](const std::string& name) { WriteText(name, content); };
+    };
+    const auto tga = [this](bool truncated) {
+        return [this, truncated](const std::string& name) {
+            WriteGreyTga(FilePath(name), 16, 16, PositionValue, truncated);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        std::uint64_t memoryLimit;
+    };
+    const Case cases[] = {
+        {"header-only.png", text(HeaderOnlyPng(4000, 3000)), kDefaultImageMemoryLimit},
+        {"truncated.tga", tga(true), kDefaultImageMemoryLimit},
+        {"zero-bytes.png", text(""), kDefaultImageMemoryLimit},
+        {"not-an-image.tif", text("plain words, not a TIFF"), kDefaultImageMemoryLimit},
+        {"too-large.tga", tga(false), 64},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.write(test.name);
+        SetImageMemoryLimit(test.memoryLimit);
+        const LogRecorder log;
+        int setUps = 0;
+        EXPECT_EQ(batch.OpenPendingImage(wxString::FromUTF8(Path(test.name)), [&setUps](FilterDoc&) { ++setUps; }),
+                  nullptr);
+        SetImageMemoryLimit(kDefaultImageMemoryLimit);
+        EXPECT_EQ(log.CountContaining("Could not open file"), 1u);
+        EXPECT_EQ(setUps, 0);
+        EXPECT_EQ(batch.GetPendingImage(), previous);
+        EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+        EXPECT_EQ(previous->GetFilename(), previousPath);
+        EXPECT_EQ(previous->GetSizeValue(SlotWidth), 50.0);
+        const ImageHandle image = previous->GetTransformedImage();
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetWidth(), 8u);
+    }
+    EXPECT_TRUE(listener.rows.empty());
+    EXPECT_FALSE(batch.IsModified());
+
+    // A file that opens takes the old one's place.
+    FilterDoc* next = batch.OpenPendingImage(WriteImage("next.tga", 4, 2), [](FilterDoc&) {});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(batch.GetPendingImage(), next);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+}
+
+// A damaged file that the reader finishes all the same opens, and the user hears of the damage then.
+TEST_F(BatchDocTest, ATruncatedJpegOpensWithItsWarning) {
+    BatchDoc batch(&listener, prompt);
+    WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
+    const LogRecorder log(wxLOG_Warning);
+    EXPECT_NE(batch.OpenPendingImage(wxString::FromUTF8(Path("cut.jpg")), [](FilterDoc&) {}), nullptr);
+    EXPECT_EQ(log.CountContaining("File truncated"), 1u);
 }
 
 TEST_F(BatchDocTest, ARemovedEntryLeavesTheBatchAndStaysWithTheManager) {

@@ -10,8 +10,12 @@
 #include "documents/update_view_hint.h"
 #include "engine/filter_registry.h"
 #include "engine/kernel_filters.h"
+#include "foundation/base/file_stream.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_header.h"
+#include "imagefiles/image_line.h"
+#include "imagefiles/image_writer.h"
 
 namespace {
 
@@ -33,6 +37,23 @@ void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int val
 }
 
 }  // namespace
+
+void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
+    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
+    ASSERT_TRUE(writer);
+    ImageHeader header;
+    header.Set(width, height, kPixelFormatRGB24, 72, 72);
+    ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
+    std::vector<std::uint8_t> row(3 * width);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < 3 * width; ++x)
+            row[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+        ASSERT_TRUE(writer->WriteRow(ImageLine(width, kPixelFormatRGB24, row.data())));
+    }
+    ASSERT_TRUE(writer->Finish());
+    DeleteImageWriter(writer);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+}
 
 void WriteGreyTga(const std::filesystem::path& path, int width, int height,
                   const std::function<std::uint8_t(int, int)>& pixel, bool truncated) {

@@ -19,6 +19,9 @@
 void WriteGreyTga(const std::filesystem::path& path, int width, int height,
                   const std::function<std::uint8_t(int, int)>& pixel, bool truncated = false);
 
+// A JPEG of a gradient cut to its first third, as a download that broke off leaves it.
+void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
+
 // Pixel values that tell positions apart on images of up to 16 x 16 pixels.
 inline std::uint8_t PositionValue(int x, int y) { return static_cast<std::uint8_t>(y * 16 + x); }
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <wx/log.h>
 
+#include <libexif/exif-data.h>
+
 #include "documents/filter_doc.h"
 #include "documents/write_failure_question.h"
 #include "engine/corvane/corvane_method.h"
@@ -23,6 +25,7 @@
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_writer.h"
+#include "imagefiles/metadata/lib_exif.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 
@@ -58,22 +61,41 @@ bool WaitFor(Condition condition) {
     return condition();
 }
 
-// A JPEG of a gradient cut to its first third, as a download that broke off leaves it.
-void WriteTruncatedJpeg(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+// EXIF whose IFD 0 holds only an Orientation entry.
+std::unique_ptr<qbMetadata> OrientationExif(std::uint16_t orientation) {
+    ExifDataPtr data(exif_data_new());
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, exif_data_get_byte_order(data.get()), orientation);
+    exif_entry_unref(entry);
+    return std::make_unique<qbLibExif>(std::move(data));
+}
+
+// A small grey JPEG carrying the EXIF orientation, as a camera held upright writes it.
+void WriteJpegWithOrientation(const fs::path& path, std::uint16_t orientation) {
+    constexpr std::uint32_t kWidth = 16;
+    constexpr std::uint32_t kHeight = 8;
     std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
     ASSERT_TRUE(writer);
     ImageHeader header;
-    header.Set(width, height, kPixelFormatRGB24, 72, 72);
+    header.Set(kWidth, kHeight, kPixelFormatRGB24, 72, 72);
+    header.SetMetadata(OrientationExif(orientation));
     ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
-    std::vector<std::uint8_t> row(3 * width);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < 3 * width; ++x)
-            row[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
-        ASSERT_TRUE(writer->WriteRow(ImageLine(width, kPixelFormatRGB24, row.data())));
-    }
+    std::vector<std::uint8_t> row(3 * kWidth, 128);
+    for (std::uint32_t y = 0; y < kHeight; ++y)
+        ASSERT_TRUE(writer->WriteRow(ImageLine(kWidth, kPixelFormatRGB24, row.data())));
     ASSERT_TRUE(writer->Finish());
     DeleteImageWriter(writer);
-    fs::resize_file(path, fs::file_size(path) / 3);
+}
+
+// The EXIF orientation a file's header carries; 0 when it has none.
+std::uint16_t OrientationOf(const fs::path& path) {
+    FilterDoc doc;
+    std::uint16_t orientation = 0;
+    if (doc.SetInputFile(wxString::FromUTF8(path.string()), 0) && doc.GetImageInfo().GetMetadata())
+        doc.GetImageInfo().GetMetadata()->GetShort(kExifOrientationTag, orientation);
+    return orientation;
 }
 
 class ResizeSaveBaseTest : public DocumentTest {
@@ -269,6 +291,44 @@ TEST_F(ResizeSaveBaseTest, ATruncatedInputIsSavedWithAWarning) {
     EXPECT_TRUE(RunInline(doc));
     EXPECT_EQ(log.CountContaining("File truncated"), 1u);
     EXPECT_TRUE(fs::exists(FilePath("out.png")));
+}
+
+// Pixels are written as the program shows them: once the user turned or mirrored them, the carried
+// orientation tag says "as stored"; an image left as it was (or turned full circle) keeps its tag.
+TEST_F(ResizeSaveBaseTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage) {
+    struct Edit {
+        const char* name;
+        std::function<void(FilterDoc&)> apply;
+        bool changesPixels;
+    };
+    const Edit edits[] = {
+        {"none", [](FilterDoc&) {}, false},
+        {"rotate right", [](FilterDoc& doc) { doc.AddRotation(90); }, true},
+        {"rotate left", [](FilterDoc& doc) { doc.AddRotation(-90); }, true},
+        {"half turn", [](FilterDoc& doc) { doc.AddRotation(180); }, true},
+        {"flip horizontal", [](FilterDoc& doc) { doc.ApplyFlipHorizontal(); }, true},
+        {"flip vertical", [](FilterDoc& doc) { doc.ApplyFlipVertical(); }, true},
+        {"turned full circle", [](FilterDoc& doc) { doc.AddRotation(180), doc.AddRotation(180); }, false},
+        {"flipped back", [](FilterDoc& doc) { doc.ApplyFlipVertical(), doc.ApplyFlipVertical(); }, false},
+        {"cropped", [](FilterDoc& doc) { doc.ApplyCrop(RelativeRect(FloatRect(0, 0, 0.5, 1))); }, false},
+    };
+    for (std::uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        WriteJpegWithOrientation(FilePath("in.jpg"), orientation);
+        ASSERT_EQ(OrientationOf(FilePath("in.jpg")), orientation);
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", " << edit.name);
+            FilterDoc doc;
+            ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), 0));
+            doc.SetMethodByIndex(0);
+            doc.SetWidth(100, UnitPercent);
+            doc.SetHeight(100, UnitPercent);
+            edit.apply(doc);
+            doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.jpg").string())));
+            doc.SetFileExistsAction(FileExistsOverwrite);
+            ASSERT_TRUE(RunInline(doc));
+            EXPECT_EQ(OrientationOf(FilePath("out.jpg")), edit.changesPixels ? 1 : orientation);
+        }
+    }
 }
 
 TEST_F(ResizeSaveBaseTest, UncreatablePartFileIsReported) {

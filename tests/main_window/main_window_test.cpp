@@ -7,6 +7,7 @@
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
@@ -26,6 +27,7 @@
 #include "foundation/settings/config_scope.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/temp_folder.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
@@ -83,6 +85,24 @@ protected:
 };
 
 TempFolder* MainWindowTest::folder_ = nullptr;
+
+// TMPDIR names the folder while it lives; then it is as it was.
+class TemporaryFolderVariable {
+public:
+    explicit TemporaryFolderVariable(const fs::path& folder) : m_had(wxGetEnv("TMPDIR", &m_kept)) {
+        wxSetEnv("TMPDIR", wxString::FromUTF8(folder.string()));
+    }
+    ~TemporaryFolderVariable() {
+        if (m_had)
+            wxSetEnv("TMPDIR", m_kept);
+        else
+            wxUnsetEnv("TMPDIR");
+    }
+
+private:
+    wxString m_kept;
+    bool m_had;
+};
 
 TEST_F(MainWindowTest, StartsWithTheExampleImageAndItsPreview) {
     ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "example.jpg"; }));
@@ -213,6 +233,84 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetWidth(), 320);
     EXPECT_EQ(image.GetHeight(), 240);
+}
+
+// The temporary TIFF for print: each export is a file of its own holding the document's turned image at its
+// size request, written through the save dialog's for-print form (which closes by itself), the document's
+// output settings kept; a save that fails is reported and leaves no file.
+TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAndLeavesNothing) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    FilterDoc& doc = *App().GetSelectedImageDoc();
+    doc.AddRotation(90);
+    doc.SetWidth(100, UnitPercent);
+    const wxFileName keptOutput = doc.GetOutputFileName();
+    const fs::path temporary = folder_->Path() / "temporary";
+    fs::create_directory(temporary);
+    const TemporaryFolderVariable variable(temporary);
+
+    std::vector<wxString> messages;
+    ScopedDialogHandler handler([&messages](wxDialog* dialog) {
+        if (const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            return static_cast<int>(wxID_OK);
+        }
+        // The save dialog runs; should it not close by itself, a timer ends it so that the test fails.
+        auto* watcher = new wxTimer();
+        watcher->Bind(wxEVT_TIMER, [dialog, watcher](wxTimerEvent&) {
+            if (dialog->IsModal()) {
+                ADD_FAILURE() << "the for-print save dialog stayed open";
+                dialog->EndModal(wxID_CANCEL);
+            }
+            delete watcher;
+        });
+        watcher->StartOnce(30000);
+        return static_cast<int>(wxID_NONE);
+    });
+    wxString first;
+    wxString second;
+    wxFrame* frame = nullptr;
+    ASSERT_TRUE(App().ExportToTempTiff(first, frame));
+    ASSERT_TRUE(App().ExportToTempTiff(second, frame));
+    EXPECT_EQ(frame, &Frame());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(wxFileName(first).GetFullName().StartsWith("ov")) << first;
+    EXPECT_EQ(doc.GetOutputFileName(), keptOutput);
+    EXPECT_TRUE(messages.empty());
+
+    const ImageHandle shown = doc.GetTransformedImage();
+    const StreamPtr stream(OpenFileStream(first.utf8_str(), kOpenRead));
+    ASSERT_TRUE(stream);
+    const ImageHandle saved = LoadImageFile(stream.get(), kPixelFormatRGB32);
+    ASSERT_TRUE(saved.IsOk() && shown.IsOk());
+    ASSERT_EQ(saved.GetWidth(), shown.GetWidth());
+    ASSERT_EQ(saved.GetHeight(), shown.GetHeight());
+    EXPECT_GT(shown.GetHeight(), shown.GetWidth()) << "the example is wider than high: turned, it is higher";
+    // At its own size the method changes the pixels a little, the wrong way round a great deal.
+    const auto meanDifference = [&shown, &saved](bool halfTurned) {
+        const int width = shown.GetWidth();
+        const int height = shown.GetHeight();
+        double sum = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* a = shown.GetRow(y) + 4 * x;
+                const std::uint8_t* b =
+                    halfTurned ? saved.GetRow(height - 1 - y) + 4 * (width - 1 - x) : saved.GetRow(y) + 4 * x;
+                sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            }
+        }
+        return sum / (3.0 * width * height);
+    };
+    EXPECT_LT(meanDifference(false), 0.25 * meanDifference(true));
+
+    const std::uint64_t limit = GetImageMemoryLimit();
+    SetImageMemoryLimit(1024);
+    wxString failed;
+    EXPECT_FALSE(App().ExportToTempTiff(failed, frame));
+    SetImageMemoryLimit(limit);
+    EXPECT_EQ(failed, wxString());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("Out of memory")) << messages[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(temporary), fs::directory_iterator()), 2);
 }
 
 TEST_F(MainWindowTest, ResizeAndPreviewFollowTheSelection) {
