@@ -149,15 +149,16 @@ public:
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
     ImageHandle GetTransformedImage();
-    // For a save's copy whose input must still be decoded (neither loaded nor in the image cache) and is
-    // neither cropped, turned nor flipped: starts decoding it on a thread of its own and answers the load,
-    // whose image stands as the loaded and transformed image at once, its rows valid as the load says. Null
-    // when there is nothing to decode ahead; then GetTransformedImage loads as always (a decode that could
-    // not start has been reported and counts as a failed load).
+    // For a save's copy whose input must still be decoded (neither loaded nor in the image cache) and is not
+    // turned: starts decoding it on a thread of its own and answers the load, whose image stands as the
+    // transformed image (for an input neither cropped nor flipped, as the loaded one too), its rows valid as
+    // the load says. Null when there is nothing to decode ahead; then GetTransformedImage loads as always (a
+    // decode that could not start has been reported and counts as a failed load).
     std::unique_ptr<ImageReadAhead> ReadInputAhead(std::function<bool()> keepGoing);
-    // After a load from ReadInputAhead: a complete image goes into the image cache; an image left short, or
-    // whose rows were given back as they were used, is dropped, and when its file could not be read the input
-    // counts as unreadable ("Could not open file '%s'." is logged). False when not every row was decoded.
+    // After a load from ReadInputAhead: a complete image of the whole input goes into the image cache; an
+    // image left short, cropped or mirrored, or whose rows were given back as they were used, is dropped, and
+    // when its file could not be read the input counts as unreadable ("Could not open file '%s'." is logged).
+    // False when not every row was decoded.
     bool EndInputReadAhead(ImageReadAhead& load);
     // The image already shown stands for the transformed image, so that a preview's copy of the document
     // does not copy and turn the whole input again.
@@ -315,6 +316,7 @@ private:
     bool m_infoDirty = true;  // the loaded image may not match the input and header: reload
     ImageHandle m_transformedImage;
     bool m_transformedStale = true;  // rebuild m_transformedImage before use
+    bool m_transformedByLoad = false;  // m_transformedImage was decoded cropped and mirrored: no loaded image
     wxString m_loadedName;  // the file name the images were made for
     std::unique_ptr<Filter> m_method;
     ImageHeader m_imageInfo;

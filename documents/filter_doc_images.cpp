@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <wx/log.h>
 
@@ -52,6 +53,10 @@ ImageHandle FilterDoc::LoadCachedImage(const wxString& path, Stream* stream, Pix
 
 ImageHandle FilterDoc::GetTransformedImage() {
     FollowFilename();
+    // An input decoded ahead with its crop and mirror applied has no loaded image behind it: it serves as it
+    // is until something changes.
+    if (m_transformedByLoad && !m_infoDirty && !m_transformedStale)
+        return m_transformedImage;
     if (m_infoDirty || !m_loadedImage.IsOk()) {
         // A file that failed is not tried again until it changes.
         if (!m_loadedImage.IsOk() && IsUnreadableAndUnchanged())
@@ -97,6 +102,7 @@ void FilterDoc::DropImages() {
     m_loadedImage = NullImageHandle;
     m_transformedImage = NullImageHandle;
     m_transformedStale = true;
+    m_transformedByLoad = false;
 }
 
 bool FilterDoc::HasCurrentImage() const {
@@ -105,7 +111,10 @@ bool FilterDoc::HasCurrentImage() const {
 
 std::unique_ptr<ImageReadAhead> FilterDoc::ReadInputAhead(std::function<bool()> keepGoing) {
     FollowFilename();
-    if (HasCurrentImage() || HasCrop() || m_flipHorizontal || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
+    // A turn needs the whole input before its first row (a half turn, and so an upside-down flip, begins with
+    // the input's last row, a quarter turn with a column): such an input is loaded whole, as are inputs in
+    // memory already.
+    if (HasCurrentImage() || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
         return nullptr;
     {
         const wxLogNull quiet;
@@ -116,21 +125,34 @@ std::unique_ptr<ImageReadAhead> FilterDoc::ReadInputAhead(std::function<bool()> 
     if (GetImageCache().Find(GetFilename(), pixelType))
         return nullptr;
     DropImages();
-    std::unique_ptr<ImageReadAhead> load = ImageReadAhead::Start(OpenInputStream(), pixelType, std::move(keepGoing));
+    // A crop keeps only its own rows and columns, and a mirror is made row by row as the rows are decoded: the
+    // load gives the transformed image itself, as BuildTransformedImage would make it.
+    std::optional<ImageReadAhead::Part> part;
+    if (HasCrop() || m_flipHorizontal)
+        part = ImageReadAhead::Part{GetCropPixels(), m_flipHorizontal};
+    std::unique_ptr<ImageReadAhead> load =
+        ImageReadAhead::Start(OpenInputStream(), pixelType, std::move(keepGoing), part);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     if (!load) {
         MarkLoadFailed();
         return nullptr;
     }
-    m_loadedImage = load->Image();
+    if (part) {
+        m_transformedImage = load->Image();
+        m_transformedStale = false;
+        m_transformedByLoad = true;
+    } else {
+        m_loadedImage = load->Image();
+    }
     m_infoDirty = false;
     return load;
 }
 
 bool FilterDoc::EndInputReadAhead(ImageReadAhead& load) {
     if (load.Finish()) {
-        // Rows given back along the way leave an image that is not whole: it is not kept.
-        if (load.RowsReleased())
+        // Rows given back along the way leave an image that is not whole, and a cropped or mirrored one is not
+        // the input: neither is kept.
+        if (load.KeepsPart() || load.RowsReleased())
             DropImages();
         else
             GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), NullImageHandle);

@@ -10,8 +10,10 @@
 #include "imagefiles/image_memory_limit.h"
 
 std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType) {
-    const std::uint32_t width = header.GetWidth();
-    const std::uint32_t height = header.GetHeight();
+    return NewImageRaster(header.GetWidth(), header.GetHeight(), pixelType);
+}
+
+std::unique_ptr<Raster> NewImageRaster(std::uint32_t width, std::uint32_t height, PixelFormat pixelType) {
     constexpr std::uint32_t kLargestSide = std::numeric_limits<int>::max();
     std::unique_ptr<Raster> raster;
     if (width <= kLargestSide && height <= kLargestSide && ImageFitsMemoryLimit(width, height, pixelType)) {

@@ -3,6 +3,7 @@
 // RGB) or in one the caller asks for.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "foundation/base/pixel_format.h"
@@ -20,8 +21,9 @@ ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType);
 
 // The raster that a load of the header's image in pixelType fills, with unpadded rows; null (after logging
 // "Out of memory (allocating %s, %u x %u pixels)") when the image is beyond the memory limit, a raster's
-// sides or the allocator.
+// sides or the allocator. The second form makes one of any size, as a load of part of an image needs.
 std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType);
+std::unique_ptr<Raster> NewImageRaster(std::uint32_t width, std::uint32_t height, PixelFormat pixelType);
 
 // The format LoadImageFile gives when asked for `requested` from a file stored in `fileType`.
 PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <system_error>
 #include <wx/log.h>
 
 #include "foundation/base/memory.h"
+#include "foundation/base/pixel_codec.h"
 #include "foundation/base/raster.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
@@ -37,9 +39,31 @@ int RowsAheadOf(const ImageHandle& image) {
                     static_cast<int>(std::min<std::size_t>(kBytesAhead / static_cast<std::size_t>(stride), 1 << 20)));
 }
 
+// A span [start, start + length) of a side, clipped to it and at least one pixel long.
+void ClipSpan(std::int32_t& start, std::int32_t& length, std::int32_t side) {
+    start = std::clamp(start, 0, side - 1);
+    length = std::clamp(length, 1, side - start);
+}
+
+// The part's rectangle within the file's image (null for an image without pixels).
+IntRect PartWithin(const IntRect& rect, const ImageHeader& header) {
+    const auto side = [](std::uint32_t pixels) {
+        return static_cast<std::int32_t>(std::min<std::uint32_t>(pixels, std::numeric_limits<std::int32_t>::max()));
+    };
+    const std::int32_t width = side(header.GetWidth());
+    const std::int32_t height = side(header.GetHeight());
+    if (width == 0 || height == 0)
+        return IntRect(0, 0, 0, 0);
+    IntRect part = rect;
+    ClipSpan(part.x, part.width, width);
+    ClipSpan(part.y, part.height, height);
+    return part;
+}
+
 }  // namespace
 
-std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing) {
+std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing,
+                                                      const std::optional<Part>& part) {
     if (!stream)
         return nullptr;
     std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream.get());
@@ -48,14 +72,37 @@ std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFor
         return nullptr;
     }
     std::unique_ptr<Raster> raster;
-    if (reader->Begin())
-        raster = NewImageRaster(*reader->GetHeader(), LoadedPixelType(pixelType, reader->GetHeader()->GetPixelType()));
+    std::unique_ptr<Raster> fileRow;
+    IntRect kept;
+    if (reader->Begin()) {
+        const ImageHeader& header = *reader->GetHeader();
+        const PixelFormat type = LoadedPixelType(pixelType, header.GetPixelType());
+        if (!part) {
+            raster = NewImageRaster(header, type);
+        } else {
+            kept = PartWithin(part->rect, header);
+            raster =
+                NewImageRaster(static_cast<std::uint32_t>(kept.width), static_cast<std::uint32_t>(kept.height), type);
+            // Rows above the part, and rows of which only some columns are kept, are decoded on the side.
+            const bool onTheSide = kept.y > 0 || static_cast<std::uint32_t>(kept.width) != header.GetWidth();
+            if (raster && onTheSide && !(fileRow = NewImageRaster(header.GetWidth(), 1, type)))
+                raster.reset();
+        }
+    }
     if (!raster) {
         DeleteImageReader(reader);
         return nullptr;
     }
     std::unique_ptr<ImageReadAhead> load(new ImageReadAhead(
         std::move(stream), std::move(reader), ImageHandle(std::move(raster)), pixelType, std::move(keepGoing)));
+    if (part) {
+        load->m_partRect = kept;
+        load->m_mirrored = part->mirrored;
+        load->m_keepsPart = true;
+        load->m_fileRow = std::move(fileRow);
+    } else {
+        load->m_partRect = IntRect(0, 0, load->m_image.GetWidth(), load->m_image.GetHeight());
+    }
     try {
         load->m_thread = std::thread([raw = load.get()] { raw->DecodeRows(); });
     } catch (const std::system_error&) {
@@ -80,15 +127,23 @@ void ImageReadAhead::DecodeRows() {
     const ImageHeader& header = *m_reader->GetHeader();
     Raster& raster = *m_image.GetRasterUnchecked();
     ImageLine line(header.GetWidth(), raster.Format(), raster.FirstRow(), header.GetPalette());
+    // Whole rows of the file go straight into the image.
+    const bool wholeRows = static_cast<std::uint32_t>(raster.Width()) == header.GetWidth();
     bool failed = false;
-    for (int y = 0; y < raster.Height(); ++y) {
-        if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()) || !AwaitRoomFor(y))
+    // Rows are counted in the image: those of the file above the part are negative. The rows below the part
+    // are never read.
+    for (int y = -m_partRect.y; y < raster.Height(); ++y) {
+        if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()) || (y >= 0 && !AwaitRoomFor(y)))
             break;
-        line.SetData(raster.Row(y));
+        line.SetData(y >= 0 && wholeRows ? raster.Row(y) : m_fileRow->FirstRow());
         if (!m_reader->ReadRow(line)) {
             failed = true;
             break;
         }
+        if (y < 0)
+            continue;
+        if (!wholeRows || m_mirrored)
+            KeepRow(y);
         {
             // Published under the lock, so that a waiter between its check and its wait is not missed.
             const std::lock_guard lock(m_mutex);
@@ -102,6 +157,18 @@ void ImageReadAhead::DecodeRows() {
     DeleteImageReader(m_reader);
     m_stream.reset();
     EndDecoding(failed);
+}
+
+void ImageReadAhead::KeepRow(int y) {
+    Raster& raster = *m_image.GetRasterUnchecked();
+    if (m_fileRow && m_fileRow->Width() != raster.Width())
+        pixel_codec::CopyPixelBits(raster.Row(y), 0, m_fileRow->FirstRow(), static_cast<std::size_t>(m_partRect.x),
+                                   static_cast<std::size_t>(raster.Width()), raster.Bits());
+    if (m_mirrored) {
+        // As a whole image is mirrored, row by row.
+        Raster row(raster.Row(y), raster.Width(), 1, raster.Format());
+        row.Transform(0, true);
+    }
 }
 
 bool ImageReadAhead::AwaitRoomFor(int y) {

@@ -6,6 +6,10 @@
 // A user that reads the rows in order may give back those it is done with (ReleaseRowsBefore): the memory of
 // a large image's rows goes back to the system, and from then on the decoding keeps only a little ahead of
 // the rows asked for, so that the image never lies in memory whole. The image is then no longer whole either.
+//
+// A load may keep only part of the file's image, mirrored or not (a crop and a left-to-right flip): the rows
+// above the part are decoded and dropped, those below it are not decoded at all, and the image holds the
+// part alone, as it would be after a whole load cropped and mirrored.
 #pragma once
 
 #include <atomic>
@@ -13,13 +17,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "foundation/base/geometry.h"
 #include "foundation/base/pixel_format.h"
 #include "foundation/base/stream.h"
 #include "imagefiles/image_handle.h"
 
 class ImageReader;
+class Raster;
 
 class ImageReadAhead {
 public:
@@ -29,10 +36,18 @@ public:
     // Asked every few milliseconds while a row is awaited; true gives up waiting.
     using StopWaiting = std::function<bool()>;
 
+    // The part of the file's image a load keeps: a rectangle of it in pixels (clipped to the image, at least a
+    // pixel wide and high), mirrored left to right when asked.
+    struct Part {
+        IntRect rect;
+        bool mirrored = false;
+    };
+
     // Finds the reader, reads the header and makes the raster on the calling thread, then starts decoding.
     // Null when any of that fails, reported as LoadImageFile reports it. pixelType 0 asks for the file's own
-    // format.
-    static std::unique_ptr<ImageReadAhead> Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing);
+    // format. Without a part, the whole image is kept.
+    static std::unique_ptr<ImageReadAhead> Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing,
+                                                 const std::optional<Part>& part = std::nullopt);
     ImageReadAhead(const ImageReadAhead&) = delete;
     ImageReadAhead& operator=(const ImageReadAhead&) = delete;
     // Stops the decoding within a row and waits for its thread.
@@ -42,6 +57,8 @@ public:
     const ImageHandle& Image() const { return m_image; }
     // The pixel format the load was asked for (the image cache's key for it).
     PixelFormat RequestedType() const { return m_requestedType; }
+    // The load was given a part to keep: its image is not the file's.
+    bool KeepsPart() const { return m_keepsPart; }
     // Waits until row y is decoded: true then; false when the decoding failed or stopped before it, or when
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
@@ -65,6 +82,9 @@ private:
                    KeepGoing keepGoing);
 
     void DecodeRows();
+    // Decoding thread: makes row y of the image from the file's row just decoded (in m_fileRow when the
+    // image's rows are not the file's rows themselves): the part's columns, mirrored when asked.
+    void KeepRow(int y);
     // Decoding thread: waits while row y would run too far ahead of the rows still in use; false when the
     // decoding is to stop.
     bool AwaitRoomFor(int y);
@@ -78,6 +98,12 @@ private:
     ImageHandle m_image;
     PixelFormat m_requestedType;
     KeepGoing m_keepGoing;
+    // The part kept, in the file's pixels (the whole image when none was asked for); a row of the file to
+    // decode into where the image's rows cannot take it (rows above the part, or only some of its columns).
+    IntRect m_partRect;
+    bool m_mirrored = false;
+    bool m_keepsPart = false;
+    std::unique_ptr<Raster> m_fileRow;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_rowDecoded;

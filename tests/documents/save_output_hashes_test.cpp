@@ -1,13 +1,15 @@
 // The files a save writes, pinned by hashes taken from a known-good build: every method, enlarging and
 // reducing at integer and non-integer scales, from 8- and 16-bit inputs into files of several formats (one
-// of them stored bottom-up), on one thread and on eight. However a save reads, resamples and writes its rows,
-// these bytes must stay as they are.
+// of them stored bottom-up), on one thread and on eight; and inputs cropped, mirrored and turned before they
+// are resized. However a save reads, resamples and writes its rows, these bytes must stay as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/filter_registry.h"
 #include "engine/method_registration.h"
 #include "foundation/base/file_stream.h"
+#include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_writer.h"
 #include "tests/documents/document_test_support.h"
@@ -44,6 +47,34 @@ const Input kInputs[] = {
 struct PinnedSave {
     const char* method;
     std::uint64_t hashes[std::size(kInputs)];
+};
+
+// An input cropped, mirrored or turned before it is resized, and what was saved from each input of
+// kEditedInputs. An upside-down flip is a mirror and a half turn; the crops' left edges split the bytes of a
+// 1-bit row.
+struct PinnedEdit {
+    const char* edit;
+    std::uint64_t hashes[3];
+};
+
+const Input kEditedInputs[] = {
+    {"in8.tga", kPixelFormatRGB24, {"jpg", "bmp"}},
+    {"in16.png", kPixelFormatRGB48, {"png", "tif"}},
+    {"in1.png", kPixelFormatGrey1, {"png", "bmp"}},
+};
+
+const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
+
+const PinnedEdit kPinnedEdits[] = {
+    {"--crop=0.13;0.2;0.6;0.5", {0x316d277f2f8ff862ull, 0xd5cf71e30c97b343ull, 0x6e857434895a266full}},
+    {"--crop=0;0;1;0.5", {0xdb52325d850677e4ull, 0x5b0618121ac59e50ull, 0x66b1c20b92e8ef44ull}},
+    {"--fliphorz", {0xd21bc20c1d011f4bull, 0x40b7c4173525e3b1ull, 0x3caed0717a53e076ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0xf90a567cf9e5aed2ull, 0xbe799d9dc3f3fbe8ull, 0xf1198a44be975675ull}},
+    {"--rotate=90", {0xc6f92eb4fcf844ccull, 0x62f09b5bb066c2baull, 0xa1251e42ca8df03full}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xcc42f07c25d24948ull, 0x7b4b4ac8f485e3beull, 0x24e439dbff44c5c3ull}},
+    {"--fliphorz --rotate=180", {0xd57f834eae6d2eadull, 0x34fdaee52bf0b338ull, 0xd072dec0001eaba0ull}},
+    {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
+     {0xf0100f796376f0bcull, 0xaf8708cbe7aa086aull, 0xa8d60c729caa5109ull}},
 };
 
 // Corvane draws its artificial detail anew for every run, so its detail is off here.
@@ -78,7 +109,10 @@ void WriteInput(const fs::path& path, PixelFormat type) {
     const bool deep = type == kPixelFormatRGB48;
     std::vector<std::uint8_t> row(kInputWidth * 3 * (deep ? 2 : 1));
     for (std::uint32_t y = 0; y < kInputHeight; ++y) {
-        for (std::uint32_t x = 0; x < kInputWidth; ++x)
+        std::fill(row.begin(), row.end(), std::uint8_t{0});
+        for (std::uint32_t x = 0; x < kInputWidth && type == kPixelFormatGrey1; ++x)
+            row[x / 8] |= static_cast<std::uint8_t>((Sample(x, y, 0) >> 15) << (7 - x % 8));
+        for (std::uint32_t x = 0; x < kInputWidth && type != kPixelFormatGrey1; ++x)
             for (std::uint32_t c = 0; c < 3; ++c) {
                 const std::uint16_t value = Sample(x, y, c);
                 if (deep)
@@ -112,15 +146,21 @@ protected:
         DocumentTest::SetUp();
         DestroyFilterRegistry();
         RegisterResizeMethods();
-        for (const Input& input : kInputs)
+        // kInputs' files among them.
+        for (const Input& input : kEditedInputs)
             WriteInput(FilePath(input.file), input.type);
     }
 
-    // The hash of every file saved from the input by the method on that many threads; 0 when a save failed.
-    std::uint64_t HashOfSaves(const Input& input, const std::string& method, unsigned threads) const {
+    // The hash of every file saved from the input at each size by the method (and whatever else the job line
+    // asks) on that many threads; 0 when a save failed. The image cache may be emptied before each save, so
+    // that every one decodes its input.
+    std::uint64_t HashOfSaves(const Input& input, const std::string& method, unsigned threads,
+                              std::span<const char* const> sizes = kSizes, bool decodeEach = false) const {
         std::uint64_t hash = 0xcbf29ce484222325ull;
-        for (const char* size : kSizes)
+        for (const char* size : sizes)
             for (const char* extension : input.outputs) {
+                if (decodeEach)
+                    GetImageCache().Clear();
                 const fs::path output = FilePath(std::string("out.") + extension);
                 HeadlessSaveRequest request;
                 request.output = wxString::FromUTF8(output.string());
@@ -143,6 +183,23 @@ TEST_F(SaveOutputHashesTest, EverySavedFileKeepsItsBytes) {
                 SCOPED_TRACE(std::string(pinned.method) + " from " + kInputs[i].file + " on " +
                              std::to_string(threads) + " threads");
                 const std::uint64_t hash = HashOfSaves(kInputs[i], pinned.method, threads);
+                ASSERT_NE(hash, 0u) << "a save failed";
+                char text[24];
+                std::snprintf(text, sizeof text, "0x%llxull", static_cast<unsigned long long>(hash));
+                EXPECT_EQ(hash, pinned.hashes[i]) << "now " << text;
+            }
+        }
+    }
+}
+
+TEST_F(SaveOutputHashesTest, EveryEditedInputSavesTheSameBytes) {
+    for (const PinnedEdit& pinned : kPinnedEdits) {
+        for (std::size_t i = 0; i < std::size(kEditedInputs); ++i) {
+            for (const unsigned threads : {1u, 8u}) {
+                SCOPED_TRACE(std::string(pinned.edit) + " from " + kEditedInputs[i].file + " on " +
+                             std::to_string(threads) + " threads");
+                const std::uint64_t hash =
+                    HashOfSaves(kEditedInputs[i], std::string("lanczos ") + pinned.edit, threads, kEditedSizes, true);
                 ASSERT_NE(hash, 0u) << "a save failed";
                 char text[24];
                 std::snprintf(text, sizeof text, "0x%llxull", static_cast<unsigned long long>(hash));

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "documents/filter_doc.h"
+#include "documents/image_rect.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format.h"
 #include "imagefiles/image_format_registry.h"
@@ -140,6 +141,18 @@ std::string ReadFile(const fs::path& path) {
 
 enum class Stage { Decoding, Resampling, Writing };
 
+// A crop (relative to the input; none when empty) and a left-to-right flip.
+struct Edit {
+    FloatRect crop;
+    bool flip = false;
+
+    void ApplyTo(FilterDoc& doc) const {
+        if (crop.width > 0 && crop.height > 0)
+            doc.SetCrop(RelativeRect(crop));
+        doc.SetFlipHorizontal(flip);
+    }
+};
+
 class SavePipelineAbortTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -153,14 +166,18 @@ protected:
         DocumentTest::TearDown();
     }
 
-    // Saves the gate file `input` at width x height into `output`, on a worker or on this thread, to the end.
-    void Save(const char* input, std::uint32_t width, std::uint32_t height, const char* output, bool threaded) {
+    // Saves the gate file `input` at width x height into `output` (replacing it), on a worker or on this thread, to the
+    // end; the input cropped and flipped as `edit` says first.
+    void Save(const char* input, std::uint32_t width, std::uint32_t height, const char* output, bool threaded,
+              const Edit& edit = {}) {
         FilterDoc doc;
         ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), 0));
+        edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);
         doc.SetWidth(width, UnitPixels);
         doc.SetHeight(height, UnitPixels);
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(output).string())));
+        doc.SetFileExistsAction(FileExistsOverwrite);
         auto report = std::make_shared<JobReport>();
         auto* job = new TestSaveJob(report);
         job->BeginProgress();
@@ -216,27 +233,36 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
     }
 }
 
-// The stages overlap: the writer is handed rows while the input's last row is still being decoded.
+// The stages overlap: the writer is handed rows while the input's last row is still being decoded, whether
+// the input is saved as it is, mirrored, or cropped (down to its last row).
 TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
-    FilterDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
-    doc.SetMethodByIndex(0);
-    doc.SetWidth(kWidth / 2, UnitPixels);
-    doc.SetHeight(kHeight / 2, UnitPixels);
-    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("half.gat").string())));
-    g_readGate.Close(kHeight - 1);
-    g_writeGate.Close(5);
-    auto report = std::make_shared<JobReport>();
-    auto* job = new TestSaveJob(report);
-    job->BeginProgress();
-    job->Start(doc, true);
-    EXPECT_TRUE(g_readGate.AwaitArrival());
-    EXPECT_TRUE(g_writeGate.AwaitArrival());
-    g_readGate.Open();
-    g_writeGate.Open();
-    EXPECT_TRUE(report->Wait());
-    job->Destroy();
-    EXPECT_EQ(ReadFile(FilePath("half.gat")).size(), 12u + 3u * (kWidth / 2) * (kHeight / 2));
+    const Edit edits[] = {
+        {}, {{}, true}, {FloatRect(0.25f, 0.5f, 0.5f, 0.5f), false}, {FloatRect(0.25f, 0.5f, 0.5f, 0.5f), true}};
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(testing::Message() << edit.crop.y << " " << edit.flip);
+        GetImageCache().Clear();  // so that the input is decoded by the job
+        FilterDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        edit.ApplyTo(doc);
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(kWidth / 2, UnitPixels);
+        doc.SetHeight(kHeight / 2, UnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("half.gat").string())));
+        doc.SetFileExistsAction(FileExistsOverwrite);
+        g_readGate.Close(kHeight - 1);
+        g_writeGate.Close(5);
+        auto report = std::make_shared<JobReport>();
+        auto* job = new TestSaveJob(report);
+        job->BeginProgress();
+        job->Start(doc, true);
+        EXPECT_TRUE(g_readGate.AwaitArrival());
+        EXPECT_TRUE(g_writeGate.AwaitArrival());
+        g_readGate.Open();
+        g_writeGate.Open();
+        EXPECT_TRUE(report->Wait());
+        job->Destroy();
+        EXPECT_EQ(ReadFile(FilePath("half.gat")).size(), 12u + 3u * (kWidth / 2) * (kHeight / 2));
+    }
 }
 
 // Left to run, the pipeline writes what a save without one writes (run on this thread, a save reads,
@@ -266,6 +292,28 @@ TEST_F(SavePipelineAbortTest, AnInputWhoseRowsWereGivenBackIsDecodedAgainForTheN
     EXPECT_EQ(inTurn.size(), 12u + 3u * (kSide / 3) * (kSide / 3));
     EXPECT_TRUE(ReadFile(FilePath("first.gat")) == inTurn);
     EXPECT_TRUE(ReadFile(FilePath("second.gat")) == inTurn);
+}
+
+// A cropped and mirrored input is decoded as its crop alone, mirrored as it comes, and writes what a save
+// that loads it whole writes; what was decoded so must never pass for the input: the next save of the whole
+// file decodes it again. The large input's crop is large enough for its rows to be given back.
+TEST_F(SavePipelineAbortTest, AnEditedInputIsStreamedAndNeverPassesForTheWholeInput) {
+    WriteGateFile(FilePath("large.gat"), 2400, 3000);
+    const Edit edit{FloatRect(0, 0.1f, 1, 0.8f), true};
+    for (const char* input : {"in.gat", "large.gat"}) {
+        SCOPED_TRACE(input);
+        GetImageCache().Clear();
+        Save(input, 200, 150, "edited-in-turn.gat", false, edit);
+        Save(input, 200, 150, "whole-in-turn.gat", false);
+        GetImageCache().Clear();
+        Save(input, 200, 150, "edited.gat", true, edit);
+        Save(input, 200, 150, "whole.gat", true);
+        const std::string editedInTurn = ReadFile(FilePath("edited-in-turn.gat"));
+        EXPECT_EQ(editedInTurn.size(), 12u + 3u * 200 * 150);
+        EXPECT_TRUE(ReadFile(FilePath("edited.gat")) == editedInTurn);
+        EXPECT_TRUE(ReadFile(FilePath("whole.gat")) == ReadFile(FilePath("whole-in-turn.gat")));
+        EXPECT_FALSE(ReadFile(FilePath("whole.gat")) == editedInTurn);
+    }
 }
 
 }  // namespace

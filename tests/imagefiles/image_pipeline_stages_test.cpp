@@ -1,6 +1,7 @@
-// The two ends of a save's pipeline: an input decoded ahead on its own thread, and rows written behind on
-// another. Each delivers exactly what the plain load or the plain writer would, in order; a failure or a
-// stop ends its thread within a row.
+// The two ends of a save's pipeline: an input decoded ahead on its own thread (whole, or only the part that
+// a crop and a mirror keep), and rows written behind on another. Each delivers exactly what the plain load
+// (cropped and mirrored) or the plain writer would, in order; a failure or a stop ends its thread within a
+// row.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -64,6 +65,53 @@ TEST_F(ImagePipelineStagesTest, ReadAheadGivesTheRowsOfAWholeLoadInEveryType) {
         }
         EXPECT_TRUE(load->Finish());
         EXPECT_FALSE(load->Failed());
+    }
+}
+
+// Parts as a crop and a left-to-right flip ask for them: the top rows, a band whose left edge splits a byte
+// of a 1-bit row, the whole image, a single pixel, and one reaching past the image (clipped to it).
+TEST_F(ImagePipelineStagesTest, ReadAheadOfAPartGivesWhatAWholeLoadCroppedAndMirroredGives) {
+    struct Case {
+        IntRect asked;
+        IntRect kept;
+    };
+    const Case cases[] = {
+        {IntRect(0, 0, kWidth, 120), IntRect(0, 0, kWidth, 120)},
+        {IntRect(13, 40, 19, 200), IntRect(13, 40, 19, 200)},
+        {IntRect(0, 0, kWidth, kHeight), IntRect(0, 0, kWidth, kHeight)},
+        {IntRect(36, 299, 1, 1), IntRect(36, 299, 1, 1)},
+        {IntRect(30, 250, 20, 100), IntRect(30, 250, 7, 50)},
+    };
+    for (const PixelFormat type : {kPixelFormatNone, kPixelFormatRGB48, kPixelFormatGrey1}) {
+        const ImageHandle whole = LoadImageFile(TestStream::OpenOwned(RawFile(kHeight)).get(), type);
+        ASSERT_TRUE(whole.IsOk());
+        for (const Case& c : cases) {
+            for (const bool mirrored : {false, true}) {
+                SCOPED_TRACE(testing::Message() << type << " (" << c.asked.x << ", " << c.asked.y << ", "
+                                                << c.asked.width << ", " << c.asked.height << ") " << mirrored);
+                Raster expected;
+                ASSERT_TRUE(expected.AttachSubRect(*whole.GetRaster(), c.kept) && expected.MakeOwnCopy());
+                expected.Transform(0, mirrored);
+                // The rows below the part are missing from the file: they are never read.
+                const std::size_t rowsBelow = kHeight - static_cast<std::uint32_t>(c.kept.y + c.kept.height);
+                std::unique_ptr<ImageReadAhead> load =
+                    ImageReadAhead::Start(TestStream::OpenOwned(RawFile(kHeight, rowsBelow * kWidth * 3)), type, {},
+                                          ImageReadAhead::Part{c.asked, mirrored});
+                ASSERT_TRUE(load);
+                EXPECT_TRUE(load->KeepsPart());
+                const Raster& kept = *load->Image().GetRaster();
+                ASSERT_EQ(kept.Width(), c.kept.width);
+                ASSERT_EQ(kept.Height(), c.kept.height);
+                ASSERT_EQ(kept.Format(), whole.GetPixelType());
+                for (int y = 0; y < kept.Height(); ++y) {
+                    ASSERT_TRUE(load->WaitForRow(y, {}));
+                    for (int x = 0; x < kept.Width(); ++x)
+                        ASSERT_EQ(kept.GetPixel64(x, y), expected.GetPixel64(x, y)) << x << ", " << y;
+                }
+                EXPECT_TRUE(load->Finish());
+                EXPECT_FALSE(load->Failed());
+            }
+        }
     }
 }
 
@@ -152,6 +200,27 @@ TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndN
     load->ReleaseRowsBefore(1000);
     load.reset();
     EXPECT_TRUE(NoThreadsBeyond(before));
+}
+
+// A mirrored part of a large image gives its rows back as the whole image does: 156000 of its rows still
+// make 17 MiB.
+TEST_F(ImagePipelineStagesTest, ReadAheadOfALargePartGivesItsRowsBack) {
+    const std::vector<std::uint8_t> file = Rows(kTallHeight);
+    const IntRect part(0, 2000, kWidth, 156000);
+    std::unique_ptr<ImageReadAhead> load = ImageReadAhead::Start(
+        TestStream::OpenOwned(RawFile(kTallHeight)), kPixelFormatRGB24, {}, ImageReadAhead::Part{part, true});
+    ASSERT_TRUE(load);
+    for (int y = 0; y < part.height; ++y) {
+        ASSERT_TRUE(load->WaitForRow(y, {}));
+        const std::uint8_t* fileRow = file.data() + std::size_t{kWidth} * 3 * static_cast<std::size_t>(part.y + y);
+        const std::uint8_t* row = load->Image().GetRow(y);
+        for (std::uint32_t x = 0; x < kWidth; ++x)
+            ASSERT_EQ(std::memcmp(row + 3 * x, fileRow + 3 * (kWidth - 1 - x), 3), 0) << x << ", " << y;
+        if (y % 500 == 0)
+            load->ReleaseRowsBefore(y - 40);
+    }
+    EXPECT_TRUE(load->RowsReleased());
+    EXPECT_TRUE(load->Finish());
 }
 
 // A raw writer over a test stream, begun on a kWidth x height 24-bit image.
