@@ -12,6 +12,7 @@
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_reader.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
 
@@ -76,17 +77,24 @@ ImageReadAhead::ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> re
 
 ImageReadAhead::~ImageReadAhead() { Stop(); }
 
+bool ImageReadAhead::StopRequested() const {
+    return m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing());
+}
+
 void ImageReadAhead::DecodeRows() {
+    // The reader's own long loops (a band of many tiles, say) stop with the decoding too.
+    const ReadStopScope readStop([this] { return StopRequested(); });
     const ImageHeader& header = *m_reader->GetHeader();
     Raster& raster = *m_image.GetRasterUnchecked();
     ImageLine line(header.GetWidth(), raster.Format(), raster.FirstRow(), header.GetPalette());
     bool failed = false;
     for (int y = 0; y < raster.Height(); ++y) {
-        if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()) || !AwaitRoomFor(y))
+        if (StopRequested() || !AwaitRoomFor(y))
             break;
         line.SetData(raster.Row(y));
         if (!m_reader->ReadRow(line)) {
-            failed = true;
+            // A reader stopped part way is no damaged file.
+            failed = !StopRequested();
             break;
         }
         {

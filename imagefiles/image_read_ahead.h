@@ -64,6 +64,8 @@ private:
     ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> reader, ImageHandle image, PixelFormat requestedType,
                    KeepGoing keepGoing);
 
+    // Asks whether the decoding is to stop; it may wait while a job is paused.
+    bool StopRequested() const;
     void DecodeRows();
     // Decoding thread: waits while row y would run too far ahead of the rows still in use; false when the
     // decoding is to stop.
