@@ -280,6 +280,9 @@ bool ResizeBase::PollAbort() {
 
 bool ResizeBase::HoldWhilePaused() {
     WaitWhilePaused();
+    // A stop asked for from outside reaches the threads that read and write, not only the method's polls.
+    if (!m_done && IsCancelled())
+        m_done = true;
     return !m_done;
 }
 
