@@ -23,6 +23,7 @@
 #include "engine/filter_registry.h"
 #include "engine/method_registration.h"
 #include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_report.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
     }
     wxInitializer toolkit;
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // A reader's refusal ("Too many scans") says why the input did not open, as in the program's log.
+    SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     RegisterImageFormats();
     RegisterResizeMethods();
     StopOnSignals();

@@ -8,6 +8,7 @@
 #include "foundation/base/local_file_system.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
+#include "imagefiles/read_stop.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(FilterDoc, wxDocument);
 
@@ -120,8 +121,11 @@ bool FilterDoc::ReadImageInfo() {
         SetImageInfo(header);
         return true;
     }
-    wxLogError(Translate("Could not open file '%s'."), GetFilename());
     stream.reset();
+    // A read given up on request says nothing about the file.
+    if (ReadStopRequested())
+        return false;
+    wxLogError(Translate("Could not open file '%s'."), GetFilename());
     MarkUnreadable();
     return false;
 }

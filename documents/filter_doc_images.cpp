@@ -10,6 +10,7 @@
 #include "documents/busy_cursor.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ ImageHandle FilterDoc::LoadCachedImage(const wxString& path, Stream* stream, Pix
         return entry->failed ? NullImageHandle : entry->image;
     ImageHandle image = stream ? LoadImageFile(stream, pixelType) : ImageHandle();
     if (!image.IsOk()) {
+        // A read given up on request says nothing about the file.
+        if (ReadStopRequested())
+            return NullImageHandle;
         cache.AddFailed(path);
         wxLogError(Translate("Could not open file '%s'."), path);
         return NullImageHandle;
@@ -167,6 +171,8 @@ bool FilterDoc::EndInputReadAhead(ImageReadAhead& load) {
 }
 
 void FilterDoc::MarkLoadFailed() {
+    if (ReadStopRequested())
+        return;
     GetImageCache().AddFailed(GetFilename());
     wxLogError(Translate("Could not open file '%s'."), GetFilename());
     m_inputUnreadable = true;

@@ -6,6 +6,7 @@
 
 #include "documents/job_options.h"
 #include "documents/resize_save_base.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
 
@@ -61,9 +62,15 @@ void RunSaveJob(FilterDoc& document, const HeadlessSaveRequest& request, Headles
 HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     HeadlessSaveOutcome outcome;
     FilterDoc document;
-    if (ApplyCommandLine(request.jobLine, document, wxPATH_UNIX) < 0)
+    const auto stopped = [&request] { return request.stop && request.stop->load(); };
+    {
+        // The command line's sizes read the input's header, which for some files is a walk through them.
+        const ReadStopScope readStop(stopped);
+        outcome.jobLineAccepted = ApplyCommandLine(request.jobLine, document, wxPATH_UNIX) >= 0;
+    }
+    outcome.stopped = stopped();
+    if (!outcome.jobLineAccepted || outcome.stopped)
         return outcome;
-    outcome.jobLineAccepted = true;
     const wxFileName output(request.output);
     document.SetOutputFileName(output);
     document.SetOutputFormat(output.GetExt());

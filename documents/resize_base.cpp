@@ -11,6 +11,7 @@
 #include "engine/filter_row_io.h"
 #include "engine/working_memory.h"
 #include "imagefiles/image_memory_limit.h"
+#include "imagefiles/read_stop.h"
 
 // The worker that runs a threaded job; joinable, so that Stop can wait for it.
 class MyThread final : public wxThread {
@@ -95,6 +96,8 @@ bool ResizeBase::RunInline() {
 }
 
 bool ResizeBase::Run() {
+    // The input is opened and decoded on this thread: a reader at work on a hostile file stops with the job.
+    const ReadStopScope readStop([this] { return PollAbort(); });
     if (!MayStart() || !BeginChecked())
         return false;
     const bool ranToTheEnd = RunMethod();
@@ -277,6 +280,9 @@ bool ResizeBase::PollAbort() {
 
 bool ResizeBase::HoldWhilePaused() {
     WaitWhilePaused();
+    // A stop asked for from outside reaches the threads that read and write, not only the method's polls.
+    if (!m_done && IsCancelled())
+        m_done = true;
     return !m_done;
 }
 

@@ -108,6 +108,7 @@ protected:
     ~ResizeBase() override;
 
     // ---- For the subclasses -----------------------------------------------------------------------------
+    // Any thread: a stop asked for from outside the job (a flag read without a lock).
     virtual bool IsCancelled() = 0;
     // Makes the adapters, the writer and the output line; false fails the job (End still follows).
     virtual bool Begin() = 0;

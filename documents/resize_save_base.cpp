@@ -11,7 +11,11 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_report.h"
+<<<<<<< HEAD
 #include "imagefiles/metadata/metadata.h"
+=======
+#include "imagefiles/read_stop.h"
+>>>>>>> t-readers
 
 namespace {
 
@@ -91,7 +95,9 @@ bool ResizeSaveBase::Begin() {
     // An input that cannot be loaded, or has no pixels, gives the method nothing to read. The document's
     // loading does not always say so (a failure it remembers, a header it cannot read), so the save does.
     if (!source->HasImage()) {
-        wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
+        // A job stopped while its input was being read has nothing to say about the file.
+        if (!ReadStopRequested())
+            wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
         return false;
     }
     SetSource(std::move(source));

@@ -14,6 +14,7 @@
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_reader.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
 
@@ -123,21 +124,33 @@ ImageReadAhead::ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> re
 
 ImageReadAhead::~ImageReadAhead() { Stop(); }
 
+bool ImageReadAhead::StopRequested() const {
+    return m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing());
+}
+
 void ImageReadAhead::DecodeRows() {
+    // The reader's own long loops (a band of many tiles, say) stop with the decoding too.
+    const ReadStopScope readStop([this] { return StopRequested(); });
     const ImageHeader& header = *m_reader->GetHeader();
     Raster& raster = *m_image.GetRasterUnchecked();
     ImageLine line(header.GetWidth(), raster.Format(), raster.FirstRow(), header.GetPalette());
     // Whole rows of the file go straight into the image.
     const bool wholeRows = static_cast<std::uint32_t>(raster.Width()) == header.GetWidth();
     bool failed = false;
+<<<<<<< HEAD
     // Rows are counted in the image: those of the file above the part are negative. The rows below the part
     // are never read.
     for (int y = -m_partRect.y; y < raster.Height(); ++y) {
         if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()) || (y >= 0 && !AwaitRoomFor(y)))
+=======
+    for (int y = 0; y < raster.Height(); ++y) {
+        if (StopRequested() || !AwaitRoomFor(y))
+>>>>>>> t-readers
             break;
         line.SetData(y >= 0 && wholeRows ? raster.Row(y) : m_fileRow->FirstRow());
         if (!m_reader->ReadRow(line)) {
-            failed = true;
+            // A reader stopped part way is no damaged file.
+            failed = !StopRequested();
             break;
         }
         if (y < 0)

@@ -81,6 +81,8 @@ private:
     ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> reader, ImageHandle image, PixelFormat requestedType,
                    KeepGoing keepGoing);
 
+    // Asks whether the decoding is to stop; it may wait while a job is paused.
+    bool StopRequested() const;
     void DecodeRows();
     // Decoding thread: makes row y of the image from the file's row just decoded (in m_fileRow when the
     // image's rows are not the file's rows themselves): the part's columns, mirrored when asked.

@@ -9,6 +9,7 @@ inline constexpr const char* kUnknownHeaderMessage = "Unknown header";
 inline constexpr const char* kUnknownImageTypeMessage = "Unknown image type";
 inline constexpr const char* kWriteErrorMessage = "File write error";
 inline constexpr const char* kTooLargeMessage = "Image is too large for image format";
+inline constexpr const char* kTooManyScansMessage = "Too many scans";
 
 // Reports the text, translated, through the status (dropped while it only probes); returns the code.
 int ReportTranslated(const ImageIOStatus& status, int code, const char* text);

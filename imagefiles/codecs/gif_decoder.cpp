@@ -5,6 +5,7 @@
 
 #include "foundation/base/memory.h"
 #include "foundation/base/stream.h"
+#include "imagefiles/codecs/gif_block_walker.h"
 #include "imagefiles/codecs/gif_lzw.h"
 
 namespace {
@@ -42,41 +43,6 @@ bool GifDecoder::ReadColourTable(unsigned sizeBits, GifColourTable& table) {
     return ReadBytes(table.data(), ColourTableBytes(sizeBits));
 }
 
-bool GifDecoder::SkipBytes(std::size_t count) {
-    std::array<std::uint8_t, 256> scratch;
-    while (count > 0) {
-        const std::size_t n = std::min(count, scratch.size());
-        if (!ReadBytes(scratch.data(), n))
-            return false;
-        count -= n;
-    }
-    return true;
-}
-
-bool GifDecoder::SkipSubBlocks() {
-    for (;;) {
-        const int length = m_stream.ReadByte();
-        if (length < 0)
-            return false;
-        if (length == 0)
-            return true;
-        if (!SkipBytes(static_cast<std::size_t>(length)))
-            return false;
-    }
-}
-
-bool GifDecoder::SkipExtension() { return m_stream.ReadByte() >= 0 && SkipSubBlocks(); }
-
-bool GifDecoder::SkipImage() {
-    std::array<std::uint8_t, kImageDescriptorBytes> descriptor;
-    if (!ReadBytes(descriptor.data(), descriptor.size()))
-        return false;
-    const std::uint8_t flags = descriptor[8];
-    if ((flags & kColourTableFlag) && !SkipBytes(ColourTableBytes(flags & kColourTableSizeMask)))
-        return false;
-    return m_stream.ReadByte() >= 0 && SkipSubBlocks();
-}
-
 GifStatus GifDecoder::ReadFirstImageHeader() {
     std::array<std::uint8_t, kHeaderBytes + kScreenDescriptorBytes> start;
     if (!HasGifSignature(m_stream) || !ReadBytes(start.data(), start.size()))
@@ -84,14 +50,22 @@ GifStatus GifDecoder::ReadFirstImageHeader() {
     const std::uint8_t screenFlags = start[kHeaderBytes + 4];
     if ((screenFlags & kColourTableFlag) && !ReadColourTable(screenFlags & kColourTableSizeMask, m_globalColours))
         return GifStatus::Damaged;
+    const GifStatus found = FindFirstImage();
+    return found == GifStatus::Ok ? ReadImageDescriptor() : found;
+}
+
+GifStatus GifDecoder::FindFirstImage() {
+    GifBlockWalker blocks(m_stream);
     for (;;) {
-        const int introducer = m_stream.ReadByte();
+        const int introducer = blocks.NextByte();
+        if (blocks.Stopped())
+            return GifStatus::Stopped;
         if (introducer < 0 || introducer == kTrailer)
             return GifStatus::Damaged;  // no image
         if (introducer == kImageIntroducer)
-            return ReadImageDescriptor();
-        if (introducer == kExtensionIntroducer && !SkipExtension())
-            return GifStatus::Damaged;
+            return GifStatus::Ok;
+        if (introducer == kExtensionIntroducer && !blocks.SkipExtension())
+            return blocks.Stopped() ? GifStatus::Stopped : GifStatus::Damaged;
         // Any other byte between blocks is skipped.
     }
 }
@@ -143,22 +117,27 @@ GifStatus GifDecoder::CheckRestOfFile() {
     // Files cut short after a whole first image are common (a trailer never written, a truncated
     // animation): they open. A first image cut short needs the trailer to vouch for the file.
     const GifStatus endedEarly = m_frame->complete ? GifStatus::Ok : GifStatus::BadTail;
+    GifBlockWalker blocks(m_stream);
+    std::uint32_t images = 1;
     for (;;) {
-        const int introducer = m_stream.ReadByte();
+        const int introducer = blocks.NextByte();
+        if (blocks.Stopped())
+            return GifStatus::Stopped;
         if (introducer < 0)
             return endedEarly;
+        bool whole = true;
         switch (introducer) {
             case kTrailer: return GifStatus::Ok;
-            case kExtensionIntroducer:
-                if (!SkipExtension())
-                    return endedEarly;
-                break;
+            case kExtensionIntroducer: whole = blocks.SkipExtension(); break;
             case kImageIntroducer:
-                if (!SkipImage())
-                    return endedEarly;
+                if (++images > kMostGifImages)
+                    return GifStatus::TooManyImages;
+                whole = blocks.SkipImage();
                 break;
             case 0: break;
             default: return GifStatus::BadTail;
         }
+        if (!whole)
+            return blocks.Stopped() ? GifStatus::Stopped : endedEarly;
     }
 }

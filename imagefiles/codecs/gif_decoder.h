@@ -36,7 +36,16 @@ enum class GifStatus : std::uint8_t {
     Damaged,  // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
     OutOfMemory,  // the index buffer could not be allocated
     BadTail,  // the blocks after the first image are broken, or it is cut short without a trailer
+    TooManyImages,  // more images follow than any real file holds
+    Stopped,  // the thread's reading was to stop (ReadStopRequested)
 };
+
+// The most images a file may hold, the first included. The longest animations real tools make hold a few
+// thousand frames; 100 000 would play for over 16 minutes even at the shortest delay the format states
+// (1/100 s). Past that the file is built to keep the reader walking.
+inline constexpr std::uint32_t kMostGifImages = 100000;
+
+class GifBlockWalker;
 
 // True when the stream holds "GIF" at its position; the position is restored.
 bool HasGifSignature(Stream& stream);
@@ -60,13 +69,8 @@ private:
     bool ReadBytes(void* buffer, std::size_t count);
     // Reads a colour table of 2 << sizeBits entries into table.
     bool ReadColourTable(unsigned sizeBits, GifColourTable& table);
-    bool SkipBytes(std::size_t count);
-    // Skips data sub-blocks up to and including the 0-length one; false when the stream ends first.
-    bool SkipSubBlocks();
-    // After the 0x21 introducer: the label and the sub-blocks.
-    bool SkipExtension();
-    // After the 0x2C introducer: descriptor, local colour table, code size and data.
-    bool SkipImage();
+    // From the blocks after the screen to the first image's introducer (the stream then after it).
+    GifStatus FindFirstImage();
     GifStatus ReadImageDescriptor();
     GifStatus CheckRestOfFile();
 

@@ -4,12 +4,25 @@
 #include <cstring>
 
 #include "foundation/base/stream.h"
+#include "imagefiles/read_stop.h"
 
 // ---- GifCodeReader ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Sub-blocks read between two questions whether the read is to stop: about 64 KiB of data.
+constexpr unsigned kBlocksPerStopQuestion = 256;
+
+}  // namespace
 
 bool GifCodeReader::LoadBlock() {
     if (m_runEnded)
         return false;
+    // A large image's data runs to millions of sub-blocks.
+    if (++m_blocksLoaded % kBlocksPerStopQuestion == 0 && ReadStopRequested()) {
+        m_runEnded = true;
+        return false;
+    }
     const int length = m_stream.ReadByte();
     if (length <= 0) {
         m_runEnded = true;

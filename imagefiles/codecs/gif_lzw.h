@@ -15,8 +15,8 @@ class GifCodeReader {
 public:
     explicit GifCodeReader(Stream& stream) : m_stream(stream) {}
 
-    // The next code of `bits` bits (at most 12); nullopt once the run has ended (its 0-length block, or the
-    // end of the stream).
+    // The next code of `bits` bits (at most 12); nullopt once the run has ended (its 0-length block, the end
+    // of the stream, or a stop asked for through the thread's read-stop question).
     std::optional<unsigned> Next(unsigned bits);
     // Reads past what is left of the run, up to and including its 0-length block (or to the stream's end).
     void SkipRest();
@@ -31,6 +31,7 @@ private:
     unsigned m_blockPos = 0;
     std::uint32_t m_bits = 0;  // bits taken from the blocks but not yet handed out, lowest first
     unsigned m_bitCount = 0;
+    unsigned m_blocksLoaded = 0;
     bool m_runEnded = false;  // no more bytes in this run
 };
 

@@ -5,19 +5,18 @@
 #include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/image_io_status.h"
 #include "imagefiles/image_report.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
-
-JpegErrorManager& ManagerOf(j_common_ptr info) { return *reinterpret_cast<JpegErrorManager*>(info->err); }
 
 [[noreturn]] void ExitWithError(j_common_ptr info) noexcept {
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
-    JumpWithLibraryError(ManagerOf(info).jump, text);
+    JumpWithLibraryError(JpegErrorsOf(info).jump, text);
 }
 
 void ReportWarning(j_common_ptr info) noexcept {
-    const ImageIOStatus* status = ManagerOf(info).status;
+    const ImageIOStatus* status = JpegErrorsOf(info).status;
     if (!status)
         return;
     // A file that ends early is finished in flat grey: the user is told in his own language.
@@ -47,6 +46,13 @@ jpeg_error_mgr* SetUpJpegErrors(JpegErrorManager& manager, const ImageIOStatus& 
     manager.library.output_message = ReportWarning;
     manager.status = &status;
     return &manager.library;
+}
+
+JpegErrorManager& JpegErrorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrorManager*>(info->err); }
+
+void LeaveIfReadStopped(j_common_ptr info) noexcept {
+    if (ReadStopRequested())
+        JumpForReadStop(JpegErrorsOf(info).jump);
 }
 
 void CmykValuesFromAdobeSamples(std::uint8_t* pixels, std::size_t count) {

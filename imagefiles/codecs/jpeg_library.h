@@ -25,6 +25,11 @@ struct JpegErrorManager {
 // Sets up the manager over the status and returns what a library structure's err must point at. As libjpeg's
 // own manager does, only the first warning of a structure is passed on: a damaged file can raise thousands.
 jpeg_error_mgr* SetUpJpegErrors(JpegErrorManager& manager, const ImageIOStatus& status);
+// The manager a library structure was set up with.
+JpegErrorManager& JpegErrorsOf(j_common_ptr info);
+// From inside a library step (a callback of libjpeg's): leaves the step, without a message, when the
+// thread's reading is to stop.
+void LeaveIfReadStopped(j_common_ptr info) noexcept;
 
 // Adobe's CMYK JPEG files store each sample inverted (255 is no ink); memory holds the ink amounts as one
 // native 32-bit value, cyan in the lowest byte, then magenta, yellow and black. Both convert count pixels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <vector>
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr std::array<std::uint8_t, 3> kSignature{0xFF, 0xD8, 0xFF};
 constexpr std::size_t kInputBufferSize = 2048;
 constexpr double kCentimetresPerInch = 2.54;
+// Real progressive files have about ten scans, and encoders that search for the smallest split stay well
+// within a hundred; every scan passes over all the image's coefficients, so a file of thousands of tiny
+// scans would keep the decoder busy for minutes. libjpeg-turbo's own tools stop at the same count.
+constexpr int kMostScans = 500;
 
 // EXIF tags of the resolution, and the ResolutionUnit value for centimetres.
 constexpr std::uint16_t kXResolutionTag = 282;
@@ -52,6 +57,8 @@ struct JpegDecompression {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
     JpegSource source{};
+    JpegAppMarkers markers{};
+    jpeg_progress_mgr progress{};
 };
 
 namespace {
@@ -98,14 +105,18 @@ void ReadJpegHeader(JpegDecompression& decompression) {
     jpeg_decompress_struct& info = decompression.info;
     jpeg_create_decompress(&info);
     info.src = &decompression.source.library;
-    KeepApplicationMarkers(&info);
+    GatherApplicationMarkers(&info, decompression.markers);
     jpeg_read_header(&info, TRUE);
 }
 
-// Library step: the profile joined from the kept markers, or null.
-void ReadIccProfile(jpeg_decompress_struct& info, JOCTET*& profile, unsigned& size) {
-    if (!jpeg_read_icc_profile(&info, &profile, &size))
-        profile = nullptr;
+// Called by libjpeg before each step of its input (a marker run, a row of blocks of a scan) while it
+// decodes: refuses a file of too many scans before it decodes the first scan past the limit, and stops a
+// read that is no longer wanted.
+void WatchDecoding(j_common_ptr common) noexcept {
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > kMostScans)
+        JumpWithLibraryError(JpegErrorsOf(common).jump, kTooManyScansMessage);
+    LeaveIfReadStopped(common);
 }
 
 J_COLOR_SPACE OutputColourSpace(PixelFormat format) {
@@ -118,7 +129,9 @@ J_COLOR_SPACE OutputColourSpace(PixelFormat format) {
 
 // Library step: starts the decoder, which may itself allocate at most memoryLimit bytes (a progressive
 // file keeps every coefficient of the image).
-void StartDecompression(jpeg_decompress_struct& info, J_COLOR_SPACE colourSpace, long memoryLimit) {
+void StartDecompression(JpegDecompression& decompression, J_COLOR_SPACE colourSpace, long memoryLimit) {
+    jpeg_decompress_struct& info = decompression.info;
+    info.progress = &decompression.progress;
     info.out_color_space = colourSpace;
     info.mem->max_memory_to_use = memoryLimit;
     jpeg_start_decompress(&info);
@@ -164,6 +177,7 @@ JpegDecompression::JpegDecompression(Stream& stream, const ImageIOStatus& status
     source.library.skip_input_data = SkipInputData;
     source.library.resync_to_restart = jpeg_resync_to_restart;
     source.library.term_source = EndSource;
+    progress.progress_monitor = WatchDecoding;
 }
 
 JpegReader::JpegReader() = default;
@@ -217,17 +231,13 @@ PixelFormat JpegReader::DecodedFormat() const {
 
 int JpegReader::TakeAttachments() {
     JpegDecompression& decompression = *m_decompression;
-    if (const auto exif = FindExifBlock(&decompression.info); !exif.empty()) {
+    if (const auto exif = ExifBlockOf(decompression.markers); !exif.empty()) {
         std::unique_ptr<qbMetadata> metadata = CreateExifMetadata();
         if (metadata->Load(exif.data(), exif.size()))
             Header().SetMetadata(std::move(metadata));
     }
-    JOCTET* profile = nullptr;
-    unsigned size = 0;
-    if (!CatchLibraryError(decompression.errors.jump, [&] { ReadIccProfile(decompression.info, profile, size); }))
-        return ReportLibraryError(Status(), decompression.errors.jump);
-    const JoinedIccProfile joined(profile);
-    Header().SetIccProfile(joined.get(), size, "ICC Profile");
+    const std::vector<std::uint8_t> profile = JoinIccProfile(&decompression.info, decompression.markers);
+    Header().SetIccProfile(profile.data(), static_cast<std::uint32_t>(profile.size()), "ICC Profile");
     return 0;
 }
 
@@ -253,7 +263,8 @@ int JpegReader::StartDecoding() {
     jpeg_decompress_struct& info = decompression.info;
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
     const long memoryLimit = static_cast<long>(std::min<std::uint64_t>(GetImageMemoryLimit(), LONG_MAX));
-    if (!CatchLibraryError(decompression.errors.jump, [&] { StartDecompression(info, colourSpace, memoryLimit); }))
+    if (!CatchLibraryError(decompression.errors.jump,
+                           [&] { StartDecompression(decompression, colourSpace, memoryLimit); }))
         return ReportLibraryError(Status(), decompression.errors.jump);
     const std::size_t rowBytes = header.GetBytesPerRow();
     // The decoder's rows must be exactly the program's; anything else would overrun the caller's line.

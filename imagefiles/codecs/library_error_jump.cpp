@@ -10,6 +10,13 @@ void JumpWithLibraryError(LibraryErrorJump& jump, const char* message) noexcept 
     std::longjmp(jump.target, 1);
 }
 
+void JumpForReadStop(LibraryErrorJump& jump) noexcept {
+    jump.stopped = true;
+    std::longjmp(jump.target, 1);
+}
+
 int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump) {
+    if (jump.stopped)
+        return kImageReportError;
     return ReportTranslated(status, kImageReportError, jump.message);
 }

@@ -14,10 +14,13 @@ struct LibraryErrorJump {
 
     std::jmp_buf target;
     char message[kMessageSize] = {};
+    bool stopped = false;  // left because the read was to stop (ReadStopRequested), not for an error
 };
 
 // Copies the message (cut to fit) and jumps back into the CatchLibraryError running now.
 [[noreturn]] void JumpWithLibraryError(LibraryErrorJump& jump, const char* message) noexcept;
+// Jumps back into the CatchLibraryError running now because the read is to stop.
+[[noreturn]] void JumpForReadStop(LibraryErrorJump& jump) noexcept;
 
 // Runs step(); false when the library raised a fatal error during it (jump.message then holds the text).
 // The step must create no object with a destructor; steps are never nested.
@@ -30,5 +33,6 @@ bool CatchLibraryError(LibraryErrorJump& jump, const Step& step) {
 }
 
 // Reports the message as an error through the status; returns the error code. Our own messages (a read
-// callback's) are translated; a library's own English text is no key and stays as it is.
+// callback's) are translated; a library's own English text is no key and stays as it is. A stopped read
+// reports nothing.
 int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump);

@@ -7,6 +7,7 @@
 #include "foundation/base/memory.h"
 #include "foundation/base/pixel_format.h"
 #include "imagefiles/image_memory_limit.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ bool TiffBandReader::LoadBand(std::uint32_t band) {
     const std::uint16_t planes = m_geometry.separate ? m_geometry.samplesPerPixel : 1;
     for (std::uint16_t plane = 0; plane < planes; ++plane) {
         for (std::uint32_t x = 0; x < m_geometry.width; x += m_geometry.tileWidth) {
-            if (!ReadChunk(x, firstRow, plane))
+            // A band of a very wide image may take thousands of tiles.
+            if (ReadStopRequested() || !ReadChunk(x, firstRow, plane))
                 return false;
             PlaceChunk(x, rows, plane);
             if (m_geometry.width - x <= m_geometry.tileWidth)

@@ -36,7 +36,7 @@ public:
     static std::unique_ptr<TiffBandReader> Create(TIFF* tiff, const Geometry& geometry);
 
     // The interleaved samples of a row (width * samples per pixel * bits per sample, rounded up to bytes);
-    // null when libtiff could not decode its band (libtiff has reported why).
+    // null when libtiff could not decode its band (libtiff has reported why) or the read was to stop.
     const std::uint8_t* Row(std::uint32_t row);
 
 private:

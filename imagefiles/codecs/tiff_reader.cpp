@@ -12,6 +12,7 @@
 #include "imagefiles/codecs/tiff_exif.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
+#include "imagefiles/read_stop.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr const char* kIccProfileName = "ICC Profile";
 constexpr std::uint16_t kClassicVersion = 42;
 constexpr std::uint16_t kBigTiffVersion = 43;
 constexpr double kCentimetresPerInch = 2.54;
+// How many strips or tiles are checked between two questions whether the read is to stop.
+constexpr std::uint32_t kChunksPerStopQuestion = 4096;
 
 // The fields that decide how a file's samples are read.
 struct SampleFields {
@@ -112,16 +115,20 @@ std::pair<double, double> ReadResolution(TIFF* tiff) {
 // Whether every strip or tile lies in the file after its header. libtiff takes the data of a chunk that
 // the file does not record from offset 0; a short file could then claim an image of any size and be read
 // from its own header.
-bool ChunksLieInFile(TIFF* tiff, std::uint64_t fileSize) {
+// A file may list billions of them; the check asks the thread's read-stop question as it goes.
+enum class ChunkCheck : std::uint8_t { Inside, Outside, Stopped };
+ChunkCheck CheckChunksLieInFile(TIFF* tiff, std::uint64_t fileSize) {
     const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
     const std::uint32_t chunks = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     for (std::uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        if (chunk % kChunksPerStopQuestion == 0 && ReadStopRequested())
+            return ChunkCheck::Stopped;
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, chunk);
         const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, chunk);
         if (offset < headerBytes || offset > fileSize || bytes > fileSize - offset)
-            return false;
+            return ChunkCheck::Outside;
     }
-    return true;
+    return ChunkCheck::Inside;
 }
 
 }  // namespace
@@ -235,8 +242,11 @@ int TiffReader::PrepareRows() {
     if (!CheckImageMemory(width, height, Header().GetPixelType()))
         return kImageReportError;
     TIFF* tiff = m_tiff.get();
-    if (!ChunksLieInFile(tiff, GetStream().Size()))
-        return Fail(kFileTruncatedMessage);
+    switch (CheckChunksLieInFile(tiff, GetStream().Size())) {
+        case ChunkCheck::Outside: return Fail(kFileTruncatedMessage);
+        case ChunkCheck::Stopped: return kImageReportError;
+        case ChunkCheck::Inside: break;
+    }
     if (m_wholeRgba)
         return PrepareWholeRgba();
     if (TiffBandReader::IsNeededFor(tiff)) {

@@ -17,7 +17,9 @@
 #include "imagefiles/image_format.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_reader.h"
+#include "imagefiles/image_report.h"
 #include "imagefiles/image_writer.h"
+#include "imagefiles/read_stop.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 #include "tests/support/process_threads.h"
@@ -69,6 +71,24 @@ private:
 Gate g_readGate;
 Gate g_writeGate;
 
+// Set: opening a gate file keeps its reader busy, as a file built for it keeps a real reader, until the
+// thread's read-stop question says to stop; a deadline fails the test instead of hanging it.
+std::atomic<bool> g_busyOpen{false};
+std::atomic<bool> g_busyOpenReached{false};
+std::atomic<bool> g_busyOpenStopped{false};
+
+int StayBusyUntilStopped() {
+    g_busyOpenReached = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ReadStopRequested()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return ReportImageError("The reader was never told to stop");
+        std::this_thread::yield();
+    }
+    g_busyOpenStopped = true;
+    return kImageReportError;  // a stopped read says nothing
+}
+
 // A raw 24-bit file: the magic, width and height (native u32), then the rows.
 class GateReader final : public ImageReader {
 protected:
@@ -81,7 +101,7 @@ protected:
         std::memcpy(&height, fields + 8, 4);
         if (mode != ReadHeaderMode::Probe)
             SetHeaderInfo(width, height, kPixelFormatRGB24, 72.0, 72.0);
-        return 0;
+        return mode == ReadHeaderMode::Open && g_busyOpen ? StayBusyUntilStopped() : 0;
     }
     int ReadLine(ImageLine& line) override {
         g_readGate.Pass(GetRow());
@@ -231,6 +251,43 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
         EXPECT_EQ(ReadFile(target), "the old target");
     }
+}
+
+// Abort reaches a reader still opening the input: the job ends with nothing written and nothing said, and
+// the input is not taken for an unreadable file.
+TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
+    const fs::path target = FilePath("out.gat");
+    std::ofstream(target, std::ios::binary) << "the old target";
+    GetImageCache().Clear();
+    FilterDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+    doc.SetMethodByIndex(0);
+    doc.SetWidth(kWidth / 2, UnitPixels);
+    doc.SetHeight(kHeight / 2, UnitPixels);
+    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(target.string())));
+    doc.SetFileExistsAction(FileExistsOverwrite);
+    g_busyOpen = true;
+    g_busyOpenReached = false;
+    g_busyOpenStopped = false;
+    const LogRecorder log;
+    auto report = std::make_shared<JobReport>();
+    auto* job = new TestSaveJob(report);
+    job->BeginProgress();
+    job->Start(doc, true);
+    for (int i = 0; i < 20000 && !g_busyOpenReached; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(g_busyOpenReached);
+    job->Abort();
+    EXPECT_FALSE(report->Wait());
+    job->Destroy();
+    g_busyOpen = false;
+    wxLog::FlushActive();
+    EXPECT_TRUE(g_busyOpenStopped);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
+    EXPECT_EQ(ReadFile(target), "the old target");
+    const auto cached = GetImageCache().Find(wxString::FromUTF8(FilePath("in.gat").string()), kPixelFormatNone);
+    EXPECT_FALSE(cached && cached->failed);
 }
 
 // The stages overlap: the writer is handed rows while the input's last row is still being decoded, whether

@@ -1,0 +1,43 @@
+// Walking over the blocks of a GIF file without decoding them: extensions, and images after the first, are
+// passed over by their sub-blocks' lengths. The stream is read a chunk at a time, so a file of a million
+// tiny frames takes about as long as reading its bytes rather than a call into the stream for every length
+// byte. The walk asks the thread's read-stop question at every chunk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Stream;
+
+class GifBlockWalker {
+public:
+    explicit GifBlockWalker(Stream& stream);
+    // Puts the stream where the walk got to.
+    ~GifBlockWalker();
+    GifBlockWalker(const GifBlockWalker&) = delete;
+    GifBlockWalker& operator=(const GifBlockWalker&) = delete;
+
+    // The next byte; -1 at the end of the stream, or once the walk was stopped.
+    int NextByte();
+    // After the 0x21 introducer: the label and the sub-blocks. False when the stream ends first.
+    bool SkipExtension();
+    // After the 0x2C introducer: the descriptor, the local colour table, the code size and the data
+    // sub-blocks. False when the stream ends first.
+    bool SkipImage();
+    // The walk ended because the thread's reading was to stop.
+    bool Stopped() const { return m_stopped; }
+
+private:
+    bool SkipBytes(std::uint64_t count);
+    // Data sub-blocks up to and including the 0-length one.
+    bool SkipSubBlocks();
+    // Reads the next chunk; false at the end of the stream or at a stop.
+    bool Refill();
+
+    Stream& m_stream;
+    std::vector<std::uint8_t> m_chunk;
+    std::size_t m_position = 0;
+    std::size_t m_end = 0;
+    bool m_stopped = false;
+};
