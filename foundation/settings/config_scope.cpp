@@ -1,12 +1,17 @@
 #include "foundation/settings/config_scope.h"
 
+#include <array>
 #include <charconv>
 #include <ctime>
+#include <sys/stat.h>
+#include <utility>
 #include <wx/app.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include "foundation/settings/config_text.h"
 
 namespace {
 
@@ -72,20 +77,107 @@ private:
     bool wasEnabled_ = true;
 };
 
-// One open-use-close access to a scope's file. The product's file with a product group is set to that
-// path and installed as the toolkit's global configuration for the duration of the access.
+wxString LocalFileOf(const wxString& name) { return GetSettingsFolder() + "/" + name + ".conf"; }
+wxString GlobalFileOf(const wxString& name) { return "/etc/" + name + ".conf"; }
+
+std::vector<SetAsideSettingsFile>& SetAsideFiles() {
+    static std::vector<SetAsideSettingsFile> files;
+    return files;
+}
+
+// Whether the toolkit may read the file: a missing one may be, one it cannot read safely (see config_text.h)
+// may not.
+bool IsSafeToRead(const wxString& path) {
+    std::string text;
+    return !ReadRegularFile(path.utf8_string(), text) || !HasTooDeepConfigGroup(text);
+}
+
+// A local file the toolkit cannot read safely is renamed out of the way (and noted once for the user): the
+// program then goes on with its defaults, and the next write starts a new file.
+void SetAsideIfUnsafe(const wxString& path) {
+    if (IsSafeToRead(path))
+        return;
+    const wxString setAside = path + kSetAsideSuffix;
+    if (wxRenameFile(path, setAside, true))
+        SetAsideFiles().push_back({path, setAside});
+}
+
+// What tells a file's state apart: another program's write or our own replaces or changes it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const wxString& path) {
+    struct stat info {};
+    if (stat(path.utf8_str(), &info) != 0)
+        return {};
+    constexpr std::int64_t kNsPerSecond = 1000000000;
+    return {true,
+            info.st_dev,
+            info.st_ino,
+            info.st_size,
+            info.st_mtim.tv_sec * kNsPerSecond + info.st_mtim.tv_nsec,
+            info.st_ctim.tv_sec * kNsPerSecond + info.st_ctim.tv_nsec};
+}
+
+// A scope's file parsed once and kept while neither it nor the global file beneath it changes on disk:
+// reading a setting costs a stat, not a parse of the whole file, and an edit by another program is still
+// seen at the next access.
+struct ParsedFile {
+    std::unique_ptr<wxFileConfig> config;
+    wxString localPath;
+    FileStamp local;
+    FileStamp global;
+};
+
+ParsedFile& ParsedSlot(ConfigScope scope) {
+    static std::array<ParsedFile, 3> slots;
+    return slots.at(scope);
+}
+
+wxFileConfig* ParsedConfig(ConfigScope scope) {
+    if (scope > ScopeProduct)
+        return nullptr;
+    ParsedFile& slot = ParsedSlot(scope);
+    const wxString name = ScopeFileName(scope);
+    if (name.empty()) {
+        slot = ParsedFile{};
+        return nullptr;
+    }
+    const wxString localPath = LocalFileOf(name);
+    const FileStamp local = StampOf(localPath);
+    const FileStamp global = StampOf(GlobalFileOf(name));
+    if (!slot.config || slot.localPath != localPath || slot.local != local || slot.global != global) {
+        slot.config = CreateFileConfig(name);
+        // The file is written only by Commit, so a failed write is reported once, not again on deletion.
+        slot.config->DisableAutoSave();
+        slot.localPath = localPath;
+        slot.local = StampOf(localPath);  // the file may have been set aside meanwhile
+        slot.global = global;
+    }
+    return slot.config.get();
+}
+
+// One access to a scope's file. The product's file with a product group is set to that path and installed as
+// the toolkit's global configuration for the duration of the access.
 class ScopeAccess {
 public:
-    explicit ScopeAccess(ConfigScope scope) : config_(CreateFileConfig(ScopeFileName(scope))) {
+    explicit ScopeAccess(ConfigScope scope) : scope_(scope), config_(ParsedConfig(scope)) {
         if (!config_)
             return;
-        // The file is written only by Commit, so a failed write is reported once, not again on deletion.
-        config_->DisableAutoSave();
         const wxString& group = Names().productGroup;
         if (scope == ScopeProduct && !group.empty()) {
             config_->SetPath(group);
-            previousGlobal_ = wxConfigBase::Set(config_.get());
+            previousGlobal_ = wxConfigBase::Set(config_);
             installedGlobal_ = true;
+        } else {
+            config_->SetPath("/");
         }
     }
     ~ScopeAccess() {
@@ -95,15 +187,26 @@ public:
     ScopeAccess(const ScopeAccess&) = delete;
     ScopeAccess& operator=(const ScopeAccess&) = delete;
 
-    wxFileConfig* operator->() const { return config_.get(); }
+    wxFileConfig* operator->() const { return config_; }
     wxFileConfig& operator*() const { return *config_; }
     explicit operator bool() const { return config_ != nullptr; }
 
-    // Writes the file (creating the maker's folder first); false on failure.
-    bool Commit() { return EnsureSettingsFolder() && config_->Flush(); }
+    // Writes the file (creating the maker's folder first); false on failure, when the parsed file is let go
+    // so that the value that could not be written is not read back either.
+    bool Commit() {
+        ParsedFile& slot = ParsedSlot(scope_);
+        if (EnsureSettingsFolder() && config_->Flush()) {
+            slot.local = StampOf(slot.localPath);
+            return true;
+        }
+        slot = ParsedFile{};
+        config_ = nullptr;
+        return false;
+    }
 
 private:
-    std::unique_ptr<wxFileConfig> config_;
+    ConfigScope scope_;
+    wxFileConfig* config_;
     wxConfigBase* previousGlobal_ = nullptr;
     bool installedGlobal_ = false;
 };
@@ -144,6 +247,8 @@ wxString GetSettingsFolder() {
     return vendor.empty() ? folder : folder + "/" + vendor;
 }
 
+std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles() { return std::exchange(SetAsideFiles(), {}); }
+
 bool EnsureSettingsFolder() {
     const wxString folder = GetSettingsFolder();
     return wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -155,11 +260,14 @@ std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
     // Explicit absolute file names: the toolkit's own choice would be a dot-file in the home folder, and
     // finding its folders would need a running application object (which wxCONFIG_USE_RELATIVE_PATH,
     // meaningless for absolute names, keeps it from asking for).
-    const wxString localFile = GetSettingsFolder() + "/" + name + ".conf";
-    const wxString globalFile = "/etc/" + name + ".conf";
+    const wxString localFile = LocalFileOf(name);
+    SetAsideIfUnsafe(localFile);
+    // The global file is not ours to move: one the toolkit cannot read safely is left out.
+    const wxString globalFile = GlobalFileOf(name);
+    const long globalStyle = IsSafeToRead(globalFile) ? wxCONFIG_USE_GLOBAL_FILE : 0;
     auto config = std::make_unique<SettingsFileConfig>(
-        name, Names().vendor, localFile, globalFile,
-        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE | wxCONFIG_USE_RELATIVE_PATH, wxConvUTF8);
+        name, Names().vendor, localFile, globalStyle ? globalFile : wxString(),
+        wxCONFIG_USE_LOCAL_FILE | globalStyle | wxCONFIG_USE_RELATIVE_PATH, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
 }

@@ -101,6 +101,67 @@ TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {
     EXPECT_NE(ReadText(ProductFile()).find("OutputFormat=jpg"), std::string::npos);
 }
 
+// A file the toolkit cannot read safely is set aside once, under its name with the suffix, and its scope
+// reads as empty; the next write starts a new file. The other files are left alone.
+TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
+    std::string deep = "[g";
+    for (int i = 0; i < 150000; ++i)
+        deep += "/g";
+    deep += "]\nx=1\n";
+    struct Case {
+        const char* name;
+        bool common;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"deep product file", false, "Language=de_DE\nBatchWasOpen=1\n" + deep},
+        {"deep Common file", true, "Language=fr_FR\n" + deep},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(VendorFolder());
+        const std::filesystem::path file = c.common ? CommonFile() : ProductFile();
+        WriteText(file, c.text);
+        WriteText(FileOf("Other"), "kept=1\n");
+        EXPECT_EQ(ReadLanguageSetting("en"), "en") << c.name;
+        bool batchWasOpen = false;
+        EXPECT_FALSE(ReadScopeBool(ScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
+        const auto setAside = TakeSetAsideSettingsFiles();
+        ASSERT_EQ(setAside.size(), 1u) << c.name;
+        EXPECT_EQ(setAside[0].path.utf8_string(), file.string());
+        EXPECT_EQ(setAside[0].setAsidePath.utf8_string(), file.string() + ".broken");
+        EXPECT_EQ(ReadText(file.string() + ".broken"), c.text) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
+
+        ASSERT_TRUE(WriteLanguageSetting("it_IT"));
+        ASSERT_TRUE(WriteProductString("Language", "it_IT"));
+        EXPECT_EQ(ReadLanguageSetting("en"), "it_IT") << c.name;
+        EXPECT_EQ(ReadText(FileOf("Other")), "kept=1\n");
+    }
+}
+
+// Huge and odd files that the toolkit reads safely are read as they are, and written back unchanged apart
+// from the entry written.
+TEST_F(ConfigScopeTest, LargeFilesAreReadInPlace) {
+    std::string recent = "[Recent Images]\n";
+    for (int i = 1; i <= 100000; ++i)
+        recent += "file" + std::to_string(i) + "=/p/" + std::to_string(i) + ".png\n";
+    const std::string cases[] = {
+        "OutputFormat=" + std::string(10 << 20, 'x') + "\nPixelUnit=cm\n",
+        "PixelUnit=cm\n" + recent,
+    };
+    for (const std::string& text : cases) {
+        WriteText(ProductFile(), text);
+        wxString value;
+        EXPECT_TRUE(ReadProductString("PixelUnit", value));
+        EXPECT_EQ(value, "cm");
+        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty());
+        ASSERT_TRUE(WriteProductString("PrintUnit", "mm"));
+        const std::string written = ReadText(ProductFile());
+        EXPECT_EQ(written.size(), text.size() + std::string("PrintUnit=mm\n").size());
+    }
+}
+
 TEST_F(ConfigScopeTest, AMissingEntryGivesTheDefault) {
     wxString value = "unchanged";
     EXPECT_FALSE(ReadProductString("Missing", value));
