@@ -130,7 +130,7 @@ FileStamp StampOf(const wxString& path) {
 // reading a setting costs a stat, not a parse of the whole file, and an edit by another program is still
 // seen at the next access.
 struct ParsedFile {
-    std::unique_ptr<wxFileConfig> config;
+    std::shared_ptr<wxFileConfig> config;
     wxString localPath;
     FileStamp local;
     FileStamp global;
@@ -141,7 +141,7 @@ ParsedFile& ParsedSlot(ConfigScope scope) {
     return slots.at(scope);
 }
 
-wxFileConfig* ParsedConfig(ConfigScope scope) {
+std::shared_ptr<wxFileConfig> ParsedConfig(ConfigScope scope) {
     if (scope > ScopeProduct)
         return nullptr;
     ParsedFile& slot = ParsedSlot(scope);
@@ -161,7 +161,22 @@ wxFileConfig* ParsedConfig(ConfigScope scope) {
         slot.local = StampOf(localPath);  // the file may have been set aside meanwhile
         slot.global = global;
     }
-    return slot.config.get();
+    return slot.config;
+}
+
+// After a write: the file as written is what the parsed one holds; after a failed write the parsed file is
+// let go, so that the value that could not be written is not read back either. False on failure.
+bool FlushParsed(ConfigScope scope, wxFileConfig& config) {
+    ParsedFile& slot = ParsedSlot(scope);
+    const bool owned = slot.config.get() == &config;
+    if (EnsureSettingsFolder() && config.Flush()) {
+        if (owned)
+            slot.local = StampOf(slot.localPath);
+        return true;
+    }
+    if (owned)
+        slot = ParsedFile{};
+    return false;
 }
 
 // One access to a scope's file. The product's file with a product group is set to that path and installed as
@@ -174,7 +189,7 @@ public:
         const wxString& group = Names().productGroup;
         if (scope == ScopeProduct && !group.empty()) {
             config_->SetPath(group);
-            previousGlobal_ = wxConfigBase::Set(config_);
+            previousGlobal_ = wxConfigBase::Set(config_.get());
             installedGlobal_ = true;
         } else {
             config_->SetPath("/");
@@ -187,26 +202,16 @@ public:
     ScopeAccess(const ScopeAccess&) = delete;
     ScopeAccess& operator=(const ScopeAccess&) = delete;
 
-    wxFileConfig* operator->() const { return config_; }
+    wxFileConfig* operator->() const { return config_.get(); }
     wxFileConfig& operator*() const { return *config_; }
     explicit operator bool() const { return config_ != nullptr; }
 
-    // Writes the file (creating the maker's folder first); false on failure, when the parsed file is let go
-    // so that the value that could not be written is not read back either.
-    bool Commit() {
-        ParsedFile& slot = ParsedSlot(scope_);
-        if (EnsureSettingsFolder() && config_->Flush()) {
-            slot.local = StampOf(slot.localPath);
-            return true;
-        }
-        slot = ParsedFile{};
-        config_ = nullptr;
-        return false;
-    }
+    // Writes the file (creating the maker's folder first); false on failure.
+    bool Commit() { return FlushParsed(scope_, *config_); }
 
 private:
     ConfigScope scope_;
-    wxFileConfig* config_;
+    std::shared_ptr<wxFileConfig> config_;
     wxConfigBase* previousGlobal_ = nullptr;
     bool installedGlobal_ = false;
 };
@@ -272,9 +277,19 @@ std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
     return config;
 }
 
-std::unique_ptr<wxFileConfig> OpenProductConfig() {
+ProductConfig::ProductConfig() : config_(ParsedConfig(ScopeProduct)) {
+    if (config_)
+        config_->SetPath("/");
+}
+
+ProductConfig::~ProductConfig() {
+    if (config_)
+        FlushParsed(ScopeProduct, *config_);
+}
+
+ProductConfig OpenProductConfig() {
     EnsureSettingsFolder();
-    return CreateFileConfig(ScopeFileName(ScopeProduct));
+    return ProductConfig();
 }
 
 bool ReadScopeString(ConfigScope scope, const wxString& key, wxString& out, const wxString& def) {

@@ -60,9 +60,25 @@ bool EnsureSettingsFolder();
 // owns it; deleting it writes the file when something changed (into the maker's folder, which must exist
 // by then).
 std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name);
-// EnsureSettingsFolder, then CreateFileConfig of the product's configuration name (the product group is
-// not applied). Null when there is no product name.
-std::unique_ptr<wxFileConfig> OpenProductConfig();
+// The product's file for a caller that reads or writes several entries at once: the parsed file that every
+// access shares, at the path "/" (the product group is not applied). What was written reaches the disk when
+// the handle goes, or at an explicit Flush. Use it briefly: other accesses set their own path.
+class ProductConfig {
+public:
+    ProductConfig();
+    ~ProductConfig();
+    ProductConfig(const ProductConfig&) = delete;
+    ProductConfig& operator=(const ProductConfig&) = delete;
+
+    wxFileConfig* operator->() const { return config_.get(); }
+    wxFileConfig& operator*() const { return *config_; }
+    explicit operator bool() const { return config_ != nullptr; }
+
+private:
+    std::shared_ptr<wxFileConfig> config_;
+};
+// EnsureSettingsFolder, then the product's file. Empty when there is no product name.
+ProductConfig OpenProductConfig();
 
 // Reads a text entry into out; true when the entry exists. A missing entry (or a file that cannot be
 // read) gives def, except that an empty def leaves out as it is.

@@ -282,8 +282,8 @@ TEST_F(ConfigScopeTest, TheProductGroupHoldsTheProductsKeys) {
 
 TEST_F(ConfigScopeTest, ProductConfigIsWrittenWhenDeleted) {
     {
-        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
-        ASSERT_NE(config, nullptr);
+        const ProductConfig config = OpenProductConfig();
+        ASSERT_TRUE(config);
         config->Write("/Custom presets/corv/Soft/Settings", "a:1");
         config->Write("ViewDetails", true);
     }
@@ -299,11 +299,11 @@ TEST_F(ConfigScopeTest, ProductConfigIsWrittenWhenDeleted) {
 TEST_F(ConfigScopeTest, NumbersRoundTripExactly) {
     const double values[] = {2.5, 0.1, 1.0 / 3.0, -1e-300, 1e300, 300.0};
     {
-        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        const ProductConfig config = OpenProductConfig();
         for (int i = 0; i < 6; ++i)
             config->Write(wxString::Format("Number%d", i), values[i]);
     }
-    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    const ProductConfig config = OpenProductConfig();
     for (int i = 0; i < 6; ++i) {
         double back = 0;
         EXPECT_TRUE(config->Read(wxString::Format("Number%d", i), &back));
@@ -341,7 +341,7 @@ TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
     if (!german.IsActive())
         GTEST_SKIP() << "no German locale installed";
     {
-        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        const ProductConfig config = OpenProductConfig();
         config->Write("Ratio", 2.5);
     }
     ASSERT_TRUE(WriteProductString("Settings", "sharpness:" + FormatNumber(0.33333334, 0, 0, 4)));
@@ -351,7 +351,7 @@ TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
     EXPECT_NE(text.find("Settings=sharpness:0.3333"), std::string::npos) << text;
 
     double ratio = 0;
-    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    const ProductConfig config = OpenProductConfig();
     EXPECT_TRUE(config->Read("Ratio", &ratio));
     EXPECT_EQ(ratio, 2.5);
     EXPECT_GT(ReadLastUpdateCheckTime(), 1000000000);
