@@ -85,21 +85,30 @@ std::vector<SetAsideSettingsFile>& SetAsideFiles() {
     return files;
 }
 
-// Whether the toolkit may read the file: a missing one may be, one it cannot read safely (see config_text.h)
-// may not.
+// Whether the toolkit may read the file: a missing one may be, and a regular one unless its text is unsafe
+// (see config_text.h); anything else, such as a FIFO, which would block, or a device, which never ends, may
+// not. A regular file that cannot be read is left to the toolkit, which reads the defaults then.
 bool IsSafeToRead(const wxString& path) {
+    struct stat info {};
+    if (stat(path.utf8_str(), &info) != 0)
+        return true;
+    if (!S_ISREG(info.st_mode))
+        return false;
     std::string text;
     return !ReadRegularFile(path.utf8_string(), text) || !HasTooDeepConfigGroup(text);
 }
 
 // A local file the toolkit cannot read safely is renamed out of the way (and noted once for the user): the
-// program then goes on with its defaults, and the next write starts a new file.
-void SetAsideIfUnsafe(const wxString& path) {
+// program then goes on with its defaults, and the next write starts a new file. False when the file is unsafe
+// and stays where it is.
+bool SetAsideIfUnsafe(const wxString& path) {
     if (IsSafeToRead(path))
-        return;
+        return true;
     const wxString setAside = path + kSetAsideSuffix;
-    if (wxRenameFile(path, setAside, true))
-        SetAsideFiles().push_back({path, setAside});
+    if (!wxRenameFile(path, setAside, true))
+        return false;
+    SetAsideFiles().push_back({path, setAside});
+    return true;
 }
 
 // What tells a file's state apart: another program's write or our own replaces or changes it.
@@ -265,14 +274,13 @@ std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
     // Explicit absolute file names: the toolkit's own choice would be a dot-file in the home folder, and
     // finding its folders would need a running application object (which wxCONFIG_USE_RELATIVE_PATH,
     // meaningless for absolute names, keeps it from asking for).
-    const wxString localFile = LocalFileOf(name);
-    SetAsideIfUnsafe(localFile);
+    // An unsafe file that cannot be moved is not read, and nothing is written over it.
+    const wxString localFile = SetAsideIfUnsafe(LocalFileOf(name)) ? LocalFileOf(name) : wxString();
     // The global file is not ours to move: one the toolkit cannot read safely is left out.
-    const wxString globalFile = GlobalFileOf(name);
-    const long globalStyle = IsSafeToRead(globalFile) ? wxCONFIG_USE_GLOBAL_FILE : 0;
-    auto config = std::make_unique<SettingsFileConfig>(
-        name, Names().vendor, localFile, globalStyle ? globalFile : wxString(),
-        wxCONFIG_USE_LOCAL_FILE | globalStyle | wxCONFIG_USE_RELATIVE_PATH, wxConvUTF8);
+    const wxString globalFile = IsSafeToRead(GlobalFileOf(name)) ? GlobalFileOf(name) : wxString();
+    const long style = (localFile.empty() ? 0 : wxCONFIG_USE_LOCAL_FILE) |
+                       (globalFile.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE) | wxCONFIG_USE_RELATIVE_PATH;
+    auto config = std::make_unique<SettingsFileConfig>(name, Names().vendor, localFile, globalFile, style, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
 }

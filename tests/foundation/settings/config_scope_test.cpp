@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #include <wx/fileconf.h>
@@ -101,37 +102,57 @@ TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {
     EXPECT_NE(ReadText(ProductFile()).find("OutputFormat=jpg"), std::string::npos);
 }
 
-// A file the toolkit cannot read safely is set aside once, under its name with the suffix, and its scope
-// reads as empty; the next write starts a new file. The other files are left alone.
+// A file the toolkit cannot read safely (groups nested deeper than it can free, a FIFO that would block) is set
+// aside once, under its name with the suffix, and its scope reads as empty; the next write starts a new file.
+// One that cannot be moved is not read at all. The other files are left alone.
 TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
     std::string deep = "[g";
     for (int i = 0; i < 150000; ++i)
         deep += "/g";
     deep += "]\nx=1\n";
+    enum Kind { kDeep, kFifo, kStuck };
     struct Case {
         const char* name;
         bool common;
-        std::string text;
+        Kind kind;
     };
     const Case cases[] = {
-        {"deep product file", false, "Language=de_DE\nBatchWasOpen=1\n" + deep},
-        {"deep Common file", true, "Language=fr_FR\n" + deep},
+        {"deep product file", false, kDeep},
+        {"deep Common file", true, kDeep},
+        {"FIFO as the product file", false, kFifo},
+        {"deep file that cannot be moved", false, kStuck},
     };
+    const std::string text = "Language=de_DE\nBatchWasOpen=1\n" + deep;
     for (const Case& c : cases) {
         std::filesystem::remove_all(VendorFolder());
         const std::filesystem::path file = c.common ? CommonFile() : ProductFile();
-        WriteText(file, c.text);
+        const std::string setAsidePath = file.string() + ".broken";
         WriteText(FileOf("Other"), "kept=1\n");
+        if (c.kind == kFifo)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            WriteText(file, text);
+        if (c.kind == kStuck)
+            WriteText(std::filesystem::path(setAsidePath) / "in the way", "");
+
         EXPECT_EQ(ReadLanguageSetting("en"), "en") << c.name;
         bool batchWasOpen = false;
         EXPECT_FALSE(ReadScopeBool(ScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
         const auto setAside = TakeSetAsideSettingsFiles();
+        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
+        if (c.kind == kStuck) {
+            EXPECT_TRUE(setAside.empty()) << c.name;
+            EXPECT_EQ(ReadText(file), text) << c.name;
+            continue;
+        }
         ASSERT_EQ(setAside.size(), 1u) << c.name;
         EXPECT_EQ(setAside[0].path.utf8_string(), file.string());
-        EXPECT_EQ(setAside[0].setAsidePath.utf8_string(), file.string() + ".broken");
-        EXPECT_EQ(ReadText(file.string() + ".broken"), c.text) << c.name;
+        EXPECT_EQ(setAside[0].setAsidePath.utf8_string(), setAsidePath);
+        if (c.kind == kFifo)
+            EXPECT_TRUE(std::filesystem::is_fifo(setAsidePath)) << c.name;
+        else
+            EXPECT_EQ(ReadText(setAsidePath), text) << c.name;
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
-        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
 
         ASSERT_TRUE(WriteLanguageSetting("it_IT"));
         ASSERT_TRUE(WriteProductString("Language", "it_IT"));
