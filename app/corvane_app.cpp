@@ -33,6 +33,7 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
+#include "foundation/settings/config_scope.h"
 #include "imagefiles/codecs/qor_image_format.h"
 #include "imagefiles/image_format_registry.h"
 
@@ -111,7 +112,26 @@ bool CorvaneApp::OnAppInit() {
         case kCommandOpenExampleImage: QueueCommand(kCommandOpenExampleImage); break;
         default: break;
     }
+    QueueStartupNotices(plan);
     return true;
+}
+
+void CorvaneApp::QueueStartupNotices(const StartupPlan& plan) {
+    std::vector<wxString> notices;
+    for (const SetAsideSettingsFile& file : TakeSetAsideSettingsFiles()) {
+        notices.push_back(
+            wxString::Format(Translate("The settings file '%s' could not be read safely. It has been set "
+                                       "aside as '%s', and the program starts with its default settings."),
+                             file.path, file.setAsidePath));
+    }
+    if (!plan.unopenedFile.empty())
+        notices.push_back(wxString::Format(Translate("Could not open file '%s'."), plan.unopenedFile));
+    if (notices.empty())
+        return;
+    CallAfter([this, notices] {
+        for (const wxString& notice : notices)
+            ShowWarning(notice, m_mainFrame);
+    });
 }
 
 void CorvaneApp::RegisterFormatsAndMethods() {

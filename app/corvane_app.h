@@ -94,6 +94,9 @@ private:
     void EnsureDocManager();
     void AddCommandLineOptions();
     void QueueCommand(int id, const wxString& text = wxString());
+    // What start-up could not do (a settings file set aside, a given file that could not be opened) is told
+    // once the window is shown, from the event loop.
+    void QueueStartupNotices(const StartupPlan& plan);
 
     std::unique_ptr<ovDocManager> m_docManager;
     std::unique_ptr<wxCommandProcessor> m_commandProcessor;

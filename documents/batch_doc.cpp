@@ -1,5 +1,6 @@
 #include "documents/batch_doc.h"
 
+#include <algorithm>
 #include <array>
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -14,6 +15,7 @@
 #include "engine/filter.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
+#include "foundation/settings/config_text.h"
 
 namespace {
 
@@ -22,7 +24,59 @@ constexpr char kBatchExtension[] = "ovb";
 constexpr char kOlderBatchExtension[] = "cvb";
 constexpr std::array<const char*, 3> kFileExistsWords = {"Skip", "Unique Name", "Overwrite"};
 
-wxString ItemGroup(int n) { return wxString::Format("/Items/Item%d", n); }
+wxString ItemName(int n) { return wxString::Format("Item%d", n); }
+wxString ItemGroup(int n) { return "/Items/" + ItemName(n); }
+
+// A line of the batch file longer than this holds a job line beyond the job's bound: the parser gets it cut,
+// and its entry is refused.
+constexpr std::size_t kMaxBatchLineLength = kMaxJobLineLength + 64;
+
+// How a left-out entry is named in the report: its item and the start of its line, on one row.
+wxString DescribeEntry(const wxString& item, const wxString& commandLine) {
+    constexpr std::size_t kShownLength = 200;
+    wxString shown = commandLine.Left(kShownLength);
+    for (std::size_t i = 0; i < shown.length(); ++i) {
+        if (wxUniChar(shown[i]).GetValue() < ' ')
+            shown[i] = ' ';
+    }
+    if (commandLine.length() > kShownLength)
+        shown += "...";
+    return shown.empty() ? item : item + ": " + shown;
+}
+
+// The groups, as "/Items/Item3", that hold a line no batch writes: one the reader cuts, or one holding a NUL
+// (which the parser would take for the end of the file).
+std::vector<wxString> BadLineGroups(const std::string& text) {
+    std::vector<wxString> groups;
+    wxString group;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] == '[') {
+            const std::string_view name = line.substr(first + 1, line.find(']') - first - 1);
+            group = wxString::FromUTF8(name.data(), name.size());
+        } else if (line.size() > kMaxBatchLineLength || line.find('\0') != std::string_view::npos)
+            groups.push_back(group.StartsWith("/") ? group : "/" + group);
+        start = end + 1;
+    }
+    return groups;
+}
+
+// The names of the groups below "/Items", in the file's order.
+std::vector<wxString> ItemGroupNames(wxFileConfig& config) {
+    std::vector<wxString> names;
+    config.SetPath("/Items");
+    wxString name;
+    long cookie = 0;
+    for (bool more = config.GetFirstGroup(name, cookie); more; more = config.GetNextGroup(name, cookie))
+        names.push_back(name);
+    config.SetPath("/");
+    return names;
+}
 
 wxPathFormat ReadPathFormat(const wxFileConfig& config) {
     wxString name;
@@ -197,7 +251,7 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
 
 // ---- Loading ---------------------------------------------------------------------------------------------
 
-FilterDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& removed) {
+FilterDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing) {
     ovDocManager* manager = ovDocManager::Get();
     FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
@@ -208,7 +262,7 @@ FilterDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFor
         wxLogError(
             Translate("Could not open file '%s'.") + " " + Translate("The file has been removed from the batch."),
             doc->GetFilename());
-        removed = true;
+        missing = true;
     }
     if (ok && doc->SetInputFile(doc->GetFilename(), 0))
         return doc;
@@ -234,7 +288,18 @@ void BatchDoc::ReadSettings(wxFileConfig& config) {
 }
 
 bool BatchDoc::LoadBatch(const wxString& path) {
-    wxFileConfig config(wxString(), wxString(), path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    // The text is checked before the toolkit reads it: one header nesting many thousand groups would
+    // overflow the stack as the configuration goes, and a line of megabytes would be parsed in gigabytes.
+    std::string text;
+    if (!ReadRegularFile(path.utf8_string(), text) || HasTooDeepConfigGroup(text)) {
+        m_prompt.ShowWarning(wxString::Format(Translate("Could not open file '%s'."), path));
+        return false;
+    }
+    const std::vector<wxString> badGroups = BadLineGroups(text);
+    text = CutOverlongLines(text, kMaxBatchLineLength);
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    wxMemoryInputStream stream(text.data(), text.size());
+    wxFileConfig config(stream);
     // A batch file's values are taken as written: "$HOME" in a path is part of the path.
     config.SetExpandEnvVars(false);
     double version = 0.0;
@@ -250,23 +315,41 @@ bool BatchDoc::LoadBatch(const wxString& path) {
         return false;
     }
     const wxPathFormat pathFormat = ReadPathFormat(config);
-    // Setting up an entry touches its batch; only a removed entry leaves the loaded batch changed.
-    bool removed = false;
+    // Setting up an entry touches its batch; only an entry left out leaves the loaded batch changed, since
+    // saving it would drop the entry from the file.
+    std::vector<wxString> opened;
+    std::vector<wxString> left;
     int failures = 0;
+    int n = 0;
     wxString commandLine;
-    for (int n = 0; config.HasGroup(ItemGroup(n)) || config.HasEntry(ItemGroup(n)); ++n) {
+    for (; config.HasGroup(ItemGroup(n)) || config.HasEntry(ItemGroup(n)); ++n) {
         if (!config.Read(ItemGroup(n) + "/Cmd", &commandLine))
             break;
-        if (FilterDoc* doc = LoadEntry(commandLine, pathFormat, removed))
+        bool missing = false;
+        const bool bad = std::find(badGroups.begin(), badGroups.end(), ItemGroup(n)) != badGroups.end();
+        if (FilterDoc* doc = bad ? nullptr : LoadEntry(commandLine, pathFormat, missing)) {
             m_entries.Append(doc);
-        else
-            ++failures;
+            opened.push_back(doc->GetFilename());
+            continue;
+        }
+        ++failures;
+        // A missing file has its own logged error; the other entries left out are listed in the report.
+        if (!missing)
+            left.push_back(DescribeEntry(ItemName(n), commandLine));
+    }
+    // Items beyond the numbering (after a gap, or after an item without a line) are not read either.
+    for (const wxString& name : ItemGroupNames(config)) {
+        long index = -1;
+        if (!name.StartsWith("Item") || !name.Mid(4).ToLong(&index) || index >= n || ItemName(index) != name)
+            left.push_back(name);
     }
     if (failures >= 2)
         wxLogError("%s", Translate("There were problems opening the batch."));
     ReadSettings(config);
     SetDocumentSaved(true);
-    Modify(removed);
+    if (!left.empty())
+        m_prompt.ShowOpeningResults(opened, left);
+    Modify(failures > 0 || !left.empty());
     return true;
 }
 

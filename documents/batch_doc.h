@@ -78,8 +78,11 @@ public:
     // Writes the batch file beside the path and puts it in place in one step, so that a failed save
     // leaves the old file as it was.
     bool DoSaveDocument(const wxString& path) override;
-    // Reads a batch file into this (new) batch; false, with a warning, when it cannot be read or is of a
-    // newer format. Entries whose line is bad or whose input is missing or unreadable are dropped.
+    // Reads a batch file into this (new) batch; false, with a warning, when it cannot be read (also when it
+    // nests groups deeper than any batch file) or is of a newer format. Entries whose line is bad or beyond
+    // the job's bounds, whose input is missing or unreadable, and items the numbering does not reach are left
+    // out; the missing inputs are logged, the rest listed in the opening results, and the batch is then
+    // marked changed.
     bool LoadBatch(const wxString& path);
 
     static wxString GetBatchFileWildcard();
@@ -115,9 +118,9 @@ private:
     void AppendEntry(FilterDoc& doc);
     // A document made for an entry and not kept.
     void DropDocument(FilterDoc* doc);
-    // The entry of one "Cmd" line, or null (the document is then dropped). removed is set when the line
+    // The entry of one "Cmd" line, or null (the document is then dropped). missing is set when the line
     // names a missing file.
-    FilterDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& removed);
+    FilterDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing);
     void ReadSettings(wxFileConfig& config);
     void WriteBatch(wxFileConfig& config) const;
     // Lets go of a document: it no longer reaches this batch.

@@ -2,6 +2,7 @@
 // message boxes and file dialog, tests answer them directly.
 #pragma once
 
+#include <vector>
 #include <wx/string.h>
 
 class FilterDoc;
@@ -19,6 +20,9 @@ public:
     virtual wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) = 0;
     // The shared warning box.
     virtual void ShowWarning(const wxString& message) = 0;
+    // After opening a batch some of whose entries could not be read: the files read and the entries left
+    // out, each in the file's order.
+    virtual void ShowOpeningResults(const std::vector<wxString>& opened, const std::vector<wxString>& left) = 0;
 };
 
 // What the batch tells the window that shows it.

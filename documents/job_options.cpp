@@ -206,6 +206,13 @@ int ApplySizeOptions(wxCmdLineParser& parser, FilterDoc& doc) {
     return ApplyResolution(parser, doc);
 }
 
+// Whether a line or settings string is within the bounds of a job (see job_options.h).
+bool IsWithinJobBounds(const wxString& text) {
+    // Characters first: a huge text is refused before it is converted.
+    return text.length() <= kMaxJobLineLength && text.utf8_str().length() <= kMaxJobLineLength &&
+           wxCmdLineParser::ConvertStringToArgs(text).size() <= kMaxJobArguments;
+}
+
 int ApplyMethodOptions(wxCmdLineParser& parser, FilterDoc& doc) {
     wxString value;
     if (parser.Found("m", &value)) {
@@ -214,8 +221,11 @@ int ApplyMethodOptions(wxCmdLineParser& parser, FilterDoc& doc) {
             return kJobUnknownMethod;
         doc.SetMethodByIndex(index);
     }
-    if (parser.Found("s", &value))
+    if (parser.Found("s", &value)) {
+        if (!IsWithinJobBounds(value))
+            return kJobSyntaxError;
         doc.GetMethod()->ParseSettings(value);
+    }
     return kJobOk;
 }
 
@@ -280,6 +290,8 @@ int ApplyJobOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFo
 }
 
 int ApplyCommandLine(const wxString& commandLine, FilterDoc& doc, wxPathFormat pathFormat) {
+    if (!IsWithinJobBounds(commandLine))
+        return kJobSyntaxError;
     wxCmdLineParser parser;
     AddJobOptions(parser);
     parser.SetCmdLine(commandLine);

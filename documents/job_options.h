@@ -6,6 +6,7 @@
 // the interface language, so that a line reads the same on every system that may open the batch.
 #pragma once
 
+#include <cstddef>
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -29,6 +30,12 @@ enum JobOptionResult : int {
     kJobSizeMissing = -65517,
 };
 
+// Far above any line the program writes (a path of at most 4096 bytes, a few sizes and a method's settings):
+// a longer line, or a line or settings string of more arguments, is refused as a syntax error before the
+// parser takes it apart, so that a hostile batch file cannot make it take gigabytes and minutes.
+inline constexpr std::size_t kMaxJobLineLength = 65536;  // UTF-8 bytes
+inline constexpr std::size_t kMaxJobArguments = 256;
+
 // Describes the job options to the parser: the job option table, then the output format, method and
 // method settings options with the registered formats and methods listed in their usage texts.
 void AddJobOptions(wxCmdLineParser& parser);
@@ -38,7 +45,7 @@ void AddJobOptions(wxCmdLineParser& parser);
 // met, so a call that fails part way leaves the document partly set.
 int ApplyJobOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFormat);
 // A parser with AddJobOptions over the text (split as a shell would, honouring double quotes), then
-// ApplyJobOptions.
+// ApplyJobOptions; a line beyond the bounds above is a syntax error.
 int ApplyCommandLine(const wxString& commandLine, FilterDoc& doc, wxPathFormat pathFormat);
 
 // The job line of the document: '-i "/a b/c.jpg" --crop="0.33;0.00;0.50;1.00" --fliphorz

@@ -60,7 +60,7 @@ bool Filter::SaveCustomPreset(const Filter& filter, const ovMethodPreset& preset
     const wxString group = MethodGroup(filter);
     if (group.empty() || !IsAcceptablePresetName(preset.GetName()))
         return false;
-    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    const ProductConfig config = OpenProductConfig();
     if (!config)
         return false;
     return config->Write(group + "/" + preset.GetName() + "/" + kSettingsEntry, preset.ToSettingsString()) &&
@@ -75,7 +75,7 @@ void Filter::DeleteCustomPreset(const Filter& filter, std::uint32_t index) {
     const wxString group = MethodGroup(filter);
     const wxString& name = presets[index]->GetName();
     if (!group.empty() && IsAcceptablePresetName(name)) {
-        if (std::unique_ptr<wxFileConfig> config = OpenProductConfig()) {
+        if (const ProductConfig config = OpenProductConfig()) {
             config->DeleteGroup(group + "/" + name);
             config->Flush();
         }
@@ -85,7 +85,9 @@ void Filter::DeleteCustomPreset(const Filter& filter, std::uint32_t index) {
 
 void Filter::ReadCustomPresets(const Filter& filter) {
     const wxString group = MethodGroup(filter);
-    std::unique_ptr<wxFileConfig> config = group.empty() ? nullptr : OpenProductConfig();
+    if (group.empty())
+        return;
+    const ProductConfig config = OpenProductConfig();
     if (!config || !config->HasGroup(group))
         return;
     config->SetPath(group);

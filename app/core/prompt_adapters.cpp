@@ -5,6 +5,7 @@
 
 #include "app/core/message_boxes.h"
 #include "app/core/prompt.h"
+#include "foundation/i18n/translate.h"
 
 int PromptMessageAdapter::ShowMessage(const wxString& message, long style) {
     return GetPrompt().ShowMessage({message, GetApplicationName(), style, nullptr});
@@ -36,3 +37,14 @@ wxString PromptBatchAdapter::AskSaveFileName(const wxString& title, const wxStri
 }
 
 void PromptBatchAdapter::ShowWarning(const wxString& message) { ::ShowWarning(message, parent_); }
+
+void PromptBatchAdapter::ShowOpeningResults(const std::vector<wxString>& opened, const std::vector<wxString>& left) {
+    ListsReport report;
+    report.caption = Translate("Batch Opening Results");
+    report.firstLabel = Translate("The following files have been added to the batch:");
+    report.first = opened;
+    report.secondLabel = Translate("The following entries of the batch file could not be opened:");
+    report.second = left;
+    report.parent = parent_;
+    GetPrompt().ShowLists(report);
+}

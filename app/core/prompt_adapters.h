@@ -21,6 +21,8 @@ public:
     Answer AskYesNoCancel(const wxString& message, Icon icon) override;
     wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) override;
     void ShowWarning(const wxString& message) override;
+    // The list report of batch additions, captioned for opening.
+    void ShowOpeningResults(const std::vector<wxString>& opened, const std::vector<wxString>& left) override;
 
 private:
     wxWindow* parent_;

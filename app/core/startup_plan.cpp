@@ -75,6 +75,10 @@ StartupPlan PlanStartup(const StartupArguments& arguments) {
             plan.givenFile = file.GetFullPath();
             return plan;
         }
+        if (!rest.front().StartsWith("-")) {
+            plan.unopenedFile = file.GetFullPath();
+            return plan;
+        }
     }
     plan.startMode = ParseStartModeSwitches(rest);
     return plan;
@@ -86,12 +90,14 @@ bool IsBatchFileName(const wxString& path) {
 }
 
 bool ShouldReopenBatch(const StartupPlan& plan, bool batchWasOpen, bool hasRecentBatch) {
-    return plan.givenFile.empty() && batchWasOpen && hasRecentBatch;
+    return plan.givenFile.empty() && plan.unopenedFile.empty() && batchWasOpen && hasRecentBatch;
 }
 
 int ChooseStartupCommand(const StartupPlan& plan, bool batchReopened, bool examplePresent) {
     if (!plan.givenFile.empty())
         return kCommandOpenGivenFile;
+    if (!plan.unopenedFile.empty())
+        return 0;
     if (!batchReopened && examplePresent)
         return kCommandOpenExampleImage;
     return 0;

@@ -23,12 +23,15 @@ struct StartupArguments {
 struct StartupPlan {
     bool showVersion = true;
     wxString givenFile;  // absolute; empty when none was given
+    // Absolute: the one argument that is no switch and names no regular file (missing, a folder, a FIFO or a
+    // device). It is reported as not opened and is never opened for reading.
+    wxString unopenedFile;
     StartMode startMode = StartModeNormal;
 };
 
 // A leading "--noversion" (any case) clears showVersion and is taken off before the rest is read; one
-// remaining argument that names an existing file is the given file; otherwise the start-mode switches
-// are read.
+// remaining argument that names an existing regular file is the given file, one that is no switch but names
+// none the unopened file; otherwise the start-mode switches are read.
 StartupPlan PlanStartup(const StartupArguments& arguments);
 
 // The start mode the switches ask for: "--normal"/"-normal" (or "--nor") wins over "--batch"/"-batch";
@@ -40,12 +43,12 @@ wxString GetStartModeName(int index);
 // A batch file (".ovb", or the older ".cvb") opens as a batch wherever a file is opened.
 bool IsBatchFileName(const wxString& path);
 
-// Whether start-up reopens the most recent batch: only without a given file, with "BatchWasOpen" set and
-// a recent batch to reopen.
+// Whether start-up reopens the most recent batch: only without a given (or unopened) file, with
+// "BatchWasOpen" set and a recent batch to reopen.
 bool ShouldReopenBatch(const StartupPlan& plan, bool batchWasOpen, bool hasRecentBatch);
 
-// The command queued after the window is shown: the given file, else the example image when no batch was
-// reopened and the example is there, else none (0).
+// The command queued after the window is shown: the given file, else none when a file could not be opened,
+// else the example image when no batch was reopened and the example is there, else none (0).
 int ChooseStartupCommand(const StartupPlan& plan, bool batchReopened, bool examplePresent);
 
 // The main window's size from the display's: 80% of each side; below 800 x 640 the window is 800 x 640

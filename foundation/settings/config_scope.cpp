@@ -1,12 +1,17 @@
 #include "foundation/settings/config_scope.h"
 
+#include <array>
 #include <charconv>
 #include <ctime>
+#include <sys/stat.h>
+#include <utility>
 #include <wx/app.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include "foundation/settings/config_text.h"
 
 namespace {
 
@@ -72,20 +77,131 @@ private:
     bool wasEnabled_ = true;
 };
 
-// One open-use-close access to a scope's file. The product's file with a product group is set to that
-// path and installed as the toolkit's global configuration for the duration of the access.
+wxString LocalFileOf(const wxString& name) { return GetSettingsFolder() + "/" + name + ".conf"; }
+wxString GlobalFileOf(const wxString& name) { return "/etc/" + name + ".conf"; }
+
+std::vector<SetAsideSettingsFile>& SetAsideFiles() {
+    static std::vector<SetAsideSettingsFile> files;
+    return files;
+}
+
+// Whether the toolkit may read the file: a missing one may be, and a regular one unless its text is unsafe
+// (see config_text.h); anything else, such as a FIFO, which would block, or a device, which never ends, may
+// not. A regular file that cannot be read is left to the toolkit, which reads the defaults then.
+bool IsSafeToRead(const wxString& path) {
+    struct stat info {};
+    if (stat(path.utf8_str(), &info) != 0)
+        return true;
+    if (!S_ISREG(info.st_mode))
+        return false;
+    std::string text;
+    return !ReadRegularFile(path.utf8_string(), text) || !HasTooDeepConfigGroup(text);
+}
+
+// A local file the toolkit cannot read safely is renamed out of the way (and noted once for the user): the
+// program then goes on with its defaults, and the next write starts a new file. False when the file is unsafe
+// and stays where it is.
+bool SetAsideIfUnsafe(const wxString& path) {
+    if (IsSafeToRead(path))
+        return true;
+    const wxString setAside = path + kSetAsideSuffix;
+    if (!wxRenameFile(path, setAside, true))
+        return false;
+    SetAsideFiles().push_back({path, setAside});
+    return true;
+}
+
+// What tells a file's state apart: another program's write or our own replaces or changes it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const wxString& path) {
+    struct stat info {};
+    if (stat(path.utf8_str(), &info) != 0)
+        return {};
+    constexpr std::int64_t kNsPerSecond = 1000000000;
+    return {true,
+            info.st_dev,
+            info.st_ino,
+            info.st_size,
+            info.st_mtim.tv_sec * kNsPerSecond + info.st_mtim.tv_nsec,
+            info.st_ctim.tv_sec * kNsPerSecond + info.st_ctim.tv_nsec};
+}
+
+// A scope's file parsed once and kept while neither it nor the global file beneath it changes on disk:
+// reading a setting costs a stat, not a parse of the whole file, and an edit by another program is still
+// seen at the next access.
+struct ParsedFile {
+    std::shared_ptr<wxFileConfig> config;
+    wxString localPath;
+    FileStamp local;
+    FileStamp global;
+};
+
+ParsedFile& ParsedSlot(ConfigScope scope) {
+    static std::array<ParsedFile, 3> slots;
+    return slots.at(scope);
+}
+
+std::shared_ptr<wxFileConfig> ParsedConfig(ConfigScope scope) {
+    if (scope > ScopeProduct)
+        return nullptr;
+    ParsedFile& slot = ParsedSlot(scope);
+    const wxString name = ScopeFileName(scope);
+    if (name.empty()) {
+        slot = ParsedFile{};
+        return nullptr;
+    }
+    const wxString localPath = LocalFileOf(name);
+    const FileStamp local = StampOf(localPath);
+    const FileStamp global = StampOf(GlobalFileOf(name));
+    if (!slot.config || slot.localPath != localPath || slot.local != local || slot.global != global) {
+        slot.config = CreateFileConfig(name);
+        // The file is written only by Commit, so a failed write is reported once, not again on deletion.
+        slot.config->DisableAutoSave();
+        slot.localPath = localPath;
+        slot.local = StampOf(localPath);  // the file may have been set aside meanwhile
+        slot.global = global;
+    }
+    return slot.config;
+}
+
+// After a write: the file as written is what the parsed one holds; after a failed write the parsed file is
+// let go, so that the value that could not be written is not read back either. False on failure.
+bool FlushParsed(ConfigScope scope, wxFileConfig& config) {
+    ParsedFile& slot = ParsedSlot(scope);
+    const bool owned = slot.config.get() == &config;
+    if (EnsureSettingsFolder() && config.Flush()) {
+        if (owned)
+            slot.local = StampOf(slot.localPath);
+        return true;
+    }
+    if (owned)
+        slot = ParsedFile{};
+    return false;
+}
+
+// One access to a scope's file. The product's file with a product group is set to that path and installed as
+// the toolkit's global configuration for the duration of the access.
 class ScopeAccess {
 public:
-    explicit ScopeAccess(ConfigScope scope) : config_(CreateFileConfig(ScopeFileName(scope))) {
+    explicit ScopeAccess(ConfigScope scope) : scope_(scope), config_(ParsedConfig(scope)) {
         if (!config_)
             return;
-        // The file is written only by Commit, so a failed write is reported once, not again on deletion.
-        config_->DisableAutoSave();
         const wxString& group = Names().productGroup;
         if (scope == ScopeProduct && !group.empty()) {
             config_->SetPath(group);
             previousGlobal_ = wxConfigBase::Set(config_.get());
             installedGlobal_ = true;
+        } else {
+            config_->SetPath("/");
         }
     }
     ~ScopeAccess() {
@@ -100,10 +216,11 @@ public:
     explicit operator bool() const { return config_ != nullptr; }
 
     // Writes the file (creating the maker's folder first); false on failure.
-    bool Commit() { return EnsureSettingsFolder() && config_->Flush(); }
+    bool Commit() { return FlushParsed(scope_, *config_); }
 
 private:
-    std::unique_ptr<wxFileConfig> config_;
+    ConfigScope scope_;
+    std::shared_ptr<wxFileConfig> config_;
     wxConfigBase* previousGlobal_ = nullptr;
     bool installedGlobal_ = false;
 };
@@ -144,6 +261,8 @@ wxString GetSettingsFolder() {
     return vendor.empty() ? folder : folder + "/" + vendor;
 }
 
+std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles() { return std::exchange(SetAsideFiles(), {}); }
+
 bool EnsureSettingsFolder() {
     const wxString folder = GetSettingsFolder();
     return wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -155,18 +274,30 @@ std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
     // Explicit absolute file names: the toolkit's own choice would be a dot-file in the home folder, and
     // finding its folders would need a running application object (which wxCONFIG_USE_RELATIVE_PATH,
     // meaningless for absolute names, keeps it from asking for).
-    const wxString localFile = GetSettingsFolder() + "/" + name + ".conf";
-    const wxString globalFile = "/etc/" + name + ".conf";
-    auto config = std::make_unique<SettingsFileConfig>(
-        name, Names().vendor, localFile, globalFile,
-        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE | wxCONFIG_USE_RELATIVE_PATH, wxConvUTF8);
+    // An unsafe file that cannot be moved is not read, and nothing is written over it.
+    const wxString localFile = SetAsideIfUnsafe(LocalFileOf(name)) ? LocalFileOf(name) : wxString();
+    // The global file is not ours to move: one the toolkit cannot read safely is left out.
+    const wxString globalFile = IsSafeToRead(GlobalFileOf(name)) ? GlobalFileOf(name) : wxString();
+    const long style = (localFile.empty() ? 0 : wxCONFIG_USE_LOCAL_FILE) |
+                       (globalFile.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE) | wxCONFIG_USE_RELATIVE_PATH;
+    auto config = std::make_unique<SettingsFileConfig>(name, Names().vendor, localFile, globalFile, style, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
 }
 
-std::unique_ptr<wxFileConfig> OpenProductConfig() {
+ProductConfig::ProductConfig() : config_(ParsedConfig(ScopeProduct)) {
+    if (config_)
+        config_->SetPath("/");
+}
+
+ProductConfig::~ProductConfig() {
+    if (config_)
+        FlushParsed(ScopeProduct, *config_);
+}
+
+ProductConfig OpenProductConfig() {
     EnsureSettingsFolder();
-    return CreateFileConfig(ScopeFileName(ScopeProduct));
+    return ProductConfig();
 }
 
 bool ReadScopeString(ConfigScope scope, const wxString& key, wxString& out, const wxString& def) {

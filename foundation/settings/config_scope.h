@@ -1,6 +1,7 @@
 // The preference files of the maker's programs (INI text through wxFileConfig) and the one way they are
-// accessed: every read or write opens its file, acts and closes it again, so that an edit made by another
-// program (or by hand) between two accesses is seen.
+// accessed: a file is parsed once and read from memory while it stays unchanged on disk; an edit made by
+// another program (or by hand) between two accesses is seen, since it changes the file, and every write
+// goes to disk at once.
 //
 // A scope names a file: "Common" is shared by all of the maker's programs, the suite's file by the
 // programs of one suite, and the product's file is the program's own. The files lie in the user's
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <wx/string.h>
 
 class wxFileConfig;
@@ -39,17 +41,44 @@ const SettingsNames& GetSettingsNames();
 // The folder of the maker's files: the configuration folder followed by the vendor's name.
 wxString GetSettingsFolder();
 
+// A local file whose text the toolkit cannot read safely (see config_text.h) is renamed with this suffix
+// before it is opened, and the program goes on with its defaults.
+inline constexpr char kSetAsideSuffix[] = ".broken";
+struct SetAsideSettingsFile {
+    wxString path;
+    wxString setAsidePath;
+};
+// The files set aside since the last call, so that each is reported once.
+std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles();
+
 // Makes the folder of the maker's files when it is missing; false when it cannot be made.
 bool EnsureSettingsFolder();
 
 // A new file configuration of that name over the local and the global file, UTF-8, without
-// environment-variable expansion, writing numbers in the C locale; null for an empty name. The caller
+// environment-variable expansion, writing numbers in the C locale; null for an empty name. An unsafe
+// local file is set aside first, an unsafe global file left out. The caller
 // owns it; deleting it writes the file when something changed (into the maker's folder, which must exist
 // by then).
 std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name);
-// EnsureSettingsFolder, then CreateFileConfig of the product's configuration name (the product group is
-// not applied). Null when there is no product name.
-std::unique_ptr<wxFileConfig> OpenProductConfig();
+// The product's file for a caller that reads or writes several entries at once: the parsed file that every
+// access shares, at the path "/" (the product group is not applied). What was written reaches the disk when
+// the handle goes, or at an explicit Flush. Use it briefly: other accesses set their own path.
+class ProductConfig {
+public:
+    ProductConfig();
+    ~ProductConfig();
+    ProductConfig(const ProductConfig&) = delete;
+    ProductConfig& operator=(const ProductConfig&) = delete;
+
+    wxFileConfig* operator->() const { return config_.get(); }
+    wxFileConfig& operator*() const { return *config_; }
+    explicit operator bool() const { return config_ != nullptr; }
+
+private:
+    std::shared_ptr<wxFileConfig> config_;
+};
+// EnsureSettingsFolder, then the product's file. Empty when there is no product name.
+ProductConfig OpenProductConfig();
 
 // Reads a text entry into out; true when the entry exists. A missing entry (or a file that cannot be
 // read) gives def, except that an empty def leaves out as it is.

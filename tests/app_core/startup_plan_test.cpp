@@ -18,6 +18,7 @@ struct StartupCase {
     bool showVersion;
     const char* givenFile;
     StartMode mode;
+    const char* unopenedFile = "";
 };
 
 class StartupPlanTest : public testing::TestWithParam<StartupCase> {};
@@ -28,6 +29,7 @@ TEST_P(StartupPlanTest, ArgumentsGiveVersionFileAndMode) {
     EXPECT_EQ(plan.showVersion, c.showVersion);
     EXPECT_EQ(plan.givenFile, c.givenFile);
     EXPECT_EQ(plan.startMode, c.mode);
+    EXPECT_EQ(plan.unopenedFile, c.unopenedFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,10 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"None", {}, true, "", StartModeNormal},
         StartupCase{"SingleFile", {"/work/photo.jpg"}, true, "/work/photo.jpg", StartModeNormal},
         StartupCase{"RelativeFileMadeAbsolute", {"sub/photo.png"}, true, "/work/sub/photo.png", StartModeNormal},
-        StartupCase{"MissingFileIsNoFile", {"gone.jpg"}, true, "", StartModeNormal},
+        StartupCase{"MissingFileIsUnopened", {"gone.jpg"}, true, "", StartModeNormal, "/work/gone.jpg"},
         StartupCase{"BatchSwitch", {"--batch"}, true, "", StartModeBatch},
         StartupCase{"ShortBatchSwitch", {"-batch"}, true, "", StartModeBatch},
-        StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", StartModeNormal},
+        StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", StartModeNormal, "/work/batch"},
+        StartupCase{"UnknownSwitchIsNoFile", {"--fast"}, true, "", StartModeNormal},
         StartupCase{"NormalWins", {"--normal", "--batch"}, true, "", StartModeNormal},
         StartupCase{"IgnoredModes", {"--wizard", "--export", "--cmdline"}, true, "", StartModeNormal},
         StartupCase{"UnknownOptionBeforeBatch", {"--fast", "--batch"}, true, "", StartModeBatch},
@@ -53,6 +56,7 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
     const StartupPlan none = Plan({});
     const StartupPlan file = Plan({"/work/photo.jpg"});
     const StartupPlan batchMode = Plan({"--batch"});
+    const StartupPlan unopened = Plan({"/dev/zero"});
     const struct {
         const StartupPlan* plan;
         bool batchWasOpen;
@@ -63,6 +67,7 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
         int command;
     } cases[] = {
         {&file, true, true, false, true, false, kCommandOpenGivenFile},  // a file wins over everything
+        {&unopened, true, true, false, true, false, 0},  // reported instead of opening anything
         {&none, false, true, false, true, false, kCommandOpenExampleImage},
         {&none, false, true, false, false, false, 0},  // example missing
         {&none, true, false, false, true, false, kCommandOpenExampleImage},  // no recent batch

@@ -222,7 +222,7 @@ TEST_F(BatchDocTest, PathFormats) {
     EXPECT_EQ(BatchDoc::GetPathFormatName(wxPATH_UNIX), "unix");
 }
 
-TEST_F(BatchDocTest, AGapEndsTheItems) {
+TEST_F(BatchDocTest, AGapEndsTheItemsAndWhatFollowsIsReported) {
     const wxString image = WriteImage("a.tga", 4, 4);
     const std::string item = "Cmd=" + ItemFor(image) + "\n";
     WriteText("gap.ovb", "Version=1.1\nPathFormat=unix\n[Items/Item0]\n" + item + "[Items/Item1]\n" + item +
@@ -230,6 +230,86 @@ TEST_F(BatchDocTest, AGapEndsTheItems) {
     BatchDoc batch(&listener, prompt);
     ASSERT_TRUE(batch.LoadBatch(Path("gap.ovb")));
     EXPECT_EQ(batch.GetEntryCount(), 2u);
+    ASSERT_EQ(prompt.openingResults.size(), 1u);
+    EXPECT_EQ(prompt.openingResults[0].opened, (std::vector<wxString>{image, image}));
+    EXPECT_EQ(prompt.openingResults[0].left, std::vector<wxString>{"Item3"});
+    EXPECT_TRUE(batch.IsModified());
+}
+
+// Hostile batch files: each is refused with a warning, or loads what it can and lists every entry left out
+// (whatever their number), marking the batch changed. Nothing crashes, and the file stays as it was.
+TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    const std::string good = ItemFor(image);
+    std::string deep = "[g";
+    for (int i = 0; i < 150000; ++i)
+        deep += "/g";
+    deep += "]\nx=1\n";
+    std::string manySettings = " -s \"";
+    for (std::size_t i = 0; i < kMaxJobArguments; ++i)
+        manySettings += "-r 1 ";
+    manySettings += "\"";
+    std::string manyOptions;
+    for (std::size_t i = 0; i < kMaxJobArguments; ++i)
+        manyOptions += " -w 5";
+    const std::string hugeLine = ItemFor(image, "-w 5 -s \"" + std::string(2 << 20, 'r') + "\"");
+    const std::string longPath = "-i \"" + std::string(kMaxJobLineLength, 'p') + "\" -w 5";
+    const std::string root = "Version=1.1\nPathFormat=unix\n";
+    auto items = [&root](const std::vector<std::string>& lines) {
+        std::string text = root;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += "[Items/Item" + std::to_string(i) + "]\nCmd=" + lines[i] + "\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+        std::uint32_t entries;
+        std::vector<std::string> left;  // the start of each row of the report
+    };
+    const Case cases[] = {
+        {"deep group", root + deep, false, 0, {}},
+        {"deep group after the items", items({good}) + deep, false, 0, {}},
+        {"huge line", items({good, hugeLine, good}), true, 2, {"Item1: -i"}},
+        {"huge input path", items({longPath}), true, 0, {"Item0: -i \"ppp"}},
+        {"many settings", items({good + manySettings}), true, 0, {"Item0: -i"}},
+        {"many options", items({good + manyOptions}), true, 0, {"Item0: -i"}},
+        {"bad sizes",
+         items({ItemFor(image, "-w -5"), ItemFor(image, "-w nan"), ItemFor(image, "-h inf"), good}),
+         true,
+         1,
+         {"Item0: -i", "Item1: -i", "Item2: -i"}},
+        {"NUL", items({good + std::string(1, '\0') + " -h 5", good}), true, 1, {"Item0: -i"}},
+        {"item without a line",
+         root + "[Items/Item0]\nCmd=" + good + "\n[Items/Item1]\nx=1\n[Items/Item2]\nCmd=" + good + "\n",
+         true,
+         1,
+         {"Item1", "Item2"}},
+    };
+    for (const Case& c : cases) {
+        prompt.warnings.clear();
+        prompt.openingResults.clear();
+        WriteText("hostile.ovb", c.text);
+        BatchDoc batch(&listener, prompt);
+        EXPECT_EQ(batch.LoadBatch(Path("hostile.ovb")), c.loads) << c.name;
+        EXPECT_EQ(batch.GetEntryCount(), c.entries) << c.name;
+        EXPECT_EQ(ReadText(Path("hostile.ovb")), c.text) << c.name;
+        if (!c.loads) {
+            ASSERT_EQ(prompt.warnings.size(), 1u) << c.name;
+            EXPECT_NE(prompt.warnings[0].find("Could not open file '"), std::string::npos) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(batch.IsModified()) << c.name;
+        ASSERT_EQ(prompt.openingResults.size(), 1u) << c.name;
+        const std::vector<wxString>& left = prompt.openingResults[0].left;
+        ASSERT_EQ(left.size(), c.left.size()) << c.name;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            EXPECT_TRUE(left[i].utf8_string().starts_with(c.left[i])) << c.name << ": " << left[i].Left(40);
+            EXPECT_LE(left[i].length(), 220u) << c.name;
+        }
+        EXPECT_EQ(prompt.openingResults[0].opened.size(), c.entries) << c.name;
+    }
 }
 
 TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
@@ -255,7 +335,8 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
         EXPECT_EQ(log.CountContaining(kProblems), 1u);
     }
     {
-        // Broken lines fail without naming a file; the batch is not changed by them.
+        // Broken lines log no missing file: they are listed in the opening results, and the batch, which
+        // would lose them when saved, is changed.
         const LogRecorder log;
         BatchDoc batch(&listener, prompt);
         ASSERT_TRUE(batch.LoadBatch(
@@ -263,7 +344,10 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
         EXPECT_EQ(batch.GetEntryCount(), 0u);
         EXPECT_EQ(log.CountContaining(kProblems), 1u);
         EXPECT_EQ(log.CountContaining(kRemoved), 0u);
-        EXPECT_FALSE(batch.IsModified());
+        ASSERT_EQ(prompt.openingResults.size(), 1u);
+        EXPECT_EQ(prompt.openingResults[0].left.size(), 3u);
+        EXPECT_EQ(prompt.openingResults[0].left[1], "Item1: -w 5");
+        EXPECT_TRUE(batch.IsModified());
     }
     // Every document dropped by the loads is gone from the manager; the two entries kept stay with it.
     EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);

@@ -16,12 +16,20 @@ public:
     Answer AskYesNoCancel(const wxString& message, Icon icon) override;
     wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) override;
     void ShowWarning(const wxString& message) override { warnings.push_back(message.utf8_string()); }
+    void ShowOpeningResults(const std::vector<wxString>& opened, const std::vector<wxString>& left) override {
+        openingResults.push_back({opened, left});
+    }
 
     std::deque<Answer> answers;  // the answers to the next questions, in order
     wxString fileName;  // what the save dialog returns
     std::vector<std::string> questions;
     std::vector<Icon> icons;
     std::vector<std::string> warnings;
+    struct OpeningResults {
+        std::vector<wxString> opened;
+        std::vector<wxString> left;
+    };
+    std::vector<OpeningResults> openingResults;
 };
 
 class RecordingListener : public BatchListener {

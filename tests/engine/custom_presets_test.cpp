@@ -121,7 +121,7 @@ TEST_F(CustomPresetTest, NamesThatCouldLeaveTheirGroupAreRefused) {
     EXPECT_FALSE(Filter::IsAcceptablePresetName("Benutzerdefiniert"));  // "Custom-made" in German
     SetCurrentLanguage(0);
     EXPECT_EQ(Filter::GetPresets(0).back()->GetName(), "Custom-made");
-    const std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    const ProductConfig config = OpenProductConfig();
     config->SetPath("/Custom presets");
     EXPECT_EQ(config->GetNumberOfGroups(), 1u);  // nothing reached "/Custom presets/x"
     config->SetPath("test");

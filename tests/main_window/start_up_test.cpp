@@ -1,6 +1,8 @@
 // The program started as users start it, each start a process of its own run by ctest (see
-// ORVALE_PROCESS_STEP): with a file named relative to the working folder, with "--noversion" ahead of a
-// start-mode switch, and on a system whose language is German.
+// ORVALE_PROCESS_STEP): with a file named relative to the working folder, with a broken settings file and a
+// FIFO given as the file, with "--noversion" ahead of a start-mode switch, and on a system whose language is
+// German.
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -59,6 +61,28 @@ TEST(GivenFileTest, SecondRunFindsTheAbsolutePathAmongTheRecentImages) {
             stored.push_back(path);
     }
     EXPECT_EQ(stored, std::vector<wxString>{GivenPhoto()});
+}
+
+// A settings file nesting groups far deeper than the toolkit can free (and saying that a batch as deep was
+// open), and a FIFO as the given file: the program starts with its defaults, tells once that the file was set
+// aside and that the FIFO could not be opened, opens nothing and never blocks on the FIFO.
+TEST(BrokenSettingsTest, TheFileIsSetAsideAndTheFifoIsNotOpened) {
+    if (!IsProcessStep("broken-settings"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=broken-settings)";
+    const std::filesystem::path home = std::getenv("ORVALE_TEST_HOME");
+    const std::filesystem::path settings = home / ".config" / "Quorbel" / "Orvale Professional.conf";
+    CorvaneApp& app = wxGetApp();
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK, wxString::FromUTF8(settings.string() + ".broken"));
+    prompt.AnswerMessage(wxOK, wxString::FromUTF8((home / "fifo.png").string()));
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+    PumpEvents();
+    EXPECT_EQ(prompt.Asked().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(settings.string() + ".broken"));
+    EXPECT_FALSE(app.IsBatchMode());
+    EXPECT_EQ(app.GetSelectionCount(), 0u);  // neither the FIFO nor the example image
+    EXPECT_EQ(app.GetRecentBatches().GetCount(), 0u);
 }
 
 // "--noversion --batch": the switch after "--noversion" still counts, and the product title that names the

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #include <wx/fileconf.h>
@@ -99,6 +100,87 @@ TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {
     // A write keeps what the other program wrote.
     ASSERT_TRUE(WriteProductString("PrintUnit", "cm"));
     EXPECT_NE(ReadText(ProductFile()).find("OutputFormat=jpg"), std::string::npos);
+}
+
+// A file the toolkit cannot read safely (groups nested deeper than it can free, a FIFO that would block) is set
+// aside once, under its name with the suffix, and its scope reads as empty; the next write starts a new file.
+// One that cannot be moved is not read at all. The other files are left alone.
+TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
+    std::string deep = "[g";
+    for (int i = 0; i < 150000; ++i)
+        deep += "/g";
+    deep += "]\nx=1\n";
+    enum Kind { kDeep, kFifo, kStuck };
+    struct Case {
+        const char* name;
+        bool common;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"deep product file", false, kDeep},
+        {"deep Common file", true, kDeep},
+        {"FIFO as the product file", false, kFifo},
+        {"deep file that cannot be moved", false, kStuck},
+    };
+    const std::string text = "Language=de_DE\nBatchWasOpen=1\n" + deep;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(VendorFolder());
+        const std::filesystem::path file = c.common ? CommonFile() : ProductFile();
+        const std::string setAsidePath = file.string() + ".broken";
+        WriteText(FileOf("Other"), "kept=1\n");
+        if (c.kind == kFifo)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            WriteText(file, text);
+        if (c.kind == kStuck)
+            WriteText(std::filesystem::path(setAsidePath) / "in the way", "");
+
+        EXPECT_EQ(ReadLanguageSetting("en"), "en") << c.name;
+        bool batchWasOpen = false;
+        EXPECT_FALSE(ReadScopeBool(ScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
+        const auto setAside = TakeSetAsideSettingsFiles();
+        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
+        if (c.kind == kStuck) {
+            EXPECT_TRUE(setAside.empty()) << c.name;
+            EXPECT_EQ(ReadText(file), text) << c.name;
+            continue;
+        }
+        ASSERT_EQ(setAside.size(), 1u) << c.name;
+        EXPECT_EQ(setAside[0].path.utf8_string(), file.string());
+        EXPECT_EQ(setAside[0].setAsidePath.utf8_string(), setAsidePath);
+        if (c.kind == kFifo)
+            EXPECT_TRUE(std::filesystem::is_fifo(setAsidePath)) << c.name;
+        else
+            EXPECT_EQ(ReadText(setAsidePath), text) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+
+        ASSERT_TRUE(WriteLanguageSetting("it_IT"));
+        ASSERT_TRUE(WriteProductString("Language", "it_IT"));
+        EXPECT_EQ(ReadLanguageSetting("en"), "it_IT") << c.name;
+        EXPECT_EQ(ReadText(FileOf("Other")), "kept=1\n");
+    }
+}
+
+// Huge and odd files that the toolkit reads safely are read as they are, and written back unchanged apart
+// from the entry written.
+TEST_F(ConfigScopeTest, LargeFilesAreReadInPlace) {
+    std::string recent = "[Recent Images]\n";
+    for (int i = 1; i <= 100000; ++i)
+        recent += "file" + std::to_string(i) + "=/p/" + std::to_string(i) + ".png\n";
+    const std::string cases[] = {
+        "OutputFormat=" + std::string(10 << 20, 'x') + "\nPixelUnit=cm\n",
+        "PixelUnit=cm\n" + recent,
+    };
+    for (const std::string& text : cases) {
+        WriteText(ProductFile(), text);
+        wxString value;
+        EXPECT_TRUE(ReadProductString("PixelUnit", value));
+        EXPECT_EQ(value, "cm");
+        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty());
+        ASSERT_TRUE(WriteProductString("PrintUnit", "mm"));
+        const std::string written = ReadText(ProductFile());
+        EXPECT_EQ(written.size(), text.size() + std::string("PrintUnit=mm\n").size());
+    }
 }
 
 TEST_F(ConfigScopeTest, AMissingEntryGivesTheDefault) {
@@ -221,8 +303,8 @@ TEST_F(ConfigScopeTest, TheProductGroupHoldsTheProductsKeys) {
 
 TEST_F(ConfigScopeTest, ProductConfigIsWrittenWhenDeleted) {
     {
-        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
-        ASSERT_NE(config, nullptr);
+        const ProductConfig config = OpenProductConfig();
+        ASSERT_TRUE(config);
         config->Write("/Custom presets/corv/Soft/Settings", "a:1");
         config->Write("ViewDetails", true);
     }
@@ -238,11 +320,11 @@ TEST_F(ConfigScopeTest, ProductConfigIsWrittenWhenDeleted) {
 TEST_F(ConfigScopeTest, NumbersRoundTripExactly) {
     const double values[] = {2.5, 0.1, 1.0 / 3.0, -1e-300, 1e300, 300.0};
     {
-        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        const ProductConfig config = OpenProductConfig();
         for (int i = 0; i < 6; ++i)
             config->Write(wxString::Format("Number%d", i), values[i]);
     }
-    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    const ProductConfig config = OpenProductConfig();
     for (int i = 0; i < 6; ++i) {
         double back = 0;
         EXPECT_TRUE(config->Read(wxString::Format("Number%d", i), &back));
@@ -280,7 +362,7 @@ TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
     if (!german.IsActive())
         GTEST_SKIP() << "no German locale installed";
     {
-        std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+        const ProductConfig config = OpenProductConfig();
         config->Write("Ratio", 2.5);
     }
     ASSERT_TRUE(WriteProductString("Settings", "sharpness:" + FormatNumber(0.33333334, 0, 0, 4)));
@@ -290,7 +372,7 @@ TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
     EXPECT_NE(text.find("Settings=sharpness:0.3333"), std::string::npos) << text;
 
     double ratio = 0;
-    std::unique_ptr<wxFileConfig> config = OpenProductConfig();
+    const ProductConfig config = OpenProductConfig();
     EXPECT_TRUE(config->Read("Ratio", &ratio));
     EXPECT_EQ(ratio, 2.5);
     EXPECT_GT(ReadLastUpdateCheckTime(), 1000000000);
