@@ -11,11 +11,8 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_report.h"
-<<<<<<< HEAD
 #include "imagefiles/metadata/metadata.h"
-=======
 #include "imagefiles/read_stop.h"
->>>>>>> t-readers
 
 namespace {
 

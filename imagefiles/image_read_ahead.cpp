@@ -137,15 +137,10 @@ void ImageReadAhead::DecodeRows() {
     // Whole rows of the file go straight into the image.
     const bool wholeRows = static_cast<std::uint32_t>(raster.Width()) == header.GetWidth();
     bool failed = false;
-<<<<<<< HEAD
     // Rows are counted in the image: those of the file above the part are negative. The rows below the part
     // are never read.
     for (int y = -m_partRect.y; y < raster.Height(); ++y) {
-        if (m_stop.load(std::memory_order_relaxed) || (m_keepGoing && !m_keepGoing()) || (y >= 0 && !AwaitRoomFor(y)))
-=======
-    for (int y = 0; y < raster.Height(); ++y) {
-        if (StopRequested() || !AwaitRoomFor(y))
->>>>>>> t-readers
+        if (StopRequested() || (y >= 0 && !AwaitRoomFor(y)))
             break;
         line.SetData(y >= 0 && wholeRows ? raster.Row(y) : m_fileRow->FirstRow());
         if (!m_reader->ReadRow(line)) {
