@@ -58,7 +58,8 @@ public:
     // descriptor and its local colour table. Afterwards Frame() has the image's size and colours.
     GifStatus ReadFirstImageHeader();
     // Decodes the first image's indexes, then checks the blocks after it: a trailer ends the file; a file
-    // without one opens only when its image was decoded whole.
+    // without one opens only when its image was decoded whole, and one of more than kMostGifImages images
+    // not at all.
     GifStatus DecodeFirstImage();
 
     const GifFrame& Frame() const { return *m_frame; }

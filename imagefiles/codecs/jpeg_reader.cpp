@@ -22,7 +22,7 @@ constexpr std::size_t kInputBufferSize = 2048;
 constexpr double kCentimetresPerInch = 2.54;
 // Real progressive files have about ten scans, and encoders that search for the smallest split stay well
 // within a hundred; every scan passes over all the image's coefficients, so a file of thousands of tiny
-// scans would keep the decoder busy for minutes. libjpeg-turbo's own tools stop at the same count.
+// scans would keep the decoder busy for minutes. libjpeg-turbo's tools, told to limit scans, stop here too.
 constexpr int kMostScans = 500;
 
 // EXIF tags of the resolution, and the ResolutionUnit value for centimetres.

@@ -1,9 +1,10 @@
 // The JPEG reader: libjpeg decodes each row straight into the caller's line as it is asked for, so the decoded
 // image is never held whole.
 // One component reads as 8-bit grey, three as 24-bit RGB, four as CMYK (the inverted samples of Adobe files
-// turned back into ink amounts). 8-bit samples only: 2-component and 12-bit files are refused. The header
-// gets the EXIF block (APP1), the ICC profile (APP2) and the resolution from the JFIF density or the EXIF
-// resolution tags; a header-only read stops before any pixel data.
+// turned back into ink amounts). 8-bit samples only: 2-component and 12-bit files are refused, and so are
+// progressive files of more than 500 scans ("Too many scans"). The header gets the EXIF block (APP1), the
+// ICC profile (APP2) and the resolution from the JFIF density or the EXIF resolution tags; a header-only
+// read stops before any pixel data. libjpeg's steps leave at a stop asked for through read_stop.h.
 #pragma once
 
 #include <cstddef>

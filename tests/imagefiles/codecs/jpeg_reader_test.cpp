@@ -7,6 +7,7 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
+#include "tests/imagefiles/codecs/hostile_files.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 
@@ -193,6 +194,8 @@ TEST(JpegReader, SurvivesEveryDamagedFormOfAFile) {
     const auto file = JfifFile(1, 72, 72, ExifSegment({std::pair{72u, 1u}, std::pair{72u, 1u}, 2}));
     OpenEveryDamagedForm(*kJpeg, file);
     OpenEveryDamagedForm(*kJpeg, EncodeWithLibjpeg(9, 9, 3, true, Samples(9, 9, 3)));
+    // The ICC pieces are gathered by the reader's own marker code.
+    OpenEveryDamagedForm(*kJpeg, hostile_files::JpegWithIccMarkers(3));
 }
 
 }  // namespace
