@@ -54,9 +54,9 @@ public:
     std::unique_ptr<Filter> GetCurrentMethod() override;
     FilterDoc* CreateImageDoc();
     // Saves the selected document, as its size request makes it, to a new temporary TIFF file ("ov" and a
-    // unique name) through the save dialog's for-print form, the document's output settings kept. False
-    // without exactly one selected document, and on failure, which is reported and leaves no file; else the
-    // file's path and the main window.
+    // unique name) through the save dialog's for-print form, the document's output settings kept; gives the
+    // file's path and the main window. False without exactly one selected document, or when the save fails:
+    // the failure is reported and no file is left.
     virtual bool ExportToTempTiff(wxString& fileName, wxFrame*& frame);
     // Deletes the document manager and every document it still holds (the main window's close).
     void DeleteDocManager();

@@ -28,7 +28,7 @@ void UseOwnButtonLabels(wxWindow* window);
 // in the window's font, put into format when format is not empty.
 wxString ShortenPath(const wxFileName& path, wxWindow* window, const wxString& format, int maxWidth);
 
-// The parent a message box or question needs to appear in front: while a modal dialog is up, the one shown
+// The parent a message box or question needs to appear in front: while a modal dialog is up, the one made
 // last (unless the given window lies within it), else the given window, else the main window. A box beneath
 // the dialog the user looks at could be neither seen nor answered.
 wxWindow* ParentInFront(wxWindow* given);

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <wx/init.h>
 
+#include <libexif/exif-data.h>
+
+#include "documents/filter_doc.h"
 #include "documents/update_view_hint.h"
 #include "engine/filter_registry.h"
 #include "engine/kernel_filters.h"
@@ -16,6 +19,7 @@
 #include "imagefiles/image_header.h"
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_writer.h"
+#include "imagefiles/metadata/lib_exif.h"
 
 namespace {
 
@@ -36,7 +40,42 @@ void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int val
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+// EXIF whose IFD 0 holds only an Orientation entry.
+std::unique_ptr<qbMetadata> OrientationExif(std::uint16_t orientation) {
+    ExifDataPtr data(exif_data_new());
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, exif_data_get_byte_order(data.get()), orientation);
+    exif_entry_unref(entry);
+    return std::make_unique<qbLibExif>(std::move(data));
+}
+
 }  // namespace
+
+void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t orientation) {
+    constexpr std::uint32_t kWidth = 16;
+    constexpr std::uint32_t kHeight = 8;
+    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
+    ASSERT_TRUE(writer);
+    ImageHeader header;
+    header.Set(kWidth, kHeight, kPixelFormatRGB24, 72, 72);
+    header.SetMetadata(OrientationExif(orientation));
+    ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
+    std::vector<std::uint8_t> row(3 * kWidth, 128);
+    for (std::uint32_t y = 0; y < kHeight; ++y)
+        ASSERT_TRUE(writer->WriteRow(ImageLine(kWidth, kPixelFormatRGB24, row.data())));
+    ASSERT_TRUE(writer->Finish());
+    DeleteImageWriter(writer);
+}
+
+std::uint16_t OrientationOf(const std::filesystem::path& path) {
+    FilterDoc doc;
+    std::uint16_t orientation = 0;
+    if (doc.SetInputFile(wxString::FromUTF8(path.string()), 0) && doc.GetImageInfo().GetMetadata())
+        doc.GetImageInfo().GetMetadata()->GetShort(kExifOrientationTag, orientation);
+    return orientation;
+}
 
 void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
     std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");

@@ -206,6 +206,25 @@ TEST_F(HeadlessSaveTest, ASaveDecodesItsInputOnceWhateverTypesReaderAndWriterUse
 }
 
 // A stop asked for from outside ends the job as Abort does: nothing saved, no part file, the old file kept.
+// The job line's turns and mirrors are the user's too: the saved JPEG's orientation tag no longer turns the
+// pixels again, while a job line that leaves the image as it is keeps the camera's tag.
+TEST_F(HeadlessSaveTest, ATurnOrMirrorOnTheJobLineResetsTheOrientationTag) {
+    WriteJpegWithOrientation(FilePath("rot6.jpg"), 6);
+    const struct {
+        const char* edit;
+        std::uint16_t orientation;
+    } cases[] = {{"", 6}, {"--rotate=90", 1}, {"--fliphorz", 1}, {"--rotate=360", 6}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.edit);
+        HeadlessSaveRequest request;
+        request.output = wxString::FromUTF8(FilePath("out.jpg").string());
+        request.jobLine =
+            "-i \"" + wxString::FromUTF8(FilePath("rot6.jpg").string()) + "\" -w 100% -h 100% " + test.edit;
+        ASSERT_TRUE(RunHeadlessSave(request).saved);
+        EXPECT_EQ(OrientationOf(FilePath("out.jpg")), test.orientation);
+    }
+}
+
 TEST_F(HeadlessSaveTest, AStopFromOutsideAbortsTheJob) {
     std::ofstream(FilePath("out.png")) << "old";
     const std::atomic<bool> stop{true};

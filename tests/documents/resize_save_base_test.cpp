@@ -10,8 +10,6 @@
 #include <unistd.h>
 #include <wx/log.h>
 
-#include <libexif/exif-data.h>
-
 #include "documents/filter_doc.h"
 #include "documents/write_failure_question.h"
 #include "engine/corvane/corvane_method.h"
@@ -25,7 +23,7 @@
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_writer.h"
-#include "imagefiles/metadata/lib_exif.h"
+#include "imagefiles/metadata/metadata.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 
@@ -59,43 +57,6 @@ bool WaitFor(Condition condition) {
     for (int i = 0; i < 20000 && !condition(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
-}
-
-// EXIF whose IFD 0 holds only an Orientation entry.
-std::unique_ptr<qbMetadata> OrientationExif(std::uint16_t orientation) {
-    ExifDataPtr data(exif_data_new());
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, exif_data_get_byte_order(data.get()), orientation);
-    exif_entry_unref(entry);
-    return std::make_unique<qbLibExif>(std::move(data));
-}
-
-// A small grey JPEG carrying the EXIF orientation, as a camera held upright writes it.
-void WriteJpegWithOrientation(const fs::path& path, std::uint16_t orientation) {
-    constexpr std::uint32_t kWidth = 16;
-    constexpr std::uint32_t kHeight = 8;
-    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
-    ASSERT_TRUE(writer);
-    ImageHeader header;
-    header.Set(kWidth, kHeight, kPixelFormatRGB24, 72, 72);
-    header.SetMetadata(OrientationExif(orientation));
-    ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
-    std::vector<std::uint8_t> row(3 * kWidth, 128);
-    for (std::uint32_t y = 0; y < kHeight; ++y)
-        ASSERT_TRUE(writer->WriteRow(ImageLine(kWidth, kPixelFormatRGB24, row.data())));
-    ASSERT_TRUE(writer->Finish());
-    DeleteImageWriter(writer);
-}
-
-// The EXIF orientation a file's header carries; 0 when it has none.
-std::uint16_t OrientationOf(const fs::path& path) {
-    FilterDoc doc;
-    std::uint16_t orientation = 0;
-    if (doc.SetInputFile(wxString::FromUTF8(path.string()), 0) && doc.GetImageInfo().GetMetadata())
-        doc.GetImageInfo().GetMetadata()->GetShort(kExifOrientationTag, orientation);
-    return orientation;
 }
 
 class ResizeSaveBaseTest : public DocumentTest {

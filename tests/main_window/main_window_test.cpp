@@ -146,6 +146,22 @@ TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
     EXPECT_EQ(App().GetSelectedImageDoc()->GetFilename(), Fixture("photo.jpg"));
 }
 
+// A JPEG cut short opens (its lower part grey) and the reader's warning is shown then, not at a later save.
+TEST_F(MainWindowTest, ATruncatedJpegOpensWithItsWarning) {
+    const fs::path cut = folder_->Path() / "cut.jpg";
+    fs::copy_file(folder_->Path() / "photo.jpg", cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(cut) / 3);
+    std::vector<wxString> messages;
+    ScopedDialogHandler handler([&messages](wxDialog* dialog) {
+        if (const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+            messages.push_back(box->GetMessage());
+        return static_cast<int>(wxID_OK);
+    });
+    ASSERT_TRUE(OpenAndWait(Fixture("cut.jpg")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("truncated")) << messages[0];
+}
+
 TEST_F(MainWindowTest, EditItemsFollowTheDocumentAndItsHistory) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     EXPECT_TRUE(EditItemEnabled(CmdRotateRight));
