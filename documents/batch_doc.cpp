@@ -27,8 +27,8 @@ constexpr std::array<const char*, 3> kFileExistsWords = {"Skip", "Unique Name", 
 wxString ItemName(int n) { return wxString::Format("Item%d", n); }
 wxString ItemGroup(int n) { return "/Items/" + ItemName(n); }
 
-// A line of the batch file longer than this holds a job line beyond the job's bound: the parser gets it cut,
-// and its entry is refused.
+// A line of the batch file longer than this holds a job line beyond the job's bound: the parser gets it
+// without its value, and its entry is refused.
 constexpr std::size_t kMaxBatchLineLength = kMaxJobLineLength + 64;
 
 // How a left-out entry is named in the report: its item and the start of its line, on one row.
@@ -44,8 +44,8 @@ wxString DescribeEntry(const wxString& item, const wxString& commandLine) {
     return shown.empty() ? item : item + ": " + shown;
 }
 
-// The groups, as "/Items/Item3", that hold a line no batch writes: one the reader cuts, or one holding a NUL
-// (which the parser would take for the end of the file).
+// The groups, as "/Items/Item3", that hold a line no batch writes: one too long for the reader, or one holding
+// a NUL (which the parser would take for the end of the file).
 std::vector<wxString> BadLineGroups(const std::string& text) {
     std::vector<wxString> groups;
     wxString group;
@@ -296,7 +296,7 @@ bool BatchDoc::LoadBatch(const wxString& path) {
         return false;
     }
     const std::vector<wxString> badGroups = BadLineGroups(text);
-    text = CutOverlongLines(text, kMaxBatchLineLength);
+    text = BlankOverlongValues(text, kMaxBatchLineLength);
     std::replace(text.begin(), text.end(), '\0', ' ');
     wxMemoryInputStream stream(text.data(), text.size());
     wxFileConfig config(stream);

@@ -41,8 +41,8 @@ const SettingsNames& GetSettingsNames();
 // The folder of the maker's files: the configuration folder followed by the vendor's name.
 wxString GetSettingsFolder();
 
-// A local file whose text the toolkit cannot read safely (see config_text.h) is renamed with this suffix
-// before it is opened, and the program goes on with its defaults.
+// A local file the toolkit cannot read safely (groups nested too deep, see config_text.h, or no regular file,
+// such as a FIFO) is renamed with this suffix before it is opened, and the program goes on with its defaults.
 inline constexpr char kSetAsideSuffix[] = ".broken";
 struct SetAsideSettingsFile {
     wxString path;
@@ -55,10 +55,10 @@ std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles();
 bool EnsureSettingsFolder();
 
 // A new file configuration of that name over the local and the global file, UTF-8, without
-// environment-variable expansion, writing numbers in the C locale; null for an empty name. An unsafe
-// local file is set aside first, an unsafe global file left out. The caller
-// owns it; deleting it writes the file when something changed (into the maker's folder, which must exist
-// by then).
+// environment-variable expansion, writing numbers in the C locale; null for an empty name. An unsafe local
+// file is set aside first (or left unread when it cannot be moved), an unsafe global file left out. The
+// caller owns it; deleting it writes the file when something changed (into the maker's folder, which must
+// exist by then).
 std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name);
 // The product's file for a caller that reads or writes several entries at once: the parsed file that every
 // access shares, at the path "/" (the product group is not applied). What was written reaches the disk when

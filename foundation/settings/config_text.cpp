@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The components of the group header of one line ("[a/b]" has two; empty ones count for nothing);
 // 0 for a line that is no header.
 std::size_t GroupDepth(std::string_view line) {
@@ -49,7 +47,11 @@ std::size_t DeepestConfigGroup(std::string_view text) {
 }
 
 bool ReadRegularFile(const std::string& path, std::string& text) {
-    // Non-blocking, so that a FIFO put in a file's place cannot hold the program up before it is recognised.
+    // Only a regular file is opened: opening a device can act on it. Non-blocking, and checked again once
+    // open, so that a FIFO put in the file's place meanwhile cannot hold the program up.
+    struct stat before {};
+    if (stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return false;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
@@ -70,23 +72,18 @@ bool ReadRegularFile(const std::string& path, std::string& text) {
     return ok;
 }
 
-std::string CutOverlongLines(std::string_view text, std::size_t maxLength) {
+std::string BlankOverlongValues(std::string_view text, std::size_t maxLength) {
     std::string result;
-    result.reserve(text.size());
-    bool first = true;
+    result.reserve(std::min(text.size(), std::size_t{1} << 20));
     ForEachLine(text, [&](std::string_view line) {
-        if (!first)
-            result += '\n';
-        first = false;
         if (line.size() > maxLength) {
-            std::size_t cut = maxLength;
-            while (cut > 0 && IsUtf8Continuation(line[cut]))
-                --cut;
-            line = line.substr(0, cut);
+            const std::size_t equals = line.substr(0, maxLength).find('=');
+            if (equals == std::string_view::npos)
+                return;
+            line = line.substr(0, equals + 1);
         }
         result.append(line);
-    });
-    if (!text.empty() && text.back() == '\n')
         result += '\n';
+    });
     return result;
 }

@@ -15,11 +15,10 @@ inline constexpr std::size_t kMaxConfigGroupDepth = 32;
 std::size_t DeepestConfigGroup(std::string_view text);
 inline bool HasTooDeepConfigGroup(std::string_view text) { return DeepestConfigGroup(text) > kMaxConfigGroupDepth; }
 
-// Reads a whole regular file into text; false for anything else (missing, a folder, a FIFO or device,
-// which are never opened for reading, or a read error).
+// Reads a whole regular file into text; false for anything else (missing, a folder, a FIFO or a device, which
+// are never read) and on a read error.
 bool ReadRegularFile(const std::string& path, std::string& text);
 
-// Every line of more than maxLength bytes is cut to maxLength bytes (back to the start of a UTF-8 character),
-// so that the parser never holds a huge value; a cut line keeps more than a reader's own bound when that
-// bound is below maxLength, and is refused there.
-std::string CutOverlongLines(std::string_view text, std::size_t maxLength);
+// Every line of more than maxLength bytes loses its value: it keeps its key and "=" when they lie within the
+// bound, and is left out otherwise. The parser then never holds a huge value, and no value is read cut short.
+std::string BlankOverlongValues(std::string_view text, std::size_t maxLength);

@@ -1,6 +1,6 @@
 // The application's keyed settings: entries of the product's preference file addressed by the index of
-// their key in the application's table of keys. Every read and write is one open-use-close access of the
-// file (see config_scope.h).
+// their key in the application's table of keys. Reads come from the parsed file, writes reach the disk at
+// once (see config_scope.h).
 #pragma once
 
 #include <cstdint>

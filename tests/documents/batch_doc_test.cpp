@@ -271,7 +271,7 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
     const Case cases[] = {
         {"deep group", root + deep, false, 0, {}},
         {"deep group after the items", items({good}) + deep, false, 0, {}},
-        {"huge line", items({good, hugeLine, good}), true, 2, {"Item1: -i"}},
+        {"huge line", items({good, hugeLine, good}), true, 2, {"Item1"}},
         {"huge input path", items({longPath}), true, 0, {"Item0: -i \"ppp"}},
         {"many settings", items({good + manySettings}), true, 0, {"Item0: -i"}},
         {"many options", items({good + manyOptions}), true, 0, {"Item0: -i"}},
@@ -310,6 +310,13 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
         }
         EXPECT_EQ(prompt.openingResults[0].opened.size(), c.entries) << c.name;
     }
+    // A huge setting is read as empty, never cut short.
+    const std::string huge = root + "[Settings]\nOutput Folder=/" + std::string(1 << 20, 'o') + "\nOutput Format=png\n";
+    WriteText("huge setting.ovb", huge);
+    BatchDoc batch(&listener, prompt);
+    ASSERT_TRUE(batch.LoadBatch(Path("huge setting.ovb")));
+    EXPECT_EQ(batch.GetOutputFolder(), "");
+    EXPECT_EQ(batch.GetOutputFormat(), "png");
 }
 
 TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {

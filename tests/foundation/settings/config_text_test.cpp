@@ -30,11 +30,14 @@ TEST(ConfigTextTest, GroupDepthCountsTheComponentsOfHeaders) {
     EXPECT_TRUE(HasTooDeepConfigGroup("x=1\r\n" + Nested(kMaxConfigGroupDepth + 1) + "\r\n"));
 }
 
-TEST(ConfigTextTest, OverlongLinesAreCutAtACharacter) {
-    EXPECT_EQ(CutOverlongLines("ab\ncdefg\nhi\n", 3), "ab\ncde\nhi\n");
-    EXPECT_EQ(CutOverlongLines("abcd", 3), "abc");
-    // "\xC3\xBC" is one character: the cut does not split it.
-    EXPECT_EQ(CutOverlongLines("a\xC3\xBC\xC3\xBC", 4), "a\xC3\xBC");
+TEST(ConfigTextTest, OverlongLinesLoseTheirValues) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a=1\nkey=12345\n[g]\n", "a=1\nkey=\n[g]\n"},
+        {"a=1\r\nkey=12345\r\n", "a=1\r\nkey=\n"},
+        {"a=1\n" + std::string(20, 'k') + "=1\nb=2", "a=1\nb=2\n"},  // no key within the bound
+    };
+    for (const auto& [text, kept] : cases)
+        EXPECT_EQ(BlankOverlongValues(text, 8), kept) << text;
 }
 
 TEST(ConfigTextTest, OnlyRegularFilesAreRead) {
