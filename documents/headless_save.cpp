@@ -61,7 +61,8 @@ void RunSaveJob(FilterDoc& document, const HeadlessSaveRequest& request, Headles
 HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     HeadlessSaveOutcome outcome;
     FilterDoc document;
-    if (ApplyCommandLine(request.jobLine, document, wxPATH_UNIX) < 0)
+    outcome.jobLineResult = ApplyCommandLine(request.jobLine, document, wxPATH_UNIX);
+    if (outcome.jobLineResult < 0)
         return outcome;
     outcome.jobLineAccepted = true;
     const wxFileName output(request.output);
