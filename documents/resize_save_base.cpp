@@ -41,8 +41,8 @@ wxString FormatBytes(std::uint64_t bytes) {
                      : wxString::Format("%.1f %s", value, kUnits[unit]);
 }
 
-// Room for the file's headers and what they carry beside the pixels (a profile, metadata).
-constexpr std::uint64_t kHeaderAllowance = std::uint64_t{1} << 20;
+// Room for the file's headers and its metadata, beside the colour profile counted on its own.
+constexpr std::uint64_t kHeaderAllowance = std::uint64_t{64} << 10;
 
 }  // namespace
 
@@ -99,10 +99,11 @@ bool ResizeSaveBase::OutputFitsOnDisk(const ImageHeader& header) const {
     const std::uint64_t pixelBytes = GetWriter()->GetLargestPixelBytes(header);
     const std::optional<std::uint64_t> free = FreeSpaceBeside(ToStr(PartPath()));
     // A target that is replaced still takes its room until the new file is whole.
-    if (pixelBytes == 0 || !free || pixelBytes + kHeaderAllowance <= *free)
+    const std::uint64_t needed = pixelBytes + header.GetIccSize() + kHeaderAllowance;
+    if (pixelBytes == 0 || !free || needed <= *free)
         return true;
     wxLogError(Translate("The file '%s' may need %s, but only %s is free on its disk."), TargetPath(),
-               FormatBytes(pixelBytes + kHeaderAllowance), FormatBytes(*free));
+               FormatBytes(needed), FormatBytes(*free));
     return false;
 }
 
