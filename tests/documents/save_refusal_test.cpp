@@ -3,13 +3,14 @@
 // written, with a message that says why, and every input stays as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-
+#include <vector>
 #include <wx/log.h>
 
 #include "documents/headless_save.h"
