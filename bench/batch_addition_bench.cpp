@@ -90,7 +90,7 @@ void BM_AddFolderOf20000Files(benchmark::State& state) {
         state.counters["longest_gap_ms"] = std::chrono::duration<double, std::milli>(meter.longest).count();
         state.counters["progress_calls"] = static_cast<double>(meter.calls);
         state.counters["longest_gap_at_call"] = static_cast<double>(meter.longestAt);
-        // Letting go of 20 000 documents searches the toolkit's document list for each: not part of adding.
+        // Letting go of the documents is not part of adding (batch_load_bench times it).
         state.PauseTiming();
         batch.reset();
         manager.reset();

@@ -3,10 +3,11 @@
 //
 //   resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- <job command line>
 //
-// The output format follows the output file's extension; --threads sets how many threads the method computes
-// with (0, the default, lets it choose). Exit status 0 on success; otherwise the job's messages are printed
-// and the status is 1 (2 for a usage error or an output extension that no format writes). SIGINT and SIGTERM
-// abort the job as the save dialog's Abort does, leaving no ".part" file; the status is then 128 plus the
+// An existing output is left alone unless --exists says otherwise (skip is the default), and an output that
+// is the input itself is never written. The output format follows the output file's extension; --threads sets how many
+// threads the method computes with (0, the default, lets it choose). Exit status 0 on success; otherwise the job's
+// messages are printed and the status is 1 (2 for a usage error or an output extension that no format writes). SIGINT
+// and SIGTERM abort the job as the save dialog's Abort does, leaving no ".part" file; the status is then 128 plus the
 // signal's number.
 #include <atomic>
 #include <charconv>
@@ -20,6 +21,7 @@
 #include <wx/log.h>
 
 #include "documents/headless_save.h"
+#include "documents/job_options.h"
 #include "engine/filter_registry.h"
 #include "engine/method_registration.h"
 #include "imagefiles/image_format_registry.h"
@@ -68,10 +70,28 @@ bool ParseThreads(std::string_view text, unsigned& threads) {
     return true;
 }
 
+// Why the job line was refused, from its result code.
+const char* JobLineProblem(int result) {
+    switch (result) {
+        case kJobBadWidth: return "the width (-w) is not a size";
+        case kJobBadHeight: return "the height (-h) is not a size";
+        case kJobBadPrintWidth: return "the print width (-printw) is not a length";
+        case kJobBadPrintHeight: return "the print height (-printh) is not a length";
+        case kJobBadResolution: return "the resolution (-res) is not a resolution";
+        case kJobUnknownMethod: return "no method has the key given with -m";
+        case kJobSizeOverdetermined: return "width, height, print width and print height are all given";
+        case kJobWidthOverdetermined: return "width, print width and resolution are all given";
+        case kJobHeightOverdetermined: return "height, print height and resolution are all given";
+        case kJobSizeMissing: return "no size is given, or only one side without a resolution";
+        default: return "it has an unknown option, lacks a value or lacks the input (-i)";
+    }
+}
+
 bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     const std::map<std::string, FileExistsAction> actions = {
         {"skip", FileExistsSkip}, {"unique", FileExistsUniqueName}, {"overwrite", FileExistsOverwrite}};
     HeadlessSaveRequest& request = options.request;
+    request.existsAction = FileExistsSkip;
     int i = 1;
     for (; i < argc && std::string(argv[i]) != "--"; ++i) {
         const std::string option = argv[i];
@@ -102,6 +122,7 @@ int RunJob(const RunnerOptions& options) {
     }
     HeadlessSaveRequest request = options.request;
     request.stop = &g_stop;
+    const bool skipsExisting = request.existsAction == FileExistsSkip && wxFileName::Exists(request.output);
     const HeadlessSaveOutcome outcome = RunHeadlessSave(request);
     wxLog::FlushActive();
     if (outcome.stopped && !outcome.saved) {
@@ -110,12 +131,14 @@ int RunJob(const RunnerOptions& options) {
         return 128 + g_signal;
     }
     if (!outcome.jobLineAccepted) {
-        std::fprintf(stderr, "resize-job: the job command line was not accepted\n");
+        std::fprintf(stderr, "resize-job: the job command line was not accepted: %s\n",
+                     JobLineProblem(outcome.jobLineResult));
         return 1;
     }
     // A skipped save has no message of its own.
     if (!outcome.saved) {
-        std::fprintf(stderr, "resize-job: nothing was saved to %s\n", options.request.output.utf8_str().data());
+        std::fprintf(stderr, "resize-job: nothing was saved to %s%s\n", options.request.output.utf8_str().data(),
+                     skipsExisting ? " (it exists, and --exists is skip)" : "");
         return 1;
     }
     if (options.printTime)
@@ -130,7 +153,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- "
-                     "<job command line>\n");
+                     "<job command line>\n(an existing output is skipped unless --exists says otherwise)\n");
         return 2;
     }
     wxInitializer toolkit;

@@ -9,22 +9,35 @@ ovDocManager::ovDocManager() : wxDocManager(0, false) {
     m_imageTemplate = new ovDocTemplate(this);  // the manager deletes its templates
 }
 
+ovDocManager::~ovDocManager() {
+    // Each is at the list's head when deleted. The toolkit's own closing would look every document up again
+    // after deleting it, through the whole list.
+    while (!m_docs.empty())
+        delete static_cast<wxDocument*>(m_docs.GetFirst()->GetData());
+}
+
 ovDocManager* ovDocManager::Get() { return dynamic_cast<ovDocManager*>(wxDocManager::GetDocumentManager()); }
 
 FilterDoc* ovDocManager::CreateImageDoc(wxDocument* owner) {
-    // Through the template: the manager's own path asks for a file name matching a template, while an image
-    // document has no file of the template's type. The template registers the document with the manager and
-    // gives it its command processor.
-    auto* doc = dynamic_cast<FilterDoc*>(m_imageTemplate->CreateDocument(wxString(), wxDOC_NEW | wxDOC_SILENT));
-    if (!doc)
-        return nullptr;
+    // Made here rather than through the template: the toolkit would search its whole list for the new
+    // document before adding it, and the manager's own path asks for a file name matching a template. The
+    // document makes its command processor itself.
+    auto* doc = new ResampleJobMain;
+    doc->SetDocumentTemplate(m_imageTemplate);
+    m_held.emplace(doc, m_docs.Append(doc));
     doc->SetFilename(wxString(), false);
     doc->SetOwner(owner);
     return doc;
 }
 
-bool ovDocManager::Holds(const wxDocument* doc) const {
-    return m_docs.IndexOf(const_cast<wxDocument*>(doc)) != wxNOT_FOUND;
+void ovDocManager::Forget(wxDocument* doc) {
+    const auto held = m_held.find(doc);
+    if (held == m_held.end())
+        return;
+    // The toolkit's document destructor then takes the document off the list from its head, at once.
+    m_docs.DeleteNode(held->second);
+    m_docs.Insert(doc);
+    m_held.erase(held);
 }
 
 ovDocTemplate::ovDocTemplate(wxDocManager* manager)

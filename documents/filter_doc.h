@@ -207,6 +207,7 @@ public:
     void SetSizeUnit(int slot, MeasureUnit unit) { m_sizes.SetSizeUnit(slot, unit); }
     bool IsSizeSet(int slot) const { return m_sizes.IsSizeSet(slot); }
     bool IsSlotSet(int slot) const { return m_sizes.IsSlotSet(slot); }
+    int FindPixelRequestOutOfRange() const { return m_sizes.FindPixelRequestOutOfRange(); }
     void ClearSize(int slot) { m_sizes.ClearSize(slot); }
     void ClearWidth() { ClearSize(SlotWidth); }
     void ClearHeight() { ClearSize(SlotHeight); }

@@ -68,9 +68,9 @@ void FilterDoc::GetOutputPixelSize(std::uint32_t& width, std::uint32_t& height) 
     double w = 0.0;
     double h = 0.0;
     ComputeSizesFromPixels(&w, UnitPixels, &h, UnitPixels);
-    // The model keeps both within 1..1000000.
-    width = static_cast<std::uint32_t>(w + 0.5);
-    height = static_cast<std::uint32_t>(h + 0.5);
+    // Clamped before the conversion, whatever the expression gave.
+    width = static_cast<std::uint32_t>(OutputSize::ClampPixels(w) + 0.5);
+    height = static_cast<std::uint32_t>(OutputSize::ClampPixels(h) + 0.5);
 }
 
 void FilterDoc::GetOutputPrintSize(double* width, MeasureUnit widthUnit, double* height, MeasureUnit heightUnit) const {

@@ -66,11 +66,12 @@ HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     {
         // The command line's sizes read the input's header, which for some files is a walk through them.
         const ReadStopScope readStop(stopped);
-        outcome.jobLineAccepted = ApplyCommandLine(request.jobLine, document, wxPATH_UNIX) >= 0;
+        outcome.jobLineResult = ApplyCommandLine(request.jobLine, document, wxPATH_UNIX);
     }
     outcome.stopped = stopped();
-    if (!outcome.jobLineAccepted || outcome.stopped)
+    if (outcome.jobLineResult < 0 || outcome.stopped)
         return outcome;
+    outcome.jobLineAccepted = true;
     const wxFileName output(request.output);
     document.SetOutputFileName(output);
     document.SetOutputFormat(output.GetExt());

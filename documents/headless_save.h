@@ -21,6 +21,7 @@ struct HeadlessSaveRequest {
 
 struct HeadlessSaveOutcome {
     bool jobLineAccepted = false;
+    int jobLineResult = 0;  // the job line's result code (job_options.h), negative when it was refused
     bool saved = false;
     bool stopped = false;  // the stop flag was set before the job ended
     std::int64_t elapsedMs = 0;  // the job's time

@@ -8,14 +8,16 @@ constexpr double kUnsetValue = -1.0;
 
 bool IsVerticalSlot(int slot) { return slot == SlotHeight || slot == SlotPrintHeight || slot == SlotYResolution; }
 
-// Below 1 or not a number gives 1; above the largest size gives the largest.
-double ClampPixels(double value) {
-    if (!(value >= 1.0))
-        return 1.0;
-    return value > OutputSize::kMaxSizeValue ? OutputSize::kMaxSizeValue : value;
-}
+// A value in an invalid unit counts as pixels.
+bool IsPixelUnit(MeasureUnit unit) { return unit == UnitPixels || !IsValidUnit(unit); }
 
 }  // namespace
+
+double OutputSize::ClampPixels(double value) {
+    if (!(value >= 1.0))
+        return 1.0;
+    return value > kMaxSizeValue ? kMaxSizeValue : value;
+}
 
 void OutputSize::SetSize(int slot, double value, MeasureUnit unit) {
     m_values[Index(slot)] = value;
@@ -99,6 +101,15 @@ bool OutputSize::IsRequestComplete() const {
     }
 }
 
+int OutputSize::FindPixelRequestOutOfRange() const {
+    for (const int slot : {SlotWidth, SlotHeight}) {
+        const double value = GetSizeValue(slot);
+        if (IsSizeSet(slot) && IsPixelUnit(GetSizeUnit(slot)) && !(value >= 1.0 && value <= kMaxSizeValue))
+            return slot;
+    }
+    return -1;
+}
+
 double OutputSize::RequestedPixels(int slot, double base) const {
     if (!IsSizeSet(slot))
         return kUnsetValue;
@@ -164,7 +175,7 @@ double OutputSize::Express(const InputSize& input, const ComputedSize& computed,
     if (!IsValidUnit(unit))
         unit = GetDefaultUnit(GetSlotDimensionKind(slot));
     if (IsSizeSet(slot) && GetSizeUnit(slot) == unit)
-        return GetSizeValue(slot);
+        return unit == UnitPixels ? ClampPixels(GetSizeValue(slot)) : GetSizeValue(slot);
 
     const bool vertical = IsVerticalSlot(slot);
     const double pixels = vertical ? computed.height : computed.width;

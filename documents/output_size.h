@@ -46,6 +46,9 @@ public:
     // The largest value any size may reach.
     static constexpr double kMaxSizeValue = 1e6;
 
+    // A pixel count within 1..kMaxSizeValue: below 1 or not a number gives 1, above the largest the largest.
+    static double ClampPixels(double value);
+
     // All slots unset, mode SizeModeFree.
     OutputSize() { ClearSizes(); }
 
@@ -76,10 +79,14 @@ public:
     // Whether the request is complete and consistent: at least one request, the dimensions neither over-
     // nor under-determined, and the requests the mode needs.
     bool IsRequestComplete() const;
+    // The first of width and height requested in pixels outside 1..kMaxSizeValue, or -1. The computation
+    // clamps such a request; a save refuses it rather than write a size that nobody asked for.
+    int FindPixelRequestOutOfRange() const;
 
     ComputedSize Compute(const InputSize& input) const;
     // An output (SlotWidth to SlotPrintHeight) in a unit; an invalid unit means the slot kind's default. A set
-    // slot whose unit is the asked one gives its stored value. A unit of another kind gives 0.
+    // slot whose unit is the asked one gives its stored value, clamped when it is a pixel count. A unit of
+    // another kind gives 0.
     double Express(const InputSize& input, const ComputedSize& computed, int slot, MeasureUnit unit) const;
     // The resolution in a resolution unit (any other unit counts as dpi).
     static double ExpressResolution(const InputSize& input, const ComputedSize& computed, MeasureUnit unit);

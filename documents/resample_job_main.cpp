@@ -1,5 +1,7 @@
 #include "documents/resample_job_main.h"
 
+#include "documents/doc_manager.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(ResampleJobMain, FilterDoc);
 
 namespace {
@@ -12,6 +14,11 @@ void SharePairUnit(FilterDoc& document, int slot, double value, MeasureUnit unit
 }
 
 }  // namespace
+
+ResampleJobMain::~ResampleJobMain() {
+    if (auto* manager = dynamic_cast<ovDocManager*>(GetDocumentManager()))
+        manager->Forget(this);
+}
 
 void ResampleJobMain::SetWidth(double value, MeasureUnit unit) {
     SharePairUnit(*this, SlotWidth, value, unit, SlotHeight);

@@ -10,6 +10,8 @@ class ResampleJobMain : public FilterDoc {
 
 public:
     ResampleJobMain() = default;
+    // Leaves the document manager that made it.
+    ~ResampleJobMain() override;
 
     void SetWidth(double value, MeasureUnit unit) override;
     void SetHeight(double value, MeasureUnit unit) override;

@@ -28,6 +28,20 @@ PixelFormat OutputPixelType(const ImageWriter& writer, PixelFormat input) {
     return IsPaletted(chosen) ? ChooseBestPixelType(writer.GetPixelTypes(), kPixelFormatRGB24) : chosen;
 }
 
+// A byte count in SI units with one decimal ("3.0 TB"); the unit symbols are the same in every language.
+wxString FormatBytes(std::uint64_t bytes) {
+    static constexpr const char* kUnits[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    for (; value >= 1000.0 && unit + 1 < std::size(kUnits); ++unit)
+        value /= 1000.0;
+    return unit == 0 ? wxString::Format("%llu %s", static_cast<unsigned long long>(bytes), kUnits[0])
+                     : wxString::Format("%.1f %s", value, kUnits[unit]);
+}
+
+// Room for the file's headers and its metadata, beside the colour profile counted on its own.
+constexpr std::uint64_t kHeaderAllowance = std::uint64_t{64} << 10;
+
 }  // namespace
 
 wxFileName FindUniqueOutputName(const wxFileName& output) {
@@ -42,17 +56,53 @@ wxString ResizeSaveBase::TargetPath() const { return GetDocument()->GetOutputFil
 
 wxString ResizeSaveBase::PartPath() const { return TargetPath() + kPartFileSuffix; }
 
+bool ResizeSaveBase::IsInput(const wxString& path) const {
+    return IsSameFile(ToStr(path), ToStr(GetDocument()->GetFilename()));
+}
+
 bool ResizeSaveBase::MayStart() {
     FilterDoc& document = *GetDocument();
-    if (!document.OutputFileExists())
-        return true;
-    switch (document.GetFileExistsAction()) {
-        case FileExistsSkip: return false;
-        case FileExistsUniqueName:
+    if (document.OutputFileExists()) {
+        const FileExistsAction action = document.GetFileExistsAction();
+        if (action == FileExistsUniqueName) {
             document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
-            return true;
-        default: return true;
+        } else if (IsInput(TargetPath())) {
+            // Never replaced, whatever the policy: the user's original would be gone for its resized copy.
+            wxLogError(Translate("The output file '%s' is the input file itself; it was left as it is."), TargetPath());
+            return false;
+        } else if (action == FileExistsSkip) {
+            return false;
+        }
     }
+    // A stale part file is removed when the part file is made: the input must never be taken for one.
+    if (IsInput(PartPath())) {
+        wxLogError(Translate("The input file '%s' has the name of the output's temporary file; nothing was written."),
+                   PartPath());
+        return false;
+    }
+    return true;
+}
+
+bool ResizeSaveBase::IsRequestWithinLimits() const {
+    const int slot = GetDocument()->FindPixelRequestOutOfRange();
+    if (slot < 0)
+        return true;
+    wxLogError(Translate("The requested size of %s pixels is outside the range from 1 to %s pixels."),
+               wxString::Format("%.15g", GetDocument()->GetSizeValue(slot)),
+               wxString::Format("%.0f", OutputSize::kMaxSizeValue));
+    return false;
+}
+
+bool ResizeSaveBase::OutputFitsOnDisk(const ImageHeader& header) const {
+    const std::uint64_t pixelBytes = GetWriter()->GetLargestPixelBytes(header);
+    const std::optional<std::uint64_t> free = FreeSpaceBeside(ToStr(PartPath()));
+    // A target that is replaced still takes its room until the new file is whole.
+    const std::uint64_t needed = pixelBytes + header.GetIccSize() + kHeaderAllowance;
+    if (pixelBytes == 0 || !free || needed <= *free)
+        return true;
+    wxLogError(Translate("The file '%s' may need %s, but only %s is free on its disk."), TargetPath(),
+               FormatBytes(needed), FormatBytes(*free));
+    return false;
 }
 
 wxString ResizeSaveBase::OutputFormat() const {
@@ -68,6 +118,8 @@ ResizeSaveBase::~ResizeSaveBase() = default;
 bool ResizeSaveBase::Begin() {
     m_begun = true;
     FilterDoc& document = *GetDocument();
+    if (!IsRequestWithinLimits())
+        return false;
     const Str format = ToStr(OutputFormat());
     SetWriter(ImageFormatRegistry::CreateWriterFor(format.c_str()));
     if (!GetWriter())
@@ -79,6 +131,8 @@ bool ResizeSaveBase::Begin() {
         wxLogError(Translate("Unable to find a suitable codec for format '%s'"), OutputFormat());
         return false;
     }
+    if (!OutputFitsOnDisk(*header))
+        return false;
     if (!HasSourceRect()) {
         const ImageHeader cropped = document.GetCroppedImageInfo();
         SetRects(FloatRect(0, 0, cropped.GetWidth(), cropped.GetHeight()),
@@ -129,7 +183,8 @@ std::unique_ptr<ImageHeader> ResizeSaveBase::MakeOutputHeader(const ImageWriter&
 }
 
 bool ResizeSaveBase::OpenOutput(ImageHeader& header) {
-    StreamPtr stream = CreatePartFile(ToStr(PartPath()));
+    m_partErrors = std::make_shared<PartFileWriteErrors>();
+    StreamPtr stream = CreatePartFile(ToStr(PartPath()), m_partErrors);
     if (!stream) {
         wxLogError(Translate("Unable to create the file '%s'."), PartPath());
         return false;
@@ -170,7 +225,8 @@ bool ResizeSaveBase::FinishOutput() {
 
 void ResizeSaveBase::InstallWriteFailureHandler() {
     // One save runs at a time, so the process-wide handler is this job's while it writes.
-    SetImageWriteFailureHandler([this](const char* text) { return AskWriteRetry(wxString::FromUTF8(text)); });
+    SetImageWriteFailureHandler(
+        [this](const char* text) { return AskWriteRetry(IsDiskFull() ? DiskFullText() : wxString::FromUTF8(text)); });
 }
 
 void ResizeSaveBase::End() {
@@ -194,7 +250,15 @@ void ResizeSaveBase::End() {
     if (Succeeded() && CommitPart())
         return;
     MarkFailed();
+    if (IsDiskFull())
+        wxLogError("%s", DiskFullText());
     RemovePartFile(ToStr(PartPath()));
+}
+
+bool ResizeSaveBase::IsDiskFull() const { return m_partErrors && m_partErrors->outOfSpace; }
+
+wxString ResizeSaveBase::DiskFullText() const {
+    return wxString::Format(Translate("The disk is full: the file '%s' could not be written."), TargetPath());
 }
 
 void ResizeSaveBase::EndReadAhead() {

@@ -11,6 +11,7 @@
 
 #include "documents/image_warnings_to_log.h"
 #include "documents/resize_base.h"
+#include "foundation/base/part_file.h"
 #include "imagefiles/image_read_ahead.h"
 #include "imagefiles/image_report.h"
 #include "imagefiles/image_write_behind.h"
@@ -51,7 +52,9 @@ protected:
     // the input cannot be opened.
     ImageHandle GetSourceImage() override;
     void OnCompleted() override {}
-    // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy.
+    // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy. Refused
+    // with a message, whatever the policy: an output that is the input, and an input that has the part
+    // file's name.
     bool MayStart() override;
     // Logs that the target was not written, so that a short run never passes for a save in silence.
     void OnRunIncomplete() override;
@@ -61,6 +64,15 @@ protected:
     bool FinishOutput() override;
 
 private:
+    // Whether the path names the job's input file, links followed.
+    bool IsInput(const wxString& path) const;
+    // False, with the reason logged, when a size is asked for in pixels outside the sizes the model allows.
+    bool IsRequestWithinLimits() const;
+    // False, with the reason logged, when the file may need more room than its disk has free.
+    bool OutputFitsOnDisk(const ImageHeader& header) const;
+    // A write to the part file found no room.
+    bool IsDiskFull() const;
+    wxString DiskFullText() const;
     // The output format's extension: the document's, else the output file's own.
     wxString OutputFormat() const;
     // The header of the file to write; the document's load type becomes the stored type.
@@ -79,4 +91,5 @@ private:
     std::unique_ptr<ImageWriteBehind> m_writeBehind;
     bool m_begun = false;  // Begin was called: End owes the clean-up
     bool m_partCreated = false;  // the part file is ours to move or remove
+    std::shared_ptr<PartFileWriteErrors> m_partErrors;  // shared with the part file's stream
 };

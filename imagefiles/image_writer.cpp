@@ -82,6 +82,10 @@ bool ImageWriter::Finish() {
     return finished;
 }
 
+std::uint64_t ImageWriter::GetLargestPixelBytes(const ImageHeader& header) const {
+    return header.GetBytesPerRow() * header.GetHeight();
+}
+
 bool ImageWriter::IsLastRow() const { return m_header && m_row + std::uint64_t{1} == m_header->GetHeight(); }
 
 void ImageWriter::ChoosePixelType() {

@@ -31,6 +31,10 @@ public:
     std::uint32_t GetPixelTypeCount() const { return static_cast<std::uint32_t>(GetPixelTypes().size()); }
     // False for formats that cannot hold a side over kMaxSmallFormatSide pixels.
     virtual bool SupportsLargeImages() const { return true; }
+    // The most bytes the image's pixels can take in the file, for a header in a pixel type the format stores:
+    // its rows as they are, unless the codec compresses or pads them. 0 when the format gives no useful bound.
+    // A save compares it with the free space before it starts.
+    virtual std::uint64_t GetLargestPixelBytes(const ImageHeader& header) const;
 
     // Takes over the stream (released when the writer ends or fails) and writes the file's header from a
     // deep copy of header whose pixel type becomes the stored one. True when the file header was written.

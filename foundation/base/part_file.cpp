@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -13,7 +14,8 @@ namespace {
 // A stream over a file descriptor that CreatePartFile opened itself.
 class PartFileStream final : public Stream {
 public:
-    PartFileStream(int fd, Str name) : m_fd(fd), m_name(std::move(name)) {}
+    PartFileStream(int fd, Str name, std::shared_ptr<PartFileWriteErrors> errors)
+        : m_fd(fd), m_name(std::move(name)), m_errors(std::move(errors)) {}
 
     void Release() override { delete this; }
 
@@ -31,6 +33,7 @@ public:
                 continue;
             if (put <= 0) {
                 m_writeFailed = true;
+                NoteError();
                 break;
             }
             written += static_cast<std::size_t>(put);
@@ -53,7 +56,14 @@ public:
 
     Str GetName() override { return m_name; }
 
-    bool Flush() override { return !m_writeFailed && ::fsync(m_fd) == 0; }
+    bool Flush() override {
+        if (m_writeFailed)
+            return false;
+        if (::fsync(m_fd) == 0)
+            return true;
+        NoteError();  // a file system that allocates late finds the disk full only now
+        return false;
+    }
 
 private:
     ~PartFileStream() override { ::close(m_fd); }
@@ -73,8 +83,14 @@ private:
 
     static std::uint64_t Position(off_t offset) { return offset < 0 ? 0 : static_cast<std::uint64_t>(offset); }
 
+    void NoteError() {
+        if (m_errors && (errno == ENOSPC || errno == EDQUOT))
+            m_errors->outOfSpace = true;
+    }
+
     int m_fd;
     Str m_name;
+    std::shared_ptr<PartFileWriteErrors> m_errors;
     bool m_writeFailed = false;
     std::size_t m_unsynced = 0;  // bytes written since the last writeback was started
 };
@@ -97,6 +113,12 @@ void KeepPermissions(const char* targetPath, const char* partPath) {
         ::chmod(partPath, info.st_mode & 07777);
 }
 
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
+}
+
 bool IsRegularFile(const char* path) {
     struct stat info {};
     return ::lstat(path, &info) == 0 && S_ISREG(info.st_mode);
@@ -104,7 +126,7 @@ bool IsRegularFile(const char* path) {
 
 }  // namespace
 
-StreamPtr CreatePartFile(const Str& partPath) {
+StreamPtr CreatePartFile(const Str& partPath, std::shared_ptr<PartFileWriteErrors> errors) {
     const char* path = partPath.c_str();
     // Only a regular file of the part file's own name is taken for a stale one of ours.
     if (IsRegularFile(path))
@@ -112,13 +134,25 @@ StreamPtr CreatePartFile(const Str& partPath) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
-    return StreamPtr(new PartFileStream(fd, partPath));
+    return StreamPtr(new PartFileStream(fd, partPath, std::move(errors)));
+}
+
+bool IsSameFile(const Str& first, const Str& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
+std::optional<std::uint64_t> FreeSpaceBeside(const Str& path) {
+    struct statvfs info {};
+    if (::statvfs(FolderOf(path.c_str()).c_str(), &info) != 0)
+        return std::nullopt;
+    return std::uint64_t{info.f_bavail} * info.f_frsize;
 }
 
 bool SyncFolderOf(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = SyncDescriptor(fd);

@@ -79,6 +79,10 @@ std::vector<std::uint8_t> FilePrelude(const ImageHeader& image, const BmpLayout&
 
 std::span<const PixelFormat> BmpWriter::GetPixelTypes() const { return kStoredTypes; }
 
+std::uint64_t BmpWriter::GetLargestPixelBytes(const ImageHeader& header) const {
+    return (header.GetBytesPerRow() + 3) / 4 * 4 * header.GetHeight();
+}
+
 int BmpWriter::BeginImage() {
     const ImageHeader& image = Header();
     // The info header holds the sides as signed 32-bit values.

@@ -12,6 +12,8 @@ class BmpWriter final : public ImageWriter {
 public:
     bool IsBottomUp() const override { return true; }
     std::span<const PixelFormat> GetPixelTypes() const override;
+    // Each row padded to a multiple of 4 bytes.
+    std::uint64_t GetLargestPixelBytes(const ImageHeader& header) const override;
 
 protected:
     int BeginImage() override;

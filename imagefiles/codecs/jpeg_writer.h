@@ -18,6 +18,8 @@ public:
     ~JpegWriter() override;
 
     std::span<const PixelFormat> GetPixelTypes() const override;
+    // A JPEG file of noise can outgrow its pixels by far; no bound worth checking.
+    std::uint64_t GetLargestPixelBytes(const ImageHeader&) const override { return 0; }
     // JPEG's 16-bit sides hold no more.
     bool SupportsLargeImages() const override { return false; }
 

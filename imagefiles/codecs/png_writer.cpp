@@ -93,6 +93,15 @@ PngWriter::PngWriter() { m_errors.status = &Status(); }
 
 std::span<const PixelFormat> PngWriter::GetPixelTypes() const { return kStoredTypes; }
 
+std::uint64_t PngWriter::GetLargestPixelBytes(const ImageHeader& header) const {
+    // Each row has its filter byte. zlib's bound for any of its settings (deflateBound without its state),
+    // with the stream's header and check value; then the length, type and CRC of every chunk.
+    const std::uint64_t filtered = (header.GetBytesPerRow() + 1) * header.GetHeight();
+    const std::uint64_t deflated = filtered + (filtered + 7) / 8 + (filtered + 63) / 64 + 5 + 6;
+    constexpr std::uint64_t kChunkOverhead = 12;
+    return deflated + (deflated / PngImageDataWriter::kChunkBytes + 1) * kChunkOverhead;
+}
+
 int PngWriter::ReportStepFailure() const {
     if (m_output.failed)
         return ReportTranslated(Status(), kImageReportError, kWriteErrorMessage);

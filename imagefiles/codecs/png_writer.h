@@ -24,6 +24,8 @@ class PngWriter final : public ImageWriter {
 public:
     PngWriter();
     std::span<const PixelFormat> GetPixelTypes() const override;
+    // The filtered rows deflated at their worst (stored, not compressed) and cut into chunks.
+    std::uint64_t GetLargestPixelBytes(const ImageHeader& header) const override;
 
 protected:
     int BeginImage() override;

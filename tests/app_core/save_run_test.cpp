@@ -269,6 +269,26 @@ TEST_F(SaveRunTest, AnEntryWrittenOverAnotherEntrysInputReloadsIt) {
     EXPECT_EQ(reader.GetImageInfo().GetWidth(), 24u);  // entry 2 read the file entry 1 wrote
 }
 
+// A batch whose output is an entry's own input (same folder, same format, overwrite) once replaced every
+// original without a word: that entry fails with the reason in the log, its input stays, the others go on.
+TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
+    FilterDoc& own = *batch->GetEntries().At(1);
+    own.SetOutputFileName(wxFileName(own.GetFilename()));
+    own.SetOutputFormat("tga");
+    const fs::path input = own.GetFilename().utf8_string();
+    const auto before = fs::file_size(input);
+    const auto written = fs::last_write_time(input);
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png"}));
+    EXPECT_EQ(errors.CountContaining("The output file '" + input.string() +
+                                     "' is the input file itself; it was left as it is."),
+              1u);
+    EXPECT_EQ(fs::file_size(input), before);
+    EXPECT_EQ(fs::last_write_time(input), written);
+}
+
 // A prompt whose question is answered while the job-finished event arrives.
 class EventDuringQuestion : public ScriptedPrompt {
 public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
 #include <wx/cmdproc.h>
 
 #include "documents/resample_job_main.h"
@@ -38,6 +39,29 @@ TEST_F(DocManagerTest, MakesRegisteredImageDocuments) {
     EXPECT_FALSE(manager->Holds(second));
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
     first->SetOwner(nullptr);  // the owner goes before the manager
+}
+
+// The manager keeps a record beside the toolkit's list; both must agree whatever order documents go in.
+TEST_F(DocManagerTest, DocumentsDeletedInAnyOrderLeaveTheManagerInStep) {
+    OwnerDocument owner;
+    std::vector<FilterDoc*> docs;
+    for (int i = 0; i < 6; ++i)
+        docs.push_back(manager->CreateImageDoc(&owner));
+    for (const std::size_t gone : {5u, 0u, 3u}) {
+        delete docs[gone];
+        EXPECT_FALSE(manager->Holds(docs[gone]));
+    }
+    const std::vector<wxDocument*> expected = {docs[1], docs[2], docs[4]};
+    const wxVector<wxDocument*> held = manager->GetDocumentsVector();
+    EXPECT_EQ(std::vector<wxDocument*>(held.begin(), held.end()), expected);
+    for (wxDocument* doc : expected)
+        EXPECT_TRUE(manager->Holds(doc));
+    // A document made afterwards comes last, and the manager deletes the rest when it goes.
+    FilterDoc* later = manager->CreateImageDoc(&owner);
+    EXPECT_EQ(manager->GetDocumentsVector().back(), later);
+    for (wxDocument* doc : manager->GetDocumentsVector())
+        static_cast<FilterDoc*>(doc)->SetOwner(nullptr);
+    manager.reset();
 }
 
 TEST_F(DocManagerTest, NeverClosesADocumentToMakeRoom) {

@@ -254,8 +254,9 @@ TEST_F(HeadlessSaveTest, TheRunnerStopsOnSigintAndSigtermLeavingNoPartFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Long enough on one thread that the signal comes while it computes.
-            execl(ORVALE_RESIZE_JOB, ORVALE_RESIZE_JOB, "--threads", "1", "--out", output.c_str(), "--", "-i",
-                  input.c_str(), "-w", "8000", "-h", "6000", "-m", "corvane", static_cast<char*>(nullptr));
+            execl(ORVALE_RESIZE_JOB, ORVALE_RESIZE_JOB, "--threads", "1", "--exists", "overwrite", "--out",
+                  output.c_str(), "--", "-i", input.c_str(), "-w", "8000", "-h", "6000", "-m", "corvane",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

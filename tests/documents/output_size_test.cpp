@@ -121,6 +121,35 @@ TEST(OutputSize, AStoredRequestInTheAskedUnitIsReturnedAsStored) {
     EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPixels), 20);
 }
 
+// A pixel request outside 1..1000000 leaves the model clamped, also where the stored value is returned as it
+// is (a pixel count must fit the integer it becomes), and is found for the save to refuse. A percentage is
+// not a pixel request: its clamp is silent.
+TEST(OutputSize, PixelRequestsOutsideTheLimitsAreClampedAndFound) {
+    struct Case {
+        std::vector<Slot> slots;
+        double width;  // the width in pixels, computed and expressed
+        int outOfRange;
+    };
+    const Case cases[] = {
+        {{{SlotWidth, 4294967300.0, UnitPixels}, {SlotHeight, 5, UnitPixels}}, 1e6, SlotWidth},
+        {{{SlotWidth, 2e6, UnitPixels}}, 1e6, SlotWidth},
+        {{{SlotWidth, 1e300, UnitPixels}}, 1e6, SlotWidth},
+        {{{SlotWidth, 0.4, UnitPixels}}, 1, SlotWidth},
+        {{{SlotWidth, 1e6, UnitPixels}, {SlotHeight, 0, UnitPixels}}, 1e6, SlotHeight},
+        {{{SlotWidth, 1, UnitPixels}, {SlotHeight, 1e6, UnitPixels}}, 1, -1},
+        {{{SlotWidth, 1e9, UnitPercent}}, 1e6, -1},
+        {{{SlotWidth, 1e300, UnitNotSet}}, 1e6, SlotWidth},  // a value without a unit counts as pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slots[0].value);
+        const OutputSize size = Request(c.slots, c.slots.size() == 2 ? SizeModeBoth : SizeModeWidthDrives);
+        const ComputedSize computed = size.Compute(kInput);
+        EXPECT_DOUBLE_EQ(computed.width, c.width);
+        EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPixels), c.width);
+        EXPECT_EQ(size.FindPixelRequestOutOfRange(), c.outOfRange);
+    }
+}
+
 struct CompleteCase {
     const char* name;
     std::vector<Slot> slots;

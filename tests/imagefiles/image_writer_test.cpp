@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/test_image_formats.h"
 
@@ -160,3 +163,50 @@ TEST(ImageWriter, DeleteImageWriterNullsThePointer) {
 }
 
 }  // namespace
+
+// The bound that a save compares with the free space: never below what a writer really writes for the pixels,
+// even of noise, which no codec can compress; and for formats that store their rows as they are, above it by
+// no more than the file's headers. JPEG gives none.
+TEST(ImageWriterLargestPixelBytes, BoundsWhatEachWriterWritesForNoise) {
+    RegisterImageFormats();
+    struct Case {
+        const char* extension;
+        PixelFormat type;
+        bool storedAsIs;
+    };
+    const Case cases[] = {
+        {"tif", kPixelFormatRGB24, true},  {"tif", kPixelFormatGrey8, true},  {"bmp", kPixelFormatRGB24, true},
+        {"bmp", kPixelFormatGrey8, true},  {"tga", kPixelFormatARGB32, true}, {"png", kPixelFormatRGB24, false},
+        {"png", kPixelFormatRGB48, false}, {"png", kPixelFormatGrey8, false},
+    };
+    constexpr std::uint64_t kMostHeaderBytes = 4096;
+    std::mt19937 noise(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + " " + std::to_string(c.type));
+        const std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor(c.extension);
+        ASSERT_NE(writer, nullptr);
+        // In the type the writer stores; odd sizes, so that BMP pads its rows.
+        const PixelFormat stored = ChooseBestPixelType(writer->GetPixelTypes(), c.type);
+        ImageHeader header;
+        header.Set(61, 37, stored, 96, 96);
+        const std::uint64_t bound = writer->GetLargestPixelBytes(header);
+        auto state = std::make_shared<TestStreamState>();
+        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
+        ImageLine line(header.GetWidth(), stored);
+        for (std::uint32_t y = 0; y < header.GetHeight(); ++y) {
+            std::generate_n(line.GetData(), line.GetByteCount(),
+                            [&noise] { return static_cast<std::uint8_t>(noise()); });
+            ASSERT_TRUE(writer->WriteRow(line));
+        }
+        ASSERT_TRUE(writer->Finish());
+        const std::uint64_t written = state->bytes.size();
+        EXPECT_LE(written, bound + kMostHeaderBytes);
+        if (c.storedAsIs) {
+            EXPECT_GE(written, bound);
+        }
+    }
+    ImageHeader header;
+    header.Set(61, 37, kPixelFormatRGB24, 96, 96);
+    EXPECT_EQ(ImageFormatRegistry::CreateWriterFor("jpg")->GetLargestPixelBytes(header), 0u);
+    ImageFormatRegistry::UnregisterAll();
+}
