@@ -1,5 +1,6 @@
 #include "app/method_view.h"
 
+#include <vector>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -106,18 +107,20 @@ ovResizeMethodPanel* ovMethodView::GetPage(int index) const {
 void ovMethodView::ShowModel() {
     if (panel->IsEnabled() != model->IsPanelEnabled())
         panel->Enable(model->IsPanelEnabled());
-    ovChoicebook* chooser = panel->GetChooser();
     const int page = model->GetCurrentPage();
-    const bool pageChanged = chooser->GetSelection() != page;
     bool detailsChanged = false;
     for (int i = 0; i < model->GetPageCount(); ++i) {
         ovResizeMethodPanel* methodPage = GetPage(i);
         detailsChanged = detailsChanged || methodPage->AreDetailsShown() != model->AreDetailsShown();
         methodPage->ShowModel();
     }
-    chooser->ShowPage(page);
-    if (pageChanged || detailsChanged)
+    panel->GetChooser()->ShowPage(page);
+    // A method picked in the chooser is already shown when the model hears of it: the page laid out last
+    // tells whether the chooser's content changed.
+    if (page != laidOutPage || detailsChanged) {
         panel->Relayout();
+        laidOutPage = page;
+    }
 }
 
 void ovMethodView::OnUpdate(wxView*, wxObject* hint) {

@@ -1,0 +1,103 @@
+// The main window's left column (the scrolled panel with the output size and the method settings) and the
+// status bar beneath the preview, in the real program.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/scrolwin.h>
+
+#include "app/corvane_app.h"
+#include "app/main_frame.h"
+#include "app/method_view.h"
+#include "app/resize_method_panel.h"
+#include "support/app_gui/event_pump.h"
+#include "support/app_gui/screenshot.h"
+#include "support/app_gui/toolkit_warnings.h"
+
+namespace {
+
+MainFrame& Frame() { return *wxGetApp().GetMainFrame(); }
+
+ovChoicebook& Chooser() { return *dynamic_cast<ovChoicebook*>(wxWindow::FindWindowById(kMethodChooserId, &Frame())); }
+
+ovResizeMethodPanel& CurrentPage() { return *dynamic_cast<ovResizeMethodPanel*>(Chooser().GetCurrentPage()); }
+
+// The scrolled window the method view sits in.
+wxScrolledWindow& Column() { return *dynamic_cast<wxScrolledWindow*>(Chooser().GetParent()->GetParent()); }
+
+// As the choice tells the chooser when the user picks an entry.
+void PickMethod(const wxString& name) {
+    wxChoice* choice = Chooser().GetChoiceCtrl();
+    const int item = choice->FindString(name);
+    ASSERT_NE(item, wxNOT_FOUND) << name;
+    choice->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(item);
+    choice->GetEventHandler()->ProcessEvent(event);
+    SettleWindow(&Frame());
+}
+
+void Click(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    SettleWindow(&Frame());
+}
+
+// Where the window lies in the column's scrollable area, its rectangle within each enclosing window on the way.
+void ExpectReachable(const wxWindow* window, const wxWindow* column) {
+    for (const wxWindow* inner = window; inner != column; inner = inner->GetParent()) {
+        const wxWindow* outer = inner->GetParent();
+        const wxSize room = outer == column ? column->GetVirtualSize() : outer->GetClientSize();
+        const wxRect rect = inner->GetRect();
+        EXPECT_TRUE(wxRect(room).Contains(rect))
+            << window->GetLabel() << " (" << window->GetClassInfo()->GetClassName() << "): " << inner->GetName()
+            << " at " << rect.y << ".." << rect.GetBottom() << " in " << room.y;
+    }
+}
+
+class LeftPanelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "example.jpg"; }));
+        SettleWindow(&Frame());
+        TakeToolkitWarnings();
+    }
+};
+
+// A kernel method's page with its details shown, then Corvane, whose page is much taller: every control
+// of the new page keeps its natural height and can be scrolled to, and the toolkit has nothing to complain of.
+TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
+    PickMethod("Lanczos");
+    if (!CurrentPage().AreDetailsShown())
+        Click(CurrentPage().GetDetailsButton());
+    ASSERT_TRUE(CurrentPage().AreDetailsShown());
+    PickMethod("Corvane");
+    ASSERT_EQ(Chooser().GetChoiceCtrl()->GetStringSelection(), "Corvane");
+    Column().Scroll(0, 0);
+    SettleWindow(&Frame());
+
+    const ovResizeMethodPanel& page = CurrentPage();
+    int shown = 0;
+    for (const wxWindow* control : page.GetChildren()) {
+        if (!control->IsShown())
+            continue;
+        ++shown;
+        EXPECT_GE(control->GetSize().y, control->GetBestSize().y)
+            << control->GetLabel() << " (" << control->GetClassInfo()->GetClassName() << ")";
+        ExpectReachable(control, &Column());
+    }
+    EXPECT_GT(shown, 20);
+
+    // Scrolled to the end, the page's last row is in sight.
+    Column().Scroll(0, Column().GetVirtualSize().y);
+    SettleWindow(&Frame());
+    const wxRect inSight(Column().GetScreenPosition(), Column().GetClientSize());
+    const wxButton* save = page.GetSaveButton();
+    EXPECT_TRUE(inSight.Contains(wxRect(save->GetScreenPosition(), save->GetSize())));
+    for (const std::string& warning : TakeToolkitWarnings())
+        ADD_FAILURE() << warning;
+    EXPECT_FALSE(SaveScreenshot(&Frame(), "method_page_after_switch").empty());
+}
+
+}  // namespace
