@@ -8,6 +8,7 @@
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
 #include "app/method_view.h"
+#include "app/ov_image_navigator.h"
 #include "app/resize_method_panel.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
@@ -98,6 +99,21 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
     for (const std::string& warning : TakeToolkitWarnings())
         ADD_FAILURE() << warning;
     EXPECT_FALSE(SaveScreenshot(&Frame(), "method_page_after_switch").empty());
+}
+
+// The preview's progress gauge stands in the status bar right under the preview area, wherever the
+// window's size puts that.
+TEST_F(LeftPanelTest, TheGaugeStartsUnderThePreviewArea) {
+    const wxWindow* preview = Frame().GetNavigator()->GetPanel();
+    const wxStatusBar* bar = Frame().GetStatusBar();
+    const wxWindow* gauge = bar->FindWindow("gauge");
+    ASSERT_NE(gauge, nullptr);
+    for (const wxSize size : {Frame().GetSize(), Frame().GetSize() + wxSize(200, 0), Frame().GetSize()}) {
+        Frame().SetSize(size);
+        SettleWindow(&Frame());
+        EXPECT_EQ(bar->ClientToScreen(gauge->GetPosition()).x, preview->GetScreenPosition().x)
+            << "window width " << size.x;
+    }
 }
 
 }  // namespace
