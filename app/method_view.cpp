@@ -43,8 +43,9 @@ FullPanel::FullPanel(ovMethodView* view_, wxWindow* parent)
     wxBoxSizer* heading = CreateLabelledLine(this, Translate("Resize method"), FromDIP(12), FromDIP(4));
     chooser = new ovChoicebook(this, kMethodChooserId);
     chooser->SetInternalBorder(0);
-    chooser->SetToolTip(Translate("Selects the resize method that will be used to resize the image"));
-    chooser->GetChoiceCtrl()->SetToolTip(chooser->GetToolTipText());
+    // On the list alone: Gtk shows a window's tool tip over every child that has none of its own, and the
+    // chooser's children are the method pages.
+    chooser->GetChoiceCtrl()->SetToolTip(Translate("Selects the resize method that will be used to resize the image"));
     Bind(wxEVT_CHOICEBOOK_PAGE_CHANGED, &FullPanel::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &FullPanel::OnButton, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
