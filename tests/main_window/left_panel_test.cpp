@@ -1,16 +1,20 @@
 // The main window's left column (the scrolled panel with the output size and the method settings) and the
 // status bar beneath the preview, in the real program.
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
+#include <wx/slider.h>
 
+#include "app/common_value.h"
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
 #include "app/method_view.h"
 #include "app/ov_image_navigator.h"
 #include "app/resize_method_panel.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/toolkit_warnings.h"
 
@@ -99,6 +103,66 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
     for (const std::string& warning : TakeToolkitWarnings())
         ADD_FAILURE() << warning;
     EXPECT_FALSE(SaveScreenshot(&Frame(), "method_page_after_switch").empty());
+}
+
+// The unit list of the output size that shows the item.
+wxChoice* UnitChoiceShowing(const wxString& item, const wxWindow* window = &Column()) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* choice = wxDynamicCast(child, wxChoice); choice && choice->GetStringSelection() == item)
+            return choice;
+        if (wxChoice* found = UnitChoiceShowing(item, child))
+            return found;
+    }
+    return nullptr;
+}
+
+wxSlider* FirstSlider() {
+    for (int k = 0; k < CurrentPage().GetWidgetCount(); ++k)
+        if (const auto* value = dynamic_cast<const CommonValue*>(CurrentPage().GetWidget(k)))
+            return value->GetSlider();
+    return nullptr;
+}
+
+int ScrolledLines() { return Column().GetViewStart().y; }
+
+// The wheel over a list or slider that the keyboard focus is not on scrolls the left column and leaves the
+// control as it was; with the focus on it, the wheel is the control's.
+TEST_F(LeftPanelTest, TheWheelChangesOnlyTheListOrSliderWithTheFocus) {
+    if (!CurrentPage().AreDetailsShown())
+        Click(CurrentPage().GetDetailsButton());  // makes the column taller than the window
+    struct Control {
+        const char* name;
+        wxWindow* window;
+        std::function<int()> value;
+    };
+    wxChoice* methods = Chooser().GetChoiceCtrl();
+    wxChoice* presets = CurrentPage().GetPresetsChoice();
+    wxChoice* pixelUnits = UnitChoiceShowing("pixels");
+    wxSlider* slider = FirstSlider();
+    ASSERT_TRUE(pixelUnits && slider);
+    // The method list last: another method shows another page.
+    const Control controls[] = {
+        {"preset list", presets, [presets] { return presets->GetSelection(); }},
+        {"unit list", pixelUnits, [pixelUnits] { return pixelUnits->GetSelection(); }},
+        {"slider", slider, [slider] { return slider->GetValue(); }},
+        {"method list", methods, [methods] { return methods->GetSelection(); }},
+    };
+    for (const Control& control : controls) {
+        Column().Scroll(0, 0);
+        ASSERT_TRUE(FocusWindow(CurrentPage().GetDetailsButton()));
+        const int before = control.value();
+        ASSERT_TRUE(TurnWheelOver(control.window, 2));
+        EXPECT_TRUE(PumpUntil([] { return ScrolledLines() > 0; })) << control.name << " kept the wheel";
+        EXPECT_EQ(control.value(), before) << control.name;
+    }
+    for (const Control& control : controls) {
+        Column().Scroll(0, 0);
+        ASSERT_TRUE(FocusWindow(control.window));
+        const int before = control.value();
+        ASSERT_TRUE(TurnWheelOver(control.window, before > 0 ? -1 : 1));  // towards an item there is
+        EXPECT_TRUE(PumpUntil([&control, before] { return control.value() != before; })) << control.name;
+        EXPECT_EQ(ScrolledLines(), 0) << control.name;
+    }
 }
 
 // The preview's progress gauge stands in the status bar right under the preview area, wherever the
