@@ -1,6 +1,5 @@
 #include "app/method_view.h"
 
-#include <vector>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>

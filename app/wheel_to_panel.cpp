@@ -1,5 +1,6 @@
 #include "app/wheel_to_panel.h"
 
+#include <algorithm>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
