@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
+#include <wx/uiaction.h>
 
 #include "app/common_value.h"
 #include "app/corvane_app.h"
@@ -102,6 +103,8 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
     EXPECT_TRUE(inSight.Contains(wxRect(save->GetScreenPosition(), save->GetSize())));
     for (const std::string& warning : TakeToolkitWarnings())
         ADD_FAILURE() << warning;
+    // The pointer on the status bar, where no tool tip covers the page.
+    wxUIActionSimulator().MouseMove(Frame().GetStatusBar()->GetScreenPosition() + wxPoint(4, 4));
     EXPECT_FALSE(SaveScreenshot(&Frame(), "method_page_after_switch").empty());
 }
 
