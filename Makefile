@@ -1,7 +1,7 @@
 # Set-up, build, run and test in one step each. On a fresh Debian machine:
 #   make run    install missing packages, configure, build and start the program
-#   make test   the same set-up, then build and run every test (plus a sanitizer build and a short run of
-#               each fuzz target)
+#   make test   the same set-up, then build and run every test (plus a sanitizer build, the GUI tests under
+#               LeakSanitizer and a short run of each fuzz target)
 #   make fuzz   run each image reader's fuzz target for FUZZ_SECONDS
 #   make test-tsan  build the engine and document tests under ThreadSanitizer and run them (not part of make test)
 #   make install    build and install the program, its resources and desktop entry under PREFIX
@@ -10,6 +10,7 @@ BUILD_DIR   ?= build
 ASAN_DIR    ?= build-asan
 FUZZ_DIR    ?= build-fuzz
 TSAN_DIR    ?= build-tsan
+LSAN_DIR    ?= build-lsan
 BUILD_TYPE  ?= RelWithDebInfo
 PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
@@ -31,7 +32,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-tsan fuzz-build fuzz test-fuzz bench clean
+.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean
 
 all: build
 
@@ -49,7 +50,7 @@ run: configure
 	cmake --build $(BUILD_DIR) --target orvale -j $(JOBS)
 	$(BUILD_DIR)/app/orvale
 
-test: build test-main test-desktop test-asan test-fuzz
+test: build test-main test-desktop test-asan test-gui-leaks test-fuzz
 
 # A German locale (decimal comma) of our own, so that the locale tests run on machines that have none
 # installed; the system's own locales stay reachable beside it.
@@ -77,6 +78,20 @@ test-asan: deps test-locales
 	cd $(ASAN_DIR) && LOCPATH=$(TEST_LOCALES) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The GUI test programs under LeakSanitizer, which the windows' code escapes in the build above. Only those two
+# programs are built; the malloc stacks are unwound in full so that the toolkit's one-time allocations are
+# told apart by name (scripts/lsan-gui-suppressions.txt). The window tests run one process each, as in
+# test-main.
+LSAN_FLAGS := -fsanitize=leak -fno-omit-frame-pointer
+test-gui-leaks: deps test-locales
+	cmake -S . -B $(LSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALE_WERROR=$(WERROR) \
+	    -DORVALE_BUILD_BENCH=OFF "-DCMAKE_C_FLAGS=$(LSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(LSAN_FLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
+	cmake --build $(LSAN_DIR) --target app_tests main_window_tests -j $(JOBS)
+	cd $(LSAN_DIR) && LOCPATH=$(TEST_LOCALES) \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-gui-suppressions.txt:fast_unwind_on_malloc=0 \
+	    $(GUI_WRAPPER) sh -c 'tests/app_tests && ctest --output-on-failure -L "^main_window$$"'
 
 # The layers that run jobs and threads, under ThreadSanitizer: too slow for every run, so kept out of `make test`.
 # The benchmarks stay configured so that the document tests can run the headless job runner as well.
@@ -110,4 +125,4 @@ bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(TSAN_DIR) $(LSAN_DIR)

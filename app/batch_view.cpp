@@ -161,8 +161,10 @@ ovBatchPanel::ovBatchPanel(wxWindow* parent, ovBatchView& view, BatchHost& host)
           [this] { m_view.SelectNone(); },
           [this] { m_host.StopPreview(); },
           [this] {
-              if (BatchDoc* batch = m_view.GetBatch())
-                  batch->UpdateAllViews(&m_view, new ovUpdateViewHint(0xFFFF, 0));
+              if (BatchDoc* batch = m_view.GetBatch()) {
+                  ovUpdateViewHint hint(0xFFFF, 0);
+                  batch->UpdateAllViews(&m_view, &hint);
+              }
               m_host.UpdateTitle();
               UpdateButtons();
           },

@@ -49,10 +49,10 @@ wxMenu* CreateLanguagesMenu() {
         BuildLanguagesMenu(wxWindow::NewControlId(count), 0);
     const LanguagesMenuModel& model = *GetLanguagesMenu();
     auto* menu = new wxMenu();
+    // The toolkit's ids are negative: the checked item is told by its id alone.
     for (const LanguageMenuItem& item : model.items)
-        menu->AppendRadioItem(item.id, item.label);
-    if (model.checkedId >= 0)
-        menu->Check(model.checkedId, true);
+        if (wxMenuItem* added = menu->AppendRadioItem(item.id, item.label); item.id == model.checkedId)
+            added->Check();
     SetLanguagesMenuView(&languagesView);
     RouteCommands(model);
     return menu;

@@ -94,6 +94,11 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     m_navigator->GetCanvas()->SetDropTarget(new FrameDropTarget(this));
     m_navigator->GetNavigationWindow()->SetDropTarget(new FrameDropTarget(this));
     m_navigator->SetProgressGauge(this);
+    // The gauge's field starts where the preview area does, which moves as the left column widens.
+    m_navigator->GetPanel()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_statusBar->SetGaugeStart(m_navigator->GetPanel()->GetPosition().x);
+    });
     SetSuspendablePreview(m_navigator);
     m_timer = std::make_unique<wxTimer>(this, CmdTimer);
     m_timer->Start(300);

@@ -41,11 +41,16 @@ void StatusBar::OnSize(wxSizeEvent& event) {
 void StatusBar::PlaceGauge() {
     if (!gauge_)
         return;
-    if (gaugeStart_ > 0) {
-        const int widths[2] = {gaugeStart_, -1};
-        SetStatusWidths(2, widths);
-    }
     wxRect field;
+    if (gaugeStart_ > 0) {
+        int widths[2] = {gaugeStart_, -1};
+        SetStatusWidths(2, widths);
+        // The bar sets the second field off by a border of its own: the first gives that much back.
+        if (GetFieldRect(1, field) && field.x != gaugeStart_) {
+            widths[0] -= field.x - gaugeStart_;
+            SetStatusWidths(2, widths);
+        }
+    }
     if (!GetFieldRect(1, field))
         return;
     gauge_->SetSize(field.x, field.y + 2, std::max(field.width - 20, 1), std::max(field.height - 4, 1));

@@ -11,6 +11,7 @@
 #include "app/original_view.h"
 #include "app/output_size_view.h"
 #include "app/ov_image_navigator.h"
+#include "app/wheel_to_panel.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
     m_column->SetSizer(outer);
     m_column->SetScrollRate(0, 16);
     m_column->SetMinSize(wxSize(outer->GetMinSize().x + FromDIP(16), -1));
+    PassWheelToScrolledWindow(m_column);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(m_column, 1, wxEXPAND);

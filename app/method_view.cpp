@@ -42,8 +42,9 @@ FullPanel::FullPanel(ovMethodView* view_, wxWindow* parent)
     wxBoxSizer* heading = CreateLabelledLine(this, Translate("Resize method"), FromDIP(12), FromDIP(4));
     chooser = new ovChoicebook(this, kMethodChooserId);
     chooser->SetInternalBorder(0);
-    chooser->SetToolTip(Translate("Selects the resize method that will be used to resize the image"));
-    chooser->GetChoiceCtrl()->SetToolTip(chooser->GetToolTipText());
+    // On the list alone: Gtk shows a window's tool tip over every child that has none of its own, and the
+    // chooser's children are the method pages.
+    chooser->GetChoiceCtrl()->SetToolTip(Translate("Selects the resize method that will be used to resize the image"));
     Bind(wxEVT_CHOICEBOOK_PAGE_CHANGED, &FullPanel::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &FullPanel::OnButton, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -106,18 +107,20 @@ ovResizeMethodPanel* ovMethodView::GetPage(int index) const {
 void ovMethodView::ShowModel() {
     if (panel->IsEnabled() != model->IsPanelEnabled())
         panel->Enable(model->IsPanelEnabled());
-    ovChoicebook* chooser = panel->GetChooser();
     const int page = model->GetCurrentPage();
-    const bool pageChanged = chooser->GetSelection() != page;
     bool detailsChanged = false;
     for (int i = 0; i < model->GetPageCount(); ++i) {
         ovResizeMethodPanel* methodPage = GetPage(i);
         detailsChanged = detailsChanged || methodPage->AreDetailsShown() != model->AreDetailsShown();
         methodPage->ShowModel();
     }
-    chooser->ShowPage(page);
-    if (pageChanged || detailsChanged)
+    panel->GetChooser()->ShowPage(page);
+    // A method picked in the chooser is already shown when the model hears of it: the page laid out last
+    // tells whether the chooser's content changed.
+    if (page != laidOutPage || detailsChanged) {
         panel->Relayout();
+        laidOutPage = page;
+    }
 }
 
 void ovMethodView::OnUpdate(wxView*, wxObject* hint) {

@@ -71,4 +71,6 @@ public:
 private:
     std::unique_ptr<MethodViewModel> model;
     FullPanel* panel;
+    // The page the panel was last laid out for (-1: none shown); -2 before the first layout.
+    int laidOutPage = -2;
 };

@@ -32,6 +32,7 @@
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/tool_tip.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ protected:
     FilterDoc* first = nullptr;
     FilterDoc* second = nullptr;
 };
+
+// Only the method list tells what it selects: the page's own controls, the setting widgets' entries,
+// buttons and sliders among them, show a tool tip of their own or none.
+TEST_F(DocumentPanelsTest, SettingControlsDoNotShowTheMethodListsToolTip) {
+    EXPECT_EQ(ShownToolTip(methodView->GetPanel()->GetChooser()->GetChoiceCtrl()).utf8_string(),
+              Translate("Selects the resize method that will be used to resize the image").utf8_string());
+    const ovResizeMethodPanel& page = CurrentPage();
+    std::vector<const wxWindow*> controls{page.GetPresetsChoice(), page.GetDetailsButton(), page.GetSaveButton()};
+    for (int k = 0; k < page.GetWidgetCount(); ++k) {
+        if (const auto* value = dynamic_cast<const CommonValue*>(page.GetWidget(k))) {
+            controls.insert(controls.end(), {value->GetLabelText(), value->GetSlider(), value->GetMaxText()});
+            for (const wxWindow* part : value->GetEdit()->GetChildren())
+                controls.push_back(part);
+        }
+    }
+    ASSERT_GT(controls.size(), 10u);
+    for (const wxWindow* control : controls)
+        EXPECT_EQ(ShownToolTip(control).utf8_string(), "") << control->GetName() << " " << control->GetLabel();
+}
 
 TEST_F(DocumentPanelsTest, AWidthTypedReachesBothDocuments) {
     first->SetWidth(800, UnitPixels);

@@ -20,6 +20,9 @@ class LanguagesMenuTest : public testing::Test {
 protected:
     void SetUp() override {
         WriteLanguageSetting("en_GB", true);
+        MakeMenuBar();
+    }
+    void MakeMenuBar() {
         frame_ = new wxFrame(nullptr, wxID_ANY, "Languages");
         auto* options = new wxMenu();
         options->AppendSubMenu(CreateLanguagesMenu(), Translate("Languages"));
@@ -29,8 +32,12 @@ protected:
         wxTheApp->SetTopWindow(frame_);
     }
     void TearDown() override {
-        DestroyLanguagesMenu();
+        DestroyMenuBar();
         ResetLanguageChoice();
+        SetCurrentLanguage(runningLanguage_);
+    }
+    void DestroyMenuBar() {
+        DestroyLanguagesMenu();
         wxTheApp->SetTopWindow(nullptr);
         frame_->Destroy();
         PumpEvents();
@@ -48,6 +55,7 @@ protected:
     }
 
     wxFrame* frame_ = nullptr;
+    const int runningLanguage_ = GetCurrentLanguage();
     ScriptedPrompt prompt_;
     ScopedPrompt scoped_{prompt_};
 };
@@ -61,6 +69,17 @@ TEST_F(LanguagesMenuTest, ChoosingALanguageStoresItForTheNextStart) {
     EXPECT_TRUE(IsChecked("de_DE"));
     EXPECT_EQ(ReadLanguageSetting("none"), "de_DE");
     EXPECT_EQ(GetCurrentLanguage(), 0);  // the running program keeps its language
+}
+
+// The program started in a language other than the first of the menu: the menu is made with that
+// language's item ticked.
+TEST_F(LanguagesMenuTest, TicksTheLanguageTheProgramRunsIn) {
+    for (const char* code : {"de_DE", "ja_JP", "ru_RU"}) {
+        DestroyMenuBar();
+        SetCurrentLanguage(FindLanguageIndex(code, false));
+        MakeMenuBar();
+        EXPECT_TRUE(IsChecked(code)) << code;
+    }
 }
 
 TEST_F(LanguagesMenuTest, DeclinedChoiceChecksTheLanguageInUseAgain) {

@@ -64,6 +64,9 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     EXPECT_TRUE(app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen));
     EXPECT_TRUE(batchWasOpen);
     EXPECT_EQ(app.GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
+    // Options > Languages ticks the language the program runs in, the one the first run stored.
+    const int german = GetLanguagesMenu()->items.at(FindLanguageIndex("de_DE", false)).id;
+    EXPECT_TRUE(app.GetMainFrame()->GetMenuBar()->FindItem(german)->IsChecked());
     ASSERT_TRUE(app.IsBatchMode());
     EXPECT_EQ(app.GetCurrentBatch()->GetFilename(), BatchPath());
     EXPECT_EQ(app.GetCurrentBatch()->GetEntryCount(), 1u);

@@ -15,3 +15,6 @@ void TypeKey(int keycode, int modifiers = 0);
 void TypeText(const wxString& text);
 // A left click at a point of the window (window coordinates).
 void ClickAt(wxWindow* window, int x, int y);
+// Turns the mouse wheel over the middle of the window, as the X server reports a real wheel: steps
+// downwards (negative: upwards). False when the server's test extension is missing.
+bool TurnWheelOver(wxWindow* window, int steps);

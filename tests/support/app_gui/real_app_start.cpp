@@ -15,6 +15,7 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/assert_failure.h"
 #include "support/app_gui/dialog_guard.h"
+#include "support/app_gui/toolkit_warnings.h"
 
 // The program's own entry (wxIMPLEMENT_APP) is not linked into test programs; this is the accessor it would
 // define.
@@ -67,6 +68,8 @@ int RunTestsInRealApplication(int argc, char** argv) {
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
     int argumentCount = static_cast<int>(words.size());
+    // Before the toolkit starts: GLib takes one writer per process.
+    CatchToolkitWarnings();
     wxApp::SetInstance(new CorvaneApp());
     if (!wxEntryStart(argumentCount, arguments.data())) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");

@@ -46,11 +46,16 @@ int RecordWarning(int level, const GLogField* fields, size_t count, void* data) 
 }  // namespace
 
 bool CatchToolkitWarnings() {
+    // GLib aborts when a writer is set twice.
+    static bool installed = false;
+    if (installed)
+        return true;
     const auto setWriter = reinterpret_cast<SetWriter>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
     defaultWriter = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
     if (!setWriter || !defaultWriter)
         return false;
     setWriter(RecordWarning, nullptr, nullptr);
+    installed = true;
     return true;
 }
 

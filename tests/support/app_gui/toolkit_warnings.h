@@ -6,7 +6,8 @@
 #include <vector>
 
 // Installs the catcher for the whole program, before the toolkit starts (GLib takes one writer per
-// process). Every message still reaches the standard error stream. False when GLib is not there.
+// process; a second call changes nothing). Every message still reaches the standard error stream. False
+// when GLib is not there.
 bool CatchToolkitWarnings();
 // The warnings, criticals and errors written since the last call, each as "domain: message".
 std::vector<std::string> TakeToolkitWarnings();
