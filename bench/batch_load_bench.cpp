@@ -29,6 +29,7 @@ public:
     Answer AskYesNoCancel(const wxString&, Icon) override { return kCancel; }
     wxString AskSaveFileName(const wxString&, const wxString&, const wxString&) override { return wxString(); }
     void ShowWarning(const wxString&) override {}
+    void ShowOpeningResults(const std::vector<wxString>&, const std::vector<wxString>&) override {}
 };
 
 // A 2 x 2 grey TGA.
