@@ -87,10 +87,13 @@ std::vector<SetAsideSettingsFile>& SetAsideFiles() {
 
 // Whether the toolkit may read the file: a missing one may be, and a regular one unless its text is unsafe
 // (see config_text.h); anything else, such as a FIFO, which would block, or a device, which never ends, may
-// not. A regular file that cannot be read is left to the toolkit, which reads the defaults then.
+// not. A regular file that cannot be read, or a folder, is left to the toolkit, which reads the defaults then.
 bool IsSafeToRead(const wxString& path) {
     struct stat info {};
     if (stat(path.utf8_str(), &info) != 0)
+        return true;
+    // A folder in the file's place reads as no file and fails every write, which the user is told of.
+    if (S_ISDIR(info.st_mode))
         return true;
     if (!S_ISREG(info.st_mode))
         return false;
