@@ -25,6 +25,7 @@
 #include "foundation/settings/config_scope.h"
 #include "session_support.h"
 #include "support/app_core/loopback_http_server.h"
+#include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 
 namespace acceptance {
@@ -66,20 +67,16 @@ TEST_F(SecondSession, Step6_TheRestartKeepsTheLanguageTheBatchAndTheChoices) {
     ASSERT_TRUE(PumpUntil([] { return Frame().IsShownOnScreen(); }));
     // The photo removed before the first run is missing from the reopened batch, and the user is told so.
     {
-        wxString told;
-        ModalScripts dialogs({[&told](wxDialog& dialog) {
-            if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
-                told = box->GetMessage();
-            return std::vector<Stage>{};
-        }});
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        prompt.AnswerMessage(wxOK, "gulls.jpg");
         // Logged errors are shown when the program is next idle.
         ASSERT_TRUE(PumpUntil(
             [&] {
                 wxTheApp->ProcessIdle();
-                return dialogs.AllDone();
+                return prompt.Unanswered() == 0;
             },
             20s));
-        EXPECT_TRUE(told.Contains("gulls.jpg")) << told;
     }
     wxMenuBar& menus = *Frame().GetMenuBar();
     EXPECT_EQ(menus.GetMenuLabelText(0), "Datei");

@@ -151,15 +151,11 @@ TEST_F(MainWindowTest, ATruncatedJpegOpensWithItsWarning) {
     const fs::path cut = folder_->Path() / "cut.jpg";
     fs::copy_file(folder_->Path() / "photo.jpg", cut, fs::copy_options::overwrite_existing);
     fs::resize_file(cut, fs::file_size(cut) / 3);
-    std::vector<wxString> messages;
-    ScopedDialogHandler handler([&messages](wxDialog* dialog) {
-        if (const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
-            messages.push_back(box->GetMessage());
-        return static_cast<int>(wxID_OK);
-    });
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK, "truncated");
     ASSERT_TRUE(OpenAndWait(Fixture("cut.jpg")));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("truncated")) << messages[0];
+    EXPECT_EQ(prompt.Unanswered(), 0u) << "the warning is shown as the image opens";
 }
 
 TEST_F(MainWindowTest, EditItemsFollowTheDocumentAndItsHistory) {
@@ -320,12 +316,15 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
 
     const std::uint64_t limit = GetImageMemoryLimit();
     SetImageMemoryLimit(1024);
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK, "Out of memory");
     wxString failed;
     EXPECT_FALSE(App().ExportToTempTiff(failed, frame));
     SetImageMemoryLimit(limit);
     EXPECT_EQ(failed, wxString());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].Contains("Out of memory")) << messages[0];
+    EXPECT_EQ(prompt.Unanswered(), 0u) << "the failure is reported";
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(temporary), fs::directory_iterator()), 2);
 }
 
