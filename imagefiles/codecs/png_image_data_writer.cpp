@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "foundation/base/processors.h"
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/codecs/png_row_filter.h"
 
@@ -65,7 +66,8 @@ bool PngImageDataWriter::Serves(PixelFormat format, std::uint32_t width, std::ui
 // Filtered rows that may wait for the compressing thread: enough to ride out its uneven pace.
 constexpr std::size_t kQueuedRows = 8;
 
-PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, int compressionLevel)
+PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, std::uint32_t height,
+                                       int compressionLevel, std::size_t pieceBytes)
     : m_rowBytes(std::size_t{width} * (PixelFormatBits(format) / 8)),
       m_pixelBytes(PixelFormatBits(format) / 8),
       m_fileOrder(FileOrderOf(format, m_pixelBytes)),
@@ -74,6 +76,10 @@ PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, 
       m_compressionLevel(compressionLevel) {
     for (std::size_t i = 0; i < m_pixelBytes; ++i)
         m_reordered = m_reordered || m_fileOrder[i] != i;
+    const std::uint64_t imageDataBytes = (std::uint64_t{m_rowBytes} + 1) * height;
+    if (imageDataBytes > std::uint64_t{kFewestPieces} * pieceBytes)
+        m_pieces = std::make_unique<PieceDeflater>(
+            PieceDeflater::Settings{compressionLevel, Z_FILTERED, pieceBytes, UsableProcessors()});
 }
 
 PngImageDataWriter::~PngImageDataWriter() {
@@ -89,6 +95,8 @@ PngImageDataWriter::~PngImageDataWriter() {
 }
 
 bool PngImageDataWriter::Start() {
+    if (m_pieces)
+        return m_pieces->Start();
     m_zlibOpen = deflateInit2(&m_stream, m_compressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_FILTERED) == Z_OK;
     if (!m_zlibOpen)
         return false;
@@ -116,6 +124,8 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
     filtered[0] = static_cast<unsigned char>(FilterTypeOf(filter));
     FilterPngRow(filter, m_row.data(), m_previous.data(), m_rowBytes, m_pixelBytes, filtered.data() + 1);
     m_row.swap(m_previous);
+    if (m_pieces)
+        return DeflateInPieces(std::move(filtered), last);
 
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.size() < kQueuedRows || m_ended; });
@@ -129,7 +139,26 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
     return !m_failed;
 }
 
+bool PngImageDataWriter::DeflateInPieces(std::vector<unsigned char> filtered, bool last) {
+    const bool deflated = m_pieces->Add(filtered.data(), filtered.size()) && (!last || m_pieces->Finish());
+    m_piecesEnded = last || !deflated;
+    std::lock_guard lock(m_mutex);
+    m_spareBuffers.push_back(std::move(filtered));
+    return deflated;
+}
+
 std::vector<unsigned char> PngImageDataWriter::TakeChunks() {
+    if (m_pieces) {
+        const std::vector<unsigned char> output = m_pieces->TakeOutput();
+        m_uncut.insert(m_uncut.end(), output.begin(), output.end());
+        if (m_piecesEnded)
+            return std::exchange(m_uncut, {});
+        // The last chunk, the only one shorter, waits for the stream's end.
+        const auto cut = static_cast<std::ptrdiff_t>(m_uncut.size() / kChunkBytes * kChunkBytes);
+        std::vector<unsigned char> chunks(m_uncut.begin(), m_uncut.begin() + cut);
+        m_uncut.erase(m_uncut.begin(), m_uncut.begin() + cut);
+        return chunks;
+    }
     std::lock_guard lock(m_mutex);
     return std::exchange(m_completed, {});
 }

@@ -129,7 +129,8 @@ int PngWriter::BeginImage() {
     m_previousRow.clear();
     m_imageData.reset();
     if (PngImageDataWriter::Serves(image.GetPixelType(), image.GetWidth(), image.GetHeight())) {
-        m_imageData = std::make_unique<PngImageDataWriter>(image.GetPixelType(), image.GetWidth(), kCompressionLevel);
+        m_imageData = std::make_unique<PngImageDataWriter>(image.GetPixelType(), image.GetWidth(), image.GetHeight(),
+                                                           kCompressionLevel);
         // Without zlib's memory or a thread the rows go through libpng, which reports what it cannot do.
         if (!m_imageData->Start())
             m_imageData.reset();
