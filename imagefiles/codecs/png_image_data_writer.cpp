@@ -18,6 +18,10 @@ constexpr int kMemoryLevel = 8;
 // libpng narrows the window for image data up to this size, and then also rewrites the stream's header.
 constexpr std::uint64_t kNarrowedWindowData = 16384;
 
+// Threads that deflate pieces of image data: one a processor up to this many, which keeps the pieces underway
+// (two a thread, each a piece of input and its output) within some 64 MiB.
+constexpr unsigned kMostDeflatingThreads = 16;
+
 // The image data's size as libpng reckons it when it sets up zlib: rows with their filter bytes, or "large"
 // where a row or the height passes 15 bits.
 std::uint64_t LibpngImageDataSize(std::size_t rowBytes, std::uint32_t height) {
@@ -78,8 +82,8 @@ PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, 
         m_reordered = m_reordered || m_fileOrder[i] != i;
     const std::uint64_t imageDataBytes = (std::uint64_t{m_rowBytes} + 1) * height;
     if (imageDataBytes > std::uint64_t{kFewestPieces} * pieceBytes)
-        m_pieces = std::make_unique<PieceDeflater>(
-            PieceDeflater::Settings{compressionLevel, Z_FILTERED, pieceBytes, UsableProcessors()});
+        m_pieces = std::make_unique<PieceDeflater>(PieceDeflater::Settings{
+            compressionLevel, Z_FILTERED, pieceBytes, std::min(UsableProcessors(), kMostDeflatingThreads)});
 }
 
 PngImageDataWriter::~PngImageDataWriter() {

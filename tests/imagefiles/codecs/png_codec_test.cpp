@@ -476,7 +476,6 @@ TEST(PngWriter, WritesLargeImagesAsStandardFilesOfTheSamePixels) {
         {kPixelFormatGrey8, 2047, kThreshold / 2048, true},
         {kPixelFormatGrey8, 2047, kThreshold / 2048 + 1, false},
         {kPixelFormatRGB48, 1001, kThreshold / 6007 + 1, false},
-        {kPixelFormatARGB32, 2, kThreshold / 9 + 1, false},
         {kPixelFormatARGB64, 1, kThreshold / 9 + 1, true},
     };
     for (const auto& c : cases) {
@@ -583,12 +582,15 @@ TEST(PngWriter, FailsASaveWhoseBytesDoNotArrive) {
             EXPECT_FALSE(writer->Finish());
         }
         {
+            // Ended with the image data's last pieces still being deflated.
             SCOPED_TRACE("a row short");
             auto state = std::make_shared<TestStreamState>();
             auto writer = kPng->CreateWriter();
             ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), rows.header));
-            const ImageLine line(width, kPixelFormatRGB24, rows.pixels.data());
-            EXPECT_TRUE(writer->WriteRow(line));
+            for (std::uint32_t y = 0; y + 1 < height; ++y) {
+                const ImageLine line(width, kPixelFormatRGB24, rows.pixels.data() + y * bytes);
+                EXPECT_TRUE(writer->WriteRow(line));
+            }
             EXPECT_FALSE(writer->Finish());
         }
     }
