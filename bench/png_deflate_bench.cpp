@@ -78,13 +78,16 @@ std::size_t OneStream(const unsigned char* input, std::size_t length) {
 std::size_t InPieces(const unsigned char* input, std::size_t length, std::size_t pieceBytes) {
     PieceDeflater deflater({kLevel, Z_FILTERED, pieceBytes, UsableProcessors()});
     deflater.Start();
+    std::vector<unsigned char> output;
     std::size_t size = 0;
     for (std::size_t at = 0; at < length; at += kRowBytes + 1) {
-        deflater.Add(input + at, std::min(kRowBytes + 1, length - at));
-        size += deflater.TakeOutput().size();
+        deflater.Add(input + at, std::min(kRowBytes + 1, length - at), output);
+        deflater.TakeOutput(output);
+        size += output.size();
+        output.clear();
     }
-    deflater.Finish();
-    return size + deflater.TakeOutput().size();
+    deflater.Finish(output);
+    return size + output.size();
 }
 
 // Arguments: the image data's size in MiB, and the pieces' size in KiB (0: one stream).
@@ -100,7 +103,7 @@ void BM_DeflateImageData(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DeflateImageData)
-    ->ArgsProduct({{1, 2, 4, 8, 32, 96}, {0, 256, 1024, 4096}})
+    ->ArgsProduct({{1, 2, 4, 8, 32, 96}, {0, 256, 512, 1024, 4096}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

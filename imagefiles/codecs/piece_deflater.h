@@ -33,13 +33,16 @@ public:
 
     // Starts the threads; false when not even one can be had.
     bool Start();
+    // Each of the following appends to output the stream's bytes completed meanwhile, in order: the header
+    // first, and once finished the Adler-32 last.
+
     // Appends input to the stream, handing every full piece to the threads; while as many pieces are underway
     // as the threads may hold, waits for the oldest. False once zlib has failed on a piece.
-    bool Add(const unsigned char* data, std::size_t length);
+    bool Add(const unsigned char* data, std::size_t length, std::vector<unsigned char>& output);
     // Hands over the last piece and waits until every piece is deflated. False when zlib failed on one.
-    bool Finish();
-    // The stream's bytes completed so far, in order: the header first, and once finished the Adler-32 last.
-    std::vector<unsigned char> TakeOutput();
+    bool Finish(std::vector<unsigned char>& output);
+    // Does not wait.
+    void TakeOutput(std::vector<unsigned char>& output);
 
 private:
     struct Piece;
@@ -47,16 +50,21 @@ private:
     // The deflating threads: take the waiting pieces in turn.
     void DeflatePieces();
     // Hands the current piece to the threads, ending the stream with it when last.
-    void Hand(bool last);
-    // Appends the oldest pieces' output while they are done; with wait, waits for the oldest first.
-    void Collect(bool wait);
+    void Hand(bool last, std::vector<unsigned char>& output);
+    // Appends the oldest pieces' output to `to` while they are done, and keeps the pieces for reuse; with
+    // wait, waits for the oldest first.
+    void Collect(bool wait, std::vector<unsigned char>& to);
+    // An empty piece, primed with the window; one kept for reuse when there is one, so that the pieces'
+    // memory is allocated once.
+    std::unique_ptr<Piece> NewPiece();
 
     // What the calling thread works with.
     Settings m_settings;
     std::unique_ptr<Piece> m_current;  // the piece being filled; null before the first byte and after Hand
     std::vector<unsigned char> m_window;  // the last 32 KiB handed over, the next piece's dictionary
     std::deque<std::unique_ptr<Piece>> m_underway;  // handed over, oldest first
-    std::vector<unsigned char> m_output;
+    std::vector<std::unique_ptr<Piece>> m_spare;
+    std::vector<unsigned char> m_header;  // until it is handed out
     uLong m_adler;
     bool m_failed = false;
 

@@ -144,27 +144,32 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
 }
 
 bool PngImageDataWriter::DeflateInPieces(std::vector<unsigned char> filtered, bool last) {
-    const bool deflated = m_pieces->Add(filtered.data(), filtered.size()) && (!last || m_pieces->Finish());
+    DropTakenChunks();
+    const bool deflated =
+        m_pieces->Add(filtered.data(), filtered.size(), m_taken) && (!last || m_pieces->Finish(m_taken));
     m_piecesEnded = last || !deflated;
     std::lock_guard lock(m_mutex);
     m_spareBuffers.push_back(std::move(filtered));
     return deflated;
 }
 
-std::vector<unsigned char> PngImageDataWriter::TakeChunks() {
-    if (m_pieces) {
-        const std::vector<unsigned char> output = m_pieces->TakeOutput();
-        m_uncut.insert(m_uncut.end(), output.begin(), output.end());
-        if (m_piecesEnded)
-            return std::exchange(m_uncut, {});
-        // The last chunk, the only one shorter, waits for the stream's end.
-        const auto cut = static_cast<std::ptrdiff_t>(m_uncut.size() / kChunkBytes * kChunkBytes);
-        std::vector<unsigned char> chunks(m_uncut.begin(), m_uncut.begin() + cut);
-        m_uncut.erase(m_uncut.begin(), m_uncut.begin() + cut);
-        return chunks;
+std::span<const unsigned char> PngImageDataWriter::TakeChunks() {
+    if (!m_pieces) {
+        m_taken.clear();
+        std::lock_guard lock(m_mutex);
+        m_taken.swap(m_completed);
+        return m_taken;
     }
-    std::lock_guard lock(m_mutex);
-    return std::exchange(m_completed, {});
+    DropTakenChunks();
+    m_pieces->TakeOutput(m_taken);
+    // The last chunk, the only one shorter, waits for the stream's end.
+    m_takenBytes = m_piecesEnded ? m_taken.size() : m_taken.size() / kChunkBytes * kChunkBytes;
+    return {m_taken.data(), m_takenBytes};
+}
+
+void PngImageDataWriter::DropTakenChunks() {
+    m_taken.erase(m_taken.begin(), m_taken.begin() + static_cast<std::ptrdiff_t>(m_takenBytes));
+    m_takenBytes = 0;
 }
 
 std::vector<unsigned char> PngImageDataWriter::TakeBuffer() {

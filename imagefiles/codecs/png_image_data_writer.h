@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     static constexpr std::size_t kChunkBytes = 8192;
 
     // The filtered rows a piece of the image data holds when it is deflated in pieces.
-    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t{512} << 10;
     // Image data over this many pieces is deflated in pieces; less keeps libpng's bytes.
     static constexpr std::size_t kFewestPieces = 4;
 
@@ -53,9 +54,9 @@ public:
     // Filters one row in memory order and hands it to the compressing threads; with the last row, waits until
     // the stream has ended. False once zlib has failed.
     bool AddRow(const unsigned char* row, bool last);
-    // The compressed data completed so far: whole chunks (kChunkBytes each), and once the last row has been
-    // added, the rest as well.
-    std::vector<unsigned char> TakeChunks();
+    // The compressed data completed since the last call: whole chunks (kChunkBytes each), and once the last row
+    // has been added, the rest as well. Valid until the next call.
+    std::span<const unsigned char> TakeChunks();
 
 private:
     // The compressing thread: deflates the queued rows in turn.
@@ -66,6 +67,8 @@ private:
     std::vector<unsigned char> TakeBuffer();
     // Hands a filtered row to the pieces, and with the last row ends them; hands the buffer back.
     bool DeflateInPieces(std::vector<unsigned char> filtered, bool last);
+    // Forgets the chunks TakeChunks handed out, keeping the data after them.
+    void DropTakenChunks();
 
     // What this thread works with.
     std::size_t m_rowBytes;
@@ -74,10 +77,13 @@ private:
     bool m_reordered = false;
     std::vector<unsigned char> m_row;  // this row in the file's order
     std::vector<unsigned char> m_previous;  // the row above in the file's order; zeros above the first
-    // Where the image data is deflated in pieces: the deflater, and the stream not yet cut into chunks.
+    // Where the image data is deflated in pieces, the deflater.
     std::unique_ptr<PieceDeflater> m_pieces;
-    std::vector<unsigned char> m_uncut;
     bool m_piecesEnded = false;
+    // The data TakeChunks handed out last: all of it, or with pieces its first m_takenBytes, followed by what
+    // is not yet a whole chunk.
+    std::vector<unsigned char> m_taken;
+    std::size_t m_takenBytes = 0;
 
     // What the compressing thread works with, alone.
     int m_compressionLevel;

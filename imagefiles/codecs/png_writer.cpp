@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
@@ -154,7 +155,7 @@ int PngWriter::ChooseFilter(const ImageLine& line) {
 int PngWriter::WriteImageDataLine(const ImageLine& line) {
     const bool last = IsLastRow();
     const bool compressed = m_imageData->AddRow(line.GetData(), last);
-    const std::vector<unsigned char> chunks = m_imageData->TakeChunks();
+    const std::span<const unsigned char> chunks = m_imageData->TakeChunks();
     if (!CatchLibraryError(m_errors.jump, [&] {
             WriteImageDataChunks(m_structs->Png(), chunks.data(), chunks.size(), compressed, last);
         })) {

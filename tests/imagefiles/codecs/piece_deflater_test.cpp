@@ -30,14 +30,11 @@ std::vector<unsigned char> DeflatedInPieces(const std::vector<unsigned char>& in
     std::size_t at = 0;
     for (std::size_t step = 1; at < input.size(); step = step * 3 + 7) {
         const std::size_t length = std::min(step, input.size() - at);
-        EXPECT_TRUE(deflater.Add(input.data() + at, length));
+        EXPECT_TRUE(deflater.Add(input.data() + at, length, stream));
         at += length;
-        const std::vector<unsigned char> output = deflater.TakeOutput();
-        stream.insert(stream.end(), output.begin(), output.end());
+        deflater.TakeOutput(stream);
     }
-    EXPECT_TRUE(deflater.Finish());
-    const std::vector<unsigned char> output = deflater.TakeOutput();
-    stream.insert(stream.end(), output.begin(), output.end());
+    EXPECT_TRUE(deflater.Finish(stream));
     return stream;
 }
 
@@ -82,7 +79,8 @@ TEST(PieceDeflater, StopsWithPiecesUnderway) {
     const std::vector<unsigned char> input = Compressible(20 * kPieceBytes);
     PieceDeflater deflater({1, Z_FILTERED, kPieceBytes, 3});
     ASSERT_TRUE(deflater.Start());
-    EXPECT_TRUE(deflater.Add(input.data(), input.size()));
+    std::vector<unsigned char> output;
+    EXPECT_TRUE(deflater.Add(input.data(), input.size(), output));
 }
 
 }  // namespace

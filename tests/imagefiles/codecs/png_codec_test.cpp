@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
 
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/png_format.h"
@@ -382,7 +383,7 @@ DeflatedImageData DeflateImageData(const ImageHeader& header, const std::vector<
     for (std::uint32_t y = 0; y < header.GetHeight(); ++y) {
         const bool last = y + 1 == header.GetHeight();
         EXPECT_TRUE(writer.AddRow(pixels.data() + rowBytes * y, last));
-        const std::vector<unsigned char> chunks = writer.TakeChunks();
+        const std::span<const unsigned char> chunks = writer.TakeChunks();
         data.chunksWhole = data.chunksWhole && (last || chunks.size() % PngImageDataWriter::kChunkBytes == 0);
         data.stream.insert(data.stream.end(), chunks.begin(), chunks.end());
     }
