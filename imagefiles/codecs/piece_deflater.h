@@ -2,8 +2,8 @@
 // number of threads, so that the stream's bytes depend on the input alone. Each piece is deflated on its own
 // into raw deflate data ended on a byte boundary (the last one ends the stream), primed with the 32 KiB of
 // input before it so that it compresses as well as one stream would; the pieces are joined in order between
-// the zlib header and one Adler-32 made from theirs. The pieces' input and output stay in memory only while
-// they are underway, at most twice as many as there are threads.
+// the zlib header and one Adler-32 made from theirs. At most twice as many pieces as there are threads are
+// underway at a time, and their memory serves one piece after another.
 #pragma once
 
 #include <zlib.h>
@@ -41,7 +41,7 @@ public:
     bool Add(const unsigned char* data, std::size_t length, std::vector<unsigned char>& output);
     // Hands over the last piece and waits until every piece is deflated. False when zlib failed on one.
     bool Finish(std::vector<unsigned char>& output);
-    // Does not wait.
+    // Only appends what is done, without waiting.
     void TakeOutput(std::vector<unsigned char>& output);
 
 private:
