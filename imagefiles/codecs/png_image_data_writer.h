@@ -31,9 +31,9 @@ public:
     static constexpr std::size_t kChunkBytes = 8192;
 
     // The filtered rows a piece of the image data holds when it is deflated in pieces.
-    static constexpr std::size_t kPieceBytes = std::size_t{512} << 10;
+    static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
     // Image data over this many pieces is deflated in pieces; less keeps libpng's bytes.
-    static constexpr std::size_t kFewestPieces = 4;
+    static constexpr std::size_t kFewestPieces = 8;
 
     // Whether images of this type and size are written here.
     static bool Serves(PixelFormat format, std::uint32_t width, std::uint32_t height);
