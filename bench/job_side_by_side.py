@@ -68,6 +68,8 @@ CASES = [
     Case(LARGE, (3529, 2353), 8, "tif", "tif"),
     Case(LARGE, (1700, 1133), 8, "tif", "tif"),
     Case(LARGE, (1700, 1133), 8, "jpg", "jpg"),
+    # The 8-bit enlargement into the lossless format most users save to.
+    Case(SMALL, LARGE, 8, "tif", "png"),
 ]
 
 # The enlargements of the Corvane comparison: by 4 and by 3.33.

@@ -12,9 +12,7 @@
 #include <thread>
 #include <vector>
 
-// The processors this process may run on (its affinity mask, as `taskset` sets it), at least 1: the most
-// threads worth starting.
-unsigned UsableProcessors();
+#include "foundation/base/processors.h"
 
 class WorkerPool {
 public:

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "foundation/base/processors.h"
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/codecs/png_row_filter.h"
 
@@ -16,6 +17,10 @@ constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
 // libpng narrows the window for image data up to this size, and then also rewrites the stream's header.
 constexpr std::uint64_t kNarrowedWindowData = 16384;
+
+// Threads that deflate pieces of image data: one a processor up to this many, which keeps the pieces underway
+// (two a thread, each a piece of input and its output) within some 64 MiB.
+constexpr unsigned kMostDeflatingThreads = 16;
 
 // The image data's size as libpng reckons it when it sets up zlib: rows with their filter bytes, or "large"
 // where a row or the height passes 15 bits.
@@ -65,7 +70,8 @@ bool PngImageDataWriter::Serves(PixelFormat format, std::uint32_t width, std::ui
 // Filtered rows that may wait for the compressing thread: enough to ride out its uneven pace.
 constexpr std::size_t kQueuedRows = 8;
 
-PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, int compressionLevel)
+PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, std::uint32_t height,
+                                       int compressionLevel, std::size_t pieceBytes)
     : m_rowBytes(std::size_t{width} * (PixelFormatBits(format) / 8)),
       m_pixelBytes(PixelFormatBits(format) / 8),
       m_fileOrder(FileOrderOf(format, m_pixelBytes)),
@@ -74,6 +80,10 @@ PngImageDataWriter::PngImageDataWriter(PixelFormat format, std::uint32_t width, 
       m_compressionLevel(compressionLevel) {
     for (std::size_t i = 0; i < m_pixelBytes; ++i)
         m_reordered = m_reordered || m_fileOrder[i] != i;
+    const std::uint64_t imageDataBytes = (std::uint64_t{m_rowBytes} + 1) * height;
+    if (imageDataBytes > std::uint64_t{kFewestPieces} * pieceBytes)
+        m_pieces = std::make_unique<PieceDeflater>(PieceDeflater::Settings{
+            compressionLevel, Z_FILTERED, pieceBytes, std::min(UsableProcessors(), kMostDeflatingThreads)});
 }
 
 PngImageDataWriter::~PngImageDataWriter() {
@@ -89,6 +99,8 @@ PngImageDataWriter::~PngImageDataWriter() {
 }
 
 bool PngImageDataWriter::Start() {
+    if (m_pieces)
+        return m_pieces->Start();
     m_zlibOpen = deflateInit2(&m_stream, m_compressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_FILTERED) == Z_OK;
     if (!m_zlibOpen)
         return false;
@@ -116,6 +128,8 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
     filtered[0] = static_cast<unsigned char>(FilterTypeOf(filter));
     FilterPngRow(filter, m_row.data(), m_previous.data(), m_rowBytes, m_pixelBytes, filtered.data() + 1);
     m_row.swap(m_previous);
+    if (m_pieces)
+        return DeflateInPieces(std::move(filtered), last);
 
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.size() < kQueuedRows || m_ended; });
@@ -129,9 +143,33 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
     return !m_failed;
 }
 
-std::vector<unsigned char> PngImageDataWriter::TakeChunks() {
+bool PngImageDataWriter::DeflateInPieces(std::vector<unsigned char> filtered, bool last) {
+    DropTakenChunks();
+    const bool deflated =
+        m_pieces->Add(filtered.data(), filtered.size(), m_taken) && (!last || m_pieces->Finish(m_taken));
+    m_piecesEnded = last || !deflated;
     std::lock_guard lock(m_mutex);
-    return std::exchange(m_completed, {});
+    m_spareBuffers.push_back(std::move(filtered));
+    return deflated;
+}
+
+std::span<const unsigned char> PngImageDataWriter::TakeChunks() {
+    if (!m_pieces) {
+        m_taken.clear();
+        std::lock_guard lock(m_mutex);
+        m_taken.swap(m_completed);
+        return m_taken;
+    }
+    DropTakenChunks();
+    m_pieces->TakeOutput(m_taken);
+    // The last chunk, the only one shorter, waits for the stream's end.
+    m_takenBytes = m_piecesEnded ? m_taken.size() : m_taken.size() / kChunkBytes * kChunkBytes;
+    return {m_taken.data(), m_takenBytes};
+}
+
+void PngImageDataWriter::DropTakenChunks() {
+    m_taken.erase(m_taken.begin(), m_taken.begin() + static_cast<std::ptrdiff_t>(m_takenBytes));
+    m_takenBytes = 0;
 }
 
 std::vector<unsigned char> PngImageDataWriter::TakeBuffer() {

@@ -1,10 +1,12 @@
 // The image data of a PNG written without libpng's row code: each row put in the file's sample order,
-// filtered with the filter libpng would choose, deflated and cut into IDAT chunks exactly as libpng does with
-// its defaults (the filtered strategy, a full window, chunks of its 8 KiB buffer), so that the file keeps its
-// bytes. libpng tries all five filters on a row and then filters it once more with the one it chose, in plain
-// byte loops; here the choice is one vectorised pass and the filtering another, and zlib, which takes most of
-// a save's writing, runs on a thread of its own beside them. Rows libpng would not try every filter on, and
-// images small enough for libpng to narrow zlib's window, stay with libpng.
+// filtered with the filter libpng would choose, deflated and cut into IDAT chunks. libpng tries all five
+// filters on a row and then filters it once more with the one it chose, in plain byte loops; here the choice
+// is one vectorised pass and the filtering another, and zlib, which takes most of a save's writing, runs
+// beside them. Image data up to some megabytes is deflated as libpng does with its defaults (the filtered
+// strategy, a full window, chunks of its 8 KiB buffer) on a thread of its own, so that the file keeps its
+// bytes; larger image data is deflated in pieces on every processor (PieceDeflater), with the same level and
+// strategy, into chunks of the same size. Rows libpng would not try every filter on, and images small enough
+// for libpng to narrow zlib's window, stay with libpng.
 #pragma once
 
 #include <zlib.h>
@@ -14,35 +16,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
 #include "foundation/base/pixel_format.h"
+#include "imagefiles/codecs/piece_deflater.h"
 
 class PngImageDataWriter {
 public:
     // The size of every IDAT chunk but the last, libpng's compression buffer.
     static constexpr std::size_t kChunkBytes = 8192;
 
+    // The filtered rows a piece of the image data holds when it is deflated in pieces.
+    static constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+    // Image data over this many pieces is deflated in pieces; less keeps libpng's bytes.
+    static constexpr std::size_t kFewestPieces = 8;
+
     // Whether images of this type and size are written here.
     static bool Serves(PixelFormat format, std::uint32_t width, std::uint32_t height);
 
-    PngImageDataWriter(PixelFormat format, std::uint32_t width, int compressionLevel);
+    // pieceBytes is kPieceBytes but in tests, which cut small images into many pieces.
+    PngImageDataWriter(PixelFormat format, std::uint32_t width, std::uint32_t height, int compressionLevel,
+                       std::size_t pieceBytes = kPieceBytes);
     // Stops the compressing thread, wherever it stands.
     ~PngImageDataWriter();
     PngImageDataWriter(const PngImageDataWriter&) = delete;
     PngImageDataWriter& operator=(const PngImageDataWriter&) = delete;
 
-    // Sets up zlib and starts the compressing thread; false when either cannot be had.
+    // Sets up zlib and starts the compressing threads; false when either cannot be had.
     bool Start();
+    // Whether the image data is deflated in pieces.
+    bool InPieces() const { return m_pieces != nullptr; }
 
-    // Filters one row in memory order and hands it to the compressing thread; with the last row, waits until
+    // Filters one row in memory order and hands it to the compressing threads; with the last row, waits until
     // the stream has ended. False once zlib has failed.
     bool AddRow(const unsigned char* row, bool last);
-    // The compressed data completed so far: whole chunks (kChunkBytes each), and once the last row has been
-    // added, the rest as well.
-    std::vector<unsigned char> TakeChunks();
+    // The compressed data completed since the last call: whole chunks (kChunkBytes each), and once the last row
+    // has been added, the rest as well. Valid until the next call.
+    std::span<const unsigned char> TakeChunks();
 
 private:
     // The compressing thread: deflates the queued rows in turn.
@@ -51,6 +65,10 @@ private:
     bool Compress(const unsigned char* input, std::size_t length, int flush);
     // An empty row buffer, one handed back when there is one.
     std::vector<unsigned char> TakeBuffer();
+    // Hands a filtered row to the pieces, and with the last row ends them; hands the buffer back.
+    bool DeflateInPieces(std::vector<unsigned char> filtered, bool last);
+    // Forgets the chunks TakeChunks handed out, keeping the data after them.
+    void DropTakenChunks();
 
     // What this thread works with.
     std::size_t m_rowBytes;
@@ -59,6 +77,13 @@ private:
     bool m_reordered = false;
     std::vector<unsigned char> m_row;  // this row in the file's order
     std::vector<unsigned char> m_previous;  // the row above in the file's order; zeros above the first
+    // Where the image data is deflated in pieces, the deflater.
+    std::unique_ptr<PieceDeflater> m_pieces;
+    bool m_piecesEnded = false;
+    // The data TakeChunks handed out last: all of it, or with pieces its first m_takenBytes, followed by what
+    // is not yet a whole chunk.
+    std::vector<unsigned char> m_taken;
+    std::size_t m_takenBytes = 0;
 
     // What the compressing thread works with, alone.
     int m_compressionLevel;

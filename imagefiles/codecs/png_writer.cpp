@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
@@ -138,7 +139,8 @@ int PngWriter::BeginImage() {
     m_previousRow.clear();
     m_imageData.reset();
     if (PngImageDataWriter::Serves(image.GetPixelType(), image.GetWidth(), image.GetHeight())) {
-        m_imageData = std::make_unique<PngImageDataWriter>(image.GetPixelType(), image.GetWidth(), kCompressionLevel);
+        m_imageData = std::make_unique<PngImageDataWriter>(image.GetPixelType(), image.GetWidth(), image.GetHeight(),
+                                                           kCompressionLevel);
         // Without zlib's memory or a thread the rows go through libpng, which reports what it cannot do.
         if (!m_imageData->Start())
             m_imageData.reset();
@@ -162,7 +164,7 @@ int PngWriter::ChooseFilter(const ImageLine& line) {
 int PngWriter::WriteImageDataLine(const ImageLine& line) {
     const bool last = IsLastRow();
     const bool compressed = m_imageData->AddRow(line.GetData(), last);
-    const std::vector<unsigned char> chunks = m_imageData->TakeChunks();
+    const std::span<const unsigned char> chunks = m_imageData->TakeChunks();
     if (!CatchLibraryError(m_errors.jump, [&] {
             WriteImageDataChunks(m_structs->Png(), chunks.data(), chunks.size(), compressed, last);
         })) {

@@ -1,6 +1,7 @@
 // The PNG writer: grey of 1 to 16 bits, 24-bit RGB (either byte order), RGBA and their 16-bit forms, written
 // row by row at libpng's fastest compression, with the resolution (pHYs) and the ICC profile (iCCP); the image
-// data of all but small images goes through PngImageDataWriter, the same bytes faster. A profile that does
+// data of all but small images goes through PngImageDataWriter, the same bytes faster, or for large images
+// deflated on every processor into a file of the same pixels and chunks. A profile that does
 // not describe the stored pixels (a CMYK profile on RGB data, a grey profile on RGB) is left out with a
 // warning rather than failing the save.
 #pragma once

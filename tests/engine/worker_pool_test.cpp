@@ -3,12 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 namespace {
 
@@ -45,21 +40,5 @@ TEST(WorkerPoolTest, StartThenFinish) {
     workers.Finish();
     EXPECT_EQ(sum.load(), 4950);
 }
-
-#if defined(__linux__)
-// A process confined to some processors (`taskset -c 0,1`) starts no more threads than it may run.
-TEST(WorkerPoolTest, UsableProcessorsFollowTheAffinityMask) {
-    EXPECT_GE(UsableProcessors(), 1u);
-    unsigned confined = 0;
-    std::thread([&] {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(static_cast<int>(sched_getcpu()), &one);
-        if (sched_setaffinity(0, sizeof(one), &one) == 0)
-            confined = UsableProcessors();
-    }).join();
-    EXPECT_EQ(confined, 1u);
-}
-#endif
 
 }  // namespace

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
 
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/png_format.h"
+#include "imagefiles/codecs/png_image_data_writer.h"
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
@@ -344,6 +347,162 @@ TEST(PngWriter, WritesTheBytesLibpngWrites) {
     EXPECT_GT(manyChunks, 5u);
 }
 
+// The image data's zlib stream, its IDAT chunks joined.
+std::vector<std::uint8_t> ImageDataStream(const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> stream;
+    for (const auto& chunk : PngChunks(file, "IDAT"))
+        stream.insert(stream.end(), chunk.begin(), chunk.end());
+    return stream;
+}
+
+// A whole zlib stream inflated, its Adler-32 checked; empty when it is not one stream of `size` bytes.
+std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& stream, std::size_t size) {
+    std::vector<std::uint8_t> raw(size + 1);
+    auto rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &rawSize, stream.data(), static_cast<uLong>(stream.size())) != Z_OK)
+        return {};
+    raw.resize(rawSize);
+    return raw;
+}
+
+// The image data the writer deflates in pieces of pieceBytes; whether it did cut it into pieces, and whether
+// every chunk but the last was whole.
+struct DeflatedImageData {
+    std::vector<std::uint8_t> stream;
+    bool inPieces = false;
+    bool chunksWhole = true;
+};
+
+DeflatedImageData DeflateImageData(const ImageHeader& header, const std::vector<std::uint8_t>& pixels,
+                                   std::size_t pieceBytes) {
+    DeflatedImageData data;
+    PngImageDataWriter writer(header.GetPixelType(), header.GetWidth(), header.GetHeight(), 1, pieceBytes);
+    EXPECT_TRUE(writer.Start());
+    data.inPieces = writer.InPieces();
+    const std::size_t rowBytes = header.GetBytesPerRow();
+    for (std::uint32_t y = 0; y < header.GetHeight(); ++y) {
+        const bool last = y + 1 == header.GetHeight();
+        EXPECT_TRUE(writer.AddRow(pixels.data() + rowBytes * y, last));
+        const std::span<const unsigned char> chunks = writer.TakeChunks();
+        data.chunksWhole = data.chunksWhole && (last || chunks.size() % PngImageDataWriter::kChunkBytes == 0);
+        data.stream.insert(data.stream.end(), chunks.begin(), chunks.end());
+    }
+    return data;
+}
+
+// Image data over a few pieces is deflated in pieces: one stream of the rows libpng filters, hardly larger than
+// libpng's, in whole chunks; less keeps libpng's bytes. The pieces here are the smallest, so that small
+// images have many, cut inside rows as often as not.
+TEST(PngWriter, DeflatesLargeImageDataInPiecesIntoTheRowsLibpngWrites) {
+    constexpr std::size_t kPieceBytes = 32768;
+    constexpr std::size_t kThreshold = PngImageDataWriter::kFewestPieces * kPieceBytes;
+    constexpr std::size_t kBlockTables = 256;
+    std::size_t cutInRows = 0;
+    for (const PixelFormat type : {kPixelFormatGrey8, kPixelFormatGrey16, kPixelFormatBGR24, kPixelFormatRGB24,
+                                   kPixelFormatARGB32, kPixelFormatRGB48, kPixelFormatARGB64}) {
+        for (const std::uint32_t width : {2u, 61u, 1001u}) {
+            const std::size_t rowBytes = width * std::size_t{PixelFormatBits(type) / 8};
+            const auto under = static_cast<std::uint32_t>(kThreshold / (rowBytes + 1));
+            for (const std::uint32_t height : {under, under + 1}) {
+                SCOPED_TRACE(testing::Message() << type << ", " << width << " x " << height);
+                ImageHeader header;
+                header.Set(width, height, type, 96, 96);
+                const std::vector<std::uint8_t> pixels = MixedRows(rowBytes, height);
+                const std::vector<std::uint8_t> libpng = ImageDataStream(WrittenByLibpng(header, pixels));
+                const DeflatedImageData own = DeflateImageData(header, pixels, kPieceBytes);
+                EXPECT_EQ(own.inPieces, height != under);
+                EXPECT_TRUE(own.chunksWhole);
+                if (!own.inPieces) {
+                    EXPECT_TRUE(own.stream == libpng);
+                    continue;
+                }
+                const std::size_t size = (rowBytes + 1) * height;
+                EXPECT_TRUE(Inflated(own.stream, size) == Inflated(libpng, size));
+                EXPECT_EQ(Inflated(own.stream, size).size(), size);
+                // Each piece ends zlib's block early, which costs up to a block's code tables; over pieces of a
+                // megabyte that is far below the 1% the whole files are held to.
+                const std::size_t pieces = size / kPieceBytes + 1;
+                EXPECT_LE(static_cast<double>(own.stream.size()),
+                          1.01 * static_cast<double>(libpng.size()) + static_cast<double>(kBlockTables * pieces));
+                cutInRows += kPieceBytes % (rowBytes + 1) != 0;
+            }
+        }
+    }
+    EXPECT_GT(cutInRows, 20u);
+}
+
+struct Chunk {
+    std::string type;
+    std::vector<std::uint8_t> data;
+    bool operator==(const Chunk&) const = default;
+};
+
+// The chunks of a file in order, consecutive IDAT chunks as one without data; false when a CRC is wrong or
+// the file does not end with IEND.
+bool ChunksOf(const std::vector<std::uint8_t>& file, std::vector<Chunk>& chunks) {
+    const auto bigEndian = [&](std::size_t at) {
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
+               file[at + 3];
+    };
+    std::size_t at = 8;
+    for (; at + 12 <= file.size();) {
+        const std::size_t length = bigEndian(at);
+        if (at + 12 + length > file.size() ||
+            crc32(0, file.data() + at + 4, static_cast<uInt>(length + 4)) != bigEndian(at + 8 + length))
+            return false;
+        const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               file.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type != "IDAT")
+            chunks.push_back({type,
+                              {file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                               file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length)}});
+        else if (chunks.empty() || chunks.back().type != "IDAT")
+            chunks.push_back({type, {}});
+        at += 12 + length;
+    }
+    return at == file.size() && !chunks.empty() && chunks.back().type == "IEND";
+}
+
+// Whole files through the writer around the size over which the image data is deflated in pieces: the same
+// pixels and chunks as libpng's file, valid CRCs, and its bytes where the image stays under it. Images one
+// pixel wide stay with libpng's rows however large.
+TEST(PngWriter, WritesLargeImagesAsStandardFilesOfTheSamePixels) {
+    constexpr std::size_t kThreshold = PngImageDataWriter::kFewestPieces * PngImageDataWriter::kPieceBytes;
+    const struct {
+        PixelFormat type;
+        std::uint32_t width;
+        std::uint32_t height;
+        bool libpngBytes;
+    } cases[] = {
+        {kPixelFormatGrey8, 2047, kThreshold / 2048, true},
+        {kPixelFormatGrey8, 2047, kThreshold / 2048 + 1, false},
+        {kPixelFormatRGB48, 1001, kThreshold / 6007 + 1, false},
+        {kPixelFormatARGB64, 1, kThreshold / 9 + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << ", " << c.width << " x " << c.height);
+        ImageHeader header;
+        header.Set(c.width, c.height, c.type, 96, 96);
+        const std::vector<std::uint8_t> pixels = MixedRows(header.GetBytesPerRow(), c.height);
+        const std::vector<std::uint8_t> own = Encode(*kPng, header, pixels);
+        const std::vector<std::uint8_t> libpng = WrittenByLibpng(header, pixels);
+        if (c.libpngBytes) {
+            EXPECT_TRUE(own == libpng);
+            continue;
+        }
+        EXPECT_FALSE(own == libpng);
+        std::vector<Chunk> ownChunks;
+        std::vector<Chunk> libpngChunks;
+        EXPECT_TRUE(ChunksOf(own, ownChunks));
+        ASSERT_TRUE(ChunksOf(libpng, libpngChunks));
+        EXPECT_EQ(ownChunks, libpngChunks);
+        const auto decoded = Decode(*kPng, own, c.type);
+        ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
+        EXPECT_TRUE(decoded->pixels == pixels);
+        EXPECT_LE(static_cast<double>(own.size()), 1.01 * static_cast<double>(libpng.size()));
+    }
+}
+
 TEST(PngWriter, WritesTheResolutionAsPhysPerMetre) {
     TestImage image(kPixelFormatRGB24, 2, 2);
     const auto phys = PngChunks(Encode(*kPng, image.header, image.pixels), "pHYs");
@@ -402,8 +561,9 @@ TEST(PngWriter, FailsASaveWhoseBytesDoNotArrive) {
         EXPECT_EQ(GetLastImageMessage(), "File write error");
         EXPECT_TRUE(state->released);
     }
-    // Images that libpng's rows write, and one large enough to be written without them.
-    for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{4, 3}, {200, 100}}) {
+    // Images that libpng's rows write, one large enough to be written without them, and one whose image data
+    // is deflated in pieces.
+    for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{4, 3}, {200, 100}, {1500, 1000}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         TestImage rows(kPixelFormatRGB24, width, height);
         const std::size_t bytes = rows.header.GetBytesPerRow();
@@ -423,12 +583,15 @@ TEST(PngWriter, FailsASaveWhoseBytesDoNotArrive) {
             EXPECT_FALSE(writer->Finish());
         }
         {
+            // Ended with the image data's last pieces still being deflated.
             SCOPED_TRACE("a row short");
             auto state = std::make_shared<TestStreamState>();
             auto writer = kPng->CreateWriter();
             ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), rows.header));
-            const ImageLine line(width, kPixelFormatRGB24, rows.pixels.data());
-            EXPECT_TRUE(writer->WriteRow(line));
+            for (std::uint32_t y = 0; y + 1 < height; ++y) {
+                const ImageLine line(width, kPixelFormatRGB24, rows.pixels.data() + y * bytes);
+                EXPECT_TRUE(writer->WriteRow(line));
+            }
             EXPECT_FALSE(writer->Finish());
         }
     }
