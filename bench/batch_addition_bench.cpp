@@ -13,6 +13,7 @@
 
 #include "app/core/folder_scan.h"
 #include "app/core/image_additions.h"
+#include "bench/batch_bench_support.h"
 #include "documents/batch_doc.h"
 #include "documents/batch_prompt.h"
 #include "documents/doc_manager.h"
@@ -26,20 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFileCount = 20000;
-
-class NoQuestions : public BatchPrompt {
-public:
-    Answer AskYesNoCancel(const wxString&, Icon) override { return kCancel; }
-    wxString AskSaveFileName(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-    void ShowWarning(const wxString&) override {}
-    void ShowOpeningResults(const std::vector<wxString>&, const std::vector<wxString>&) override {}
-};
-
-// A 2 x 2 grey TGA.
-void WriteTinyTga(const fs::path& path) {
-    const unsigned char bytes[18 + 4] = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 8, 0x20, 1, 2, 3, 4};
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
-}
 
 fs::path MakeFolder() {
     const fs::path folder = fs::temp_directory_path() / "orvale-batch-addition-bench";

@@ -12,6 +12,7 @@
 #include <wx/init.h>
 
 #include "app/core/batch_row_texts.h"
+#include "bench/batch_bench_support.h"
 #include "documents/batch_doc.h"
 #include "documents/batch_prompt.h"
 #include "documents/doc_manager.h"
@@ -23,20 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class NoQuestions : public BatchPrompt {
-public:
-    Answer AskYesNoCancel(const wxString&, Icon) override { return kCancel; }
-    wxString AskSaveFileName(const wxString&, const wxString&, const wxString&) override { return wxString(); }
-    void ShowWarning(const wxString&) override {}
-    void ShowOpeningResults(const std::vector<wxString>&, const std::vector<wxString>&) override {}
-};
-
-// A 2 x 2 grey TGA.
-void WriteTinyTga(const fs::path& path) {
-    const unsigned char bytes[18 + 4] = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 8, 0x20, 1, 2, 3, 4};
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
-}
 
 // A folder of distinct inputs and a batch file with one entry for each.
 fs::path MakeBatch(long entries, const std::string& methodKey) {
