@@ -12,98 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
-
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_reader.h"
+#include "tests/imagefiles/codecs/hostile_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-// An 8 x 8 grey JPEG from libjpeg, progressive or not.
-Bytes GreyJpeg(bool progressive) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &data, &size);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(8, 90);
-    for (int y = 0; y < 8; ++y) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes file(data, data + size);
-    jpeg_destroy_compress(&info);
-    std::free(data);
-    return file;
-}
-
-std::vector<std::size_t> MarkerOffsets(const Bytes& file, std::uint8_t code) {
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i + 1 < file.size(); ++i) {
-        if (file[i] == 0xFF && file[i + 1] == code)
-            offsets.push_back(i);
-    }
-    return offsets;
-}
-
-Bytes JpegWithIccMarkers(std::size_t count) {
-    const Bytes base = GreyJpeg(false);
-    Bytes file(base.begin(), base.begin() + 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto number = static_cast<std::uint8_t>(i % 255 + 1);
-        const Bytes marker{0xFF,  0xE2, 0,   17,  'I',    'C',
-                           'C',   '_',  'P', 'R', 'O',    'F',
-                           'I',   'L',  'E', 0,   number, static_cast<std::uint8_t>(std::min<std::size_t>(count, 255)),
-                           number};
-        file.insert(file.end(), marker.begin(), marker.end());
-    }
-    file.insert(file.end(), base.begin() + 2, base.end());
-    return file;
-}
-
-// libjpeg's scans, its last one (with the Huffman tables before it) repeated.
-Bytes JpegWithScans(std::size_t count) {
-    const Bytes base = GreyJpeg(true);
-    const std::vector<std::size_t> scans = MarkerOffsets(base, 0xDA);
-    std::size_t start = scans.back();
-    for (const std::size_t tables : MarkerOffsets(base, 0xC4)) {
-        if (tables > scans[scans.size() - 2] && tables < start)
-            start = tables;
-    }
-    const auto end = base.end() - 2;
-    Bytes file(base.begin(), end);
-    for (std::size_t i = scans.size(); i < count; ++i)
-        file.insert(file.end(), base.begin() + static_cast<std::ptrdiff_t>(start), end);
-    file.insert(file.end(), end, base.end());
-    return file;
-}
-
-// 1 x 1 images, each in one data sub-block.
-Bytes GifWithImages(std::size_t count) {
-    Bytes file{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
-    const Bytes image{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0};
-    for (std::size_t i = 0; i < count; ++i)
-        file.insert(file.end(), image.begin(), image.end());
-    file.push_back(0x3B);
-    return file;
-}
 
 // The file written to the temporary folder for the benchmark's run, removed after it.
 class TempFile {
@@ -147,13 +64,13 @@ void Open(benchmark::State& state, Bytes (*make)(std::size_t)) {
     state.SetLabel(opened ? "opened" : "refused");
 }
 
-void BM_OpenGifOfTinyImages(benchmark::State& state) { Open(state, GifWithImages); }
-void BM_OpenJpegOfIccMarkers(benchmark::State& state) { Open(state, JpegWithIccMarkers); }
-void BM_OpenJpegOfScans(benchmark::State& state) { Open(state, JpegWithScans); }
+void BM_OpenGifOfTinyImages(benchmark::State& state) { Open(state, hostile_files::GifWithImages); }
+void BM_OpenJpegOfIccMarkers(benchmark::State& state) { Open(state, hostile_files::JpegWithIccMarkers); }
+void BM_OpenJpegOfScans(benchmark::State& state) { Open(state, hostile_files::JpegWithScans); }
 
 // What reading the GIF's bytes costs without parsing them: the floor of its walk.
 void BM_ReadGifBytesInBlocks(benchmark::State& state) {
-    const Bytes bytes = GifWithImages(static_cast<std::size_t>(state.range(0)));
+    const Bytes bytes = hostile_files::GifWithImages(static_cast<std::size_t>(state.range(0)));
     const TempFile file(bytes);
     std::vector<std::uint8_t> block(std::size_t{64} << 10);
     for (auto _ : state) {

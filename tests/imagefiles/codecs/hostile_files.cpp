@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "tests/imagefiles/codecs/gif_test_file.h"
-#include "tests/imagefiles/codecs/library_codec_test_support.h"
+#include "tests/imagefiles/codecs/jpeg_test_file.h"
 
 namespace hostile_files {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/imagefiles/codecs/codec_test_support.h"
+#include "tests/imagefiles/codecs/jpeg_test_file.h"
 
 namespace codec_test {
 
@@ -40,11 +41,6 @@ std::vector<std::vector<std::uint8_t>> PngChunks(const std::vector<std::uint8_t>
 // The data (after the length field) of every JPEG marker with the code (0xE0 for APP0 ...) before the first
 // scan, in file order.
 std::vector<std::vector<std::uint8_t>> JpegMarkers(const std::vector<std::uint8_t>& file, std::uint8_t code);
-// A marker segment: 0xFF, the code, the big-endian length and the data.
-std::vector<std::uint8_t> JpegMarker(std::uint8_t code, const std::vector<std::uint8_t>& data);
-// The file with the segments placed right after its start-of-image marker.
-std::vector<std::uint8_t> WithSegmentsAfterStart(const std::vector<std::uint8_t>& file,
-                                                 const std::vector<std::uint8_t>& segments);
 
 // An EXIF block: "Exif", two 0 bytes and a little-endian TIFF structure whose IFD 0 holds the resolution
 // tags that are given (XResolution and YResolution as numerator/denominator, ResolutionUnit as a short).
@@ -54,12 +50,6 @@ struct ExifResolution {
     std::optional<std::uint16_t> unit;
 };
 std::vector<std::uint8_t> MakeExifBlock(const ExifResolution& resolution);
-
-// A JPEG written by libjpeg itself (quality 90), for layouts the program's writer does not make: any number
-// of components (colour space unknown unless 1, 3 or 4) and progressive files. samples: rows of width x
-// components bytes.
-std::vector<std::uint8_t> EncodeWithLibjpeg(std::uint32_t width, std::uint32_t height, int components, bool progressive,
-                                            const std::vector<std::uint8_t>& samples);
 
 // Pillow's view of an image file: its mode ("L", "RGB", "CMYK" ...), size, resolution (0 when it gives none),
 // ICC profile and raw pixels in its mode.
