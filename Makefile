@@ -3,6 +3,11 @@
 #   make test   the same set-up, then build and run every test (plus a sanitizer build, the GUI tests under
 #               LeakSanitizer and a short run of each fuzz target)
 #   make fuzz   run each image reader's fuzz target for FUZZ_SECONDS
+#   make check  the quick loop: build the display-free test programs and run each as one process
+#   make test-gui   the window, start-up and acceptance tests under Xvfb
+#   make test-layer L=engine   one layer's test program through CTest (foundation, engine, imagefiles,
+#               documents, app_core, app, main_window)
+#   make format-check   every C++ file as clang-format would write it (part of make test)
 #   make test-tsan  build the engine and document tests under ThreadSanitizer and run them (not part of make test)
 #   make install    build and install the program, its resources and desktop entry under PREFIX
 
@@ -32,7 +37,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean
+.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean check test-gui test-layer format-check
 
 all: build
 
@@ -50,7 +55,7 @@ run: configure
 	cmake --build $(BUILD_DIR) --target orvale -j $(JOBS)
 	$(BUILD_DIR)/app/orvale
 
-test: build test-main test-desktop test-asan test-gui-leaks test-fuzz
+test: build format-check test-main test-desktop test-asan test-gui-leaks test-fuzz
 
 # A German locale (decimal comma) of our own, so that the locale tests run on machines that have none
 # installed; the system's own locales stay reachable beside it.
@@ -62,6 +67,26 @@ test-locales: deps
 
 test-main: build test-locales
 	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
+
+# The display-free test programs run straight, one process each, without CTest's process per test.
+HEADLESS_TEST_PROGRAMS := foundation_tests engine_tests imagefiles_tests documents_tests app_core_tests
+check: configure test-locales
+	cmake --build $(BUILD_DIR) --target $(HEADLESS_TEST_PROGRAMS) -j $(JOBS)
+	@cd $(BUILD_DIR) && failed=""; for program in $(HEADLESS_TEST_PROGRAMS); do \
+	    LOCPATH=$(TEST_LOCALES) tests/$$program --gtest_brief=1 || failed="$$failed $$program"; \
+	done; [ -z "$$failed" ] || { echo "check: failed:$$failed"; exit 1; }
+
+test-gui: build test-locales
+	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS) \
+	    -L '^(app|main_window|start|acceptance)$$'
+
+test-layer: configure test-locales
+	@[ -n "$(L)" ] || { echo "usage: make test-layer L=<foundation|engine|imagefiles|documents|app_core|app|main_window>"; exit 2; }
+	cmake --build $(BUILD_DIR) --target $(L)_tests -j $(JOBS)
+	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS) -L '^$(L)$$'
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -8,6 +8,7 @@ cmake
 ninja-build
 g++
 clang
+clang-format
 libclang-rt-14-dev
 make
 pkg-config
