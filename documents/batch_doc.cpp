@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -46,8 +47,8 @@ wxString DescribeEntry(const wxString& item, const wxString& commandLine) {
 
 // The groups, as "/Items/Item3", that hold a line no batch writes: one too long for the reader, or one holding
 // a NUL (which the parser would take for the end of the file).
-std::vector<wxString> BadLineGroups(const std::string& text) {
-    std::vector<wxString> groups;
+std::set<wxString> BadLineGroups(const std::string& text) {
+    std::set<wxString> groups;
     wxString group;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -60,7 +61,7 @@ std::vector<wxString> BadLineGroups(const std::string& text) {
             const std::string_view name = line.substr(first + 1, line.find(']') - first - 1);
             group = wxString::FromUTF8(name.data(), name.size());
         } else if (line.size() > kMaxBatchLineLength || line.find('\0') != std::string_view::npos)
-            groups.push_back(group.StartsWith("/") ? group : "/" + group);
+            groups.insert(group.StartsWith("/") ? group : "/" + group);
         start = end + 1;
     }
     return groups;
@@ -295,7 +296,7 @@ bool BatchDoc::LoadBatch(const wxString& path) {
         m_prompt.ShowWarning(wxString::Format(Translate("Could not open file '%s'."), path));
         return false;
     }
-    const std::vector<wxString> badGroups = BadLineGroups(text);
+    const std::set<wxString> badGroups = BadLineGroups(text);
     text = BlankOverlongValues(text, kMaxBatchLineLength);
     std::replace(text.begin(), text.end(), '\0', ' ');
     wxMemoryInputStream stream(text.data(), text.size());
@@ -326,7 +327,7 @@ bool BatchDoc::LoadBatch(const wxString& path) {
         if (!config.Read(ItemGroup(n) + "/Cmd", &commandLine))
             break;
         bool missing = false;
-        const bool bad = std::find(badGroups.begin(), badGroups.end(), ItemGroup(n)) != badGroups.end();
+        const bool bad = badGroups.count(ItemGroup(n)) != 0;
         if (FilterDoc* doc = bad ? nullptr : LoadEntry(commandLine, pathFormat, missing)) {
             m_entries.Append(doc);
             opened.push_back(doc->GetFilename());

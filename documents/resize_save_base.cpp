@@ -1,5 +1,7 @@
 #include "documents/resize_save_base.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -8,6 +10,7 @@
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/measure_unit.h"
+#include "foundation/units/number_format.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_report.h"
@@ -28,15 +31,9 @@ PixelFormat OutputPixelType(const ImageWriter& writer, PixelFormat input) {
     return IsPaletted(chosen) ? ChooseBestPixelType(writer.GetPixelTypes(), kPixelFormatRGB24) : chosen;
 }
 
-// A byte count in SI units with one decimal ("3.0 TB"); the unit symbols are the same in every language.
-wxString FormatBytes(std::uint64_t bytes) {
-    static constexpr const char* kUnits[] = {"bytes", "kB", "MB", "GB", "TB", "PB", "EB"};
-    double value = static_cast<double>(bytes);
-    std::size_t unit = 0;
-    for (; value >= 1000.0 && unit + 1 < std::size(kUnits); ++unit)
-        value /= 1000.0;
-    return unit == 0 ? wxString::Format("%llu %s", static_cast<unsigned long long>(bytes), kUnits[0])
-                     : wxString::Format("%.1f %s", value, kUnits[unit]);
+// The size as every byte count of the program is shown, a count beyond its range as the largest.
+wxString ByteSizeText(std::uint64_t bytes) {
+    return FormatByteSize(static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX)));
 }
 
 // Room for the file's headers and its metadata, beside the colour profile counted on its own.
@@ -101,7 +98,7 @@ bool ResizeSaveBase::OutputFitsOnDisk(const ImageHeader& header) const {
     if (pixelBytes == 0 || !free || needed <= *free)
         return true;
     wxLogError(Translate("The file '%s' may need %s, but only %s is free on its disk."), TargetPath(),
-               FormatBytes(needed), FormatBytes(*free));
+               ByteSizeText(needed), ByteSizeText(*free));
     return false;
 }
 
