@@ -11,15 +11,15 @@
 #include <vector>
 #include <wx/init.h>
 
-#include "app/core/folder_scan.h"
-#include "app/core/image_additions.h"
+#include "app/core/batch/folder_scan.h"
+#include "app/core/batch/image_additions.h"
 #include "bench/batch_bench_support.h"
 #include "documents/batch_doc.h"
 #include "documents/batch_prompt.h"
 #include "documents/doc_manager.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
-#include "engine/kernel_filters.h"
+#include "engine/kernel_methods.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "imagefiles/image_format_registry.h"
 
 namespace fs = std::filesystem;
@@ -60,12 +60,12 @@ void BM_AddFolderOf20000Files(benchmark::State& state) {
     wxInitializer toolkit;
     RegisterImageFormats();
     for (auto& method : CreateKernelMethods())
-        RegisterFilter(std::move(method));
+        RegisterMethod(std::move(method));
     const fs::path folder = MakeFolder();
-    const std::unique_ptr<Filter> method = CreateFilter(-1);
+    const std::unique_ptr<ResizeMethod> method = CreateMethod(-1);
     NoQuestions prompt;
     for (auto _ : state) {
-        auto manager = std::make_unique<ovDocManager>();
+        auto manager = std::make_unique<DocManager>();
         auto batch = std::make_unique<BatchDoc>(nullptr, prompt);
         GapMeter meter;
         const FolderScan scan =
@@ -84,7 +84,7 @@ void BM_AddFolderOf20000Files(benchmark::State& state) {
         state.ResumeTiming();
     }
     fs::remove_all(folder);
-    DestroyFilterRegistry();
+    DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
 }
 BENCHMARK(BM_AddFolderOf20000Files)->Iterations(1)->Unit(benchmark::kMillisecond);

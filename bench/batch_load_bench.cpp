@@ -11,14 +11,14 @@
 #include <string>
 #include <wx/init.h>
 
-#include "app/core/batch_row_texts.h"
+#include "app/core/batch/batch_row_texts.h"
 #include "bench/batch_bench_support.h"
 #include "documents/batch_doc.h"
 #include "documents/batch_prompt.h"
 #include "documents/doc_manager.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
-#include "engine/kernel_filters.h"
+#include "engine/kernel_methods.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "imagefiles/image_format_registry.h"
 
 namespace fs = std::filesystem;
@@ -49,13 +49,13 @@ void BM_LoadShowAndCloseBatch(benchmark::State& state) {
     wxInitializer toolkit;
     RegisterImageFormats();
     for (auto& method : CreateKernelMethods())
-        RegisterFilter(std::move(method));
+        RegisterMethod(std::move(method));
     const long entries = state.range(0);
-    const fs::path folder = MakeBatch(entries, CreateFilter(-1)->GetKey().utf8_string());
+    const fs::path folder = MakeBatch(entries, CreateMethod(-1)->GetKey().utf8_string());
     const wxString path = wxString::FromUTF8((folder / "large.ovb").string());
     NoQuestions prompt;
     for (auto _ : state) {
-        auto manager = std::make_unique<ovDocManager>();
+        auto manager = std::make_unique<DocManager>();
         auto batch = std::make_unique<BatchDoc>(nullptr, prompt);
         auto start = std::chrono::steady_clock::now();
         if (!batch->LoadBatch(path) || batch->GetEntryCount() != entries) {
@@ -66,7 +66,7 @@ void BM_LoadShowAndCloseBatch(benchmark::State& state) {
 
         start = std::chrono::steady_clock::now();
         std::size_t characters = 0;
-        for (const FilterDoc* entry : batch->GetEntries())
+        for (const ImageDoc* entry : batch->GetEntries())
             characters += GetInputSizeText(*entry).length() + GetResizeInfoText(*entry).length() +
                           GetMethodText(*entry).length() + GetOutputSizeText(*entry).length();
         benchmark::DoNotOptimize(characters);
@@ -78,7 +78,7 @@ void BM_LoadShowAndCloseBatch(benchmark::State& state) {
         state.counters["close_ms"] = MillisecondsSince(start);
     }
     fs::remove_all(folder);
-    DestroyFilterRegistry();
+    DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
 }
 BENCHMARK(BM_LoadShowAndCloseBatch)->Arg(10000)->Arg(40000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);

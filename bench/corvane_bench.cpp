@@ -46,7 +46,7 @@ MemoryRowIO& TestPicture() {
 }
 
 void ResizeCase(benchmark::State& state, const wxString& key, const wxString& preset, double scale) {
-    const std::unique_ptr<Filter> method = MethodWithPreset(key, preset);
+    const std::unique_ptr<ResizeMethod> method = MethodWithPreset(key, preset);
     const auto width = static_cast<std::uint32_t>(kSourceWidth * scale);
     const auto height = static_cast<std::uint32_t>(kSourceHeight * scale);
     MemoryRowIO sink(kPixelFormatRGB24, width, height);

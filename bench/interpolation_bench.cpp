@@ -14,10 +14,10 @@
 #include <random>
 #include <string>
 
-#include "engine/filter_registry.h"
-#include "engine/kernel_filters.h"
+#include "engine/kernel_methods.h"
+#include "engine/method_registry.h"
 #include "engine/unsharp_mask.h"
-#include "tests/engine/fake_filter_job.h"
+#include "tests/engine/fake_method_job.h"
 #include "tests/engine/memory_row_io.h"
 
 namespace {
@@ -70,30 +70,30 @@ struct RunTimes {
 
 // A new instance of kernel method m with its default settings, unsharp masking on. The methods are registered
 // once; registration reads custom presets, here from an empty configuration folder of the benchmark's own.
-std::unique_ptr<Filter> SharpenedInstance(std::size_t m) {
+std::unique_ptr<ResizeMethod> SharpenedInstance(std::size_t m) {
     static const bool registered = [] {
         std::string folder = (std::filesystem::temp_directory_path() / "orvale-bench-XXXXXX").string();
         if (mkdtemp(folder.data()))
             setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         for (auto& method : CreateKernelMethods())
-            RegisterFilter(std::move(method));
+            RegisterMethod(std::move(method));
         return true;
     }();
     (void)registered;
-    return CreateFilter(static_cast<std::int32_t>(m));
+    return CreateMethod(static_cast<std::int32_t>(m));
 }
 
 void BM_KernelMethod(benchmark::State& state, std::size_t methodIndex, Scale scale, PixelFormat format,
                      unsigned threads, bool sharpened) {
-    std::unique_ptr<Filter> instance =
+    std::unique_ptr<ResizeMethod> instance =
         sharpened ? SharpenedInstance(methodIndex) : std::move(CreateKernelMethods()[methodIndex]);
-    auto& method = static_cast<KernelMethodFilter&>(*instance);
+    auto& method = static_cast<StandardKernelMethod&>(*instance);
     method.SetExecution({false, threads});
     auto source = MakeSource(format);
     MemoryRowIO sink(format, scale.width, scale.height);
     const FloatRect from(0, 0, kSourceWidth, kSourceHeight);
     const IntRect to(0, 0, static_cast<std::int32_t>(scale.width), static_cast<std::int32_t>(scale.height));
-    FakeFilterJob job;
+    FakeMethodJob job;
     RunTimes times;
     for (auto _ : state)
         times.Measure([&] { method.Process(*source, from, sink, to, job, false, 0); });

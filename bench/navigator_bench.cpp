@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/qor_image_navigator.h"
+#include "app/core/navigator/navigator_preview.h"
 #include "bench/resize_bench_support.h"
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "documents/preview_resizer.h"
 #include "imagefiles/image_format_registry.h"
 
@@ -86,9 +86,9 @@ const std::filesystem::path& SourceFile() {
     return path;
 }
 
-class BenchNavigator final : public QorImageNavigator {
+class BenchNavigator final : public NavigatorPreview {
 public:
-    explicit BenchNavigator(FilterDoc& document) : m_document(document) {}
+    explicit BenchNavigator(ImageDoc& document) : m_document(document) {}
     ~BenchNavigator() override { StopPreview(); }
 
     // The main thread's part while a preview runs: job ticks every 250 ms, the end shown when it comes.
@@ -119,12 +119,12 @@ protected:
         return static_cast<std::uint32_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
     }
-    FilterDoc* GetPreviewDocument() override { return &m_document; }
+    ImageDoc* GetPreviewDocument() override { return &m_document; }
     PreviewResizer* CreatePreviewJob() override { return new PreviewResizer(*this, nullptr, nullptr, false); }
     void PostPreviewFinished(std::uint32_t number) override { m_posted.store(number); }
 
 private:
-    FilterDoc& m_document;
+    ImageDoc& m_document;
     std::atomic<std::uint32_t> m_posted{0};
 };
 
@@ -133,7 +133,7 @@ void BM_NavigatorPreview(benchmark::State& state) {
     RegisterMethodsOnce();
     if (ImageFormatRegistry::GetCount() == 0)
         RegisterImageFormats();
-    FilterDoc document;
+    ImageDoc document;
     document.SetLoadPixelType(kPixelFormatRGB32);
     document.SetInputFile(wxString::FromUTF8(SourceFile().string()), 0);
     document.SetMethodByIndex(static_cast<std::int32_t>(state.range(0)));
@@ -176,7 +176,7 @@ void BM_NavigatorPreview(benchmark::State& state) {
         for (int preview = 0; preview < kQuietPreviews; ++preview) {
             navigator.SetCentre(place(random), place(random));
             const auto quietStart = Clock::now();
-            for (navigator.OnTimer(); navigator.GetPreviewState() == QorImageNavigator::kPreviewIdle;
+            for (navigator.OnTimer(); navigator.GetPreviewState() == NavigatorPreview::kPreviewIdle;
                  navigator.OnTimer())
                 std::this_thread::sleep_for(kNavigatorTick);
             wholeQuiet.push_back(navigator.WaitForPreview(quietStart).second);

@@ -83,7 +83,7 @@ void QualityCase(benchmark::State& state, const std::filesystem::path& path, std
     MemoryRowIO& original = Original(path);
     const std::unique_ptr<MemoryRowIO> reduced = ReduceByAreaAveraging(original, factor);
     MemoryRowIO restored(kPixelFormatRGB24, reduced->GetWidth() * factor, reduced->GetHeight() * factor);
-    const std::unique_ptr<Filter> method = MethodWithPreset(methodCase.key);
+    const std::unique_ptr<ResizeMethod> method = MethodWithPreset(methodCase.key);
     method->ParseSettings(methodCase.settings);
     for (auto _ : state)
         ResizeWhole(*method, *reduced, restored);

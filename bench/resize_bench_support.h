@@ -9,13 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/filter.h"
-#include "engine/filter_job.h"
-#include "engine/filter_registry.h"
+#include "engine/method_job.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "tests/engine/memory_row_io.h"
 
-class NeverStoppingJob : public FilterJob {
+class NeverStoppingJob : public MethodJob {
 public:
     bool PollAbort() override { return false; }
     bool UsePreviewCache() override { return false; }
@@ -33,7 +33,7 @@ inline void RegisterMethodsOnce() {
             throw std::runtime_error("no temporary folder");
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         RegisterResizeMethods();
-        std::atexit(DestroyFilterRegistry);
+        std::atexit(DestroyMethodRegistry);
         return true;
     }();
     (void)registered;
@@ -41,13 +41,13 @@ inline void RegisterMethodsOnce() {
 
 // A new instance of the method with the given key, holding the values of its preset of the given name (its
 // first preset when the name is empty).
-inline std::unique_ptr<Filter> MethodWithPreset(const wxString& key, const wxString& presetName = wxString()) {
+inline std::unique_ptr<ResizeMethod> MethodWithPreset(const wxString& key, const wxString& presetName = wxString()) {
     RegisterMethodsOnce();
-    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
-        if (GetRegisteredFilter(i).GetKey() != key)
+    for (std::int32_t i = 0; i < GetMethodCount(); ++i) {
+        if (GetRegisteredMethod(i).GetKey() != key)
             continue;
-        std::unique_ptr<Filter> method = CreateFilter(i);
-        for (const auto& preset : Filter::GetPresets(i))
+        std::unique_ptr<ResizeMethod> method = CreateMethod(i);
+        for (const auto& preset : ResizeMethod::GetPresets(i))
             if (preset->GetName() == presetName || presetName.empty()) {
                 for (std::uint32_t v = 0; v < preset->GetValueCount(); ++v)
                     method->SetValue(v, *preset->GetValueAt(v));
@@ -59,7 +59,7 @@ inline std::unique_ptr<Filter> MethodWithPreset(const wxString& key, const wxStr
 }
 
 // The whole source resized to the whole sink.
-inline void ResizeWhole(Filter& method, MemoryRowIO& source, MemoryRowIO& sink) {
+inline void ResizeWhole(ResizeMethod& method, MemoryRowIO& source, MemoryRowIO& sink) {
     NeverStoppingJob job;
     const IntRect target(0, 0, static_cast<std::int32_t>(sink.GetWidth()), static_cast<std::int32_t>(sink.GetHeight()));
     method.Process(source, FloatRect(0, 0, source.GetWidth(), source.GetHeight()), sink, target, job, false, 0);

@@ -22,8 +22,8 @@
 
 #include "documents/headless_save.h"
 #include "documents/job_options.h"
-#include "engine/filter_registry.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     RegisterResizeMethods();
     StopOnSignals();
     const int status = RunJob(options);
-    DestroyFilterRegistry();
+    DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
     return status;
 }

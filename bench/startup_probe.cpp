@@ -10,15 +10,15 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
-#include "app/corvane_app.h"
-#include "app/edit_range.h"
-#include "app/main_frame.h"
-#include "app/output_size_view.h"
-#include "app/ov_image_navigator.h"
-#include "documents/filter_doc.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/main_window/main_frame.h"
+#include "app/ui/navigator/batch_navigator_view.h"
+#include "app/ui/size/output_size_view.h"
+#include "app/ui/widgets/number_field.h"
+#include "documents/image_doc.h"
 #include "documents/output_size.h"
 
-CorvaneApp& wxGetApp() { return *static_cast<CorvaneApp*>(wxApp::GetInstance()); }
+OrvaleApp& wxGetApp() { return *static_cast<OrvaleApp*>(wxApp::GetInstance()); }
 
 namespace {
 
@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: startup-probe PHOTO\n");
         return 2;
     }
-    wxApp::SetInstance(new CorvaneApp());
+    wxApp::SetInstance(new OrvaleApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot start the program\n");
         return 1;
     }
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     MainFrame& frame = *app.GetMainFrame();
     WatchedGauge gauge(frame);
     frame.GetNavigator()->SetProgressGauge(&gauge);

@@ -13,7 +13,7 @@
 #include "documents/doc_manager.h"
 #include "documents/image_warnings_to_log.h"
 #include "documents/job_options.h"
-#include "engine/filter.h"
+#include "engine/resize_method.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_text.h"
@@ -103,21 +103,19 @@ void LogSaveFailure(const wxString& reason) {
 
 }  // namespace
 
-// ---- ovFilterDocSelection ------------------------------------------------------------------------------
+// ---- DocSelection ------------------------------------------------------------------------------
 
-std::uint32_t ovFilterDocSelection::GetSelectionCount() const { return m_selection ? m_selection->Count() : 0; }
+std::uint32_t DocSelection::GetSelectionCount() const { return m_selection ? m_selection->Count() : 0; }
 
-const DynList<FilterDoc>* ovFilterDocSelection::GetSelection() const { return m_selection.get(); }
+const DynList<ImageDoc>* DocSelection::GetSelection() const { return m_selection.get(); }
 
-FilterDoc* ovFilterDocSelection::GetFirstSelected() const { return GetSelected(0); }
+ImageDoc* DocSelection::GetFirstSelected() const { return GetSelected(0); }
 
-FilterDoc* ovFilterDocSelection::GetSelected(std::uint32_t index) const {
+ImageDoc* DocSelection::GetSelected(std::uint32_t index) const {
     return index < GetSelectionCount() ? GetSelection()->At(index) : nullptr;
 }
 
-FilterDoc* ovFilterDocSelection::GetSingleSelection() const {
-    return GetSelectionCount() == 1 ? GetFirstSelected() : nullptr;
-}
+ImageDoc* DocSelection::GetSingleSelection() const { return GetSelectionCount() == 1 ? GetFirstSelected() : nullptr; }
 
 // ---- BatchDoc --------------------------------------------------------------------------------------------
 
@@ -126,13 +124,13 @@ BatchDoc::BatchDoc(BatchListener* listener, BatchPrompt& prompt) : m_listener(li
 }
 
 BatchDoc::~BatchDoc() {
-    for (FilterDoc* entry : m_entries)
+    for (ImageDoc* entry : m_entries)
         Release(entry);
     Release(m_pendingImage);
 }
 
-void BatchDoc::Release(FilterDoc* doc) const {
-    const ovDocManager* manager = ovDocManager::Get();
+void BatchDoc::Release(ImageDoc* doc) const {
+    const DocManager* manager = DocManager::Get();
     if (!doc || !manager || !manager->Holds(doc))
         return;
     // Views are taken off one by one: the toolkit deletes a registered document left without views when
@@ -143,13 +141,11 @@ void BatchDoc::Release(FilterDoc* doc) const {
         doc->SetOwner(nullptr);
 }
 
-std::uint32_t BatchDoc::GetSelectionCount() const {
-    return m_pendingImage ? 1 : ovFilterDocSelection::GetSelectionCount();
-}
+std::uint32_t BatchDoc::GetSelectionCount() const { return m_pendingImage ? 1 : DocSelection::GetSelectionCount(); }
 
-const DynList<FilterDoc>* BatchDoc::GetSelection() const {
+const DynList<ImageDoc>* BatchDoc::GetSelection() const {
     if (!m_pendingImage)
-        return ovFilterDocSelection::GetSelection();
+        return DocSelection::GetSelection();
     m_pendingSelection.Clear();
     m_pendingSelection.Append(m_pendingImage);
     return &m_pendingSelection;
@@ -157,19 +153,19 @@ const DynList<FilterDoc>* BatchDoc::GetSelection() const {
 
 void BatchDoc::Modify(bool modified) {
     const bool changed = modified != IsModified();
-    ovFilterDocSelection::Modify(modified);
+    DocSelection::Modify(modified);
     if (changed && m_listener)
         m_listener->ModifiedChanged(modified);
 }
 
-void BatchDoc::AppendEntry(FilterDoc& doc) {
+void BatchDoc::AppendEntry(ImageDoc& doc) {
     m_entries.Append(&doc);
     Modify(true);
     if (m_listener)
         m_listener->AddListItem(doc);
 }
 
-void BatchDoc::DropDocument(FilterDoc* doc) {
+void BatchDoc::DropDocument(ImageDoc* doc) {
     // The document's destructor takes it off the manager's list.
     delete doc;
 }
@@ -202,7 +198,7 @@ bool BatchDoc::SaveAs() {
 
 void BatchDoc::WriteBatch(wxFileConfig& config) const {
     int n = 0;
-    for (const FilterDoc* entry : m_entries)
+    for (const ImageDoc* entry : m_entries)
         config.Write(ItemGroup(n++) + "/Cmd", ToCommandLine(*entry));
     config.Write("/Settings/Output Folder", m_outputFolder);
     config.Write("/Settings/Create Subfolders", m_createSubfolders);
@@ -214,7 +210,7 @@ void BatchDoc::WriteBatch(wxFileConfig& config) const {
 
 bool BatchDoc::DoSaveDocument(const wxString& path) {
     const ScopedBusyCursor busy;
-    for (const FilterDoc* entry : m_entries) {
+    for (const ImageDoc* entry : m_entries) {
         if (!CanWriteInCommandLine(entry->GetFilename())) {
             LogSaveFailure(
                 wxString::Format(Translate("The file name '%s' holds a double quote, which a batch file cannot store."),
@@ -252,9 +248,9 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
 
 // ---- Loading ---------------------------------------------------------------------------------------------
 
-FilterDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing) {
-    ovDocManager* manager = ovDocManager::Get();
-    FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
+ImageDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing) {
+    DocManager* manager = DocManager::Get();
+    ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return nullptr;
     bool ok = ApplyCommandLine(commandLine, *doc, pathFormat) >= 0;
@@ -328,7 +324,7 @@ bool BatchDoc::LoadBatch(const wxString& path) {
             break;
         bool missing = false;
         const bool bad = badGroups.count(ItemGroup(n)) != 0;
-        if (FilterDoc* doc = bad ? nullptr : LoadEntry(commandLine, pathFormat, missing)) {
+        if (ImageDoc* doc = bad ? nullptr : LoadEntry(commandLine, pathFormat, missing)) {
             m_entries.Append(doc);
             opened.push_back(doc->GetFilename());
             continue;
@@ -356,9 +352,9 @@ bool BatchDoc::LoadBatch(const wxString& path) {
 
 // ---- Entries and the pending image -----------------------------------------------------------------------
 
-bool BatchDoc::AddImage(const wxString& path, const Filter& method) {
-    ovDocManager* manager = ovDocManager::Get();
-    FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
+bool BatchDoc::AddImage(const wxString& path, const ResizeMethod& method) {
+    DocManager* manager = DocManager::Get();
+    ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return false;
     doc->SetWidth(100, UnitPercent);
@@ -372,15 +368,15 @@ bool BatchDoc::AddImage(const wxString& path, const Filter& method) {
     return true;
 }
 
-void BatchDoc::SetPendingImage(FilterDoc* doc, bool deleteOld) {
+void BatchDoc::SetPendingImage(ImageDoc* doc, bool deleteOld) {
     if (deleteOld && m_pendingImage != doc)
         DropDocument(m_pendingImage);
     m_pendingImage = doc;
 }
 
-FilterDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<void(FilterDoc&)>& setUp) {
-    ovDocManager* manager = ovDocManager::Get();
-    FilterDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
+ImageDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<void(ImageDoc&)>& setUp) {
+    DocManager* manager = DocManager::Get();
+    ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return nullptr;
     bool opened = doc->SetInputFile(path, 0);
@@ -403,12 +399,12 @@ FilterDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<
 void BatchDoc::AddPendingImage() {
     if (!m_pendingImage)
         return;
-    FilterDoc* doc = m_pendingImage;
+    ImageDoc* doc = m_pendingImage;
     m_pendingImage = nullptr;
     AppendEntry(*doc);
 }
 
-bool BatchDoc::RemoveEntry(FilterDoc* doc) {
+bool BatchDoc::RemoveEntry(ImageDoc* doc) {
     if (!doc || !m_entries.Contains(doc))
         return false;
     doc->Close();
@@ -447,11 +443,11 @@ bool BatchDoc::AskSaveChanges() {
 
 void BatchDoc::ReloadChangedFile(const wxString& path) {
     const wxFileName changed(path);
-    auto reloadIfSame = [&changed](FilterDoc* doc) {
+    auto reloadIfSame = [&changed](ImageDoc* doc) {
         if (doc && wxFileName(doc->GetFilename()).SameAs(changed))
             doc->SubmitReloadImage();
     };
-    for (FilterDoc* entry : m_entries)
+    for (ImageDoc* entry : m_entries)
         reloadIfSame(entry);
     reloadIfSame(m_pendingImage);
 }

@@ -13,35 +13,35 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "foundation/base/dyn_list.h"
 
 class BatchListener;
 class BatchPrompt;
-class Filter;
+class ResizeMethod;
 class wxFileConfig;
 
 // Which documents are selected; the list does not own them.
-class ovFilterDocSelection : public wxDocument {
+class DocSelection : public wxDocument {
 public:
-    ovFilterDocSelection() = default;
-    ~ovFilterDocSelection() override = default;
+    DocSelection() = default;
+    ~DocSelection() override = default;
 
     virtual std::uint32_t GetSelectionCount() const;
     // Null when nothing is selected.
-    virtual const DynList<FilterDoc>* GetSelection() const;
+    virtual const DynList<ImageDoc>* GetSelection() const;
 
-    FilterDoc* GetFirstSelected() const;
-    FilterDoc* GetSelected(std::uint32_t index) const;
+    ImageDoc* GetFirstSelected() const;
+    ImageDoc* GetSelected(std::uint32_t index) const;
     // The selected document when exactly one is selected, else null.
-    FilterDoc* GetSingleSelection() const;
-    void SetSelection(std::unique_ptr<DynList<FilterDoc>> list) { m_selection = std::move(list); }
+    ImageDoc* GetSingleSelection() const;
+    void SetSelection(std::unique_ptr<DynList<ImageDoc>> list) { m_selection = std::move(list); }
 
 private:
-    std::unique_ptr<DynList<FilterDoc>> m_selection;
+    std::unique_ptr<DynList<ImageDoc>> m_selection;
 };
 
-class BatchDoc : public ovFilterDocSelection {
+class BatchDoc : public DocSelection {
 public:
     // The listener (may be null) is told of new rows and of changes of the modified flag; the prompt asks
     // the user. Both are not owned and outlive the batch.
@@ -52,9 +52,9 @@ public:
 
     // While an image is pending, it alone is the selection.
     std::uint32_t GetSelectionCount() const override;
-    const DynList<FilterDoc>* GetSelection() const override;
+    const DynList<ImageDoc>* GetSelection() const override;
 
-    const DynList<FilterDoc>& GetEntries() const { return m_entries; }
+    const DynList<ImageDoc>& GetEntries() const { return m_entries; }
     std::uint32_t GetEntryCount() const { return m_entries.Count(); }
 
     bool IsBatchMode() const { return m_batchMode; }
@@ -90,21 +90,21 @@ public:
     static wxString GetPathFormatName(wxPathFormat format);
 
     // A new entry for the image at path: 100 percent with the aspect kept, a copy of the method.
-    bool AddImage(const wxString& path, const Filter& method);
-    FilterDoc* GetPendingImage() const { return m_pendingImage; }
+    bool AddImage(const wxString& path, const ResizeMethod& method);
+    ImageDoc* GetPendingImage() const { return m_pendingImage; }
     // With deleteOld, the current pending image is deleted first.
-    void SetPendingImage(FilterDoc* doc, bool deleteOld);
+    void SetPendingImage(ImageDoc* doc, bool deleteOld);
     // Opens the image file the user chose as the pending image in place of the old one, which is deleted;
     // setUp prepares the new document (size request, method) first. Its header and its pixels, decoded in
     // the type the views show, must both read: a file that fails either (or does not fit in memory) is
     // dropped with its reasons logged, and the batch and its pending image stay exactly as they were. Null
     // then.
-    FilterDoc* OpenPendingImage(const wxString& path, const std::function<void(FilterDoc&)>& setUp);
+    ImageDoc* OpenPendingImage(const wxString& path, const std::function<void(ImageDoc&)>& setUp);
     // The pending image becomes an entry.
     void AddPendingImage();
     // An entry is closed and leaves the batch (it stays with the document manager); false for a document
     // that is no entry.
-    bool RemoveEntry(FilterDoc* doc);
+    bool RemoveEntry(ImageDoc* doc);
     // In batch mode with a pending image, asks whether to add it; true when the user cancelled.
     bool AskAddPendingImage();
     bool ConfirmPendingImage() { return !AskAddPendingImage(); }
@@ -115,25 +115,25 @@ public:
     void ReloadChangedFile(const wxString& path);
 
 private:
-    void AppendEntry(FilterDoc& doc);
+    void AppendEntry(ImageDoc& doc);
     // A document made for an entry and not kept.
-    void DropDocument(FilterDoc* doc);
+    void DropDocument(ImageDoc* doc);
     // The entry of one "Cmd" line, or null (the document is then dropped). missing is set when the line
     // names a missing file.
-    FilterDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing);
+    ImageDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing);
     void ReadSettings(wxFileConfig& config);
     void WriteBatch(wxFileConfig& config) const;
     // Lets go of a document: it no longer reaches this batch.
-    void Release(FilterDoc* doc) const;
+    void Release(ImageDoc* doc) const;
 
     bool m_batchMode = false;
     BatchListener* m_listener;
     BatchPrompt& m_prompt;
-    FilterDoc* m_pendingImage = nullptr;
+    ImageDoc* m_pendingImage = nullptr;
     wxString m_outputFolder;
     bool m_createSubfolders = false;
     wxString m_outputFormat;
     FileExistsAction m_fileExistsAction = FileExistsSkip;
-    DynList<FilterDoc> m_entries;
-    mutable DynList<FilterDoc> m_pendingSelection;
+    DynList<ImageDoc> m_entries;
+    mutable DynList<ImageDoc> m_pendingSelection;
 };

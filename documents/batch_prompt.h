@@ -5,7 +5,7 @@
 #include <vector>
 #include <wx/string.h>
 
-class FilterDoc;
+class ImageDoc;
 
 class BatchPrompt {
 public:
@@ -31,7 +31,7 @@ public:
     virtual ~BatchListener() = default;
 
     // The document became an entry: add its row to the batch list.
-    virtual void AddListItem(FilterDoc& doc) = 0;
+    virtual void AddListItem(ImageDoc& doc) = 0;
     // The batch's modified flag changed: update the title.
     virtual void ModifiedChanged(bool modified) = 0;
 };

@@ -2,27 +2,27 @@
 
 #include <climits>
 
-#include "documents/resample_job_main.h"
+#include "documents/edited_image_doc.h"
 
-ovDocManager::ovDocManager() : wxDocManager(0, false) {
+DocManager::DocManager() : wxDocManager(0, false) {
     SetMaxDocsOpen(INT_MAX);
-    m_imageTemplate = new ovDocTemplate(this);  // the manager deletes its templates
+    m_imageTemplate = new DocTemplate(this);  // the manager deletes its templates
 }
 
-ovDocManager::~ovDocManager() {
+DocManager::~DocManager() {
     // Each is at the list's head when deleted. The toolkit's own closing would look every document up again
     // after deleting it, through the whole list.
     while (!m_docs.empty())
         delete static_cast<wxDocument*>(m_docs.GetFirst()->GetData());
 }
 
-ovDocManager* ovDocManager::Get() { return dynamic_cast<ovDocManager*>(wxDocManager::GetDocumentManager()); }
+DocManager* DocManager::Get() { return dynamic_cast<DocManager*>(wxDocManager::GetDocumentManager()); }
 
-FilterDoc* ovDocManager::CreateImageDoc(wxDocument* owner) {
+ImageDoc* DocManager::CreateImageDoc(wxDocument* owner) {
     // Made here rather than through the template: the toolkit would search its whole list for the new
     // document before adding it, and the manager's own path asks for a file name matching a template. The
     // document makes its command processor itself.
-    auto* doc = new ResampleJobMain;
+    auto* doc = new EditedImageDoc;
     doc->SetDocumentTemplate(m_imageTemplate);
     m_held.emplace(doc, m_docs.Append(doc));
     doc->SetFilename(wxString(), false);
@@ -30,7 +30,7 @@ FilterDoc* ovDocManager::CreateImageDoc(wxDocument* owner) {
     return doc;
 }
 
-void ovDocManager::Forget(wxDocument* doc) {
+void DocManager::Forget(wxDocument* doc) {
     const auto held = m_held.find(doc);
     if (held == m_held.end())
         return;
@@ -40,6 +40,6 @@ void ovDocManager::Forget(wxDocument* doc) {
     m_held.erase(held);
 }
 
-ovDocTemplate::ovDocTemplate(wxDocManager* manager)
-    : wxDocTemplate(manager, "Image", "*.ovb", wxString(), "ovb", "Image Doc", "Image View", CLASSINFO(ResampleJobMain),
+DocTemplate::DocTemplate(wxDocManager* manager)
+    : wxDocTemplate(manager, "Image", "*.ovb", wxString(), "ovb", "Image Doc", "Image View", CLASSINFO(EditedImageDoc),
                     nullptr, wxTEMPLATE_VISIBLE) {}

@@ -6,21 +6,21 @@
 #include <unordered_map>
 #include <wx/docview.h>
 
-class FilterDoc;
+class ImageDoc;
 
-class ovDocManager : public wxDocManager {
+class DocManager : public wxDocManager {
 public:
     // Without file history (the toolkit's flags are unused), with a template for image documents. A batch may hold any
     // number of documents, so the manager never closes one to make room.
-    ovDocManager();
+    DocManager();
     // Deletes every document it still holds, oldest first.
-    ~ovDocManager() override;
+    ~DocManager() override;
 
     // The manager in use, or null.
-    static ovDocManager* Get();
+    static DocManager* Get();
 
-    // A new registered image document (a ResampleJobMain) with an empty file name, owned by owner.
-    FilterDoc* CreateImageDoc(wxDocument* owner);
+    // A new registered image document (a EditedImageDoc) with an empty file name, owned by owner.
+    ImageDoc* CreateImageDoc(wxDocument* owner);
     // Whether the document was made by this manager and is still alive.
     bool Holds(const wxDocument* doc) const { return m_held.count(doc) != 0; }
     // Called by an image document as it is deleted.
@@ -34,8 +34,8 @@ private:
     std::unordered_map<const wxDocument*, wxList::compatibility_iterator> m_held;
 };
 
-class ovDocTemplate : public wxDocTemplate {
+class DocTemplate : public wxDocTemplate {
 public:
-    explicit ovDocTemplate(wxDocManager* manager);
-    ~ovDocTemplate() override = default;
+    explicit DocTemplate(wxDocManager* manager);
+    ~DocTemplate() override = default;
 };

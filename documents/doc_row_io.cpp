@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "documents/filter_doc.h"
-#include "documents/resize_base.h"
+#include "documents/image_doc.h"
+#include "documents/resize_job.h"
 #include "imagefiles/image_read_ahead.h"
 #include "imagefiles/image_writer.h"
 
@@ -15,12 +15,12 @@ std::uint32_t RasterHeight(const ImageHandle& image) {
 
 }  // namespace
 
-DocRowIO::DocRowIO(ResizeBase& job, PixelFormat rowsType) : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
+DocRowIO::DocRowIO(ResizeJob& job, PixelFormat rowsType) : DocRowIO(job, job.GetDocument()->GetTransformedImage()) {
     m_rowsType = rowsType;
     Bind(&job, GetHeight());
 }
 
-DocRowIO::DocRowIO(ResizeBase& job, ImageHandle image)
+DocRowIO::DocRowIO(ResizeJob& job, ImageHandle image)
     : m_job(job), m_document(job.GetDocument()), m_image(std::move(image)) {}
 
 bool DocRowIO::WriteRow(std::int32_t, std::uint32_t count, std::int32_t y, const std::uint16_t* in) {
@@ -88,7 +88,7 @@ bool DocRowIO::AwaitRow(int row) {
     return false;
 }
 
-ImageRowIO::ImageRowIO(ResizeBase& job, ImageHandle image) : DocRowIO(job, std::move(image)) {
+ImageRowIO::ImageRowIO(ResizeJob& job, ImageHandle image) : DocRowIO(job, std::move(image)) {
     Bind(&job, RasterHeight(Image()));
 }
 

@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/filter_row_io.h"
+#include "engine/method_row_io.h"
 #include "imagefiles/image_handle.h"
 
-class FilterDoc;
+class ImageDoc;
 class ImageReadAhead;
-class ResizeBase;
+class ResizeJob;
 
-class DocRowIO : public FilterRowIO {
+class DocRowIO : public MethodRowIO {
 public:
     // Over the job's document copy: its transformed image at this moment (which may load the input). Its rows
     // are in rowsType, converted from the image's own type where they differ (the image may be loaded as
     // stored while a save works in its writer's type); kPixelFormatNone keeps the document's load type.
-    explicit DocRowIO(ResizeBase& job, PixelFormat rowsType = kPixelFormatNone);
+    explicit DocRowIO(ResizeJob& job, PixelFormat rowsType = kPixelFormatNone);
 
     // Converts the samples into the job's output line for row y and hands it to the job's writer; a refused
     // row also fails the job. The line always starts at the target's left edge, so x is not used.
@@ -43,21 +43,21 @@ public:
     bool HasImage() const { return m_image.IsOk() && m_image.GetWidth() > 0 && m_image.GetHeight() > 0; }
 
 protected:
-    DocRowIO(ResizeBase& job, ImageHandle image);
+    DocRowIO(ResizeJob& job, ImageHandle image);
 
     // The image's row once it is decoded; none when it never will be.
     SourceRowPixels PixelsOfRow(std::int32_t y) override;
 
-    ResizeBase& Job() const { return m_job; }
+    ResizeJob& Job() const { return m_job; }
     const ImageHandle& Image() const { return m_image; }
 
 private:
     // Waits until the image's row is decoded; false when it never will be (the rows stay unread).
     bool AwaitRow(int row);
 
-    ResizeBase& m_job;
+    ResizeJob& m_job;
     ImageReadAhead* m_readAhead = nullptr;
-    FilterDoc* m_document;
+    ImageDoc* m_document;
     ImageHandle m_image;  // keeps the image the adapter was built over alive
     PixelFormat m_rowsType = kPixelFormatNone;
     std::vector<std::uint8_t> m_convertedRow;  // a row of the image in the rows' type, when they differ
@@ -65,7 +65,7 @@ private:
 
 class ImageRowIO final : public DocRowIO {
 public:
-    ImageRowIO(ResizeBase& job, ImageHandle image);
+    ImageRowIO(ResizeJob& job, ImageHandle image);
 
     // The handle's pixel type and size.
     PixelFormat GetPixelType() const override;

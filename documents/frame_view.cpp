@@ -6,7 +6,7 @@
 #include <wx/toolbar.h>
 
 #include "documents/batch_doc.h"
-#include "documents/update_view_hint.h"
+#include "documents/view_update_hint.h"
 
 FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview) {
     const bool single = selectionCount == 1;
@@ -14,25 +14,24 @@ FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool 
 }
 
 bool HintUpdatesFrameCommands(const wxObject* hint) {
-    const auto* update = dynamic_cast<const ovUpdateViewHint*>(hint);
+    const auto* update = dynamic_cast<const ViewUpdateHint*>(hint);
     return !hint || (update && (update->type & kHintEditState) != 0);
 }
 
-ovFrameView::ovFrameView(wxFrame* frame, const wxString& editMenuTitle)
-    : m_frame(frame), m_editMenuTitle(editMenuTitle) {}
+FrameView::FrameView(wxFrame* frame, const wxString& editMenuTitle) : m_frame(frame), m_editMenuTitle(editMenuTitle) {}
 
-void ovFrameView::OnUpdate(wxView*, wxObject* hint) {
-    const auto* selection = dynamic_cast<const ovFilterDocSelection*>(GetDocument());
+void FrameView::OnUpdate(wxView*, wxObject* hint) {
+    const auto* selection = dynamic_cast<const DocSelection*>(GetDocument());
     if (!selection || !m_frame)
         return;
     const std::uint32_t count = selection->GetSelectionCount();
-    if (FilterDoc* single = selection->GetSingleSelection())
+    if (ImageDoc* single = selection->GetSingleSelection())
         UpdateEditMenu(*single);
     if (HintUpdatesFrameCommands(hint))
         UpdateCommands(count);
 }
 
-void ovFrameView::UpdateEditMenu(FilterDoc& selected) const {
+void FrameView::UpdateEditMenu(ImageDoc& selected) const {
     wxMenuBar* menuBar = m_frame->GetMenuBar();
     wxCommandProcessor* processor = selected.GetCommandProcessor();
     if (!menuBar || !processor)
@@ -44,7 +43,7 @@ void ovFrameView::UpdateEditMenu(FilterDoc& selected) const {
     processor->SetMenuStrings();
 }
 
-void ovFrameView::UpdateCommands(std::uint32_t selectionCount) const {
+void FrameView::UpdateCommands(std::uint32_t selectionCount) const {
     wxMenuBar* menuBar = m_frame->GetMenuBar();
     const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(kCommandAutoPreview) : nullptr;
     // Without the menu item the preview is always automatic.

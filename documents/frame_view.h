@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <wx/docview.h>
 
-class FilterDoc;
+class ImageDoc;
 class wxFrame;
 
 // The commands the view keeps in step, by their ids.
@@ -25,17 +25,17 @@ FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool 
 // Whether a hint (null: everything changed) asks for the commands' states.
 bool HintUpdatesFrameCommands(const wxObject* hint);
 
-class ovFrameView : public wxView {
+class FrameView : public wxView {
 public:
     // A view without a document; the frame is not owned. editMenuTitle names the frame's Edit menu.
-    explicit ovFrameView(wxFrame* frame, const wxString& editMenuTitle);
-    ~ovFrameView() override = default;
+    explicit FrameView(wxFrame* frame, const wxString& editMenuTitle);
+    ~FrameView() override = default;
 
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
 private:
-    void UpdateEditMenu(FilterDoc& selected) const;
+    void UpdateEditMenu(ImageDoc& selected) const;
     void UpdateCommands(std::uint32_t selectionCount) const;
 
     wxFrame* m_frame;

@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 
 #include "documents/job_options.h"
-#include "documents/resize_save_base.h"
+#include "documents/save_job.h"
 #include "imagefiles/read_stop.h"
 
 namespace {
@@ -18,10 +18,10 @@ struct Completion {
 };
 
 // A save job without a progress display; its ticks would need an event loop.
-class HeadlessSaveJob final : public ResizeSaveBase {
+class HeadlessSaveJob final : public SaveJob {
 public:
     HeadlessSaveJob(Completion& completion, const std::atomic<bool>* stop)
-        : ResizeSaveBase(nullptr, false), m_completion(completion), m_stop(stop) {}
+        : SaveJob(nullptr, false), m_completion(completion), m_stop(stop) {}
     bool UsePreviewCache() override { return false; }
 
 protected:
@@ -41,7 +41,7 @@ private:
 };
 
 // Runs the save job on its worker and waits for it to end.
-void RunSaveJob(FilterDoc& document, const HeadlessSaveRequest& request, HeadlessSaveOutcome& outcome) {
+void RunSaveJob(ImageDoc& document, const HeadlessSaveRequest& request, HeadlessSaveOutcome& outcome) {
     Completion completion;
     auto* job = new HeadlessSaveJob(completion, request.stop);
     job->SetThreads(request.threads);
@@ -61,7 +61,7 @@ void RunSaveJob(FilterDoc& document, const HeadlessSaveRequest& request, Headles
 
 HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     HeadlessSaveOutcome outcome;
-    FilterDoc document;
+    ImageDoc document;
     const auto stopped = [&request] { return request.stop && request.stop->load(); };
     {
         // The command line's sizes read the input's header, which for some files is a walk through them.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <wx/string.h>
 
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 
 struct HeadlessSaveRequest {
     wxString output;  // the output file; its extension chooses the format

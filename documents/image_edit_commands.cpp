@@ -2,8 +2,8 @@
 
 #include <wx/docview.h>
 
-#include "documents/filter_doc.h"
-#include "documents/update_view_hint.h"
+#include "documents/image_doc.h"
+#include "documents/view_update_hint.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ float SizeRatio(std::uint32_t newSize, std::uint32_t oldSize) {
 
 }  // namespace
 
-ImageEditCommand::ImageEditCommand(FilterDoc& document, ImageEditType type, wxView* view, const ImageRect& rect)
+ImageEditCommand::ImageEditCommand(ImageDoc& document, ImageEditType type, wxView* view, const ImageRect& rect)
     : wxCommand(Describe(type).canUndo, Describe(type).name),
       m_type(type),
       m_document(document),
@@ -135,55 +135,55 @@ void ImageEditCommand::ReloadImage() {
 void ImageEditCommand::NotifyImageChanging() const {
     wxDocument* owner = m_document.GetOwner();
     if (wxView* first = owner ? owner->GetFirstView() : nullptr) {
-        ovUpdateViewHint hint(kHintImageChanging);
+        ViewUpdateHint hint(kHintImageChanging);
         first->OnUpdate(nullptr, &hint);
     }
 }
 
 void ImageEditCommand::NotifyChanged(std::uint32_t type, std::uintptr_t value, bool updateAll) const {
     if (updateAll || !m_view) {
-        ovUpdateViewHint hint(type | kHintEditState | kHintOutputSize, value);
+        ViewUpdateHint hint(type | kHintEditState | kHintOutputSize, value);
         if (wxDocument* owner = m_document.GetOwner())
             owner->UpdateAllViews(nullptr, &hint);
     } else {
-        ovUpdateViewHint hint(type | kHintEditState, value);
+        ViewUpdateHint hint(type | kHintEditState, value);
         m_view->OnUpdate(m_view, &hint);
     }
 }
 
-// ---- FilterDoc's edits --------------------------------------------------------------------------------------
+// ---- ImageDoc's edits --------------------------------------------------------------------------------------
 
-void FilterDoc::Submit(ImageEditType type, wxView* view, const ImageRect& rect) {
+void ImageDoc::Submit(ImageEditType type, wxView* view, const ImageRect& rect) {
     GetCommandProcessor()->Submit(new ImageEditCommand(*this, type, view, rect), true);
 }
 
-void FilterDoc::SubmitCrop(const ImageRect& rect) { Submit(EditCrop, nullptr, rect); }
+void ImageDoc::SubmitCrop(const ImageRect& rect) { Submit(EditCrop, nullptr, rect); }
 
-void FilterDoc::SubmitFlipHorizontal(wxView* view) { Submit(EditFlipHorizontal, view); }
+void ImageDoc::SubmitFlipHorizontal(wxView* view) { Submit(EditFlipHorizontal, view); }
 
-void FilterDoc::SubmitFlipVertical(wxView* view) { Submit(EditFlipVertical, view); }
+void ImageDoc::SubmitFlipVertical(wxView* view) { Submit(EditFlipVertical, view); }
 
-void FilterDoc::SubmitRotateLeft(wxView* view) { Submit(EditRotateLeft, view); }
+void ImageDoc::SubmitRotateLeft(wxView* view) { Submit(EditRotateLeft, view); }
 
-void FilterDoc::SubmitRotateRight(wxView* view) { Submit(EditRotateRight, view); }
+void ImageDoc::SubmitRotateRight(wxView* view) { Submit(EditRotateRight, view); }
 
-void FilterDoc::SubmitResetImage() {
+void ImageDoc::SubmitResetImage() {
     ClearEditHistory();
     Submit(EditResetImage, nullptr);
 }
 
-void FilterDoc::SubmitReloadImage() {
+void ImageDoc::SubmitReloadImage() {
     ClearEditHistory();
     Submit(EditReloadImage, nullptr);
 }
 
-void FilterDoc::ClearEditHistory() {
+void ImageDoc::ClearEditHistory() {
     wxCommandProcessor* processor = GetCommandProcessor();
     processor->ClearCommands();
     processor->SetMenuStrings();
 }
 
-void FilterDoc::TransformSelection(int turns, bool flip) {
+void ImageDoc::TransformSelection(int turns, bool flip) {
     if (!m_selection.IsValid())
         return;
     const ImageHandle shown = GetTransformedImage();
@@ -192,25 +192,25 @@ void FilterDoc::TransformSelection(int turns, bool flip) {
     m_selection = PixelRect(ImageRect::MapToOrientation(m_selection, shown.GetWidth(), shown.GetHeight(), turns, flip));
 }
 
-void FilterDoc::ApplyCrop(const RelativeRect& crop) {
+void ImageDoc::ApplyCrop(const RelativeRect& crop) {
     const auto [widthBefore, heightBefore] = GetCroppedSize();
     SetCrop(crop);
     const auto [widthAfter, heightAfter] = GetCroppedSize();
     m_selection = PixelRect();
     ScaleAbsoluteSizes(SizeRatio(widthAfter, widthBefore), SizeRatio(heightAfter, heightBefore));
     Modify(true);
-    ovUpdateViewHint hint(kHintEditState);
+    ViewUpdateHint hint(kHintEditState);
     UpdateAllViews(nullptr, &hint);
 }
 
-void FilterDoc::ScaleAbsoluteSizes(double horizontal, double vertical) {
+void ImageDoc::ScaleAbsoluteSizes(double horizontal, double vertical) {
     // Percentages stay: they now refer to the cropped image.
     for (int slot = 0; slot < kSizeSlotCount; ++slot)
         if (IsSizeSet(slot) && IsAbsoluteUnit(GetSizeUnit(slot)))
             SetSize(slot, GetSizeValue(slot) * (IsHorizontalSlot(slot) ? horizontal : vertical), UnitNotSet);
 }
 
-void FilterDoc::ApplyFlipHorizontal() {
+void ImageDoc::ApplyFlipHorizontal() {
     // The input is mirrored before it is turned: a mirror of a quarter-turned image as shown is the other
     // mirror plus a half turn.
     SetFlipHorizontal(!m_flipHorizontal);
@@ -219,7 +219,7 @@ void FilterDoc::ApplyFlipHorizontal() {
     TransformSelection(0, true);
 }
 
-void FilterDoc::ApplyFlipVertical() {
+void ImageDoc::ApplyFlipVertical() {
     // Top to bottom is a left-to-right mirror plus a half turn.
     SetFlipHorizontal(!m_flipHorizontal);
     if (GetQuarterTurns() % 2 == 0)

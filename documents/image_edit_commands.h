@@ -1,6 +1,6 @@
 // The image edits as undoable commands of a document's command processor: crop, the two flips, the two
 // quarter turns, and resetting and reloading the image (which cannot be undone). Applying one changes the
-// document and tells the views of its owner through an ovUpdateViewHint.
+// document and tells the views of its owner through an ViewUpdateHint.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "documents/image_rect.h"
 
-class FilterDoc;
+class ImageDoc;
 class wxView;
 
 enum ImageEditType : std::uint32_t {
@@ -25,7 +25,7 @@ class ImageEditCommand : public wxCommand {
 public:
     // rect: for a crop, the rectangle on the image as shown. view: the view that issued a flip or turn and
     // alone is told of it; null tells every view of the owner.
-    ImageEditCommand(FilterDoc& document, ImageEditType type, wxView* view, const ImageRect& rect);
+    ImageEditCommand(ImageDoc& document, ImageEditType type, wxView* view, const ImageRect& rect);
 
     bool Do() override { return Apply(false); }
     bool Undo() override { return Apply(true); }
@@ -41,7 +41,7 @@ private:
     void NotifyChanged(std::uint32_t type, std::uintptr_t value, bool updateAll) const;
 
     ImageEditType m_type;
-    FilterDoc& m_document;
+    ImageDoc& m_document;
     ImageRect m_rect;
     RelativeRect m_savedCrop;
     wxView* m_view;

@@ -5,10 +5,10 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "documents/unit_names.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/number_format.h"
 #include "imagefiles/image_format.h"
@@ -56,9 +56,9 @@ wxString DescribeFormats() {
 
 wxString DescribeMethods() {
     wxString text = "Resizing method that will be used. Can be:";
-    const std::int32_t defaultIndex = GetFilterCount() > 0 ? GetDefaultFilterIndex() : -1;
-    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
-        const Filter& method = GetRegisteredFilter(i);
+    const std::int32_t defaultIndex = GetMethodCount() > 0 ? GetDefaultMethodIndex() : -1;
+    for (std::int32_t i = 0; i < GetMethodCount(); ++i) {
+        const ResizeMethod& method = GetRegisteredMethod(i);
         text << "\n  " << method.GetKey() << ": " << method.GetDisplayName();
         if (i == defaultIndex)
             text << " [Default]";
@@ -92,15 +92,15 @@ wxFileName ReadInputName(const wxString& value, wxPathFormat pathFormat) {
     return name;
 }
 
-void ApplyDefaults(FilterDoc& doc) {
+void ApplyDefaults(ImageDoc& doc) {
     doc.SetPixelUnit(UnitPixels);
     doc.SetPrintUnit(UnitInch);
-    doc.SetMethod(*CreateFilter(-1));
+    doc.SetMethod(*CreateMethod(-1));
     doc.SetOutputFormat("tif");
 }
 
 // Input, output format, name and folder; the output name follows the input unless told otherwise.
-void ApplyFileOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFormat) {
+void ApplyFileOptions(wxCmdLineParser& parser, ImageDoc& doc, wxPathFormat pathFormat) {
     wxFileName output;
     wxString value;
     if (parser.Found("i", &value)) {
@@ -144,7 +144,7 @@ constexpr SizeOption kSizeOptions[] = {
     {"printh", -1, SlotPrintHeight, PresetSide::Height, kJobBadPrintHeight},
 };
 
-void SetSlot(FilterDoc& doc, int slot, double value, MeasureUnit unit) {
+void SetSlot(ImageDoc& doc, int slot, double value, MeasureUnit unit) {
     switch (slot) {
         case SlotWidth: doc.SetWidth(value, unit); break;
         case SlotHeight: doc.SetHeight(value, unit); break;
@@ -153,7 +153,7 @@ void SetSlot(FilterDoc& doc, int slot, double value, MeasureUnit unit) {
     }
 }
 
-int ApplySizeOption(wxCmdLineParser& parser, FilterDoc& doc, const SizeOption& option) {
+int ApplySizeOption(wxCmdLineParser& parser, ImageDoc& doc, const SizeOption& option) {
     wxString text;
     if (!parser.Found(option.name, &text))
         return kJobOk;
@@ -172,7 +172,7 @@ int ApplySizeOption(wxCmdLineParser& parser, FilterDoc& doc, const SizeOption& o
     return kJobOk;
 }
 
-void ApplySizeMode(FilterDoc& doc) {
+void ApplySizeMode(ImageDoc& doc) {
     const bool horizontal = doc.IsSizeSet(SlotWidth) || doc.IsSizeSet(SlotPrintWidth);
     const bool vertical = doc.IsSizeSet(SlotHeight) || doc.IsSizeSet(SlotPrintHeight);
     if (horizontal && !vertical)
@@ -184,7 +184,7 @@ void ApplySizeMode(FilterDoc& doc) {
 }
 
 // A resolution without a unit keeps unit 0 (read as dpi); a length is no resolution.
-int ApplyResolution(wxCmdLineParser& parser, FilterDoc& doc) {
+int ApplyResolution(wxCmdLineParser& parser, ImageDoc& doc) {
     wxString text;
     if (!parser.Found("res", &text))
         return kJobOk;
@@ -197,7 +197,7 @@ int ApplyResolution(wxCmdLineParser& parser, FilterDoc& doc) {
     return kJobOk;
 }
 
-int ApplySizeOptions(wxCmdLineParser& parser, FilterDoc& doc) {
+int ApplySizeOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     for (const SizeOption& option : kSizeOptions) {
         if (const int result = ApplySizeOption(parser, doc, option); result < 0)
             return result;
@@ -213,10 +213,10 @@ bool IsWithinJobBounds(const wxString& text) {
            wxCmdLineParser::ConvertStringToArgs(text).size() <= kMaxJobArguments;
 }
 
-int ApplyMethodOptions(wxCmdLineParser& parser, FilterDoc& doc) {
+int ApplyMethodOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     wxString value;
     if (parser.Found("m", &value)) {
-        const std::int32_t index = FilterDoc::FindMethodIndex(value);
+        const std::int32_t index = ImageDoc::FindMethodIndex(value);
         if (index < 0)
             return kJobUnknownMethod;
         doc.SetMethodByIndex(index);
@@ -229,7 +229,7 @@ int ApplyMethodOptions(wxCmdLineParser& parser, FilterDoc& doc) {
     return kJobOk;
 }
 
-void ApplyEditOptions(wxCmdLineParser& parser, FilterDoc& doc) {
+void ApplyEditOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     wxString value;
     if (parser.Found("crop", &value))
         ParseCrop(doc, value);
@@ -240,7 +240,7 @@ void ApplyEditOptions(wxCmdLineParser& parser, FilterDoc& doc) {
         doc.SetRotation(degrees);
 }
 
-int CheckSizeRequest(const FilterDoc& doc) {
+int CheckSizeRequest(const ImageDoc& doc) {
     const bool w = doc.IsSizeSet(SlotWidth);
     const bool h = doc.IsSizeSet(SlotHeight);
     const bool pw = doc.IsSizeSet(SlotPrintWidth);
@@ -271,7 +271,7 @@ void AddJobOptions(wxCmdLineParser& parser) {
                      wxCMD_LINE_PARAM_OPTIONAL);
 }
 
-int ApplyJobOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFormat) {
+int ApplyJobOptions(wxCmdLineParser& parser, ImageDoc& doc, wxPathFormat pathFormat) {
     const int parsed = parser.Parse(false);
     if (parsed == -1)
         return kJobHelpAsked;
@@ -289,7 +289,7 @@ int ApplyJobOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFo
     return CheckSizeRequest(doc);
 }
 
-int ApplyCommandLine(const wxString& commandLine, FilterDoc& doc, wxPathFormat pathFormat) {
+int ApplyCommandLine(const wxString& commandLine, ImageDoc& doc, wxPathFormat pathFormat) {
     if (!IsWithinJobBounds(commandLine))
         return kJobSyntaxError;
     wxCmdLineParser parser;
@@ -298,7 +298,7 @@ int ApplyCommandLine(const wxString& commandLine, FilterDoc& doc, wxPathFormat p
     return ApplyJobOptions(parser, doc, pathFormat);
 }
 
-wxString ToCommandLine(const FilterDoc& doc) {
+wxString ToCommandLine(const ImageDoc& doc) {
     wxString line = "-i " + Quoted(doc.GetFilename()) + " ";
     if (doc.HasCrop())
         line << "--crop=" << Quoted(FormatCrop(doc)) << " ";
@@ -310,7 +310,7 @@ wxString ToCommandLine(const FilterDoc& doc) {
         if (doc.IsSizeSet(slot))
             line << GetSizeOptionName(slot) << " " << GetSizeValueText(doc, slot) << GetSizeUnitText(doc, slot) << " ";
     }
-    if (const Filter* method = doc.GetMethod()) {
+    if (const ResizeMethod* method = doc.GetMethod()) {
         line << FormatOptionName("m") << " " << method->GetKey() << " ";
         line << FormatOptionName("s") << " " << Quoted(method->ToSettingsString());
     }
@@ -319,7 +319,7 @@ wxString ToCommandLine(const FilterDoc& doc) {
 
 bool CanWriteInCommandLine(const wxString& path) { return path.find('"') == wxString::npos; }
 
-wxString FormatCrop(const FilterDoc& doc) {
+wxString FormatCrop(const ImageDoc& doc) {
     if (!doc.HasCrop())
         return wxString();
     const FloatRect& crop = doc.GetCrop().Values();
@@ -329,7 +329,7 @@ wxString FormatCrop(const FilterDoc& doc) {
     return text;
 }
 
-bool ParseCrop(FilterDoc& doc, const wxString& text) {
+bool ParseCrop(ImageDoc& doc, const wxString& text) {
     const wxArrayString parts = wxStringTokenize(text, ";", wxTOKEN_RET_EMPTY_ALL);
     double values[4] = {};
     bool ok = parts.size() == 4;
@@ -355,9 +355,9 @@ wxString GetSizeOptionName(int slot) {
     return FormatOptionName(known ? kNames[slot] : "w");
 }
 
-wxString GetSizeValueText(const FilterDoc& doc, int slot) {
+wxString GetSizeValueText(const ImageDoc& doc, int slot) {
     const int decimals = doc.GetSizeUnit(slot) == UnitPixels ? 0 : kSizeDecimals;
     return FormatNumber(doc.GetSizeValue(slot), 1, 0, decimals);
 }
 
-wxString GetSizeUnitText(const FilterDoc& doc, int slot) { return GetUnitName(doc.GetSizeUnit(slot), true); }
+wxString GetSizeUnitText(const ImageDoc& doc, int slot) { return GetUnitName(doc.GetSizeUnit(slot), true); }

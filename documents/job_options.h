@@ -11,7 +11,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-class FilterDoc;
+class ImageDoc;
 
 // The results of ApplyJobOptions (-65536 + n); 0 is success. Callers test only for a negative value.
 enum JobOptionResult : int {
@@ -43,31 +43,31 @@ void AddJobOptions(wxCmdLineParser& parser);
 // Sets the document up from the options the parser holds (see JobOptionResult). pathFormat tells how the
 // input path is written; the Mac form gets the folder "Volumes" in front. Values are applied as they are
 // met, so a call that fails part way leaves the document partly set.
-int ApplyJobOptions(wxCmdLineParser& parser, FilterDoc& doc, wxPathFormat pathFormat);
+int ApplyJobOptions(wxCmdLineParser& parser, ImageDoc& doc, wxPathFormat pathFormat);
 // A parser with AddJobOptions over the text (split as a shell would, honouring double quotes), then
 // ApplyJobOptions; a line beyond the bounds above is a syntax error.
-int ApplyCommandLine(const wxString& commandLine, FilterDoc& doc, wxPathFormat pathFormat);
+int ApplyCommandLine(const wxString& commandLine, ImageDoc& doc, wxPathFormat pathFormat);
 
 // The job line of the document: '-i "/a b/c.jpg" --crop="0.33;0.00;0.50;1.00" --fliphorz
 // --rotate="90.00" -w 50% -m key -s "settings"'. Output name, format and file-exists action are not part
 // of it. A path holding a double quote cannot be written (see CanWriteInCommandLine).
-wxString ToCommandLine(const FilterDoc& doc);
+wxString ToCommandLine(const ImageDoc& doc);
 // Whether a path survives a job line: the line's parser keeps a double quote inside quotes with its
 // backslash, so a path holding one would come back changed or split into options.
 bool CanWriteInCommandLine(const wxString& path);
 
 // "x;y;w;h" with two decimals when the crop is set, else "".
-wxString FormatCrop(const FilterDoc& doc);
+wxString FormatCrop(const ImageDoc& doc);
 // Four numbers separated by ";" (a unit after a number is ignored; 0 is a number), intersected with the
 // unit square and set as the crop. False, with the error "Invalid rectangle format (\"%s\")" logged and the
 // crop left as it was, for any other text.
-bool ParseCrop(FilterDoc& doc, const wxString& text);
+bool ParseCrop(ImageDoc& doc, const wxString& text);
 
 // "-" + name.
 wxString FormatOptionName(const wxString& name);
 // "-w", "-h", "-printw", "-printh", "-res", "-res" for slots 0 to 5; "-w" for any other.
 wxString GetSizeOptionName(int slot);
 // The slot's value: whole for pixels, else at most four decimals without trailing zeros.
-wxString GetSizeValueText(const FilterDoc& doc, int slot);
+wxString GetSizeValueText(const ImageDoc& doc, int slot);
 // The short name of the slot's unit; "" when it has none.
-wxString GetSizeUnitText(const FilterDoc& doc, int slot);
+wxString GetSizeUnitText(const ImageDoc& doc, int slot);

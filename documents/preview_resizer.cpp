@@ -1,7 +1,7 @@
 #include "documents/preview_resizer.h"
 
 #include "documents/doc_row_io.h"
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/image_format_registry.h"
 
@@ -16,7 +16,7 @@ constexpr PixelFormat kDisplayLoadType = kPixelFormatRGB32;
 
 PreviewResizer::PreviewResizer(PreviewRowsView& navigator, PreviewProgressGauge* gauge, std::shared_ptr<JobClock> clock,
                                bool tickTimer)
-    : ResizeBase(std::move(clock), tickTimer), m_navigator(navigator), m_gauge(gauge) {}
+    : ResizeJob(std::move(clock), tickTimer), m_navigator(navigator), m_gauge(gauge) {}
 
 void PreviewResizer::SetImages(const ImageHandle& source, const ImageHandle& target) {
     if (!m_sourceImage.SharesWith(source))
@@ -35,7 +35,7 @@ bool PreviewResizer::IsProgressDue(double change) const {
 }
 
 ImageLine* PreviewResizer::GetOutputLine(std::int32_t row) {
-    ImageLine* line = ResizeBase::GetOutputLine(row);
+    ImageLine* line = ResizeJob::GetOutputLine(row);
     if (!line || !m_targetImage.IsOk() || row < 0 || row >= m_targetImage.GetHeight())
         return nullptr;
     // The sink writes the rows in order, each into its line before asking for the next one: every row above

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "documents/preview_display.h"
-#include "documents/resize_base.h"
+#include "documents/resize_job.h"
 
-class PreviewResizer : public ResizeBase {
+class PreviewResizer : public ResizeJob {
 public:
-    // gauge may be null (no status bar). clock and tickTimer as ResizeBase.
+    // gauge may be null (no status bar). clock and tickTimer as ResizeJob.
     PreviewResizer(PreviewRowsView& navigator, PreviewProgressGauge* gauge, std::shared_ptr<JobClock> clock = nullptr,
                    bool tickTimer = true);
 

@@ -2,7 +2,7 @@
 // per preset, "Custom presets/<method key>/<preset name>", holding the settings string as "Settings".
 #include <wx/fileconf.h>
 
-#include "engine/filter.h"
+#include "engine/resize_method.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_scope.h"
 
@@ -11,7 +11,7 @@ namespace {
 const char kSettingsEntry[] = "Settings";
 
 // The group of a method's custom presets; empty when the method has no key to store them under.
-wxString MethodGroup(const Filter& filter) {
+wxString MethodGroup(const ResizeMethod& filter) {
     const wxString key = filter.GetKey();
     return key.empty() ? wxString() : "/Custom presets/" + key;
 }
@@ -29,26 +29,26 @@ bool HasControlCharacter(const wxString& name) {
 
 // A new preset of the method with every value defined as 0.0, so that settings a stored string leaves out
 // come back as 0.0 and in effect.
-std::unique_ptr<ovMethodPreset> MakeZeroPreset(const Filter& filter, const wxString& name) {
-    auto preset = std::make_unique<ovMethodPreset>(filter.GetMethodIndex(), name, true);
-    for (const FilterSettingInfo* info : Filter::GetSettingInfos(filter.GetMethodIndex()))
-        preset->AppendValue(std::make_unique<ovMethodSettingValue>(info, 0.0f, ovMethodSettingValue::kOn));
+std::unique_ptr<MethodPreset> MakeZeroPreset(const ResizeMethod& filter, const wxString& name) {
+    auto preset = std::make_unique<MethodPreset>(filter.GetMethodIndex(), name, true);
+    for (const SettingInfo* info : ResizeMethod::GetSettingInfos(filter.GetMethodIndex()))
+        preset->AppendValue(std::make_unique<SettingValue>(info, 0.0f, SettingValue::kOn));
     return preset;
 }
 
 // Custom presets go before "Custom-made", the last entry (or first into an empty list).
-void InsertBeforeCustomMade(Filter::PresetList& presets, std::unique_ptr<ovMethodPreset> preset) {
+void InsertBeforeCustomMade(ResizeMethod::PresetList& presets, std::unique_ptr<MethodPreset> preset) {
     presets.insert(presets.empty() ? presets.end() : presets.end() - 1, std::move(preset));
 }
 
 }  // namespace
 
-bool Filter::IsAcceptablePresetName(const wxString& name) {
+bool ResizeMethod::IsAcceptablePresetName(const wxString& name) {
     return !name.empty() && !name.StartsWith(".") && name.find_first_of("/\\") == wxString::npos &&
            !HasControlCharacter(name) && !IsReservedName(name);
 }
 
-bool Filter::AddCustomPreset(const Filter& filter, std::unique_ptr<ovMethodPreset> preset) {
+bool ResizeMethod::AddCustomPreset(const ResizeMethod& filter, std::unique_ptr<MethodPreset> preset) {
     if (!IsAcceptablePresetName(preset->GetName()))
         return false;
     preset->SetCustom(true);
@@ -56,7 +56,7 @@ bool Filter::AddCustomPreset(const Filter& filter, std::unique_ptr<ovMethodPrese
     return true;
 }
 
-bool Filter::SaveCustomPreset(const Filter& filter, const ovMethodPreset& preset) {
+bool ResizeMethod::SaveCustomPreset(const ResizeMethod& filter, const MethodPreset& preset) {
     const wxString group = MethodGroup(filter);
     if (group.empty() || !IsAcceptablePresetName(preset.GetName()))
         return false;
@@ -67,7 +67,7 @@ bool Filter::SaveCustomPreset(const Filter& filter, const ovMethodPreset& preset
            config->Flush();
 }
 
-void Filter::DeleteCustomPreset(const Filter& filter, std::uint32_t index) {
+void ResizeMethod::DeleteCustomPreset(const ResizeMethod& filter, std::uint32_t index) {
     PresetList& presets = PresetsOf(filter);
     // The last entry is "Custom-made", which every method keeps.
     if (index + 1 >= presets.size() || !presets[index]->IsCustom())
@@ -83,7 +83,7 @@ void Filter::DeleteCustomPreset(const Filter& filter, std::uint32_t index) {
     presets.erase(presets.begin() + index);
 }
 
-void Filter::ReadCustomPresets(const Filter& filter) {
+void ResizeMethod::ReadCustomPresets(const ResizeMethod& filter) {
     const wxString group = MethodGroup(filter);
     if (group.empty())
         return;
@@ -97,7 +97,7 @@ void Filter::ReadCustomPresets(const Filter& filter) {
         wxString settings;
         if (!IsAcceptablePresetName(name) || !config->Read(name + "/" + kSettingsEntry, &settings))
             continue;
-        std::unique_ptr<ovMethodPreset> preset = MakeZeroPreset(filter, name);
+        std::unique_ptr<MethodPreset> preset = MakeZeroPreset(filter, name);
         preset->ParseSettings(settings);
         InsertBeforeCustomMade(PresetsOf(filter), std::move(preset));
     }

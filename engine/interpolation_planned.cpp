@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/filter_job.h"
+#include "engine/method_job.h"
 #include "engine/row_band_runner.h"
 #include "engine/row_interpolator.h"
 #include "engine/unsharp_mask.h"

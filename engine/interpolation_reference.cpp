@@ -4,16 +4,15 @@
 #include <optional>
 #include <vector>
 
-#include "engine/filter_job.h"
 #include "engine/interpolation_source_cache.h"
+#include "engine/method_job.h"
 
 namespace {
 
 // Points the shared band at the run's source for the run's length.
 class BandRun {
 public:
-    BandRun(FilterGeneralInterpolation::SourceCache& band, const InterpolationRun& run)
-        : band_(band), lock_(band.GetRunLock()) {
+    BandRun(KernelMethodBase::SourceCache& band, const InterpolationRun& run) : band_(band), lock_(band.GetRunLock()) {
         const ResampleGeometry& g = run.geometry;
         ready_ = band_.BeginRun(run.source, g.bandFirstColumn, g.bandWidth, run.channels);
     }
@@ -24,7 +23,7 @@ public:
     bool IsReady() const { return ready_; }
 
 private:
-    FilterGeneralInterpolation::SourceCache& band_;
+    KernelMethodBase::SourceCache& band_;
     std::lock_guard<std::mutex> lock_;
     bool ready_ = false;
 };
@@ -46,8 +45,7 @@ void ComputePixel(const std::uint16_t* const* lines, std::size_t firstSample, st
 
 }  // namespace
 
-InterpolationResult RunReferenceInterpolation(const InterpolationRun& run,
-                                              FilterGeneralInterpolation::SourceCache& band) {
+InterpolationResult RunReferenceInterpolation(const InterpolationRun& run, KernelMethodBase::SourceCache& band) {
     const ResampleGeometry& g = run.geometry;
     const std::uint32_t channels = run.channels;
     std::vector<std::uint16_t> row(run.RowSamples());

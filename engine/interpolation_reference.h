@@ -4,8 +4,7 @@
 // bytes.
 #pragma once
 
-#include "engine/filter_general_interpolation.h"
 #include "engine/interpolation_run.h"
+#include "engine/kernel_method_base.h"
 
-InterpolationResult RunReferenceInterpolation(const InterpolationRun& run,
-                                              FilterGeneralInterpolation::SourceCache& band);
+InterpolationResult RunReferenceInterpolation(const InterpolationRun& run, KernelMethodBase::SourceCache& band);

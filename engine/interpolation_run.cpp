@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/filter_general_interpolation.h"
-#include "engine/filter_row_io.h"
+#include "engine/kernel_method_base.h"
+#include "engine/method_row_io.h"
 #include "engine/unsharp_mask.h"
 #include "foundation/base/memory.h"
 

@@ -10,15 +10,15 @@
 #include "engine/resample_geometry.h"
 #include "foundation/base/geometry.h"
 
-class FilterGeneralInterpolation;
-class FilterJob;
-class FilterRowIO;
+class KernelMethodBase;
+class MethodJob;
+class MethodRowIO;
 class UnsharpMaskPostProcess;
 
 // Where finished rows go: the sink, or the unsharp-mask stage in front of it.
 class InterpolatedRowOutput {
 public:
-    InterpolatedRowOutput(FilterRowIO& sink, const IntRect& target, UnsharpMaskPostProcess* sharpen)
+    InterpolatedRowOutput(MethodRowIO& sink, const IntRect& target, UnsharpMaskPostProcess* sharpen)
         : sink_(sink), target_(target), sharpen_(sharpen) {}
 
     // Row `row` of the target rectangle (counted from its top), targetWidth pixels of samples; through the
@@ -31,16 +31,16 @@ public:
     const UnsharpMaskPostProcess* GetActiveSharpening() const;
 
 private:
-    FilterRowIO& sink_;
+    MethodRowIO& sink_;
     IntRect target_;
     UnsharpMaskPostProcess* sharpen_;
 };
 
 struct InterpolationRun {
-    const FilterGeneralInterpolation& method;  // its Kernel gives the tap weights
+    const KernelMethodBase& method;  // its Kernel gives the tap weights
     const ResampleGeometry& geometry;
-    FilterRowIO& source;
-    FilterJob& job;
+    MethodRowIO& source;
+    MethodJob& job;
     InterpolatedRowOutput& output;
     std::uint32_t channels;
     std::int64_t firstRow;  // rows before it came from the preview cache

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/filter_row_io.h"
+#include "engine/method_row_io.h"
 #include "engine/resample_geometry.h"
 #include "foundation/base/memory.h"
 
@@ -11,11 +11,11 @@ namespace {
 // Guards the shared pointer and its reference count: objects are made on the main thread, but a test or a
 // later caller must not be able to race them.
 std::mutex s_sharedLock;
-std::unique_ptr<FilterGeneralInterpolation::SourceCache> s_shared;
+std::unique_ptr<KernelMethodBase::SourceCache> s_shared;
 
 }  // namespace
 
-FilterGeneralInterpolation::SourceCache& FilterGeneralInterpolation::SourceCache::Acquire() {
+KernelMethodBase::SourceCache& KernelMethodBase::SourceCache::Acquire() {
     std::lock_guard lock(s_sharedLock);
     if (!s_shared)
         s_shared = std::make_unique<SourceCache>();
@@ -23,19 +23,19 @@ FilterGeneralInterpolation::SourceCache& FilterGeneralInterpolation::SourceCache
     return *s_shared;
 }
 
-void FilterGeneralInterpolation::SourceCache::Release() {
+void KernelMethodBase::SourceCache::Release() {
     std::lock_guard lock(s_sharedLock);
     if (s_shared && --s_shared->refCount_ == 0)
         s_shared.reset();
 }
 
-FilterGeneralInterpolation::SourceCache* FilterGeneralInterpolation::SourceCache::GetShared() {
+KernelMethodBase::SourceCache* KernelMethodBase::SourceCache::GetShared() {
     std::lock_guard lock(s_sharedLock);
     return s_shared.get();
 }
 
-bool FilterGeneralInterpolation::SourceCache::BeginRun(FilterRowIO& source, std::int32_t x, std::uint32_t width,
-                                                       std::uint32_t channels) {
+bool KernelMethodBase::SourceCache::BeginRun(MethodRowIO& source, std::int32_t x, std::uint32_t width,
+                                             std::uint32_t channels) {
     const auto rowBytes = CheckedMultiply(width, channels, sizeof(std::uint16_t));
     if (!rowBytes)
         return false;
@@ -47,11 +47,11 @@ bool FilterGeneralInterpolation::SourceCache::BeginRun(FilterRowIO& source, std:
     return true;
 }
 
-void FilterGeneralInterpolation::SourceCache::EndRun() {
+void KernelMethodBase::SourceCache::EndRun() {
     source_ = nullptr;
     Invalidate();
 }
 
-void FilterGeneralInterpolation::SourceCache::ReadLine(std::int64_t y, std::uint8_t* row) {
+void KernelMethodBase::SourceCache::ReadLine(std::int64_t y, std::uint8_t* row) {
     source_->ReadRowClamped(x_, width_, SourceRowIndex(y), reinterpret_cast<std::uint16_t*>(row));
 }

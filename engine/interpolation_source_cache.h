@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/filter_general_interpolation.h"
+#include "engine/kernel_method_base.h"
 #include "engine/scan_line_cache.h"
 
-class FilterGeneralInterpolation::SourceCache : public ScanLineCache {
+class KernelMethodBase::SourceCache : public ScanLineCache {
 public:
     // The shared band: Acquire creates it on the first reference, Release destroys it with the last.
     static SourceCache& Acquire();
@@ -18,7 +18,7 @@ public:
 
     // Points the band at a run's source: rows of `width` pixels from column x, `channels` 16-bit samples each.
     // Forgets the lines held. False when a row would not fit in memory.
-    bool BeginRun(FilterRowIO& source, std::int32_t x, std::uint32_t width, std::uint32_t channels);
+    bool BeginRun(MethodRowIO& source, std::int32_t x, std::uint32_t width, std::uint32_t channels);
     void EndRun();
     std::size_t GetRowBytes() const { return rowBytes_; }
 
@@ -30,7 +30,7 @@ protected:
     void ReadLine(std::int64_t y, std::uint8_t* row) override;
 
 private:
-    FilterRowIO* source_ = nullptr;
+    MethodRowIO* source_ = nullptr;
     std::int32_t x_ = 0;
     std::uint32_t width_ = 0;
     std::size_t rowBytes_ = 0;

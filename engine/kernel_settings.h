@@ -2,7 +2,7 @@
 // intensity and radius, and the presets "With Unsharp masking" and "Without Unsharp masking".
 #pragma once
 
-#include "engine/filter.h"
+#include "engine/resize_method.h"
 
 // Indexes of the three settings in a kernel method's values.
 enum KernelSetting : std::uint32_t {
@@ -11,5 +11,6 @@ enum KernelSetting : std::uint32_t {
     kKernelSettingRadius = 2,  // "ra", 0..10
 };
 
-// The kernel methods' Filter::DefineSettings: appends the three descriptors and the two presets.
-void DefineKernelSettings(const Filter& filter, Filter::SettingInfoList& infos, Filter::PresetList& presets);
+// The kernel methods' ResizeMethod::DefineSettings: appends the three descriptors and the two presets.
+void DefineKernelSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+                          ResizeMethod::PresetList& presets);

@@ -1,11 +1,11 @@
 #include "engine/method_registration.h"
 
 #include "engine/corvane/corvane_method.h"
-#include "engine/filter_registry.h"
-#include "engine/kernel_filters.h"
+#include "engine/kernel_methods.h"
+#include "engine/method_registry.h"
 
 void RegisterResizeMethods() {
-    for (std::unique_ptr<KernelMethodFilter>& method : CreateKernelMethods())
-        RegisterFilter(std::move(method));
-    RegisterFilter(std::make_unique<FilterCorvane>());
+    for (std::unique_ptr<StandardKernelMethod>& method : CreateKernelMethods())
+        RegisterMethod(std::move(method));
+    RegisterMethod(std::make_unique<CorvaneMethod>());
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-struct FilterSettingInfo;
+struct SettingInfo;
 
-class ovMethodSettingValue {
+class SettingValue {
 public:
     // The states of the defined flag. Methods and presets hold Off or On; the method view stores Mixed in
     // the copies that feed its widgets when the selected documents disagree.
@@ -15,20 +15,20 @@ public:
     static constexpr std::uint8_t kMixed = 2;
 
     // For the derived widgets, which call Init later.
-    ovMethodSettingValue() = default;
-    ovMethodSettingValue(const FilterSettingInfo* info, float value, std::uint8_t defined)
+    SettingValue() = default;
+    SettingValue(const SettingInfo* info, float value, std::uint8_t defined)
         : defined_(defined), value_(value), info_(info) {}
-    ovMethodSettingValue(const ovMethodSettingValue& other) = default;
-    ovMethodSettingValue& operator=(const ovMethodSettingValue&) = delete;
-    virtual ~ovMethodSettingValue() = default;
+    SettingValue(const SettingValue& other) = default;
+    SettingValue& operator=(const SettingValue&) = delete;
+    virtual ~SettingValue() = default;
 
     // Called by Set with the new defined flag; nothing here.
     virtual void OnChanged(std::uint8_t defined);
 
     // Sets descriptor, value and flag without notification.
-    void Init(const FilterSettingInfo* info, float value, std::uint8_t defined);
+    void Init(const SettingInfo* info, float value, std::uint8_t defined);
     // Two values not in effect are equal whatever their numbers; otherwise flag and number must match.
-    bool Equals(const ovMethodSettingValue& other) const;
+    bool Equals(const SettingValue& other) const;
     // Stores flag and number, then notifies.
     void Set(std::uint8_t defined, float value);
     // Store one field without notification.
@@ -40,10 +40,10 @@ public:
     bool IsOn() const;
     std::uint8_t GetDefinedState() const { return defined_; }
     float GetValue() const { return value_; }
-    const FilterSettingInfo* GetInfo() const { return info_; }
+    const SettingInfo* GetInfo() const { return info_; }
 
 private:
     std::uint8_t defined_ = kOff;
     float value_ = 0.0f;
-    const FilterSettingInfo* info_ = nullptr;
+    const SettingInfo* info_ = nullptr;
 };

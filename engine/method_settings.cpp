@@ -1,54 +1,54 @@
 #include "engine/method_settings.h"
 
-#include "engine/filter_setting_info.h"
+#include "engine/setting_info.h"
 
-ovMethodSettings::~ovMethodSettings() = default;
+MethodSettings::~MethodSettings() = default;
 
-ovMethodSettingValue* ovMethodSettings::GetValueAt(std::uint32_t index) const {
+SettingValue* MethodSettings::GetValueAt(std::uint32_t index) const {
     return index < values_.size() ? values_[index].get() : nullptr;
 }
 
-void ovMethodSettings::AppendValue(std::unique_ptr<ovMethodSettingValue> value) { values_.push_back(std::move(value)); }
+void MethodSettings::AppendValue(std::unique_ptr<SettingValue> value) { values_.push_back(std::move(value)); }
 
-void ovMethodSettings::AppendCopiesOf(const ovMethodSettings& source, std::uint32_t count) {
+void MethodSettings::AppendCopiesOf(const MethodSettings& source, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count && i < source.GetValueCount(); ++i)
-        AppendValue(std::make_unique<ovMethodSettingValue>(*source.values_[i]));
+        AppendValue(std::make_unique<SettingValue>(*source.values_[i]));
 }
 
-bool ovMethodSettings::IsValueDefined(std::uint32_t index) const {
-    const ovMethodSettingValue* value = GetValueAt(index);
+bool MethodSettings::IsValueDefined(std::uint32_t index) const {
+    const SettingValue* value = GetValueAt(index);
     return value && value->IsDefined();
 }
 
-float ovMethodSettings::GetValue(std::uint32_t index) const {
-    const ovMethodSettingValue* value = GetValueAt(index);
+float MethodSettings::GetValue(std::uint32_t index) const {
+    const SettingValue* value = GetValueAt(index);
     return value ? value->GetValue() : 0.0f;
 }
 
-bool ovMethodSettings::GetBoolValue(std::uint32_t index) const {
-    const ovMethodSettingValue* value = GetValueAt(index);
+bool MethodSettings::GetBoolValue(std::uint32_t index) const {
+    const SettingValue* value = GetValueAt(index);
     return value && value->IsOn();
 }
 
-std::uint32_t ovMethodSettings::FindShortKey(const wxString& key) const {
+std::uint32_t MethodSettings::FindShortKey(const wxString& key) const {
     for (std::uint32_t i = 0; i < GetValueCount(); ++i) {
-        const FilterSettingInfo* info = values_[i]->GetInfo();
+        const SettingInfo* info = values_[i]->GetInfo();
         if (info && info->GetShortKey().IsSameAs(key, false))
             return i;
     }
     return GetValueCount();
 }
 
-float ovMethodSettings::GetValueByKey(const wxString& key) const { return GetValue(FindShortKey(key)); }
+float MethodSettings::GetValueByKey(const wxString& key) const { return GetValue(FindShortKey(key)); }
 
-bool ovMethodSettings::GetBoolValueByKey(const wxString& key) const { return GetBoolValue(FindShortKey(key)); }
+bool MethodSettings::GetBoolValueByKey(const wxString& key) const { return GetBoolValue(FindShortKey(key)); }
 
-void ovMethodSettings::SetValue(std::uint32_t index, const ovMethodSettingValue& source) {
-    if (ovMethodSettingValue* value = GetValueAt(index))
+void MethodSettings::SetValue(std::uint32_t index, const SettingValue& source) {
+    if (SettingValue* value = GetValueAt(index))
         value->Set(source.GetDefinedState(), source.GetValue());
 }
 
-bool ovMethodSettings::HasSameValues(const ovMethodSettings& other) const {
+bool MethodSettings::HasSameValues(const MethodSettings& other) const {
     if (GetValueCount() != other.GetValueCount())
         return false;
     for (std::uint32_t i = 0; i < GetValueCount(); ++i)
@@ -57,13 +57,13 @@ bool ovMethodSettings::HasSameValues(const ovMethodSettings& other) const {
     return true;
 }
 
-std::uint32_t ovMethodSettings::GetGroupSize(std::uint32_t index) const {
-    const ovMethodSettingValue* head = GetValueAt(index);
+std::uint32_t MethodSettings::GetGroupSize(std::uint32_t index) const {
+    const SettingValue* head = GetValueAt(index);
     if (!head || !head->GetInfo() || !head->GetInfo()->HeadsGroup())
         return 0;
     std::uint32_t size = 0;
     for (std::uint32_t i = index + 1; i < GetValueCount(); ++i) {
-        const FilterSettingInfo* info = values_[i]->GetInfo();
+        const SettingInfo* info = values_[i]->GetInfo();
         if (!info || info->HeadsGroup())
             break;
         ++size;

@@ -1,4 +1,4 @@
-// The values of one method's settings (the base of every Filter) and a named preset of them.
+// The values of one method's settings (the base of every ResizeMethod) and a named preset of them.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,12 @@
 
 #include "engine/method_setting_value.h"
 
-class ovMethodSettings {
+class MethodSettings {
 public:
-    explicit ovMethodSettings(std::int32_t methodIndex = 0) : methodIndex_(methodIndex) {}
-    ovMethodSettings(const ovMethodSettings&) = delete;
-    ovMethodSettings& operator=(const ovMethodSettings&) = delete;
-    virtual ~ovMethodSettings();
+    explicit MethodSettings(std::int32_t methodIndex = 0) : methodIndex_(methodIndex) {}
+    MethodSettings(const MethodSettings&) = delete;
+    MethodSettings& operator=(const MethodSettings&) = delete;
+    virtual ~MethodSettings();
 
     // The method's position in the registry and in the process-wide descriptor and preset lists.
     std::int32_t GetMethodIndex() const { return methodIndex_; }
@@ -22,10 +22,10 @@ public:
     // The values, one per descriptor of the method and in the same order.
     std::uint32_t GetValueCount() const { return static_cast<std::uint32_t>(values_.size()); }
     // The value at an index, or null at or beyond the count.
-    ovMethodSettingValue* GetValueAt(std::uint32_t index) const;
-    void AppendValue(std::unique_ptr<ovMethodSettingValue> value);
+    SettingValue* GetValueAt(std::uint32_t index) const;
+    void AppendValue(std::unique_ptr<SettingValue> value);
     // Appends a copy of every value below count (or all of them, when fewer).
-    void AppendCopiesOf(const ovMethodSettings& source, std::uint32_t count);
+    void AppendCopiesOf(const MethodSettings& source, std::uint32_t count);
 
     // Accessors by index; an index at or beyond the count gives false or 0.0.
     bool IsValueDefined(std::uint32_t index) const;
@@ -37,9 +37,9 @@ public:
     bool GetBoolValueByKey(const wxString& key) const;
 
     // The value at index (below the count) takes the source's flag and number, with notification.
-    void SetValue(std::uint32_t index, const ovMethodSettingValue& source);
+    void SetValue(std::uint32_t index, const SettingValue& source);
     // Same count and every pair Equals.
-    bool HasSameValues(const ovMethodSettings& other) const;
+    bool HasSameValues(const MethodSettings& other) const;
     // For a switch or heading at index: how many values or check boxes follow it directly; else 0.
     std::uint32_t GetGroupSize(std::uint32_t index) const;
 
@@ -54,15 +54,15 @@ private:
     void ApplyNumber(std::uint32_t index, const wxString& text);
 
     std::int32_t methodIndex_;
-    std::vector<std::unique_ptr<ovMethodSettingValue>> values_;
+    std::vector<std::unique_ptr<SettingValue>> values_;
 };
 
 // A named set of values of one method. Custom presets are the "Custom-made" entry and those kept in the
 // preference files.
-class ovMethodPreset : public ovMethodSettings {
+class MethodPreset : public MethodSettings {
 public:
-    explicit ovMethodPreset(std::int32_t methodIndex, const wxString& name = wxString(), bool custom = false)
-        : ovMethodSettings(methodIndex), name_(name), custom_(custom) {}
+    explicit MethodPreset(std::int32_t methodIndex, const wxString& name = wxString(), bool custom = false)
+        : MethodSettings(methodIndex), name_(name), custom_(custom) {}
 
     const wxString& GetName() const { return name_; }
     void SetName(const wxString& name) { name_ = name; }

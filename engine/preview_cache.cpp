@@ -4,7 +4,7 @@
 #include <bit>
 #include <new>
 
-#include "engine/filter_row_io.h"
+#include "engine/method_row_io.h"
 #include "foundation/base/hash.h"
 #include "foundation/base/memory.h"
 
@@ -12,7 +12,7 @@ std::uint32_t HashStep(std::uint32_t h, const void* bytes, std::size_t count) {
     return std::rotl(h ^ HashBytes(bytes, count), 11) + 666;
 }
 
-std::uint32_t PreviewCache::Lookup(FilterRowIO& sink, const IntPoint& at, std::uint32_t key) {
+std::uint32_t PreviewCache::Lookup(MethodRowIO& sink, const IntPoint& at, std::uint32_t key) {
     auto hit = std::find_if(entries_.begin(), entries_.end(), [key](const CacheImage& e) { return e.key == key; });
     if (hit == entries_.end())
         return 0;
@@ -27,7 +27,7 @@ std::uint32_t PreviewCache::Lookup(FilterRowIO& sink, const IntPoint& at, std::u
     return image.height;
 }
 
-void PreviewCache::Store(FilterRowIO& sink, const IntRect& rect, std::uint32_t key) {
+void PreviewCache::Store(MethodRowIO& sink, const IntRect& rect, std::uint32_t key) {
     if (rect.height <= 0)
         return;
     entries_.remove_if([key](const CacheImage& e) { return e.key == key; });
@@ -37,7 +37,7 @@ void PreviewCache::Store(FilterRowIO& sink, const IntRect& rect, std::uint32_t k
 }
 
 // A new entry with the sink's rows; no rows when the block cannot be had.
-PreviewCache::CacheImage PreviewCache::ReadFromSink(FilterRowIO& sink, const IntRect& rect, std::uint32_t key) {
+PreviewCache::CacheImage PreviewCache::ReadFromSink(MethodRowIO& sink, const IntRect& rect, std::uint32_t key) {
     CacheImage image;
     image.key = key;
     image.width = rect.width > 0 ? static_cast<std::uint32_t>(rect.width) : 0;

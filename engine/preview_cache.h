@@ -11,7 +11,7 @@
 
 #include "foundation/base/geometry.h"
 
-class FilterRowIO;
+class MethodRowIO;
 
 // One step of the key hash: h = rotl32(h xor HashBytes(bytes, count), 11) + 666.
 std::uint32_t HashStep(std::uint32_t h, const void* bytes, std::size_t count);
@@ -22,10 +22,10 @@ public:
 
     // Writes the rows held under key into the sink at (at.x, at.y), (at.y + 1), ...; returns how many
     // (0 when the key is not held). A hit becomes the most recently used entry.
-    std::uint32_t Lookup(FilterRowIO& sink, const IntPoint& at, std::uint32_t key);
+    std::uint32_t Lookup(MethodRowIO& sink, const IntPoint& at, std::uint32_t key);
     // Keeps the first rect.height rows of rect as they now are in the sink, under key, replacing any
     // entry of that key and dropping the least recently used one beyond the limit.
-    void Store(FilterRowIO& sink, const IntRect& rect, std::uint32_t key);
+    void Store(MethodRowIO& sink, const IntRect& rect, std::uint32_t key);
     void Clear() { entries_.clear(); }
 
     std::size_t GetEntryCount() const { return entries_.size(); }
@@ -39,7 +39,7 @@ private:
         std::unique_ptr<std::uint16_t[]> pixels;
     };
 
-    static CacheImage ReadFromSink(FilterRowIO& sink, const IntRect& rect, std::uint32_t key);
+    static CacheImage ReadFromSink(MethodRowIO& sink, const IntRect& rect, std::uint32_t key);
 
     std::list<CacheImage> entries_;
 };

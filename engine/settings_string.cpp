@@ -5,8 +5,8 @@
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 
-#include "engine/filter_setting_info.h"
 #include "engine/method_settings.h"
+#include "engine/setting_info.h"
 #include "foundation/units/number_format.h"
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 constexpr int kMaxFractionDigits = 4;
 
 // The token of one value, empty when the value writes none.
-wxString TokenOf(const ovMethodSettingValue& value) {
-    const FilterSettingInfo* info = value.GetInfo();
+wxString TokenOf(const SettingValue& value) {
+    const SettingInfo* info = value.GetInfo();
     if (!info)
         return wxString();
     const wxString option = "-" + info->GetShortKey();
@@ -55,7 +55,7 @@ bool ParseQuietly(wxCmdLineParser& parser) {
 
 }  // namespace
 
-wxString ovMethodSettings::ToSettingsString() const {
+wxString MethodSettings::ToSettingsString() const {
     wxString text;
     for (const auto& value : values_) {
         const wxString token = TokenOf(*value);
@@ -65,10 +65,10 @@ wxString ovMethodSettings::ToSettingsString() const {
     return text.Trim();
 }
 
-void ovMethodSettings::ParseSettings(const wxString& text) {
+void MethodSettings::ParseSettings(const wxString& text) {
     wxCmdLineParser parser;
     for (const auto& value : values_) {
-        const FilterSettingInfo* info = value->GetInfo();
+        const SettingInfo* info = value->GetInfo();
         if (!info)
             continue;
         if (info->type == kSettingSwitch)
@@ -81,7 +81,7 @@ void ovMethodSettings::ParseSettings(const wxString& text) {
     if (!ParseQuietly(parser))
         return;
     for (std::uint32_t i = 0; i < GetValueCount(); ++i) {
-        const FilterSettingInfo* info = values_[i]->GetInfo();
+        const SettingInfo* info = values_[i]->GetInfo();
         if (!info || info->type == kSettingHeading)
             continue;
         if (info->type == kSettingSwitch) {
@@ -95,26 +95,26 @@ void ovMethodSettings::ParseSettings(const wxString& text) {
 }
 
 // An off switch takes its group out of effect; an on switch leaves its group's flags alone.
-void ovMethodSettings::ApplySwitch(std::uint32_t index, bool off) {
-    ovMethodSettingValue& value = *values_[index];
+void MethodSettings::ApplySwitch(std::uint32_t index, bool off) {
+    SettingValue& value = *values_[index];
     if (!off) {
-        value.Set(ovMethodSettingValue::kOn, value.GetValue());
+        value.Set(SettingValue::kOn, value.GetValue());
         value.SetValue(1.0f);
         return;
     }
-    value.Set(ovMethodSettingValue::kOff, value.GetValue());
+    value.Set(SettingValue::kOff, value.GetValue());
     const std::uint32_t groupEnd = index + 1 + GetGroupSize(index);
     for (std::uint32_t i = index + 1; i < groupEnd; ++i)
-        values_[i]->Set(ovMethodSettingValue::kOff, values_[i]->GetValue());
+        values_[i]->Set(SettingValue::kOff, values_[i]->GetValue());
     value.SetValue(0.0f);
 }
 
 // Limits the number to the setting's range (a check box to 0 or 1) and keeps the defined flag.
-void ovMethodSettings::ApplyNumber(std::uint32_t index, const wxString& text) {
+void MethodSettings::ApplyNumber(std::uint32_t index, const wxString& text) {
     double number;
     if (!ParseNumber(text, number))
         return;
-    const FilterSettingInfo& info = *values_[index]->GetInfo();
+    const SettingInfo& info = *values_[index]->GetInfo();
     number = std::clamp(number, static_cast<double>(info.min), static_cast<double>(info.max));
     if (info.type == kSettingCheckBox)
         number = std::trunc(number) != 0.0 ? 1.0 : 0.0;

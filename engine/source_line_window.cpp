@@ -32,7 +32,7 @@ void SpreadToLanes(const std::uint16_t* in, std::uint32_t pixels, std::uint32_t 
 
 }  // namespace
 
-SourceLineWindow::SourceLineWindow(FilterRowIO& source, const ResampleGeometry& geometry, std::uint32_t channels,
+SourceLineWindow::SourceLineWindow(MethodRowIO& source, const ResampleGeometry& geometry, std::uint32_t channels,
                                    std::uint32_t lanes, unsigned threads)
     : source_(source), geometry_(geometry), channels_(channels), lanes_(lanes), scratch_(std::max(threads, 1u)) {
     const auto samples = CheckedMultiply(geometry.bandWidth, lanes);

@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/filter_row_io.h"
+#include "engine/method_row_io.h"
 #include "engine/resample_geometry.h"
 
 class SourceLineWindow {
 public:
     // threads: how many may ask for lines at once (EnsureTapLines).
-    SourceLineWindow(FilterRowIO& source, const ResampleGeometry& geometry, std::uint32_t channels, std::uint32_t lanes,
+    SourceLineWindow(MethodRowIO& source, const ResampleGeometry& geometry, std::uint32_t channels, std::uint32_t lanes,
                      unsigned threads);
 
     // Calling thread: holds every tap line of the output rows [firstRow, endRow) and no other. Throws
@@ -48,7 +48,7 @@ private:
     void EnsureLine(std::size_t held, unsigned worker);
     void SpreadLanes(const std::uint16_t* samples, std::uint16_t* out) const;
 
-    FilterRowIO& source_;
+    MethodRowIO& source_;
     const ResampleGeometry& geometry_;
     std::uint32_t channels_;
     std::uint32_t lanes_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "engine/filter_row_io.h"
+#include "engine/method_row_io.h"
 #include "foundation/base/memory.h"
 #include "foundation/base/vector_code.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/base/geometry.h"
 #include "foundation/base/pixel_format.h"
 
-class FilterRowIO;
+class MethodRowIO;
 
 class UnsharpMaskPostProcess {
 public:
@@ -25,7 +25,7 @@ public:
         std::vector<const std::uint16_t*> taps;
     };
 
-    explicit UnsharpMaskPostProcess(FilterRowIO& sink) : sink_(sink) {}
+    explicit UnsharpMaskPostProcess(MethodRowIO& sink) : sink_(sink) {}
 
     void SetIntensity(double intensity) { intensity_ = intensity; }
     void SetRadius(double radius) { radius_ = radius; }
@@ -74,7 +74,7 @@ private:
     void TakeRow(const std::uint16_t* row);
     void Forward(std::int64_t relativeRow, std::uint32_t width, const std::uint16_t* samples);
 
-    FilterRowIO& sink_;
+    MethodRowIO& sink_;
     double radius_ = 0.0;
     double intensity_ = 0.0;
     std::int32_t x_ = 0;

@@ -35,7 +35,7 @@ Str ImageFormat::GetPatterns() const {
     return patterns;
 }
 
-Str ImageFormat::GetFilterEntry() const {
+Str ImageFormat::GetMethodEntry() const {
     const Str patterns = GetPatterns();
     Str entry = GetDisplayName() + " (" + patterns + ")|" + patterns;
     const StrList extensions = GetExtensionList();

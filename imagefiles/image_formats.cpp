@@ -4,9 +4,9 @@
 
 #include "imagefiles/codecs/bmp_format.h"
 #include "imagefiles/codecs/gif_format.h"
+#include "imagefiles/codecs/in_memory_raster_format.h"
 #include "imagefiles/codecs/jpeg_format.h"
 #include "imagefiles/codecs/png_format.h"
-#include "imagefiles/codecs/qor_image_format.h"
 #include "imagefiles/codecs/tga_format.h"
 #include "imagefiles/codecs/tiff_format.h"
 
@@ -21,5 +21,5 @@ void RegisterFileFormats() {
 
 void RegisterImageFormats() {
     RegisterFileFormats();
-    ImageFormatRegistry::Register(&CreateQorImageFormat);
+    ImageFormatRegistry::Register(&CreateInMemoryRasterFormat);
 }

@@ -64,8 +64,8 @@ public:
     const PhotoshopResourceBlock* GetPhotoshopResources() const { return m_photoshop.get(); }
 
     // The EXIF metadata; null when the file has none. The codecs read and replace it.
-    qbMetadata* GetMetadata() const { return m_metadata.get(); }
-    void SetMetadata(std::unique_ptr<qbMetadata> metadata) { m_metadata = std::move(metadata); }
+    Metadata* GetMetadata() const { return m_metadata.get(); }
+    void SetMetadata(std::unique_ptr<Metadata> metadata) { m_metadata = std::move(metadata); }
 
     // Clear, then takes the other's size, type, resolution, palette and attachments.
     void CopyFrom(const ImageHeader& other);
@@ -76,7 +76,7 @@ public:
     void Clear();
 
 private:
-    std::unique_ptr<qbMetadata> m_metadata;
+    std::unique_ptr<Metadata> m_metadata;
     PixelFormat m_pixelType = kPixelFormatNone;
     std::unique_ptr<IccProfileBlock> m_icc;
     std::unique_ptr<PhotoshopResourceBlock> m_photoshop;

@@ -9,9 +9,9 @@
 #include "engine/corvane/corvane_params.h"
 #include "engine/corvane/corvane_settings.h"
 #include "engine/corvane/corvane_strip_geometry.h"
-#include "engine/filter_job.h"
-#include "engine/filter_registry.h"
-#include "engine/filter_row_io.h"
+#include "engine/method_job.h"
+#include "engine/method_registry.h"
+#include "engine/method_row_io.h"
 #include "engine/preview_cache.h"
 #include "engine/unsharp_mask.h"
 #include "engine/working_memory.h"
@@ -45,11 +45,11 @@ private:
 
 }  // namespace
 
-std::optional<std::uint64_t> FilterCorvane::GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
+std::optional<std::uint64_t> CorvaneMethod::GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
                                                             std::uint32_t channels) const {
     // A rectangle the engine cannot address fails the run at once, before anything is held.
     if (!IsUsableSourceRect(sourceRect))
-        return Filter::GetWorkingBytes(sourceRect, targetRect, channels);
+        return ResizeMethod::GetWorkingBytes(sourceRect, targetRect, channels);
     const CorvaneStripSize strip = CorvaneStripSizeFor(sourceRect.width, sourceRect.height);
     const auto targetWidth = static_cast<std::uint64_t>(std::max(targetRect.width, 0));
     const std::uint32_t sharpenRows =
@@ -61,13 +61,13 @@ std::optional<std::uint64_t> FilterCorvane::GetWorkingBytes(const FloatRect& sou
                      RowsBytes(1 + sharpenRows, targetWidth, 2 * std::uint64_t{channels})});
 }
 
-void FilterCorvane::DefineSettings(SettingInfoList& infos, PresetList& presets) {
+void CorvaneMethod::DefineSettings(SettingInfoList& infos, PresetList& presets) {
     DefineCorvaneSettings(*this, infos, presets);
 }
 
-std::uint32_t FilterCorvane::GetMethodId() const { return MakeMethodId("corv"); }
+std::uint32_t CorvaneMethod::GetMethodId() const { return MakeMethodId("corv"); }
 
-double FilterCorvane::GetProgress() const {
+double CorvaneMethod::GetProgress() const {
     const std::lock_guard lock(paramsLock_);
     if (!params_)
         return 0.0;
@@ -77,19 +77,19 @@ double FilterCorvane::GetProgress() const {
     return (1.0f - head) * done + head;
 }
 
-double FilterCorvane::GetPassProgress() const {
+double CorvaneMethod::GetPassProgress() const {
     const std::lock_guard lock(paramsLock_);
     return params_ ? params_->passProgress.load(std::memory_order_relaxed) : 0.0f;
 }
 
-std::unique_ptr<Filter> FilterCorvane::Create() const { return std::make_unique<FilterCorvane>(); }
+std::unique_ptr<ResizeMethod> CorvaneMethod::Create() const { return std::make_unique<CorvaneMethod>(); }
 
-wxString FilterCorvane::GetDisplayName() const { return "Corvane"; }
+wxString CorvaneMethod::GetDisplayName() const { return "Corvane"; }
 
-wxString FilterCorvane::GetKey() const { return "corvane"; }
+wxString CorvaneMethod::GetKey() const { return "corvane"; }
 
-void FilterCorvane::Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
-                            const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) {
+void CorvaneMethod::Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
+                            const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
     failed_ = false;
     if (targetRect.width <= 0 || targetRect.height <= 0)
         return;
@@ -108,8 +108,8 @@ void FilterCorvane::Process(FilterRowIO& source, const FloatRect& sourceRect, Fi
     }
 }
 
-void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink,
-                                  const IntRect& targetRect, FilterJob& job, bool useCache, std::uint32_t key) {
+void CorvaneMethod::RunWithTables(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
+                                  const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
     UnsharpMaskPostProcess unsharpMask(sink);
     MyParams params(source, sourceRect, unsharpMask, sink, targetRect, job);
     const bool sharpen = PrepareUnsharpMask(unsharpMask, sink, targetRect);
@@ -136,7 +136,7 @@ void FilterCorvane::RunWithTables(FilterRowIO& source, const FloatRect& sourceRe
 // Sets the stage up from the "nousm" switch and its intensity and radius; true when the switch is on. Throws
 // std::bad_alloc when the stage cannot get its window: a run that was asked to sharpen fails rather than
 // deliver an unsharpened result, as the kernel methods' runs do.
-bool FilterCorvane::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const FilterRowIO& sink,
+bool CorvaneMethod::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const MethodRowIO& sink,
                                        const IntRect& targetRect) const {
     const bool on = GetBoolValueByKey("nousm");
     unsharpMask.SetIntensity(on ? GetValueByKey("in") : 0.0);
@@ -146,11 +146,11 @@ bool FilterCorvane::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, cons
     return on;
 }
 
-bool FilterCorvane::RunPublished(MyParams& params, unsigned threads) {
+bool CorvaneMethod::RunPublished(MyParams& params, unsigned threads) {
     // Unpublishes on every way out, so a query never reads params that are gone.
     struct Publication {
-        FilterCorvane& filter;
-        Publication(FilterCorvane& f, MyParams& p) : filter(f) {
+        CorvaneMethod& filter;
+        Publication(CorvaneMethod& f, MyParams& p) : filter(f) {
             const std::lock_guard lock(filter.paramsLock_);
             filter.params_ = &p;
         }

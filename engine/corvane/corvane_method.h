@@ -9,11 +9,11 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/filter.h"
+#include "engine/resize_method.h"
 
 class UnsharpMaskPostProcess;
 
-class FilterCorvane final : public Filter {
+class CorvaneMethod final : public ResizeMethod {
 public:
     // The engine parameters of a running Process, with the line hand-over to the row source and sink.
     class MyParams;
@@ -26,9 +26,9 @@ public:
     double GetProgress() const override;
     // The row just written over the target height.
     double GetPassProgress() const override;
-    std::unique_ptr<Filter> Create() const override;
-    void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
-                 FilterJob& job, bool useCache, std::uint32_t key) override;
+    std::unique_ptr<ResizeMethod> Create() const override;
+    void Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink, const IntRect& targetRect,
+                 MethodJob& job, bool useCache, std::uint32_t key) override;
     // "Corvane" in every language.
     wxString GetDisplayName() const override;
     wxString GetKey() const override;
@@ -44,9 +44,9 @@ public:
                                                  std::uint32_t channels) const override;
 
 private:
-    void RunWithTables(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
-                       FilterJob& job, bool useCache, std::uint32_t key);
-    bool PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const FilterRowIO& sink,
+    void RunWithTables(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink, const IntRect& targetRect,
+                       MethodJob& job, bool useCache, std::uint32_t key);
+    bool PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const MethodRowIO& sink,
                             const IntRect& targetRect) const;
     // Runs the engine on threads (0: the engine's choice) with the params visible to the progress queries;
     // false when memory ran out.

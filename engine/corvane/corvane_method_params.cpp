@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
-#include "engine/filter_job.h"
-#include "engine/filter_row_io.h"
+#include "engine/method_job.h"
+#include "engine/method_row_io.h"
 #include "engine/unsharp_mask.h"
 
 namespace {
@@ -21,9 +21,9 @@ std::size_t SampleCount(std::int32_t pixels, std::int32_t channels) {
 
 }  // namespace
 
-FilterCorvane::MyParams::MyParams(FilterRowIO& source, const FloatRect& sourceRect_,
-                                  UnsharpMaskPostProcess& unsharpMask, FilterRowIO& sink, const IntRect& targetRect_,
-                                  FilterJob& job)
+CorvaneMethod::MyParams::MyParams(MethodRowIO& source, const FloatRect& sourceRect_,
+                                  UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink, const IntRect& targetRect_,
+                                  MethodJob& job)
     : source_(source), unsharpMask_(unsharpMask), sink_(sink), job_(job) {
     // No pixel format has more than the four channels an engine pixel holds.
     channels = static_cast<std::int32_t>(source.GetChannelCount());
@@ -32,7 +32,7 @@ FilterCorvane::MyParams::MyParams(FilterRowIO& source, const FloatRect& sourceRe
     targetSamples_.resize(SampleCount(targetRect.width, channels));
 }
 
-void FilterCorvane::MyParams::SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void CorvaneMethod::MyParams::SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     region_ = IntRect(x, y, std::max(width, 0), height);
     // The engine cannot take an exception here; a missing row buffer stops the run at its first read.
     try {
@@ -43,12 +43,12 @@ void FilterCorvane::MyParams::SetRegion(std::int32_t x, std::int32_t y, std::int
 }
 
 // The row the source rectangle's bottom edge lies in, or the first row below it when that edge is whole.
-std::int32_t FilterCorvane::MyParams::LastSourceRow() const {
+std::int32_t CorvaneMethod::MyParams::LastSourceRow() const {
     const double last = std::floor(sourceRect.y + sourceRect.height);
     return static_cast<std::int32_t>(std::clamp<double>(last, 0.0, std::numeric_limits<std::int32_t>::max()));
 }
 
-bool FilterCorvane::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line) {
+bool CorvaneMethod::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line) {
     if (outOfMemory_)
         return false;
     const std::int64_t row = std::clamp<std::int64_t>(std::int64_t{region_.y} + y, 0, LastSourceRow());
@@ -62,7 +62,7 @@ bool FilterCorvane::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line)
     return !TestAbort();
 }
 
-void FilterCorvane::MyParams::ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const {
+void CorvaneMethod::MyParams::ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const {
     const std::size_t pixels = static_cast<std::size_t>(targetRect.width);
     for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
         for (std::int32_t c = 0; c < channels; ++c)
@@ -71,7 +71,7 @@ void FilterCorvane::MyParams::ToTargetSamples(const std::uint8_t* line, std::uin
 
 // The threads take the stage's work over only from the target's first row on, before any row was written:
 // the stage's own window starts at the first row it is fed.
-void FilterCorvane::MyParams::PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows,
+void CorvaneMethod::MyParams::PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows,
                                                  std::size_t rowBytes, CorvaneThreads& threads) {
     if (first == 0 && !sharpened_ && unsharpMask_.IsActive() &&
         unsharpMask_.GetChannels() == static_cast<std::uint32_t>(channels))
@@ -86,7 +86,7 @@ void FilterCorvane::MyParams::PrepareOutputLines(std::int32_t first, std::int32_
         threads);
 }
 
-bool FilterCorvane::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
+bool CorvaneMethod::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
     passProgress.store(static_cast<float>(y) / static_cast<float>(targetRect.height), std::memory_order_relaxed);
     if (sharpened_) {
         // The stage hands row y - r on when it takes row y, and the last r rows after the last one.
@@ -102,9 +102,9 @@ bool FilterCorvane::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t
     return !TestAbort();
 }
 
-void FilterCorvane::MyParams::ForwardSharpened(std::int32_t y) {
+void CorvaneMethod::MyParams::ForwardSharpened(std::int32_t y) {
     sink_.WriteRow(targetRect.x, static_cast<std::uint32_t>(targetRect.width), targetRect.y + y,
                    sharpened_->Sharpened(y));
 }
 
-bool FilterCorvane::MyParams::TestAbort() { return job_.PollAbort(); }
+bool CorvaneMethod::MyParams::TestAbort() { return job_.PollAbort(); }

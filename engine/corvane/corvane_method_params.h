@@ -12,16 +12,16 @@
 #include "engine/corvane/corvane_params.h"
 #include "engine/corvane/corvane_sharpened_rows.h"
 
-class FilterJob;
-class FilterRowIO;
+class MethodJob;
+class MethodRowIO;
 class UnsharpMaskPostProcess;
 
-class FilterCorvane::MyParams final : public CorvaneParams {
+class CorvaneMethod::MyParams final : public CorvaneParams {
 public:
     // Copies both rectangles and the source's channel count; the other fields keep their defaults. Throws
     // std::bad_alloc when the output row cannot be allocated.
-    MyParams(FilterRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask, FilterRowIO& sink,
-             const IntRect& targetRect, FilterJob& job);
+    MyParams(MethodRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink,
+             const IntRect& targetRect, MethodJob& job);
 
     void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     // Reads row region.y + y, limited to 0 .. the last row the source rectangle touches.
@@ -41,10 +41,10 @@ private:
     void ForwardSharpened(std::int32_t y);
 
     IntRect region_{0, 0, 0, 0};
-    FilterRowIO& source_;
+    MethodRowIO& source_;
     UnsharpMaskPostProcess& unsharpMask_;  // writes into the sink
-    FilterRowIO& sink_;
-    FilterJob& job_;
+    MethodRowIO& sink_;
+    MethodJob& job_;
     std::vector<std::uint16_t> sourceSamples_;  // one region row
     std::vector<std::uint16_t> targetSamples_;  // one target row
     std::optional<CorvaneSharpenedRows> sharpened_;  // the stage's work on the threads, when they share it

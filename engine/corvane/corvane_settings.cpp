@@ -9,7 +9,7 @@
 
 namespace {
 
-FilterSettingInfo s_corvaneSettings[kCorvaneSettingCount] = {
+SettingInfo s_corvaneSettings[kCorvaneSettingCount] = {
     {1, "Unsharp masking", kSettingSwitch, -1, 1, "nousm", "disable-unsharpmasking"},
     {1, "Intensity", kSettingValue, 0, 5, "in", "intensity"},
     {1, "Radius", kSettingValue, 0, 10, "ra", "radius"},
@@ -39,18 +39,17 @@ constexpr BuiltInPreset kBuiltInPresets[] = {
     {"Text", {1.0f, 3.0f, 3.5f, 1.0f, 0.0f, 100.0f, 100.0f, 1.0f}},
 };
 
-std::unique_ptr<ovMethodPreset> MakePreset(const Filter& filter, const BuiltInPreset& entry) {
-    auto preset = std::make_unique<ovMethodPreset>(filter.GetMethodIndex(), Translate(entry.name));
+std::unique_ptr<MethodPreset> MakePreset(const ResizeMethod& filter, const BuiltInPreset& entry) {
+    auto preset = std::make_unique<MethodPreset>(filter.GetMethodIndex(), Translate(entry.name));
     for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
-        preset->AppendValue(
-            std::make_unique<ovMethodSettingValue>(&s_corvaneSettings[i], entry.values[i], ovMethodSettingValue::kOn));
+        preset->AppendValue(std::make_unique<SettingValue>(&s_corvaneSettings[i], entry.values[i], SettingValue::kOn));
     return preset;
 }
 
 // The value limited to its setting's range, so that no stored number can take the arithmetic below out of
 // its domain.
-float ValueInRange(const ovMethodSettings& settings, CorvaneSetting index) {
-    const FilterSettingInfo& info = s_corvaneSettings[index];
+float ValueInRange(const MethodSettings& settings, CorvaneSetting index) {
+    const SettingInfo& info = s_corvaneSettings[index];
     return std::clamp(settings.GetValueByKey(info.shortKey), info.min, info.max);
 }
 
@@ -59,19 +58,20 @@ float Bend(float x) { return x + 0.5f * (x * x - x); }
 
 }  // namespace
 
-void DefineCorvaneSettings(const Filter& filter, Filter::SettingInfoList& infos, Filter::PresetList& presets) {
+void DefineCorvaneSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+                           ResizeMethod::PresetList& presets) {
     if (!s_labelsTranslated) {
-        for (FilterSettingInfo& info : s_corvaneSettings)
+        for (SettingInfo& info : s_corvaneSettings)
             info.TranslateLabel();
         s_labelsTranslated = true;
     }
-    for (const FilterSettingInfo& info : s_corvaneSettings)
+    for (const SettingInfo& info : s_corvaneSettings)
         infos.push_back(&info);
     for (const BuiltInPreset& entry : kBuiltInPresets)
         presets.push_back(MakePreset(filter, entry));
 }
 
-void ApplyCorvaneSettings(const ovMethodSettings& settings, CorvaneParams& params) {
+void ApplyCorvaneSettings(const MethodSettings& settings, CorvaneParams& params) {
     params.detail = static_cast<std::int32_t>(0.4f * ValueInRange(settings, kCorvaneDetail));
 
     const float laplace = Bend(0.01f * ValueInRange(settings, kCorvaneStrength));

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/filter.h"
+#include "engine/resize_method.h"
 
 class CorvaneParams;
 
@@ -21,9 +21,10 @@ enum CorvaneSetting : std::uint32_t {
     kCorvaneSettingCount = 8,
 };
 
-// The Corvane Filter::DefineSettings: appends the eight descriptors and the nine built-in presets, "Generic"
+// The Corvane ResizeMethod::DefineSettings: appends the eight descriptors and the nine built-in presets, "Generic"
 // first. The first call translates the labels.
-void DefineCorvaneSettings(const Filter& filter, Filter::SettingInfoList& infos, Filter::PresetList& presets);
+void DefineCorvaneSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+                           ResizeMethod::PresetList& presets);
 
 // Sets the engine's edge weights, window falloff, anti-aliasing and artificial detail from the settings.
-void ApplyCorvaneSettings(const ovMethodSettings& settings, CorvaneParams& params);
+void ApplyCorvaneSettings(const MethodSettings& settings, CorvaneParams& params);

@@ -13,7 +13,7 @@
 #include "imagefiles/codecs/resolution_fallback.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
-#include "imagefiles/metadata/lib_exif.h"
+#include "imagefiles/metadata/exif_metadata.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ void ReadNextScanline(jpeg_decompress_struct& info, std::uint8_t* pixels) {
 }
 
 // The resolution of a file whose JFIF density has no unit, from its EXIF tags.
-std::pair<double, double> ExifResolution(const qbMetadata& exif, const jpeg_decompress_struct& info) {
+std::pair<double, double> ExifResolution(const Metadata& exif, const jpeg_decompress_struct& info) {
     double x = ImageHeader::kDefaultResolution;
     double y = ImageHeader::kDefaultResolution;
     std::uint16_t unit = 0;
@@ -232,7 +232,7 @@ PixelFormat JpegReader::DecodedFormat() const {
 int JpegReader::TakeAttachments() {
     JpegDecompression& decompression = *m_decompression;
     if (const auto exif = ExifBlockOf(decompression.markers); !exif.empty()) {
-        std::unique_ptr<qbMetadata> metadata = CreateExifMetadata();
+        std::unique_ptr<Metadata> metadata = CreateExifMetadata();
         if (metadata->Load(exif.data(), exif.size()))
             Header().SetMetadata(std::move(metadata));
     }
@@ -249,7 +249,7 @@ std::pair<double, double> JpegReader::Resolution() const {
             return CompleteResolution(kCentimetresPerInch * info.X_density, kCentimetresPerInch * info.Y_density);
         default: break;
     }
-    if (const qbMetadata* exif = GetHeader()->GetMetadata())
+    if (const Metadata* exif = GetHeader()->GetMetadata())
         return ExifResolution(*exif, info);
     return {ImageHeader::kDefaultResolution, ImageHeader::kDefaultResolution};
 }

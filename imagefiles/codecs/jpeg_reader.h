@@ -14,7 +14,7 @@
 #include "imagefiles/image_reader.h"
 
 struct JpegDecompression;
-class qbMetadata;
+class Metadata;
 
 class JpegReader final : public ImageReader {
 public:

@@ -155,10 +155,10 @@ std::span<const PixelFormat> JpegWriter::GetPixelTypes() const { return kStoredT
 
 std::vector<std::uint8_t> JpegWriter::ExifBlock() const {
     const ImageHeader& image = Header();
-    const qbMetadata* metadata = image.GetMetadata();
+    const Metadata* metadata = image.GetMetadata();
     if (!metadata || !metadata->IsValid())
         return {};
-    const std::unique_ptr<qbMetadata> exif = metadata->Clone();
+    const std::unique_ptr<Metadata> exif = metadata->Clone();
     exif->SetRational(kXResolutionTag, image.GetXResolution());
     exif->SetRational(kYResolutionTag, image.GetYResolution());
     exif->SetShort(kResolutionUnitTag, kExifUnitInch);

@@ -11,7 +11,7 @@
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_stream.h"
-#include "imagefiles/metadata/lib_exif.h"
+#include "imagefiles/metadata/exif_metadata.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ bool HasEntries(const ExifData& data) {
 
 }  // namespace
 
-std::unique_ptr<qbMetadata> ReadTiffExif(Stream& stream) {
+std::unique_ptr<Metadata> ReadTiffExif(Stream& stream) {
     IfdReader reader(stream);
     if (!reader.ReadFileHeader())
         return nullptr;
@@ -221,5 +221,5 @@ std::unique_ptr<qbMetadata> ReadTiffExif(Stream& stream) {
                        AddEntries(*data->ifd[EXIF_IFD_INTEROPERABILITY], WithoutPointers(interoperability));
     if (!added || !HasEntries(*data))
         return nullptr;
-    return std::make_unique<qbLibExif>(std::move(data));
+    return std::make_unique<ExifMetadata>(std::move(data));
 }

@@ -12,4 +12,4 @@
 class Stream;
 
 // Null when the file has no such entries (or is not a TIFF file).
-std::unique_ptr<qbMetadata> ReadTiffExif(Stream& stream);
+std::unique_ptr<Metadata> ReadTiffExif(Stream& stream);

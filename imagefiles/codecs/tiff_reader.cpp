@@ -200,7 +200,7 @@ int TiffReader::ReadImageHeader() {
     const PixelFormat format = ChooseRowPath();
     if (format == kPixelFormatNone || width == 0 || height == 0)
         return Fail(kUnknownImageTypeMessage);
-    if (std::unique_ptr<qbMetadata> exif = ReadTiffExif(GetStream()))
+    if (std::unique_ptr<Metadata> exif = ReadTiffExif(GetStream()))
         Header().SetMetadata(std::move(exif));
     SetHeaderInfo(width, height, format, xResolution, yResolution);
     return 0;

@@ -1,3 +1,3 @@
 #include "imagefiles/metadata/metadata.h"
 
-std::unique_ptr<qbMetadata> CloneMetadata(const qbMetadata* metadata) { return metadata ? metadata->Clone() : nullptr; }
+std::unique_ptr<Metadata> CloneMetadata(const Metadata* metadata) { return metadata ? metadata->Clone() : nullptr; }

@@ -13,12 +13,12 @@
 constexpr std::uint16_t kExifOrientationTag = 274;
 constexpr std::uint16_t kExifOrientationUpright = 1;
 
-class qbMetadata {
+class Metadata {
 public:
-    qbMetadata() = default;
-    qbMetadata(const qbMetadata&) = delete;
-    qbMetadata& operator=(const qbMetadata&) = delete;
-    virtual ~qbMetadata() = default;
+    Metadata() = default;
+    Metadata(const Metadata&) = delete;
+    Metadata& operator=(const Metadata&) = delete;
+    virtual ~Metadata() = default;
 
     // True when the object holds data.
     virtual bool IsValid() const = 0;
@@ -36,8 +36,8 @@ public:
     // The data as bytes for a file; empty when there is nothing to write.
     virtual std::vector<std::uint8_t> Save() const = 0;
     // An independent copy.
-    virtual std::unique_ptr<qbMetadata> Clone() const = 0;
+    virtual std::unique_ptr<Metadata> Clone() const = 0;
 };
 
 // An independent copy of the metadata (null for null).
-std::unique_ptr<qbMetadata> CloneMetadata(const qbMetadata* metadata);
+std::unique_ptr<Metadata> CloneMetadata(const Metadata* metadata);

@@ -18,24 +18,24 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/batch_view.h"
-#include "app/core/batch_menu_states.h"
-#include "app/core/main_commands.h"
-#include "app/corvane_app.h"
-#include "app/edit_range.h"
-#include "app/image_navigator_view.h"
-#include "app/main_frame.h"
-#include "app/method_view.h"
-#include "app/navigator_canvas.h"
-#include "app/original_view.h"
-#include "app/output_size_view.h"
-#include "app/ov_image_navigator.h"
-#include "app/resize_method_panel.h"
-#include "app/save_dialog.h"
-#include "app/wx_prompt.h"
+#include "app/core/batch/batch_menu_states.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/batch/batch_view.h"
+#include "app/ui/main_window/main_frame.h"
+#include "app/ui/method/method_page.h"
+#include "app/ui/method/method_view.h"
+#include "app/ui/navigator/batch_navigator_view.h"
+#include "app/ui/navigator/navigator_canvas.h"
+#include "app/ui/navigator/navigator_view.h"
+#include "app/ui/prompt/dialog_prompt.h"
+#include "app/ui/save/save_dialog.h"
+#include "app/ui/size/original_info_view.h"
+#include "app/ui/size/output_size_view.h"
+#include "app/ui/widgets/number_field.h"
 #include "documents/batch_doc.h"
-#include "documents/filter_doc.h"
-#include "engine/filter.h"
+#include "documents/image_doc.h"
+#include "engine/resize_method.h"
 #include "foundation/base/file_stream.h"
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/languages_menu.h"
@@ -66,7 +66,7 @@ class ShowingListsPrompt : public ScriptedPrompt {
 public:
     void ShowLists(const ListsReport& report) override {
         ScriptedPrompt::ShowLists(report);
-        WxPrompt().ShowLists(report);
+        DialogPrompt().ShowLists(report);
     }
 };
 
@@ -79,13 +79,13 @@ protected:
     }
     void TearDown() override { ExpectNoToolkitWarnings(); }
 
-    static FilterDoc& Document() { return *App().GetSelectedImageDoc(); }
+    static ImageDoc& Document() { return *App().GetSelectedImageDoc(); }
 
     // A change was made: a new preview starts after it and ends, the gauge shown and hidden again, and the
     // navigator shows the document's output size.
     static void ExpectPreviewFollows(int shownBefore, const char* change) {
         SCOPED_TRACE(change);
-        ovImageNavigator& navigator = *Frame().GetNavigator();
+        BatchNavigatorView& navigator = *Frame().GetNavigator();
         EXPECT_TRUE(PumpUntil(
             [&] {
                 return gauge_->Shown() > shownBefore && gauge_->Hidden() >= gauge_->Shown() &&
@@ -101,11 +101,11 @@ protected:
 
     static OutputSizePanel& SizePanel() { return *FindChild<OutputSizePanel>(&Frame()); }
     static FullPanel& MethodPanel() { return *FindChild<FullPanel>(&Frame()); }
-    static ovBatchView& BatchView() { return *Frame().GetBatchView(); }
+    static BatchView& ShownBatchView() { return *Frame().GetBatchView(); }
     static void BatchCommand(int item) { PostMenuCommand(&Frame(), CmdFirstBatch + item); }
 
     static int PageNamed(const wxString& name) {
-        ovChoicebook* chooser = MethodPanel().GetChooser();
+        MethodChoicebook* chooser = MethodPanel().GetChooser();
         for (size_t page = 0; page < chooser->GetPageCount(); ++page)
             if (chooser->GetPageText(page) == name)
                 return static_cast<int>(page);
@@ -181,7 +181,7 @@ TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
 }
 
 TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
-    ovChoicebook* chooser = MethodPanel().GetChooser();
+    MethodChoicebook* chooser = MethodPanel().GetChooser();
     // A kernel method.
     int shown = gauge_->Shown();
     const int lanczos = PageNamed("Lanczos");
@@ -198,7 +198,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     ASSERT_GE(corvane, 0);
     chooser->SetSelection(corvane);
     PumpEvents();
-    auto* page = dynamic_cast<ovResizeMethodPanel*>(chooser->GetPage(corvane));
+    auto* page = dynamic_cast<MethodPage*>(chooser->GetPage(corvane));
     ASSERT_NE(page, nullptr);
     ASSERT_GE(page->GetPresetsChoice()->GetCount(), 2u);
     const wxString preset = page->GetPresetsChoice()->GetString(1);
@@ -237,7 +237,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     ExpectPreviewFollows(shown, "10 cm at 150 dpi");
 
     // Crop to a selection, flip, turn; undo and redo the turn.
-    ovImageNavigator& navigator = *Frame().GetNavigator();
+    BatchNavigatorView& navigator = *Frame().GetNavigator();
     shown = gauge_->Shown();
     PostMenuCommand(&Frame(), CmdSelect);
     PumpEvents();
@@ -314,7 +314,7 @@ TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
     const FolderFixtures fixtures = MakeFolderFixtures();
     BatchCommand(BatchMenuNew);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
-    auto* subfolders = FindChild<wxCheckBox>(BatchView().GetPanel());
+    auto* subfolders = FindChild<wxCheckBox>(ShownBatchView().GetPanel());
     ASSERT_NE(subfolders, nullptr);
     subfolders->SetValue(true);
 
@@ -338,7 +338,7 @@ TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
     EXPECT_EQ(Sorted(report.second), fixtures.refused);
     BatchDoc& batch = *App().GetCurrentBatch();
     EXPECT_EQ(batch.GetEntryCount(), fixtures.taken.size());
-    EXPECT_EQ(BatchView().GetRowCount(), static_cast<int>(fixtures.taken.size()));
+    EXPECT_EQ(ShownBatchView().GetRowCount(), static_cast<int>(fixtures.taken.size()));
     Shot(&Frame(), "main_window_batch", "Main window, batch mode, after a folder was added");
 
     // Save, close, reopen from the recent batches.
@@ -424,7 +424,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
     PickChoice(size.GetSlotUnitChoice(SlotWidth), 1);
     ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotWidth)->GetTextField(), "400"));
     ASSERT_TRUE(PumpUntil([&] {
-        for (const FilterDoc* entry : batch.GetEntries())
+        for (const ImageDoc* entry : batch.GetEntries())
             if (entry->GetSizeValue(SlotWidth) != 400)
                 return false;
         return true;

@@ -13,13 +13,13 @@
 #include <wx/msgdlg.h>
 #include <wx/toolbar.h>
 
-#include "app/core/browser.h"
-#include "app/core/main_commands.h"
-#include "app/core/service_address.h"
-#include "app/core/toolbar_mode.h"
-#include "app/corvane_app.h"
-#include "app/main_frame.h"
-#include "app/update_message_dialog.h"
+#include "app/core/help/browser.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/toolbar_mode.h"
+#include "app/core/updates/service_address.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/main_window/main_frame.h"
+#include "app/ui/updates/update_message_dialog.h"
 #include "documents/batch_doc.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/config_scope.h"

@@ -16,8 +16,8 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
-#include "app/corvane_app.h"
-#include "app/main_frame.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/main_window/main_frame.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
@@ -26,7 +26,7 @@
 
 namespace acceptance {
 
-CorvaneApp& App() { return wxGetApp(); }
+OrvaleApp& App() { return wxGetApp(); }
 
 MainFrame& Frame() { return *App().GetMainFrame(); }
 

@@ -16,7 +16,7 @@
 
 #include "documents/preview_display.h"
 
-class CorvaneApp;
+class OrvaleApp;
 class ScopedDialogHandler;
 class MainFrame;
 class wxButton;
@@ -28,7 +28,7 @@ namespace acceptance {
 
 namespace fs = std::filesystem;
 
-CorvaneApp& App();
+OrvaleApp& App();
 MainFrame& Frame();
 
 // The home the session's processes share (ORVALE_TEST_HOME) and the photos folder in it.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-#include "app/core/prompt.h"
+#include "app/core/prompt/prompt.h"
 #include "support/app_core/isolated_home.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/assert_failure.h"

@@ -13,8 +13,8 @@
 #include <zlib.h>
 
 #include "documents/job_options.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "imagefiles/image_memory_limit.h"
 #include "tests/documents/batch_test_support.h"
 #include "tests/documents/german_interface.h"
@@ -80,8 +80,8 @@ std::vector<std::string> HandWrittenItems(const wxString& image) {
         "-h 25% -printw 3inch",
     };
     std::vector<std::string> items;
-    for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
-        const Filter& method = GetRegisteredFilter(i);
+    for (std::int32_t i = 0; i < GetMethodCount(); ++i) {
+        const ResizeMethod& method = GetRegisteredMethod(i);
         items.push_back("-i \"" + image.utf8_string() + "\" " + edits[i % std::size(edits)] + " -m " +
                         method.GetKey().utf8_string() + " -s \"" + method.ToSettingsString().utf8_string() + "\"");
     }
@@ -135,7 +135,7 @@ TEST_F(BatchDocTest, AHandWrittenBatchLoadsSavesAndLoadsAgainUnchanged) {
 
     BatchDoc first(&listener, prompt);
     ASSERT_TRUE(first.LoadBatch(path));
-    ASSERT_EQ(first.GetEntryCount(), static_cast<std::uint32_t>(GetFilterCount()));
+    ASSERT_EQ(first.GetEntryCount(), static_cast<std::uint32_t>(GetMethodCount()));
     EXPECT_FALSE(first.IsModified());
     EXPECT_EQ(first.GetOutputFolder(), "/out folder");
     EXPECT_TRUE(first.GetCreateSubfolders());
@@ -166,7 +166,7 @@ TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {
         GTEST_SKIP() << "no German locale installed";
     BatchDoc batch(&listener, prompt);
     ASSERT_TRUE(batch.LoadBatch(path));
-    ASSERT_EQ(batch.GetEntryCount(), static_cast<std::uint32_t>(GetFilterCount()));
+    ASSERT_EQ(batch.GetEntryCount(), static_cast<std::uint32_t>(GetMethodCount()));
     const std::string saved = Path("saved.ovb");
     ASSERT_TRUE(batch.DoSaveDocument(saved));
     EXPECT_EQ(CommandLines(saved), CommandLines(path));
@@ -400,7 +400,7 @@ TEST_F(BatchDocTest, AnEmptyBatchWritesItsSettingsOnly) {
 TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {
     const wxString image = WriteImage("a.tga", 4, 4);
     BatchDoc batch(&listener, prompt);
-    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(0)));
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     {
         // The target is a folder with a file in it: the rename fails, and the folder stays as it was.
         std::filesystem::create_directories(FilePath("occupied.ovb"));
@@ -429,7 +429,7 @@ TEST_F(BatchDocTest, AKilledSaveLeavesTheOldBatchOrTheWholeNewOne) {
     const wxString image = WriteImage("a.tga", 4, 4);
     BatchDoc batch(&listener, prompt);
     for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(i % GetFilterCount())));
+        ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(i % GetMethodCount())));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(batch.DoSaveDocument(Path("whole.ovb")));
     const auto oneSave = std::chrono::steady_clock::now() - start;
@@ -464,7 +464,7 @@ TEST_F(BatchDocTest, AKilledSaveLeavesTheOldBatchOrTheWholeNewOne) {
 TEST_F(BatchDocTest, APathWithAQuoteIsNotSaved) {
     const wxString image = WriteImage("a\" -w 1 \"b.tga", 4, 4);
     BatchDoc batch(&listener, prompt);
-    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(0)));
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     WriteText("old.ovb", "old");
     const LogRecorder log;
     EXPECT_FALSE(batch.DoSaveDocument(Path("old.ovb")));
@@ -491,25 +491,25 @@ TEST_F(BatchDocTest, SaveAsAddsTheBatchExtension) {
 TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     const wxString image = WriteImage("a.tga", 8, 4);
     BatchDoc batch(&listener, prompt);
-    EXPECT_FALSE(batch.AddImage(image + "-gone", GetRegisteredFilter(1)));
+    EXPECT_FALSE(batch.AddImage(image + "-gone", GetRegisteredMethod(1)));
     EXPECT_EQ(batch.GetEntryCount(), 0u);
-    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(1)));
-    FilterDoc* entry = batch.GetEntries()[0];
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(1)));
+    ImageDoc* entry = batch.GetEntries()[0];
     EXPECT_EQ(entry->GetSizeValue(SlotWidth), 100.0);
     EXPECT_EQ(entry->GetWidthUnit(), UnitPercent);
     EXPECT_EQ(entry->GetSizeMode(), SizeModeWidthDrives);
-    EXPECT_EQ(entry->GetMethod()->GetKey(), GetRegisteredFilter(1).GetKey());
+    EXPECT_EQ(entry->GetMethod()->GetKey(), GetRegisteredMethod(1).GetKey());
     EXPECT_EQ(entry->GetOwner(), &batch);
-    EXPECT_EQ(listener.rows, std::vector<FilterDoc*>{entry});
+    EXPECT_EQ(listener.rows, std::vector<ImageDoc*>{entry});
     EXPECT_TRUE(batch.IsModified());
     EXPECT_EQ(listener.titles, std::vector<bool>{true});
 
-    auto selection = std::make_unique<DynList<FilterDoc>>();
+    auto selection = std::make_unique<DynList<ImageDoc>>();
     selection->Append(entry);
     batch.SetSelection(std::move(selection));
     EXPECT_EQ(batch.GetSingleSelection(), entry);
 
-    FilterDoc* pending = manager->CreateImageDoc(&batch);
+    ImageDoc* pending = manager->CreateImageDoc(&batch);
     batch.SetPendingImage(pending, true);
     EXPECT_EQ(batch.GetSelectionCount(), 1u);
     EXPECT_EQ(batch.GetFirstSelected(), pending);
@@ -546,7 +546,7 @@ TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
     const MemoryLimitGuard limitGuard;
     BatchDoc batch(&listener, prompt);
     const wxString previousPath = WriteImage("previous.tga", 8, 4);
-    FilterDoc* previous = batch.OpenPendingImage(previousPath, [](FilterDoc& doc) { doc.SetWidth(50, UnitPercent); });
+    ImageDoc* previous = batch.OpenPendingImage(previousPath, [](ImageDoc& doc) { doc.SetWidth(50, UnitPercent); });
     ASSERT_NE(previous, nullptr);
     ASSERT_EQ(batch.GetPendingImage(), previous);
 
@@ -576,7 +576,7 @@ TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
         SetImageMemoryLimit(test.memoryLimit);
         const LogRecorder log;
         int setUps = 0;
-        EXPECT_EQ(batch.OpenPendingImage(wxString::FromUTF8(Path(test.name)), [&setUps](FilterDoc&) { ++setUps; }),
+        EXPECT_EQ(batch.OpenPendingImage(wxString::FromUTF8(Path(test.name)), [&setUps](ImageDoc&) { ++setUps; }),
                   nullptr);
         SetImageMemoryLimit(kDefaultImageMemoryLimit);
         EXPECT_EQ(log.CountContaining("Could not open file"), 1u);
@@ -593,7 +593,7 @@ TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
     EXPECT_FALSE(batch.IsModified());
 
     // A file that opens takes the old one's place.
-    FilterDoc* next = batch.OpenPendingImage(WriteImage("next.tga", 4, 2), [](FilterDoc&) {});
+    ImageDoc* next = batch.OpenPendingImage(WriteImage("next.tga", 4, 2), [](ImageDoc&) {});
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(batch.GetPendingImage(), next);
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
@@ -604,16 +604,16 @@ TEST_F(BatchDocTest, ATruncatedJpegOpensWithItsWarning) {
     BatchDoc batch(&listener, prompt);
     WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
     const LogRecorder log(wxLOG_Warning);
-    EXPECT_NE(batch.OpenPendingImage(wxString::FromUTF8(Path("cut.jpg")), [](FilterDoc&) {}), nullptr);
+    EXPECT_NE(batch.OpenPendingImage(wxString::FromUTF8(Path("cut.jpg")), [](ImageDoc&) {}), nullptr);
     EXPECT_EQ(log.CountContaining("File truncated"), 1u);
 }
 
 TEST_F(BatchDocTest, ARemovedEntryLeavesTheBatchAndStaysWithTheManager) {
     BatchDoc batch(&listener, prompt);
-    ASSERT_TRUE(batch.AddImage(WriteImage("a.tga", 4, 4), GetRegisteredFilter(0)));
-    ASSERT_TRUE(batch.AddImage(WriteImage("b.tga", 4, 4), GetRegisteredFilter(0)));
-    FilterDoc* removed = batch.GetEntries()[0];
-    FilterDoc* kept = batch.GetEntries()[1];
+    ASSERT_TRUE(batch.AddImage(WriteImage("a.tga", 4, 4), GetRegisteredMethod(0)));
+    ASSERT_TRUE(batch.AddImage(WriteImage("b.tga", 4, 4), GetRegisteredMethod(0)));
+    ImageDoc* removed = batch.GetEntries()[0];
+    ImageDoc* kept = batch.GetEntries()[1];
     EXPECT_TRUE(batch.RemoveEntry(removed));
     EXPECT_FALSE(batch.RemoveEntry(removed));
     EXPECT_EQ(batch.GetEntryCount(), 1u);
@@ -649,8 +649,8 @@ TEST_F(BatchDocTest, ReloadingAChangedFile) {
     const wxString image = WriteImage("a.tga", 4, 4);
     const wxString other = WriteImage("b.tga", 4, 4);
     BatchDoc batch(&listener, prompt);
-    ASSERT_TRUE(batch.AddImage(image, GetRegisteredFilter(0)));
-    ASSERT_TRUE(batch.AddImage(other, GetRegisteredFilter(0)));
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
+    ASSERT_TRUE(batch.AddImage(other, GetRegisteredMethod(0)));
     WriteGreyTga(FilePath("a.tga"), 6, 2, PositionValue);
     batch.ReloadChangedFile(wxString::FromUTF8(FilePath("a.tga").string()));
     EXPECT_EQ(batch.GetEntries()[0]->GetImageInfo().GetWidth(), 6u);
@@ -662,8 +662,8 @@ TEST_F(BatchDocTest, TheManagerAndTheBatchMayGoInEitherOrder) {
     {
         // The batch first: its entries stay with the manager and no longer reach the batch.
         auto batch = std::make_unique<BatchDoc>(&listener, prompt);
-        ASSERT_TRUE(batch->AddImage(image, GetRegisteredFilter(0)));
-        FilterDoc* entry = batch->GetEntries()[0];
+        ASSERT_TRUE(batch->AddImage(image, GetRegisteredMethod(0)));
+        ImageDoc* entry = batch->GetEntries()[0];
         batch.reset();
         EXPECT_EQ(entry->GetOwner(), nullptr);
         entry->Modify(true);
@@ -672,7 +672,7 @@ TEST_F(BatchDocTest, TheManagerAndTheBatchMayGoInEitherOrder) {
     {
         // The manager first (the main window closes): the batch does not reach the deleted documents.
         auto batch = std::make_unique<BatchDoc>(&listener, prompt);
-        ASSERT_TRUE(batch->AddImage(image, GetRegisteredFilter(0)));
+        ASSERT_TRUE(batch->AddImage(image, GetRegisteredMethod(0)));
         batch->SetPendingImage(manager->CreateImageDoc(batch.get()), false);
         manager.reset();
         batch.reset();

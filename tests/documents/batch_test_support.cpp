@@ -17,7 +17,7 @@ wxString ScriptedPrompt::AskSaveFileName(const wxString& title, const wxString&,
 
 void BatchTest::SetUp() {
     DocumentTest::SetUp();
-    manager = std::make_unique<ovDocManager>();
+    manager = std::make_unique<DocManager>();
 }
 
 void BatchTest::TearDown() {

@@ -34,10 +34,10 @@ public:
 
 class RecordingListener : public BatchListener {
 public:
-    void AddListItem(FilterDoc& doc) override { rows.push_back(&doc); }
+    void AddListItem(ImageDoc& doc) override { rows.push_back(&doc); }
     void ModifiedChanged(bool modified) override { titles.push_back(modified); }
 
-    std::vector<FilterDoc*> rows;
+    std::vector<ImageDoc*> rows;
     std::vector<bool> titles;
 };
 
@@ -46,5 +46,5 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<ovDocManager> manager;
+    std::unique_ptr<DocManager> manager;
 };

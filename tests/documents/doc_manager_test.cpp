@@ -5,7 +5,7 @@
 #include <vector>
 #include <wx/cmdproc.h>
 
-#include "documents/resample_job_main.h"
+#include "documents/edited_image_doc.h"
 #include "tests/documents/batch_test_support.h"
 
 namespace {
@@ -15,13 +15,13 @@ class DocManagerTest : public BatchTest {};
 }  // namespace
 
 TEST_F(DocManagerTest, MakesRegisteredImageDocuments) {
-    EXPECT_EQ(ovDocManager::Get(), manager.get());
+    EXPECT_EQ(DocManager::Get(), manager.get());
     OwnerDocument owner;
-    FilterDoc* first = manager->CreateImageDoc(&owner);
-    FilterDoc* second = manager->CreateImageDoc(&owner);
+    ImageDoc* first = manager->CreateImageDoc(&owner);
+    ImageDoc* second = manager->CreateImageDoc(&owner);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(dynamic_cast<ResampleJobMain*>(first), nullptr);
+    EXPECT_NE(dynamic_cast<EditedImageDoc*>(first), nullptr);
     EXPECT_EQ(first->GetFilename(), "");
     EXPECT_EQ(first->GetOwner(), &owner);
     EXPECT_TRUE(manager->Holds(first));
@@ -44,7 +44,7 @@ TEST_F(DocManagerTest, MakesRegisteredImageDocuments) {
 // The manager keeps a record beside the toolkit's list; both must agree whatever order documents go in.
 TEST_F(DocManagerTest, DocumentsDeletedInAnyOrderLeaveTheManagerInStep) {
     OwnerDocument owner;
-    std::vector<FilterDoc*> docs;
+    std::vector<ImageDoc*> docs;
     for (int i = 0; i < 6; ++i)
         docs.push_back(manager->CreateImageDoc(&owner));
     for (const std::size_t gone : {5u, 0u, 3u}) {
@@ -57,10 +57,10 @@ TEST_F(DocManagerTest, DocumentsDeletedInAnyOrderLeaveTheManagerInStep) {
     for (wxDocument* doc : expected)
         EXPECT_TRUE(manager->Holds(doc));
     // A document made afterwards comes last, and the manager deletes the rest when it goes.
-    FilterDoc* later = manager->CreateImageDoc(&owner);
+    ImageDoc* later = manager->CreateImageDoc(&owner);
     EXPECT_EQ(manager->GetDocumentsVector().back(), later);
     for (wxDocument* doc : manager->GetDocumentsVector())
-        static_cast<FilterDoc*>(doc)->SetOwner(nullptr);
+        static_cast<ImageDoc*>(doc)->SetOwner(nullptr);
     manager.reset();
 }
 

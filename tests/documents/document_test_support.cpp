@@ -9,17 +9,17 @@
 
 #include <libexif/exif-data.h>
 
-#include "documents/filter_doc.h"
-#include "documents/update_view_hint.h"
-#include "engine/filter_registry.h"
-#include "engine/kernel_filters.h"
+#include "documents/image_doc.h"
+#include "documents/view_update_hint.h"
+#include "engine/kernel_methods.h"
+#include "engine/method_registry.h"
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_header.h"
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_writer.h"
-#include "imagefiles/metadata/lib_exif.h"
+#include "imagefiles/metadata/exif_metadata.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int val
 }
 
 // EXIF whose IFD 0 holds only an Orientation entry.
-std::unique_ptr<qbMetadata> OrientationExif(std::uint16_t orientation) {
+std::unique_ptr<Metadata> OrientationExif(std::uint16_t orientation) {
     ExifDataPtr data(exif_data_new());
     ExifEntry* entry = exif_entry_new();
     exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
     exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
     exif_set_short(entry->data, exif_data_get_byte_order(data.get()), orientation);
     exif_entry_unref(entry);
-    return std::make_unique<qbLibExif>(std::move(data));
+    return std::make_unique<ExifMetadata>(std::move(data));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t o
 }
 
 std::uint16_t OrientationOf(const std::filesystem::path& path) {
-    FilterDoc doc;
+    ImageDoc doc;
     std::uint16_t orientation = 0;
     if (doc.SetInputFile(wxString::FromUTF8(path.string()), 0) && doc.GetImageInfo().GetMetadata())
         doc.GetImageInfo().GetMetadata()->GetShort(kExifOrientationTag, orientation);
@@ -132,7 +132,7 @@ void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& text, const wxLo
 }
 
 void RecordingView::OnUpdate(wxView* sender, wxObject* hint) {
-    const auto* update = dynamic_cast<ovUpdateViewHint*>(hint);
+    const auto* update = dynamic_cast<ViewUpdateHint*>(hint);
     updates.push_back({sender, update ? update->type : 0, update ? update->value : 0});
 }
 
@@ -153,13 +153,13 @@ void DocumentTest::SetUp() {
     std::filesystem::create_directories(m_folder);
     RegisterImageFormats();
     for (auto& method : CreateKernelMethods())
-        RegisterFilter(std::move(method));
+        RegisterMethod(std::move(method));
     GetImageCache().Clear();
 }
 
 void DocumentTest::TearDown() {
     GetImageCache().Clear();
-    DestroyFilterRegistry();
+    DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
     TempConfigHome::TearDown();
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/update_view_hint.h"
+#include "documents/view_update_hint.h"
 
 TEST(FrameView, ResizeAndPreviewFollowTheSelection) {
     struct Case {
@@ -24,10 +24,10 @@ TEST(FrameView, ResizeAndPreviewFollowTheSelection) {
 
 TEST(FrameView, OnlyEditStateHintsUpdateTheCommands) {
     EXPECT_TRUE(HintUpdatesFrameCommands(nullptr));
-    const ovUpdateViewHint everything(kHintEverything);
+    const ViewUpdateHint everything(kHintEverything);
     EXPECT_TRUE(HintUpdatesFrameCommands(&everything));
-    const ovUpdateViewHint edit(kHintEditState | kHintPreviewStale);
+    const ViewUpdateHint edit(kHintEditState | kHintPreviewStale);
     EXPECT_TRUE(HintUpdatesFrameCommands(&edit));
-    const ovUpdateViewHint size(kHintOutputSize);
+    const ViewUpdateHint size(kHintOutputSize);
     EXPECT_FALSE(HintUpdatesFrameCommands(&size));
 }

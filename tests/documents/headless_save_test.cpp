@@ -14,9 +14,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "engine/filter_job.h"
-#include "engine/filter_registry.h"
+#include "engine/method_job.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
@@ -92,8 +92,8 @@ std::atomic<unsigned> g_threadsSeen{0};
 class ThreadCountProbe final : public KernelLikeMethod {
 public:
     ThreadCountProbe() : KernelLikeMethod(MakeMethodId("thrd"), "threadprobe") {}
-    std::unique_ptr<Filter> Create() const override { return std::make_unique<ThreadCountProbe>(); }
-    void Process(FilterRowIO&, const FloatRect&, FilterRowIO&, const IntRect&, FilterJob& job, bool,
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<ThreadCountProbe>(); }
+    void Process(MethodRowIO&, const FloatRect&, MethodRowIO&, const IntRect&, MethodJob& job, bool,
                  std::uint32_t) override {
         g_threadsSeen = job.GetThreads();
     }
@@ -104,7 +104,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         // The program's own methods, Corvane included.
-        DestroyFilterRegistry();
+        DestroyMethodRegistry();
         RegisterResizeMethods();
         WriteImage("grey.tga", 8, 6);
         WriteColourTga(FilePath("colour.tga"), 8, 6);
@@ -122,8 +122,8 @@ protected:
 
     static std::vector<std::string> MethodKeys() {
         std::vector<std::string> keys;
-        for (std::int32_t i = 0; i < GetFilterCount(); ++i)
-            keys.push_back(GetRegisteredFilter(i).GetKey().utf8_string());
+        for (std::int32_t i = 0; i < GetMethodCount(); ++i)
+            keys.push_back(GetRegisteredMethod(i).GetKey().utf8_string());
         return keys;
     }
 };
@@ -175,7 +175,7 @@ TEST_F(HeadlessSaveTest, TheThreadCountNeverChangesTheBytes) {
 }
 
 TEST_F(HeadlessSaveTest, TheJobHandsItsThreadCountToTheMethodsCopy) {
-    RegisterFilter(std::make_unique<ThreadCountProbe>());
+    RegisterMethod(std::make_unique<ThreadCountProbe>());
     for (const unsigned threads : {0u, 1u, 5u}) {
         g_threadsSeen = 99;
         // The probe writes no rows, so its save fails; the message, raised on the job's worker, is kept away.

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "documents/filter_doc.h"
-#include "documents/update_view_hint.h"
+#include "documents/image_doc.h"
+#include "documents/view_update_hint.h"
 #include "tests/documents/document_test_support.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
     OwnerDocument m_owner;
     RecordingView& m_firstView = m_owner.AddView();
     RecordingView& m_secondView = m_owner.AddView();
-    FilterDoc m_doc;
+    ImageDoc m_doc;
 };
 
 }  // namespace
@@ -149,15 +149,15 @@ TEST_F(ImageEditCommandTest, EditsActOnTheImageAsShownInAllEightOrientations) {
     Open(7, 5);
     struct Edit {
         const char* name;
-        std::function<void(FilterDoc&)> submit;
+        std::function<void(ImageDoc&)> submit;
         int turns;  // the same edit on the shown raster
         bool mirror;
     };
     const Edit edits[] = {
-        {"right", [](FilterDoc& d) { d.SubmitRotateRight(nullptr); }, 1, false},
-        {"left", [](FilterDoc& d) { d.SubmitRotateLeft(nullptr); }, 3, false},
-        {"horizontal", [](FilterDoc& d) { d.SubmitFlipHorizontal(nullptr); }, 0, true},
-        {"vertical", [](FilterDoc& d) { d.SubmitFlipVertical(nullptr); }, 2, true},
+        {"right", [](ImageDoc& d) { d.SubmitRotateRight(nullptr); }, 1, false},
+        {"left", [](ImageDoc& d) { d.SubmitRotateLeft(nullptr); }, 3, false},
+        {"horizontal", [](ImageDoc& d) { d.SubmitFlipHorizontal(nullptr); }, 0, true},
+        {"vertical", [](ImageDoc& d) { d.SubmitFlipVertical(nullptr); }, 2, true},
     };
     const int sequence[] = {0, 0, 0, 0, 2, 0, 0, 0, 3, 1, 2, 3, 1, 1, 2, 0, 3, 0};
     m_doc.SetSelection(PixelRect(FloatRect(2, 1, 1, 1)));
@@ -270,7 +270,7 @@ TEST_F(ImageEditCommandTest, TheViewsHearOfEveryEdit) {
 
 TEST_F(ImageEditCommandTest, EachDocumentUndoesOnlyItsOwnEdits) {
     Open(40, 30);
-    FilterDoc other;
+    ImageDoc other;
     ASSERT_TRUE(other.SetInputFile(WriteImage("other.tga", 8, 8), 0));
     m_doc.SubmitRotateRight(nullptr);
     EXPECT_TRUE(History().CanUndo());

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/resample_job_main.h"
+#include "documents/edited_image_doc.h"
 #include "documents/unit_names.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/german_interface.h"
 #include "tests/foundation/units/german_numeric_locale.h"
@@ -16,17 +16,17 @@ class JobOptionsTest : public DocumentTest {
 protected:
     // The result of the line on a fresh document, which stays for inspection.
     int Apply(const wxString& line, wxPathFormat format = wxPATH_UNIX) {
-        doc = std::make_unique<ResampleJobMain>();
+        doc = std::make_unique<EditedImageDoc>();
         return ApplyCommandLine(line, *doc, format);
     }
 
-    std::unique_ptr<ResampleJobMain> doc;
+    std::unique_ptr<EditedImageDoc> doc;
 };
 
 // A document with every part a job line holds.
-void SetUpFullJob(FilterDoc& doc) {
+void SetUpFullJob(ImageDoc& doc) {
     doc.SetFilename("/photos/a b/c.tga", false);
-    doc.SetMethodByIndex(FilterDoc::FindMethodIndex("bicubic"));
+    doc.SetMethodByIndex(ImageDoc::FindMethodIndex("bicubic"));
     doc.SetCrop(RelativeRect(FloatRect(0.25, 0, 0.5, 0.75)));
     doc.SetFlipHorizontal(true);
     doc.SetRotation(270);
@@ -39,9 +39,9 @@ void SetUpFullJob(FilterDoc& doc) {
 }  // namespace
 
 TEST_F(JobOptionsTest, WritesTheJobLineItemByItem) {
-    ResampleJobMain job;
+    EditedImageDoc job;
     job.SetFilename("/a b/c.jpg", false);
-    job.SetMethodByIndex(FilterDoc::FindMethodIndex("nn"));
+    job.SetMethodByIndex(ImageDoc::FindMethodIndex("nn"));
     job.SetWidth(50, UnitPercent);
     const wxString settings = job.GetMethod()->ToSettingsString();
     EXPECT_EQ(ToCommandLine(job), "-i \"/a b/c.jpg\" -w 50% -m nn -s \"" + settings + "\"");
@@ -55,7 +55,7 @@ TEST_F(JobOptionsTest, WritesTheJobLineItemByItem) {
 }
 
 TEST_F(JobOptionsTest, SizeTextsAndOptionNames) {
-    ResampleJobMain job;
+    EditedImageDoc job;
     job.SetWidth(1024.4, UnitPixels);
     job.SetPrintHeight(2.123456, UnitInch);
     EXPECT_EQ(GetSizeValueText(job, SlotWidth), "1024");
@@ -142,7 +142,7 @@ TEST_F(JobOptionsTest, DefaultsAndOutputOptions) {
     ASSERT_EQ(Apply("-i \"/in put/a.jpg\" -w 10"), kJobOk);
     EXPECT_EQ(doc->GetOutputFormat(), "tif");
     EXPECT_EQ(doc->GetOutputPath(), "/in put/a.jpg");
-    EXPECT_EQ(doc->GetMethod()->GetKey(), GetRegisteredFilter(GetDefaultFilterIndex()).GetKey());
+    EXPECT_EQ(doc->GetMethod()->GetKey(), GetRegisteredMethod(GetDefaultMethodIndex()).GetKey());
     EXPECT_FALSE(doc->GetTestMode());
     EXPECT_EQ(doc->GetFileExistsAction(), FileExistsSkip);
 
@@ -187,7 +187,7 @@ TEST_F(JobOptionsTest, InputPathFormats) {
 }
 
 TEST_F(JobOptionsTest, CropTexts) {
-    ResampleJobMain job;
+    EditedImageDoc job;
     EXPECT_EQ(FormatCrop(job), "");
     job.SetCrop(RelativeRect(FloatRect(0.333, 0, 0.5, 1)));
     EXPECT_EQ(FormatCrop(job), "0.33;0.00;0.50;1.00");
@@ -204,7 +204,7 @@ TEST_F(JobOptionsTest, CropTexts) {
         {"2;2;1;1", {0, 0, 0, 0}},
     };
     for (const Case& c : accepted) {
-        ResampleJobMain target;
+        EditedImageDoc target;
         ASSERT_TRUE(ParseCrop(target, c.text)) << c.text;
         EXPECT_TRUE(target.HasCrop());
         const FloatRect& crop = target.GetCrop().Values();
@@ -234,7 +234,7 @@ TEST_F(JobOptionsTest, QuotesInPathsAreNotWritable) {
 }
 
 TEST_F(JobOptionsTest, LinesRoundTripInEveryLanguageAndLocale) {
-    ResampleJobMain job;
+    EditedImageDoc job;
     SetUpFullJob(job);
     const wxString english = ToCommandLine(job);
 

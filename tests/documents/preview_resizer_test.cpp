@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "imagefiles/image_memory_limit.h"
 #include "tests/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
@@ -39,7 +39,7 @@ protected:
     TestPreviewJob* MakeJob() { return new TestPreviewJob(navigator, &gauge, nullptr, false); }
 
     // Renders the whole 8 x 6 input of the document into the display; answers the job's success.
-    bool Render(FilterDoc& doc, const ImageHandle& display, std::int32_t stopRequest) {
+    bool Render(ImageDoc& doc, const ImageHandle& display, std::int32_t stopRequest) {
         std::atomic<std::int32_t> stop{stopRequest};
         TestPreviewJob* job = MakeJob();
         job->BeginProgress();
@@ -89,7 +89,7 @@ TEST_F(PreviewResizerTest, StopRequestStopsTheJob) {
 }
 
 TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
-    FilterDoc doc;
+    ImageDoc doc;
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
     doc.SetMethodByIndex(0);
     struct Case {
@@ -111,7 +111,7 @@ TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
 // The navigator hands over the image it shows, which is the document's transformed image already: the job
 // reads it instead of making the document copy crop and turn the whole input again.
 TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
-    FilterDoc doc;
+    ImageDoc doc;
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
     doc.SetMethodByIndex(0);
     auto shown = std::make_unique<Raster>(8, 6, kPixelFormatRGB32);
@@ -134,7 +134,7 @@ TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
 }
 
 TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
-    FilterDoc doc;
+    ImageDoc doc;
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
     for (const bool reportsFailure : {false, true}) {
         SCOPED_TRACE(reportsFailure);
@@ -145,7 +145,7 @@ TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
 
 // A preview whose rows cannot fit in the image memory limit does not start; the source itself fits.
 TEST_F(PreviewResizerTest, ARegionWhoseRowsCannotFitIsNotRendered) {
-    FilterDoc doc;
+    ImageDoc doc;
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
     doc.SetMethodByIndex(0);
     const std::uint64_t oldLimit = GetImageMemoryLimit();

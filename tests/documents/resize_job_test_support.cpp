@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/filter_registry.h"
-#include "engine/filter_row_io.h"
+#include "engine/method_registry.h"
+#include "engine/method_row_io.h"
 
 void JobReport::Complete(bool succeeded) {
     std::lock_guard lock(mutex);
@@ -20,14 +20,14 @@ bool JobReport::Wait() {
 }
 
 void ShortRunMethod::DefineSettings(SettingInfoList&, PresetList& presets) {
-    presets.push_back(std::make_unique<ovMethodPreset>(GetMethodIndex(), "Only"));
+    presets.push_back(std::make_unique<MethodPreset>(GetMethodIndex(), "Only"));
 }
 
-std::unique_ptr<Filter> ShortRunMethod::Create() const {
+std::unique_ptr<ResizeMethod> ShortRunMethod::Create() const {
     return std::make_unique<ShortRunMethod>(m_rows, m_reportsFailure);
 }
 
-void ShortRunMethod::Process(FilterRowIO&, const FloatRect&, FilterRowIO& sink, const IntRect& targetRect, FilterJob&,
+void ShortRunMethod::Process(MethodRowIO&, const FloatRect&, MethodRowIO& sink, const IntRect& targetRect, MethodJob&,
                              bool, std::uint32_t) {
     const std::int32_t rows = m_rows == kEveryRow ? targetRect.height : std::min(m_rows, targetRect.height);
     const std::vector<std::uint16_t> grey(static_cast<std::size_t>(targetRect.width) * sink.GetChannelCount(), 0x8000);
@@ -37,5 +37,5 @@ void ShortRunMethod::Process(FilterRowIO&, const FloatRect&, FilterRowIO& sink, 
 }
 
 std::int32_t RegisterShortRunMethod(std::int32_t rows, bool reportsFailure) {
-    return RegisterFilter(std::make_unique<ShortRunMethod>(rows, reportsFailure)).GetMethodIndex();
+    return RegisterMethod(std::make_unique<ShortRunMethod>(rows, reportsFailure)).GetMethodIndex();
 }

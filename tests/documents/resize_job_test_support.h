@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "documents/job_clock.h"
-#include "documents/resize_save_base.h"
-#include "engine/filter.h"
+#include "documents/save_job.h"
+#include "engine/resize_method.h"
 
 class FakeJobClock : public JobClock {
 public:
@@ -30,10 +30,10 @@ struct JobReport {
     bool success = false;
 };
 
-class TestSaveJob final : public ResizeSaveBase {
+class TestSaveJob final : public SaveJob {
 public:
     explicit TestSaveJob(std::shared_ptr<JobReport> report, std::shared_ptr<JobClock> clock = nullptr)
-        : ResizeSaveBase(std::move(clock), false), m_report(std::move(report)) {}
+        : SaveJob(std::move(clock), false), m_report(std::move(report)) {}
 
     bool UsePreviewCache() override { return false; }
 
@@ -49,7 +49,7 @@ private:
 
 // Writes mid-grey rows: all of the target's, or only the first `rows`, and then says its run failed or not,
 // as a method that runs out of memory part way does (or should).
-class ShortRunMethod final : public Filter {
+class ShortRunMethod final : public ResizeMethod {
 public:
     static constexpr std::int32_t kEveryRow = -1;
 
@@ -58,9 +58,9 @@ public:
     void DefineSettings(SettingInfoList& infos, PresetList& presets) override;
     std::uint32_t GetMethodId() const override { return MakeMethodId("shrt"); }
     double GetProgress() const override { return 0.0; }
-    std::unique_ptr<Filter> Create() const override;
-    void Process(FilterRowIO& source, const FloatRect& sourceRect, FilterRowIO& sink, const IntRect& targetRect,
-                 FilterJob& job, bool useCache, std::uint32_t key) override;
+    std::unique_ptr<ResizeMethod> Create() const override;
+    void Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink, const IntRect& targetRect,
+                 MethodJob& job, bool useCache, std::uint32_t key) override;
     bool LastRunFailed() const override { return m_reportsFailure; }
     wxString GetDisplayName() const override { return "Short run"; }
     wxString GetKey() const override { return "shortrun"; }

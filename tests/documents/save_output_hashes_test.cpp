@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "documents/headless_save.h"
-#include "engine/filter_registry.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
 #include "foundation/base/file_stream.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
@@ -144,7 +144,7 @@ class SaveOutputHashesTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        DestroyFilterRegistry();
+        DestroyMethodRegistry();
         RegisterResizeMethods();
         // kInputs' files among them.
         for (const Input& input : kEditedInputs)
@@ -176,7 +176,7 @@ protected:
 };
 
 TEST_F(SaveOutputHashesTest, EverySavedFileKeepsItsBytes) {
-    ASSERT_EQ(std::size(kPinned), static_cast<std::size_t>(GetFilterCount()));
+    ASSERT_EQ(std::size(kPinned), static_cast<std::size_t>(GetMethodCount()));
     for (const PinnedSave& pinned : kPinned) {
         for (std::size_t i = 0; i < std::size(kInputs); ++i) {
             for (const unsigned threads : {1u, 8u}) {

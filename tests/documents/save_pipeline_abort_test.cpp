@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "documents/image_rect.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format.h"
@@ -166,7 +166,7 @@ struct Edit {
     FloatRect crop;
     bool flip = false;
 
-    void ApplyTo(FilterDoc& doc) const {
+    void ApplyTo(ImageDoc& doc) const {
         if (crop.width > 0 && crop.height > 0)
             doc.SetCrop(RelativeRect(crop));
         doc.SetFlipHorizontal(flip);
@@ -190,7 +190,7 @@ protected:
     // end; the input cropped and flipped as `edit` says first.
     void Save(const char* input, std::uint32_t width, std::uint32_t height, const char* output, bool threaded,
               const Edit& edit = {}) {
-        FilterDoc doc;
+        ImageDoc doc;
         ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), 0));
         edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);
@@ -213,7 +213,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         const fs::path target = FilePath("out.gat");
         std::ofstream(target, std::ios::binary) << "the old target";
         GetImageCache().Clear();  // so that the input is decoded by the job
-        FilterDoc doc;
+        ImageDoc doc;
         ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
         doc.SetMethodByIndex(0);
         doc.SetWidth(3 * kWidth, UnitPixels);
@@ -259,7 +259,7 @@ TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
     const fs::path target = FilePath("out.gat");
     std::ofstream(target, std::ios::binary) << "the old target";
     GetImageCache().Clear();
-    FilterDoc doc;
+    ImageDoc doc;
     ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
     doc.SetMethodByIndex(0);
     doc.SetWidth(kWidth / 2, UnitPixels);
@@ -298,7 +298,7 @@ TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
     for (const Edit& edit : edits) {
         SCOPED_TRACE(testing::Message() << edit.crop.y << " " << edit.flip);
         GetImageCache().Clear();  // so that the input is decoded by the job
-        FilterDoc doc;
+        ImageDoc doc;
         ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
         edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);

@@ -14,8 +14,8 @@
 #include <wx/log.h>
 
 #include "documents/headless_save.h"
-#include "engine/filter_registry.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
 #include "tests/documents/document_test_support.h"
 
 namespace {
@@ -41,7 +41,7 @@ class SaveRefusalTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        DestroyFilterRegistry();
+        DestroyMethodRegistry();
         RegisterResizeMethods();
         WriteImage("photo.tga", 8, 6);
         original = ReadBytes(FilePath("photo.tga"));

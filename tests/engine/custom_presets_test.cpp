@@ -7,15 +7,15 @@
 
 namespace {
 
-std::unique_ptr<ovMethodPreset> NamedPreset(std::int32_t methodIndex, const wxString& name) {
-    auto preset = std::make_unique<ovMethodPreset>(methodIndex, name);
-    preset->AppendCopiesOf(*Filter::GetPresets(methodIndex)[0], 3);
+std::unique_ptr<MethodPreset> NamedPreset(std::int32_t methodIndex, const wxString& name) {
+    auto preset = std::make_unique<MethodPreset>(methodIndex, name);
+    preset->AppendCopiesOf(*ResizeMethod::GetPresets(methodIndex)[0], 3);
     return preset;
 }
 
 std::vector<wxString> PresetNames(std::int32_t methodIndex) {
     std::vector<wxString> names;
-    for (const auto& preset : Filter::GetPresets(methodIndex))
+    for (const auto& preset : ResizeMethod::GetPresets(methodIndex))
         names.push_back(preset->GetName());
     return names;
 }
@@ -25,26 +25,26 @@ std::vector<wxString> PresetNames(std::int32_t methodIndex) {
 class CustomPresetTest : public RegistryTest {
 protected:
     // Registers the kernel-like method "test" (index 0), as at start-up.
-    static Filter& Start() {
+    static ResizeMethod& Start() {
         RegisterKernelLike({"test"});
-        return GetRegisteredFilter(0);
+        return GetRegisteredMethod(0);
     }
     // Ends the program and starts it again.
-    static Filter& Restart() {
-        DestroyFilterRegistry();
+    static ResizeMethod& Restart() {
+        DestroyMethodRegistry();
         return Start();
     }
     // Adds and saves a preset with the radius given, as "Save Preset" does.
-    static void SavePreset(const Filter& method, const wxString& name, float radius) {
+    static void SavePreset(const ResizeMethod& method, const wxString& name, float radius) {
         auto preset = NamedPreset(method.GetMethodIndex(), name);
         preset->GetValueAt(kKernelSettingRadius)->SetValue(radius);
-        ASSERT_TRUE(Filter::SaveCustomPreset(method, *preset));
-        ASSERT_TRUE(Filter::AddCustomPreset(method, std::move(preset)));
+        ASSERT_TRUE(ResizeMethod::SaveCustomPreset(method, *preset));
+        ASSERT_TRUE(ResizeMethod::AddCustomPreset(method, std::move(preset)));
     }
 };
 
 TEST_F(CustomPresetTest, SavedPresetsComeBackBeforeCustomMadeForEveryMethod) {
-    Filter& method = Start();
+    ResizeMethod& method = Start();
     SavePreset(method, "Soft", 4.0f);
     SavePreset(method, "Sharp", 1.5f);
     const std::vector<wxString> expected = {"With Unsharp masking", "Without Unsharp masking", "Soft", "Sharp",
@@ -53,7 +53,7 @@ TEST_F(CustomPresetTest, SavedPresetsComeBackBeforeCustomMadeForEveryMethod) {
     EXPECT_EQ(OpenProductConfig()->Read("/Custom presets/test/Soft/Settings"), "-in 1 -ra 4");
 
     Restart();  // the kernel methods read their presets back too
-    const Filter::PresetList& presets = Filter::GetPresets(0);
+    const ResizeMethod::PresetList& presets = ResizeMethod::GetPresets(0);
     ASSERT_EQ(presets.size(), 5u);
     EXPECT_EQ(presets.back()->GetName(), "Custom-made");
     for (std::size_t i : {2, 3}) {
@@ -82,21 +82,21 @@ TEST_F(CustomPresetTest, StoredPresetsAreReadAsTheFileHasThem) {
     const std::vector<wxString> expected = {"With Unsharp masking", "Without Unsharp masking", "Off", "Short",
                                             "Custom-made"};
     ASSERT_EQ(names, expected);
-    const std::size_t shortIndex = Filter::GetPresets(0)[2]->GetName() == "Short" ? 2 : 3;
-    const ovMethodPreset& shortPreset = *Filter::GetPresets(0)[shortIndex];
+    const std::size_t shortIndex = ResizeMethod::GetPresets(0)[2]->GetName() == "Short" ? 2 : 3;
+    const MethodPreset& shortPreset = *ResizeMethod::GetPresets(0)[shortIndex];
     // Settings the string leaves out come back in effect with 0.0; the switch is on.
     EXPECT_TRUE(shortPreset.GetBoolValue(kKernelSettingNoUnsharpMask));
     EXPECT_TRUE(shortPreset.IsValueDefined(kKernelSettingIntensity));
     EXPECT_EQ(shortPreset.GetValue(kKernelSettingIntensity), 0.0f);
     EXPECT_EQ(shortPreset.GetValue(kKernelSettingRadius), 3.0f);
-    const ovMethodPreset& off = *Filter::GetPresets(0)[5 - shortIndex];
+    const MethodPreset& off = *ResizeMethod::GetPresets(0)[5 - shortIndex];
     EXPECT_FALSE(off.IsValueDefined(kKernelSettingNoUnsharpMask));
     EXPECT_FALSE(off.IsValueDefined(kKernelSettingIntensity));
     EXPECT_EQ(off.GetValue(kKernelSettingIntensity), 2.0f);
 }
 
 TEST_F(CustomPresetTest, NamesThatCouldLeaveTheirGroupAreRefused) {
-    Filter& method = Start();
+    ResizeMethod& method = Start();
     struct Case {
         const char* name;
         bool accepted;
@@ -108,19 +108,19 @@ TEST_F(CustomPresetTest, NamesThatCouldLeaveTheirGroupAreRefused) {
     };
     for (const Case& c : cases) {
         const wxString name = wxString::FromUTF8(c.name);
-        EXPECT_EQ(Filter::IsAcceptablePresetName(name), c.accepted) << c.name;
+        EXPECT_EQ(ResizeMethod::IsAcceptablePresetName(name), c.accepted) << c.name;
         auto preset = NamedPreset(0, name);
-        EXPECT_EQ(Filter::SaveCustomPreset(method, *preset), c.accepted) << c.name;
-        EXPECT_EQ(Filter::AddCustomPreset(method, std::move(preset)), c.accepted) << c.name;
+        EXPECT_EQ(ResizeMethod::SaveCustomPreset(method, *preset), c.accepted) << c.name;
+        EXPECT_EQ(ResizeMethod::AddCustomPreset(method, std::move(preset)), c.accepted) << c.name;
     }
-    EXPECT_EQ(Filter::GetPresets(0).size(), 3u + 3u);
-    EXPECT_TRUE(Filter::IsAcceptablePresetName("Benutzerdefiniert"));
+    EXPECT_EQ(ResizeMethod::GetPresets(0).size(), 3u + 3u);
+    EXPECT_TRUE(ResizeMethod::IsAcceptablePresetName("Benutzerdefiniert"));
     for (int language = 0; language < GetLanguageCount(); ++language)
         if (std::string(GetLanguageLocaleCode(language)) == "de_DE")
             SetCurrentLanguage(language);
-    EXPECT_FALSE(Filter::IsAcceptablePresetName("Benutzerdefiniert"));  // "Custom-made" in German
+    EXPECT_FALSE(ResizeMethod::IsAcceptablePresetName("Benutzerdefiniert"));  // "Custom-made" in German
     SetCurrentLanguage(0);
-    EXPECT_EQ(Filter::GetPresets(0).back()->GetName(), "Custom-made");
+    EXPECT_EQ(ResizeMethod::GetPresets(0).back()->GetName(), "Custom-made");
     const ProductConfig config = OpenProductConfig();
     config->SetPath("/Custom presets");
     EXPECT_EQ(config->GetNumberOfGroups(), 1u);  // nothing reached "/Custom presets/x"
@@ -129,7 +129,7 @@ TEST_F(CustomPresetTest, NamesThatCouldLeaveTheirGroupAreRefused) {
 }
 
 TEST_F(CustomPresetTest, UnusualButAcceptableNamesSurviveTheFile) {
-    Filter& method = Start();
+    ResizeMethod& method = Start();
     const wxString names[] = {"[x] = y; #z", wxString::FromUTF8("Schärfe €"), "a  b"};
     for (const wxString& name : names)
         SavePreset(method, name, 2.0f);
@@ -140,25 +140,25 @@ TEST_F(CustomPresetTest, UnusualButAcceptableNamesSurviveTheFile) {
 }
 
 TEST_F(CustomPresetTest, SavingUnderAnExistingNameReplacesItsString) {
-    Filter& method = Start();
+    ResizeMethod& method = Start();
     auto preset = NamedPreset(0, "Mine");
-    ASSERT_TRUE(Filter::SaveCustomPreset(method, *preset));
+    ASSERT_TRUE(ResizeMethod::SaveCustomPreset(method, *preset));
     preset->GetValueAt(kKernelSettingIntensity)->SetValue(3.0f);
-    ASSERT_TRUE(Filter::SaveCustomPreset(method, *preset));
+    ASSERT_TRUE(ResizeMethod::SaveCustomPreset(method, *preset));
     Restart();
-    ASSERT_EQ(Filter::GetPresets(0).size(), 4u);
-    EXPECT_EQ(Filter::GetPresets(0)[2]->GetValue(kKernelSettingIntensity), 3.0f);
+    ASSERT_EQ(ResizeMethod::GetPresets(0).size(), 4u);
+    EXPECT_EQ(ResizeMethod::GetPresets(0)[2]->GetValue(kKernelSettingIntensity), 3.0f);
 }
 
 TEST_F(CustomPresetTest, DeletingRemovesOnlyCustomPresetsAndKeepsCustomMade) {
-    Filter& method = Start();
+    ResizeMethod& method = Start();
     SavePreset(method, "Gone", 3.0f);
     SavePreset(method, "Kept", 3.0f);
-    Filter::DeleteCustomPreset(method, 0);  // built-in
-    Filter::DeleteCustomPreset(method, 4);  // "Custom-made"
-    Filter::DeleteCustomPreset(method, 9);  // no such preset
-    ASSERT_EQ(Filter::GetPresets(0).size(), 5u);
-    Filter::DeleteCustomPreset(method, 2);
+    ResizeMethod::DeleteCustomPreset(method, 0);  // built-in
+    ResizeMethod::DeleteCustomPreset(method, 4);  // "Custom-made"
+    ResizeMethod::DeleteCustomPreset(method, 9);  // no such preset
+    ASSERT_EQ(ResizeMethod::GetPresets(0).size(), 5u);
+    ResizeMethod::DeleteCustomPreset(method, 2);
     const std::vector<wxString> expected = {"With Unsharp masking", "Without Unsharp masking", "Kept", "Custom-made"};
     EXPECT_EQ(PresetNames(0), expected);
     EXPECT_EQ(ReadText(ProductFile()).find("Gone"), std::string::npos);
@@ -168,10 +168,10 @@ TEST_F(CustomPresetTest, DeletingRemovesOnlyCustomPresetsAndKeepsCustomMade) {
 }
 
 TEST_F(CustomPresetTest, DeletingWithoutAConfigurationStillRemovesFromTheList) {
-    Filter& method = Start();
+    ResizeMethod& method = Start();
     SavePreset(method, "Mine", 3.0f);
     SetSettingsNames(SettingsNames{});  // no product: the configuration cannot be opened
-    Filter::DeleteCustomPreset(method, 2);
-    EXPECT_EQ(Filter::GetPresets(0).size(), 3u);
+    ResizeMethod::DeleteCustomPreset(method, 2);
+    EXPECT_EQ(ResizeMethod::GetPresets(0).size(), 3u);
     EXPECT_NE(ReadText(ProductFile()).find("Mine"), std::string::npos);
 }

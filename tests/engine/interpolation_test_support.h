@@ -10,19 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/filter_general_interpolation.h"
-#include "fake_filter_job.h"
+#include "engine/kernel_method_base.h"
+#include "fake_method_job.h"
 #include "recording_row_io.h"
 
 // A kernel method whose kernel is any function; it records the distances it was asked for (from any thread).
-class TestKernelMethod : public FilterGeneralInterpolation {
+class TestKernelMethod : public KernelMethodBase {
 public:
     TestKernelMethod(std::int32_t taps, std::function<double(double)> kernel)
         : taps_(taps), kernel_(std::move(kernel)) {}
 
     void DefineSettings(SettingInfoList&, PresetList&) override {}
     std::uint32_t GetMethodId() const override { return MakeMethodId("tkrn"); }
-    std::unique_ptr<Filter> Create() const override { return std::make_unique<TestKernelMethod>(taps_, kernel_); }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<TestKernelMethod>(taps_, kernel_); }
     wxString GetDisplayName() const override { return "Test kernel"; }
     wxString GetKey() const override { return "testkernel"; }
     double Kernel(double x) const override {
@@ -49,9 +49,8 @@ inline std::string ExecutionTestName(const testing::TestParamInfo<InterpolationE
 
 // Resizes `from` of the source to a sink of targetWidth x targetHeight pixels (at `at` in a sink that
 // much larger) in the sink's format, the source's by default.
-inline std::unique_ptr<RecordingRowIO> Resize(FilterGeneralInterpolation& method, MemoryRowIO& source,
-                                              const FloatRect& from, std::int32_t targetWidth,
-                                              std::int32_t targetHeight, FilterJob& job,
+inline std::unique_ptr<RecordingRowIO> Resize(KernelMethodBase& method, MemoryRowIO& source, const FloatRect& from,
+                                              std::int32_t targetWidth, std::int32_t targetHeight, MethodJob& job,
                                               const InterpolationExecution& execution, IntPoint at = {0, 0},
                                               PixelFormat sinkFormat = kPixelFormatNone) {
     auto sink = std::make_unique<RecordingRowIO>(sinkFormat == kPixelFormatNone ? source.GetPixelType() : sinkFormat,
@@ -62,10 +61,10 @@ inline std::unique_ptr<RecordingRowIO> Resize(FilterGeneralInterpolation& method
     return sink;
 }
 
-inline std::unique_ptr<RecordingRowIO> Resize(FilterGeneralInterpolation& method, MemoryRowIO& source,
-                                              const FloatRect& from, std::int32_t targetWidth,
-                                              std::int32_t targetHeight, const InterpolationExecution& execution) {
-    FakeFilterJob job;
+inline std::unique_ptr<RecordingRowIO> Resize(KernelMethodBase& method, MemoryRowIO& source, const FloatRect& from,
+                                              std::int32_t targetWidth, std::int32_t targetHeight,
+                                              const InterpolationExecution& execution) {
+    FakeMethodJob job;
     return Resize(method, source, from, targetWidth, targetHeight, job, execution);
 }
 

@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "engine/kernel_filters.h"
+#include "engine/kernel_methods.h"
 #include "interpolation_test_support.h"
 
 namespace {

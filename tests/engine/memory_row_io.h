@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/filter_row_io.h"
+#include "engine/method_row_io.h"
 #include "foundation/base/pixel_format.h"
 
-class MemoryRowIO : public FilterRowIO {
+class MemoryRowIO : public MethodRowIO {
 public:
     MemoryRowIO(PixelFormat format, std::uint32_t width, std::uint32_t height)
         : format_(format),

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "engine/fake_filter_job.h"
+#include "engine/fake_method_job.h"
 #include "engine/method_registration.h"
 #include "engine/recording_row_io.h"
 #include "engine/registry_fixture.h"
@@ -259,7 +259,7 @@ const PinnedOutput kPinned[] = {
 };
 
 // A job that computes on a given number of threads.
-class ThreadedJob final : public FakeFilterJob {
+class ThreadedJob final : public FakeMethodJob {
 public:
     explicit ThreadedJob(unsigned threads) : threads_(threads) {}
     unsigned GetThreads() const override { return threads_; }
@@ -303,12 +303,12 @@ protected:
         RegisterResizeMethods();
     }
 
-    static std::unique_ptr<Filter> MethodWithPreset(const char* key, std::size_t preset) {
-        for (std::int32_t i = 0; i < GetFilterCount(); ++i) {
-            std::unique_ptr<Filter> filter = CreateFilter(i);
+    static std::unique_ptr<ResizeMethod> MethodWithPreset(const char* key, std::size_t preset) {
+        for (std::int32_t i = 0; i < GetMethodCount(); ++i) {
+            std::unique_ptr<ResizeMethod> filter = CreateMethod(i);
             if (filter->GetKey() != key)
                 continue;
-            const ovMethodPreset& values = *Filter::GetPresets(filter->GetMethodIndex())[preset];
+            const MethodPreset& values = *ResizeMethod::GetPresets(filter->GetMethodIndex())[preset];
             for (std::uint32_t v = 0; v < values.GetValueCount(); ++v)
                 filter->SetValue(v, *values.GetValueAt(v));
             return filter;
@@ -320,7 +320,7 @@ protected:
 TEST_F(MethodOutputHashesTest, EveryMethodGivesThePinnedBytesAtEveryScaleOnOneAndEightThreads) {
     std::set<wxString> pinnedMethods;
     for (const PinnedOutput& pinned : kPinned) {
-        std::unique_ptr<Filter> method = MethodWithPreset(pinned.method, pinned.preset);
+        std::unique_ptr<ResizeMethod> method = MethodWithPreset(pinned.method, pinned.preset);
         ASSERT_NE(method, nullptr) << pinned.method;
         MemoryRowIO source(pinned.format, kSourceWidth, kSourceHeight);
         FillScene(source);
@@ -345,8 +345,8 @@ TEST_F(MethodOutputHashesTest, EveryMethodGivesThePinnedBytesAtEveryScaleOnOneAn
         }
         pinnedMethods.insert(pinned.method);
     }
-    for (std::int32_t i = 0; i < GetFilterCount(); ++i)
-        EXPECT_TRUE(pinnedMethods.contains(CreateFilter(i)->GetKey())) << "not pinned: " << CreateFilter(i)->GetKey();
+    for (std::int32_t i = 0; i < GetMethodCount(); ++i)
+        EXPECT_TRUE(pinnedMethods.contains(CreateMethod(i)->GetKey())) << "not pinned: " << CreateMethod(i)->GetKey();
 }
 
 }  // namespace

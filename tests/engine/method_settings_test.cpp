@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/filter_setting_info.h"
 #include "engine/kernel_settings.h"
+#include "engine/setting_info.h"
 #include "test_methods.h"
 
 namespace {
 
-const FilterSettingInfo kValueInfo{1, "Value", kSettingValue, 0, 10, "val", "value"};
+const SettingInfo kValueInfo{1, "Value", kSettingValue, 0, 10, "val", "value"};
 
 // A widget stand-in: counts notifications and remembers the last flag.
-class RecordingValue : public ovMethodSettingValue {
+class RecordingValue : public SettingValue {
 public:
-    using ovMethodSettingValue::ovMethodSettingValue;
+    using SettingValue::SettingValue;
     void OnChanged(std::uint8_t defined) override {
         ++notifications;
         lastFlag = defined;
@@ -23,23 +23,23 @@ public:
 };
 
 // The kernel methods' built-in presets, defined for a method of index 0 outside the registry.
-Filter::PresetList KernelPresets() {
+ResizeMethod::PresetList KernelPresets() {
     KernelLikeMethod method;
-    Filter::SettingInfoList infos;
-    Filter::PresetList presets;
+    ResizeMethod::SettingInfoList infos;
+    ResizeMethod::PresetList presets;
     DefineKernelSettings(method, infos, presets);
     return presets;
 }
 
-std::unique_ptr<ovMethodSettings> OneValue(float value, std::uint8_t defined) {
-    auto settings = std::make_unique<ovMethodSettings>();
-    settings->AppendValue(std::make_unique<ovMethodSettingValue>(&kValueInfo, value, defined));
+std::unique_ptr<MethodSettings> OneValue(float value, std::uint8_t defined) {
+    auto settings = std::make_unique<MethodSettings>();
+    settings->AppendValue(std::make_unique<SettingValue>(&kValueInfo, value, defined));
     return settings;
 }
 
 }  // namespace
 
-TEST(MethodSettingValueTest, EqualityIgnoresTheNumbersOfValuesOutOfEffect) {
+TEST(SettingValueTest, EqualityIgnoresTheNumbersOfValuesOutOfEffect) {
     struct Case {
         std::uint8_t flagA;
         float a;
@@ -55,12 +55,12 @@ TEST(MethodSettingValueTest, EqualityIgnoresTheNumbersOfValuesOutOfEffect) {
         {0, 2.0f, 1, 2.0f, false}, {2, 2.0f, 1, 2.0f, false},  // mixed against defined
     };
     for (const Case& c : cases) {
-        const ovMethodSettingValue a(&kValueInfo, c.a, c.flagA), b(&kValueInfo, c.b, c.flagB);
+        const SettingValue a(&kValueInfo, c.a, c.flagA), b(&kValueInfo, c.b, c.flagB);
         EXPECT_EQ(a.Equals(b), c.equal) << int(c.flagA) << " " << c.a << " / " << int(c.flagB) << " " << c.b;
     }
 }
 
-TEST(MethodSettingValueTest, OnlySetAndSettingsSetValueNotify) {
+TEST(SettingValueTest, OnlySetAndSettingsSetValueNotify) {
     RecordingValue value(&kValueInfo, 1.0f, 1);
     value.SetValue(3.0f);
     value.SetDefined(0);
@@ -71,15 +71,15 @@ TEST(MethodSettingValueTest, OnlySetAndSettingsSetValueNotify) {
     EXPECT_EQ(value.lastFlag, 0);
     EXPECT_EQ(value.GetValue(), 5.0f);
 
-    ovMethodSettings settings;
+    MethodSettings settings;
     auto owned = std::make_unique<RecordingValue>(&kValueInfo, 1.0f, 0);
     RecordingValue* widget = owned.get();
     settings.AppendValue(std::move(owned));
-    settings.SetValue(0, ovMethodSettingValue(&kValueInfo, 6.0f, 1));
+    settings.SetValue(0, SettingValue(&kValueInfo, 6.0f, 1));
     EXPECT_EQ(widget->notifications, 1);
     EXPECT_EQ(widget->lastFlag, 1);
     EXPECT_EQ(settings.GetValue(0), 6.0f);
-    settings.SetValue(1, ovMethodSettingValue(&kValueInfo, 6.0f, 1));  // beyond the count: ignored
+    settings.SetValue(1, SettingValue(&kValueInfo, 6.0f, 1));  // beyond the count: ignored
     EXPECT_EQ(settings.GetValueCount(), 1u);
 }
 
@@ -102,12 +102,12 @@ TEST(MethodSettingsTest, IndexesBeyondTheValuesGiveZeroOrFalse) {
     EXPECT_FALSE(settings->GetBoolValue(1));
     EXPECT_EQ(settings->GetValueAt(1), nullptr);
     EXPECT_EQ(settings->GetGroupSize(1), 0u);
-    EXPECT_EQ(ovMethodSettings().GetValue(0), 0.0f);
+    EXPECT_EQ(MethodSettings().GetValue(0), 0.0f);
 }
 
 TEST(MethodSettingsTest, LookupByKeyIgnoresCase) {
-    const Filter::PresetList presets = KernelPresets();
-    const ovMethodPreset& with = *presets[0];
+    const ResizeMethod::PresetList presets = KernelPresets();
+    const MethodPreset& with = *presets[0];
     EXPECT_TRUE(with.GetBoolValueByKey("NOUSM"));
     EXPECT_EQ(with.GetValueByKey("NoUsm"), 1.0f);
     EXPECT_EQ(with.GetValueByKey("RA"), 2.5f);
@@ -118,14 +118,14 @@ TEST(MethodSettingsTest, LookupByKeyIgnoresCase) {
 }
 
 TEST(MethodSettingsTest, GroupsRunFromASwitchOrHeadingToTheNext) {
-    const Filter::PresetList kernel = KernelPresets();
+    const ResizeMethod::PresetList kernel = KernelPresets();
     EXPECT_EQ(kernel[0]->GetGroupSize(0), 2u);
     EXPECT_EQ(kernel[0]->GetGroupSize(1), 0u);
     EXPECT_EQ(kernel[0]->GetGroupSize(2), 0u);
 
     MixedSettingsMethod method;
-    Filter::SettingInfoList infos;
-    Filter::PresetList presets;
+    ResizeMethod::SettingInfoList infos;
+    ResizeMethod::PresetList presets;
     method.DefineSettings(infos, presets);
     const std::uint32_t expected[] = {2, 0, 0, 1, 0};
     for (std::uint32_t i = 0; i < 5; ++i)
@@ -133,9 +133,9 @@ TEST(MethodSettingsTest, GroupsRunFromASwitchOrHeadingToTheNext) {
 }
 
 TEST(MethodSettingsTest, HasSameValuesComparesEveryPair) {
-    const Filter::PresetList presets = KernelPresets();
+    const ResizeMethod::PresetList presets = KernelPresets();
     EXPECT_FALSE(presets[0]->HasSameValues(*presets[1]));
-    ovMethodPreset copy(0);
+    MethodPreset copy(0);
     copy.AppendCopiesOf(*presets[1], 3);
     EXPECT_TRUE(copy.HasSameValues(*presets[1]));
     copy.GetValueAt(2)->SetValue(9.0f);  // out of effect: still the same
@@ -143,15 +143,15 @@ TEST(MethodSettingsTest, HasSameValuesComparesEveryPair) {
     copy.GetValueAt(2)->SetDefined(1);
     EXPECT_FALSE(copy.HasSameValues(*presets[1]));
 
-    ovMethodPreset shorter(0);
+    MethodPreset shorter(0);
     shorter.AppendCopiesOf(*presets[1], 2);
     EXPECT_FALSE(shorter.HasSameValues(*presets[1]));
 }
 
 TEST(KernelSettingsTest, PresetsAndDescriptorsMatchTheTable) {
     KernelLikeMethod method;
-    Filter::SettingInfoList infos;
-    Filter::PresetList presets;
+    ResizeMethod::SettingInfoList infos;
+    ResizeMethod::PresetList presets;
     DefineKernelSettings(method, infos, presets);
     ASSERT_EQ(infos.size(), 3u);
     EXPECT_EQ(infos[0]->label, "Unsharp masking");
@@ -170,8 +170,8 @@ TEST(KernelSettingsTest, PresetsAndDescriptorsMatchTheTable) {
         }
 }
 
-TEST(FilterSettingInfoTest, NullKeysReadAsEmpty) {
-    const FilterSettingInfo info{1, nullptr, kSettingHeading, 0, 0, nullptr, nullptr};
+TEST(SettingInfoTest, NullKeysReadAsEmpty) {
+    const SettingInfo info{1, nullptr, kSettingHeading, 0, 0, nullptr, nullptr};
     EXPECT_TRUE(info.GetShortKey().empty());
     EXPECT_TRUE(info.GetLongKey().empty());
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_filter_job.h"
+#include "fake_method_job.h"
 #include "memory_row_io.h"
 #include "registry_fixture.h"
 
@@ -105,7 +105,7 @@ TEST(HashStepTest, IsOrderSensitive) {
 
 TEST_F(RegistryTest, HashOfValuesSeesOnlyWhatIsInEffectButEveryPositionAndState) {
     RegisterKernelLike({"aaaa"});
-    const std::unique_ptr<Filter> a = CreateFilter(0), b = CreateFilter(0);
+    const std::unique_ptr<ResizeMethod> a = CreateMethod(0), b = CreateMethod(0);
     EXPECT_EQ(a->HashValues(), b->HashValues());
 
     // Numbers out of effect do not count.
@@ -117,14 +117,14 @@ TEST_F(RegistryTest, HashOfValuesSeesOnlyWhatIsInEffectButEveryPositionAndState)
     EXPECT_NE(a->HashValues(), b->HashValues());
 
     // The same number in effect at another position, or the defined state alone, changes the key.
-    const std::unique_ptr<Filter> c = CreateFilter(0), d = CreateFilter(0);
-    for (Filter* f : {c.get(), d.get()})
+    const std::unique_ptr<ResizeMethod> c = CreateMethod(0), d = CreateMethod(0);
+    for (ResizeMethod* f : {c.get(), d.get()})
         for (std::uint32_t i = 0; i < 3; ++i)
             f->GetValueAt(i)->Set(0, 2.5f);
     c->GetValueAt(kKernelSettingIntensity)->SetDefined(1);
     d->GetValueAt(kKernelSettingRadius)->SetDefined(1);
     EXPECT_NE(c->HashValues(), d->HashValues());
-    const std::unique_ptr<Filter> e = CreateFilter(0);
+    const std::unique_ptr<ResizeMethod> e = CreateMethod(0);
     for (std::uint32_t i = 0; i < 3; ++i)
         e->GetValueAt(i)->Set(0, 2.5f);
     EXPECT_NE(c->HashValues(), e->HashValues());
@@ -132,10 +132,10 @@ TEST_F(RegistryTest, HashOfValuesSeesOnlyWhatIsInEffectButEveryPositionAndState)
 
 TEST_F(RegistryTest, RunAsksTheJobWhetherToUseTheCacheAndForTheKey) {
     RegisterKernelLike({"aaaa"});
-    const std::unique_ptr<Filter> filter = CreateFilter(0);
+    const std::unique_ptr<ResizeMethod> filter = CreateMethod(0);
     auto& method = dynamic_cast<KernelLikeMethod&>(*filter);
     MemoryRowIO source(kPixelFormatGrey8, 4, 4), sink(kPixelFormatGrey8, 2, 2);
-    FakeFilterJob preview(true, 0xC0FFEE), save(false, 0xC0FFEE);
+    FakeMethodJob preview(true, 0xC0FFEE), save(false, 0xC0FFEE);
     method.Run(source, FloatRect(0, 0, 4, 4), sink, IntRect(0, 0, 2, 2), preview);
     EXPECT_TRUE(method.lastCall.called);
     EXPECT_TRUE(method.lastCall.useCache);

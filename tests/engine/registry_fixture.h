@@ -4,21 +4,21 @@
 
 #include <initializer_list>
 
-#include "engine/filter_registry.h"
+#include "engine/method_registry.h"
 #include "foundation/settings/temp_config_home.h"
 #include "test_methods.h"
 
 class RegistryTest : public TempConfigHome {
 protected:
     void TearDown() override {
-        DestroyFilterRegistry();
+        DestroyMethodRegistry();
         TempConfigHome::TearDown();
     }
 
     // Registers one kernel-like method per ID, keyed by the ID's text.
     static void RegisterKernelLike(std::initializer_list<const char*> ids) {
         for (const char* id : ids)
-            RegisterFilter(std::make_unique<KernelLikeMethod>(IdOf(id), id));
+            RegisterMethod(std::make_unique<KernelLikeMethod>(IdOf(id), id));
     }
     static std::uint32_t IdOf(const char* id) {
         char text[5] = {id[0], id[1], id[2], id[3], 0};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/interpolation_source_cache.h"
-#include "engine/kernel_filters.h"
+#include "engine/kernel_methods.h"
 #include "memory_row_io.h"
 
 namespace {
@@ -96,11 +96,11 @@ TEST(ScanLineCacheTest, ABandBeyondMemoryFailsAndHoldsNothing) {
 }
 
 TEST(ScanLineCacheTest, SharedSourceBandRepeatsTheEdgeRowsAndLivesWithTheMethods) {
-    EXPECT_EQ(FilterGeneralInterpolation::SourceCache::GetShared(), nullptr);
+    EXPECT_EQ(KernelMethodBase::SourceCache::GetShared(), nullptr);
     {
-        FilterLanczos lanczos;
-        FilterBell bell;
-        auto& band = *FilterGeneralInterpolation::SourceCache::GetShared();
+        LanczosMethod lanczos;
+        BellMethod bell;
+        auto& band = *KernelMethodBase::SourceCache::GetShared();
 
         MemoryRowIO source(kPixelFormatGrey16, 3, 4);
         const std::uint16_t rows[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
@@ -113,7 +113,7 @@ TEST(ScanLineCacheTest, SharedSourceBandRepeatsTheEdgeRowsAndLivesWithTheMethods
             EXPECT_EQ(std::memcmp(band.GetRows()[i], expected[i], sizeof expected[i]), 0) << "band row " << i;
         band.EndRun();
     }
-    EXPECT_EQ(FilterGeneralInterpolation::SourceCache::GetShared(), nullptr);
+    EXPECT_EQ(KernelMethodBase::SourceCache::GetShared(), nullptr);
 }
 
 }  // namespace

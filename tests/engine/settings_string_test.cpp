@@ -10,11 +10,11 @@ template <class Method>
 class DefinedPresets {
 public:
     DefinedPresets() { Method().DefineSettings(infos_, presets_); }
-    ovMethodPreset& operator[](std::size_t i) { return *presets_[i]; }
+    MethodPreset& operator[](std::size_t i) { return *presets_[i]; }
 
 private:
-    Filter::SettingInfoList infos_;
-    Filter::PresetList presets_;
+    ResizeMethod::SettingInfoList infos_;
+    ResizeMethod::PresetList presets_;
 };
 
 struct Snapshot {
@@ -23,7 +23,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-std::vector<Snapshot> SnapshotOf(const ovMethodSettings& settings) {
+std::vector<Snapshot> SnapshotOf(const MethodSettings& settings) {
     std::vector<Snapshot> values;
     for (std::uint32_t i = 0; i < settings.GetValueCount(); ++i)
         values.push_back({settings.IsValueDefined(i), settings.GetValue(i)});
@@ -40,7 +40,7 @@ TEST(SettingsStringTest, KernelPresetsWriteTheirTokens) {
 
 TEST(SettingsStringTest, NumbersKeepFourFractionDigitsAndCheckBoxesOneOrZero) {
     DefinedPresets<MixedSettingsMethod> presets;
-    ovMethodPreset& p = presets[0];
+    MethodPreset& p = presets[0];
     EXPECT_EQ(p.ToSettingsString().ToStdString(), "-va 0.5 -cb 1 -vb 40");
     p.GetValueAt(MixedSettingsMethod::kValueA)->SetValue(1.0f / 3.0f);
     p.GetValueAt(MixedSettingsMethod::kValueB)->SetDefined(0);  // values are written whatever their flag
@@ -90,7 +90,7 @@ TEST(SettingsStringTest, CheckBoxesBecomeZeroOrOneAndHeadingsStay) {
     const Case cases[] = {{"-cb 0.7", 0.0f}, {"-cb 1", 1.0f}, {"-cb 0", 0.0f}, {"-cb 5", 1.0f}};
     for (const Case& c : cases) {
         DefinedPresets<MixedSettingsMethod> presets;
-        ovMethodPreset& p = presets[0];
+        MethodPreset& p = presets[0];
         p.GetValueAt(MixedSettingsMethod::kCheckBox)->SetDefined(0);
         p.ParseSettings(c.text);
         EXPECT_EQ(p.GetValue(MixedSettingsMethod::kCheckBox), c.checkBox) << c.text;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/filter.h"
 #include "engine/kernel_settings.h"
+#include "engine/resize_method.h"
 
 // What the last Process call received.
 struct ProcessCall {
@@ -15,13 +15,13 @@ struct ProcessCall {
     std::uint32_t key = 0;
 };
 
-class TestMethodBase : public Filter {
+class TestMethodBase : public ResizeMethod {
 public:
     TestMethodBase(std::uint32_t id, const wxString& key) : id_(id), key_(key) {}
 
     std::uint32_t GetMethodId() const override { return id_; }
     double GetProgress() const override { return 0.0; }
-    void Process(FilterRowIO&, const FloatRect&, FilterRowIO&, const IntRect&, FilterJob&, bool useCache,
+    void Process(MethodRowIO&, const FloatRect&, MethodRowIO&, const IntRect&, MethodJob&, bool useCache,
                  std::uint32_t key) override {
         lastCall = {true, useCache, key};
     }
@@ -44,7 +44,7 @@ public:
     void DefineSettings(SettingInfoList& infos, PresetList& presets) override {
         DefineKernelSettings(*this, infos, presets);
     }
-    std::unique_ptr<Filter> Create() const override { return std::make_unique<KernelLikeMethod>(id_, key_); }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<KernelLikeMethod>(id_, key_); }
 };
 
 // Settings: 0 switch "sw" heading 1 value "va" (-2..2) and 2 check box "cb"; 3 heading "hd" over 4 value
@@ -57,7 +57,7 @@ public:
         : TestMethodBase(id, key) {}
 
     void DefineSettings(SettingInfoList& infos, PresetList& presets) override {
-        static FilterSettingInfo table[] = {
+        static SettingInfo table[] = {
             {1, "Switch", kSettingSwitch, -1, 1, "sw", "switch"},
             {1, "Value A", kSettingValue, -2, 2, "va", "value-a"},
             {1, "Check", kSettingCheckBox, 0, 1, "cb", "check"},
@@ -65,12 +65,12 @@ public:
             {1, "Value B", kSettingValue, 0, 100, "vb", "value-b"},
         };
         const float values[] = {1.0f, 0.5f, 1.0f, 0.0f, 40.0f};
-        auto preset = std::make_unique<ovMethodPreset>(GetMethodIndex(), "Only");
+        auto preset = std::make_unique<MethodPreset>(GetMethodIndex(), "Only");
         for (std::size_t i = 0; i < std::size(table); ++i) {
             infos.push_back(&table[i]);
-            preset->AppendValue(std::make_unique<ovMethodSettingValue>(&table[i], values[i], 1));
+            preset->AppendValue(std::make_unique<SettingValue>(&table[i], values[i], 1));
         }
         presets.push_back(std::move(preset));
     }
-    std::unique_ptr<Filter> Create() const override { return std::make_unique<MixedSettingsMethod>(id_, key_); }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<MixedSettingsMethod>(id_, key_); }
 };

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/fake_filter_job.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
+#include "engine/fake_method_job.h"
 #include "engine/memory_row_io.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
 #include "engine/registry_fixture.h"
+#include "engine/resize_method.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr bool kSanitized = false;
 #endif
 
 // A sink that takes rows of any width and keeps none of them.
-class DroppingRowIO final : public FilterRowIO {
+class DroppingRowIO final : public MethodRowIO {
 public:
     DroppingRowIO(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
     bool WriteRow(std::int32_t, std::uint32_t, std::int32_t, const std::uint16_t*) override { return true; }
@@ -40,7 +40,7 @@ private:
 };
 
 // A job on one thread: a single thread's stack and arena keep the address space the run needs small.
-class OneThreadJob final : public FakeFilterJob {
+class OneThreadJob final : public FakeMethodJob {
 public:
     unsigned GetThreads() const override { return 1; }
 };
@@ -65,7 +65,7 @@ constexpr std::uint64_t kHeadroom = std::uint64_t{96} << 20;
 // Exits 0 when the run failed and 1 when it reported success.
 [[noreturn]] void RunUnderLimit(std::int32_t methodIndex, const char* settings) {
     RegisterResizeMethods();
-    std::unique_ptr<Filter> filter = CreateFilter(methodIndex);
+    std::unique_ptr<ResizeMethod> filter = CreateMethod(methodIndex);
     filter->ParseSettings(settings);
     MemoryRowIO source(kPixelFormatRGB24, 600, 5);
     DroppingRowIO sink(kTargetWidth, kTargetHeight);

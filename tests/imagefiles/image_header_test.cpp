@@ -8,7 +8,7 @@
 namespace {
 
 // Metadata that holds a table of short tags, so that copies can be told apart from their source.
-class TagMetadata final : public qbMetadata {
+class TagMetadata final : public Metadata {
 public:
     bool IsValid() const override { return true; }
     bool Load(const std::uint8_t*, std::size_t) override { return false; }
@@ -24,10 +24,10 @@ public:
     void SetShort(std::uint16_t tag, std::uint16_t value) override { m_tags[tag] = value; }
     void SetCount(std::uint16_t, std::uint32_t) override {}
     std::vector<std::uint8_t> Save() const override { return {}; }
-    std::unique_ptr<qbMetadata> Clone() const override { return std::make_unique<TagMetadata>(*this); }
+    std::unique_ptr<Metadata> Clone() const override { return std::make_unique<TagMetadata>(*this); }
 
     TagMetadata() = default;
-    TagMetadata(const TagMetadata& other) : qbMetadata(), m_tags(other.m_tags) {}
+    TagMetadata(const TagMetadata& other) : Metadata(), m_tags(other.m_tags) {}
 
 private:
     std::map<std::uint16_t, std::uint16_t> m_tags;

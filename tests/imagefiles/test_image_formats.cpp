@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/base/memory.h"
-#include "imagefiles/codecs/qor_image_format.h"
+#include "imagefiles/codecs/in_memory_raster_format.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 
@@ -181,7 +181,7 @@ void RegisterProgramTestFormats() {
          {&CreateProgramTestFormat<0>, &CreateProgramTestFormat<1>, &CreateProgramTestFormat<2>,
           &CreateProgramTestFormat<3>, &CreateProgramTestFormat<4>, &CreateProgramTestFormat<5>})
         ImageFormatRegistry::Register(factory);
-    ImageFormatRegistry::Register(&CreateQorImageFormat);
+    ImageFormatRegistry::Register(&CreateInMemoryRasterFormat);
 }
 
 std::vector<std::uint8_t> MakeRawFile(const char* magic, const ImageHeader& header,

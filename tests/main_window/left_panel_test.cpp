@@ -8,12 +8,12 @@
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
-#include "app/common_value.h"
-#include "app/corvane_app.h"
-#include "app/main_frame.h"
-#include "app/method_view.h"
-#include "app/ov_image_navigator.h"
-#include "app/resize_method_panel.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/main_window/main_frame.h"
+#include "app/ui/method/method_page.h"
+#include "app/ui/method/method_view.h"
+#include "app/ui/method/value_setting_row.h"
+#include "app/ui/navigator/batch_navigator_view.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
@@ -23,9 +23,11 @@ namespace {
 
 MainFrame& Frame() { return *wxGetApp().GetMainFrame(); }
 
-ovChoicebook& Chooser() { return *dynamic_cast<ovChoicebook*>(wxWindow::FindWindowById(kMethodChooserId, &Frame())); }
+MethodChoicebook& Chooser() {
+    return *dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kMethodChooserId, &Frame()));
+}
 
-ovResizeMethodPanel& CurrentPage() { return *dynamic_cast<ovResizeMethodPanel*>(Chooser().GetCurrentPage()); }
+MethodPage& CurrentPage() { return *dynamic_cast<MethodPage*>(Chooser().GetCurrentPage()); }
 
 // The scrolled window the method view sits in.
 wxScrolledWindow& Column() { return *dynamic_cast<wxScrolledWindow*>(Chooser().GetParent()->GetParent()); }
@@ -83,7 +85,7 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
     Column().Scroll(0, 0);
     SettleWindow(&Frame());
 
-    const ovResizeMethodPanel& page = CurrentPage();
+    const MethodPage& page = CurrentPage();
     int shown = 0;
     for (const wxWindow* control : page.GetChildren()) {
         if (!control->IsShown())
@@ -121,7 +123,7 @@ wxChoice* UnitChoiceShowing(const wxString& item, const wxWindow* window = &Colu
 
 wxSlider* FirstSlider() {
     for (int k = 0; k < CurrentPage().GetWidgetCount(); ++k)
-        if (const auto* value = dynamic_cast<const CommonValue*>(CurrentPage().GetWidget(k)))
+        if (const auto* value = dynamic_cast<const ValueSettingRow*>(CurrentPage().GetWidget(k)))
             return value->GetSlider();
     return nullptr;
 }

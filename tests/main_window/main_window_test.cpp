@@ -11,16 +11,16 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
-#include "app/batch_view.h"
-#include "app/core/batch_menu_states.h"
-#include "app/core/main_commands.h"
-#include "app/core/prompt.h"
-#include "app/core/toolbar_mode.h"
-#include "app/corvane_app.h"
-#include "app/main_frame.h"
-#include "app/main_frame_parts.h"
+#include "app/core/batch/batch_menu_states.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/toolbar_mode.h"
+#include "app/core/prompt/prompt.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/batch/batch_view.h"
+#include "app/ui/main_window/main_frame.h"
+#include "app/ui/main_window/main_frame_parts.h"
 #include "documents/batch_doc.h"
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "foundation/base/file_stream.h"
 #include "foundation/base/stream.h"
 #include "foundation/settings/app_setting_keys.h"
@@ -41,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CorvaneApp& App() { return wxGetApp(); }
+OrvaleApp& App() { return wxGetApp(); }
 
 MainFrame& Frame() { return *App().GetMainFrame(); }
 
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
 // output settings kept; a save that fails is reported and leaves no file.
 TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAndLeavesNothing) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
-    FilterDoc& doc = *App().GetSelectedImageDoc();
+    ImageDoc& doc = *App().GetSelectedImageDoc();
     doc.AddRotation(90);
     doc.SetWidth(100, UnitPercent);
     const wxFileName keptOutput = doc.GetOutputFileName();

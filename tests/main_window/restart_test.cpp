@@ -6,11 +6,11 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
-#include "app/core/batch_menu_states.h"
-#include "app/core/main_commands.h"
-#include "app/core/prompt.h"
-#include "app/corvane_app.h"
-#include "app/main_frame.h"
+#include "app/core/batch/batch_menu_states.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/core/prompt/prompt.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/main_window/main_frame.h"
 #include "documents/batch_doc.h"
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/languages_menu.h"
@@ -31,7 +31,7 @@ wxString BatchPath() { return wxString::FromUTF8(std::getenv("ORVALE_TEST_HOME")
 TEST(RestartTest, FirstRunChoosesGermanAndLeavesASavedBatchOpen) {
     if (!IsProcessStep("restart-1"))
         GTEST_SKIP() << "the first of two processes (ORVALE_PROCESS_STEP=restart-1)";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     MainFrame* frame = app.GetMainFrame();
     ASSERT_TRUE(app.IsBatchMode());
 
@@ -59,7 +59,7 @@ TEST(RestartTest, FirstRunChoosesGermanAndLeavesASavedBatchOpen) {
 TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     if (!IsProcessStep("restart-2"))
         GTEST_SKIP() << "the second of two processes (ORVALE_PROCESS_STEP=restart-2)";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     bool batchWasOpen = false;
     EXPECT_TRUE(app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen));
     EXPECT_TRUE(batchWasOpen);
@@ -84,7 +84,7 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
 TEST(RestartTest, ThirdRunOpensTheBatchFileGivenAsArgument) {
     if (!IsProcessStep("restart-3"))
         GTEST_SKIP() << "the third of three processes (ORVALE_PROCESS_STEP=restart-3)";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     bool batchWasOpen = true;
     app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen);
     ASSERT_FALSE(batchWasOpen);  // so the batch can only come from the argument

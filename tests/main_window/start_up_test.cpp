@@ -11,13 +11,13 @@
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 
-#include "app/core/batch_menu_states.h"
-#include "app/core/main_commands.h"
-#include "app/core/prompt.h"
-#include "app/corvane_app.h"
-#include "app/main_frame.h"
+#include "app/core/batch/batch_menu_states.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/core/prompt/prompt.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/main_window/main_frame.h"
 #include "documents/batch_doc.h"
-#include "documents/filter_doc.h"
+#include "documents/image_doc.h"
 #include "foundation/settings/config_scope.h"
 #include "main_window/process_step.h"
 #include "support/app_core/scripted_prompt.h"
@@ -33,7 +33,7 @@ wxString GivenPhoto() { return wxString::FromUTF8((std::filesystem::current_path
 TEST(GivenFileTest, FirstRunOpensTheRelativePathInsteadOfTheExample) {
     if (!IsProcessStep("given-file-1"))
         GTEST_SKIP() << "the first of two processes (ORVALE_PROCESS_STEP=given-file-1)";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     ASSERT_TRUE(PumpUntil([&app] { return app.GetMainFrame()->GetTitle() == "photo.png"; }));
     PumpEvents();  // whatever else start-up queued
     EXPECT_EQ(app.GetMainFrame()->GetTitle(), "photo.png");
@@ -71,7 +71,7 @@ TEST(BrokenSettingsTest, TheFileIsSetAsideAndTheFifoIsNotOpened) {
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=broken-settings)";
     const std::filesystem::path home = std::getenv("ORVALE_TEST_HOME");
     const std::filesystem::path settings = home / ".config" / "Quorbel" / "Orvale Professional.conf";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
     prompt.AnswerMessage(wxOK, wxString::FromUTF8(settings.string() + ".broken"));
@@ -90,7 +90,7 @@ TEST(BrokenSettingsTest, TheFileIsSetAsideAndTheFifoIsNotOpened) {
 TEST(NoVersionTest, TitlesLeaveOutTheVersionAndTheNextSwitchCounts) {
     if (!IsProcessStep("no-version"))
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=no-version)";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     EXPECT_TRUE(app.IsBatchMode());
     EXPECT_EQ(app.GetTitle().utf8_string(), app.GetProductName().utf8_string());
 
@@ -124,7 +124,7 @@ TEST(SystemLanguageTest, AGermanSystemGivesGermanMenus) {
 TEST(SystemLanguageTest, ARussianSystemGivesRussianMenusWithMnemonics) {
     if (!IsProcessStep("system-russian"))
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-russian)";
-    CorvaneApp& app = wxGetApp();
+    OrvaleApp& app = wxGetApp();
     MainFrame& frame = *app.GetMainFrame();
     EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0).utf8_string(), "&Файл");
     EXPECT_EQ(MenuMnemonicFaults(frame.GetMenuBar()), std::vector<std::string>{});

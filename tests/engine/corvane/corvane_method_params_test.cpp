@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/fake_filter_job.h"
+#include "engine/fake_method_job.h"
 #include "engine/recording_row_io.h"
 #include "engine/unsharp_mask.h"
 
@@ -17,8 +17,8 @@ struct HandOver {
     MemoryRowIO& source;
     RecordingRowIO sink;
     UnsharpMaskPostProcess stage{sink};
-    FakeFilterJob job;
-    FilterCorvane::MyParams params;
+    FakeMethodJob job;
+    CorvaneMethod::MyParams params;
 
     HandOver(MemoryRowIO& source_, const FloatRect& sourceRect, const IntRect& target)
         : source(source_),

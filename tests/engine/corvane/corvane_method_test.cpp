@@ -8,7 +8,7 @@
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
 #include "engine/corvane/corvane_settings.h"
-#include "engine/fake_filter_job.h"
+#include "engine/fake_method_job.h"
 #include "engine/method_registration.h"
 #include "engine/preview_cache.h"
 #include "engine/recording_row_io.h"
@@ -21,14 +21,14 @@ TEST_F(RegistryTest, TheTenMethodsInOrderWithCorvaneLastAndDefault) {
     RegisterResizeMethods();
     const wxString keys[] = {"nn",         "bilinear", "hermite", "bell",    "mitchell",
                              "catmullrom", "bspline",  "bicubic", "lanczos", "corvane"};
-    ASSERT_EQ(GetFilterCount(), 10);
+    ASSERT_EQ(GetMethodCount(), 10);
     for (std::int32_t i = 0; i < 10; ++i)
-        EXPECT_EQ(GetRegisteredFilter(i).GetKey(), keys[i]);
-    EXPECT_EQ(GetDefaultFilterIndex(), 9);
-    const Filter& corvane = GetRegisteredFilter(9);
+        EXPECT_EQ(GetRegisteredMethod(i).GetKey(), keys[i]);
+    EXPECT_EQ(GetDefaultMethodIndex(), 9);
+    const ResizeMethod& corvane = GetRegisteredMethod(9);
     EXPECT_EQ(corvane.GetMethodId(), MakeMethodId("corv"));
     EXPECT_EQ(corvane.GetDisplayName(), "Corvane");
-    EXPECT_NE(dynamic_cast<const FilterCorvane*>(CreateFilter(-1).get()), nullptr);
+    EXPECT_NE(dynamic_cast<const CorvaneMethod*>(CreateMethod(-1).get()), nullptr);
 }
 
 TEST_F(RegistryTest, CorvanePresetsEndWithCustomMadeAndGenericGivesTheFirstValues) {
@@ -36,17 +36,17 @@ TEST_F(RegistryTest, CorvanePresetsEndWithCustomMadeAndGenericGivesTheFirstValue
     const wxString names[] = {
         "Generic",         "Photo - Regular",    "Photo - Detailed",        "Photo - Soft", "Photo - Portrait",
         "Photo - Grained", "Graphics - Regular", "Graphics - Strong Edges", "Text",         "Custom-made"};
-    const Filter::PresetList& presets = Filter::GetPresets(GetDefaultFilterIndex());
+    const ResizeMethod::PresetList& presets = ResizeMethod::GetPresets(GetDefaultMethodIndex());
     ASSERT_EQ(presets.size(), std::size(names));
     for (std::size_t i = 0; i < std::size(names); ++i)
         EXPECT_EQ(presets[i]->GetName(), names[i]);
-    EXPECT_TRUE(CreateFilter(-1)->HasSameValues(*presets.front()));
+    EXPECT_TRUE(CreateMethod(-1)->HasSameValues(*presets.front()));
 }
 
 TEST_F(RegistryTest, ApplyingTextTurnsAntiAliasingOnAndDetailOff) {
     RegisterResizeMethods();
-    std::unique_ptr<Filter> corvane = CreateFilter(-1);
-    const ovMethodPreset& text = *Filter::GetPresets(corvane->GetMethodIndex())[8];
+    std::unique_ptr<ResizeMethod> corvane = CreateMethod(-1);
+    const MethodPreset& text = *ResizeMethod::GetPresets(corvane->GetMethodIndex())[8];
     for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
         corvane->SetValue(i, *text.GetValueAt(i));
     EXPECT_TRUE(corvane->GetBoolValueByKey("aa"));
@@ -65,23 +65,24 @@ protected:
     }
 
     // A Corvane filter with the values of a preset, changed by a settings string.
-    static std::unique_ptr<Filter> Corvane(const char* settings = "", std::int32_t preset = 0) {
-        std::unique_ptr<Filter> filter = CreateFilter(-1);
-        const ovMethodPreset& values = *Filter::GetPresets(filter->GetMethodIndex())[static_cast<std::size_t>(preset)];
+    static std::unique_ptr<ResizeMethod> Corvane(const char* settings = "", std::int32_t preset = 0) {
+        std::unique_ptr<ResizeMethod> filter = CreateMethod(-1);
+        const MethodPreset& values =
+            *ResizeMethod::GetPresets(filter->GetMethodIndex())[static_cast<std::size_t>(preset)];
         for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
             filter->SetValue(i, *values.GetValueAt(i));
         filter->ParseSettings(settings);
         return filter;
     }
 
-    std::unique_ptr<RecordingRowIO> Run(Filter& filter, FilterJob& job, std::int32_t width = 50,
+    std::unique_ptr<RecordingRowIO> Run(ResizeMethod& filter, MethodJob& job, std::int32_t width = 50,
                                         std::int32_t height = 36, bool useCache = false, std::uint32_t key = 0) {
         auto sink = std::make_unique<RecordingRowIO>(kPixelFormatRGB24, width, height);
         filter.Process(source_, FloatRect(0, 0, 23, 17), *sink, IntRect(0, 0, width, height), job, useCache, key);
         return sink;
     }
-    std::unique_ptr<RecordingRowIO> Run(Filter& filter, std::int32_t width = 50, std::int32_t height = 36) {
-        FakeFilterJob job;
+    std::unique_ptr<RecordingRowIO> Run(ResizeMethod& filter, std::int32_t width = 50, std::int32_t height = 36) {
+        FakeMethodJob job;
         return Run(filter, job, width, height);
     }
 
@@ -90,12 +91,12 @@ protected:
 
 TEST_F(CorvaneRunTest, WithoutDetailTwoRunsGiveTheSameBytes) {
     for (const char* settings : {"-de 0", "-de 0 -aa 1 -st 90", "-nousm -de 2"}) {
-        std::unique_ptr<Filter> corvane = Corvane(settings);
+        std::unique_ptr<ResizeMethod> corvane = Corvane(settings);
         const auto first = Run(*corvane);
         const auto second = Run(*corvane);
         EXPECT_EQ(first->Bytes(), second->Bytes()) << settings;
         EXPECT_EQ(first->RowsWritten(), 36u) << settings;
-        EXPECT_FALSE(static_cast<FilterCorvane&>(*corvane).LastRunFailed());
+        EXPECT_FALSE(static_cast<CorvaneMethod&>(*corvane).LastRunFailed());
     }
 }
 
@@ -111,8 +112,8 @@ TEST_F(CorvaneRunTest, WithUnsharpMaskingOffIntensityAndRadiusAreNotRead) {
 TEST_F(CorvaneRunTest, CubicSamplerAtTheSameSizeReproducesTheSource) {
     RecordingRowIO sink(kPixelFormatRGB24, 23, 17);
     UnsharpMaskPostProcess passThrough(sink);
-    FakeFilterJob job;
-    FilterCorvane::MyParams params(source_, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
+    FakeMethodJob job;
+    CorvaneMethod::MyParams params(source_, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
     ASSERT_TRUE(CreateCorvaneTables());
     EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kCubic));
     DestroyCorvaneTables();
@@ -146,8 +147,8 @@ TEST_F(CorvaneRunTest, SharpeningOnThreadsGivesTheRowsOfOneThread) {
             stage.SetIntensity(1.5);
             stage.SetRadius(c.radius);
             EXPECT_TRUE(stage.Prepare(c.target, sink->GetWorkingPixelType()));
-            FakeFilterJob job;
-            FilterCorvane::MyParams params(source, sourceRect, stage, *sink, c.target, job);
+            FakeMethodJob job;
+            CorvaneMethod::MyParams params(source, sourceRect, stage, *sink, c.target, job);
             EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kAdaptive, threads));
             EXPECT_TRUE(stage.IsActive());
             return sink;
@@ -160,12 +161,12 @@ TEST_F(CorvaneRunTest, SharpeningOnThreadsGivesTheRowsOfOneThread) {
 }
 
 TEST_F(CorvaneRunTest, PreviewRunsReplayTheirRowsAndComputeNothingAgain) {
-    std::unique_ptr<Filter> corvane = Corvane("-de 0");
-    FakeFilterJob first(true, 42);
+    std::unique_ptr<ResizeMethod> corvane = Corvane("-de 0");
+    FakeMethodJob first(true, 42);
     const auto computed = Run(*corvane, first, 50, 36, true, 42);
     ASSERT_EQ(GetPreviewCache()->GetEntryCount(), 1u);
 
-    FakeFilterJob second(true, 42);
+    FakeMethodJob second(true, 42);
     const auto replayed = Run(*corvane, second, 50, 36, true, 42);
     EXPECT_EQ(replayed->Bytes(), computed->Bytes());
     EXPECT_EQ(second.GetPollCount(), 0u);
@@ -180,8 +181,8 @@ TEST_F(CorvaneRunTest, StoppedPreviewRunsAreKeptOnlyWithoutUnsharpMasking) {
     };
     for (const Case& c : {Case{"-de 0", false}, Case{"-nousm -de 0", true}}) {
         GetPreviewCache()->Clear();
-        std::unique_ptr<Filter> corvane = Corvane(c.settings);
-        FakeFilterJob stopping(true, 9);
+        std::unique_ptr<ResizeMethod> corvane = Corvane(c.settings);
+        FakeMethodJob stopping(true, 9);
         stopping.AbortAfterPolls(50 * 12);  // a few rows in
         const auto partial = Run(*corvane, stopping, 50, 36, true, 9);
         ASSERT_LT(partial->RowsWritten(), 36u) << c.settings;
@@ -196,22 +197,22 @@ TEST_F(CorvaneRunTest, StoppedPreviewRunsAreKeptOnlyWithoutUnsharpMasking) {
 }
 
 // A job that records the method's progress at every poll.
-class ProgressJob : public FakeFilterJob {
+class ProgressJob : public FakeMethodJob {
 public:
-    explicit ProgressJob(const Filter& filter) : filter_(filter) {}
+    explicit ProgressJob(const ResizeMethod& filter) : filter_(filter) {}
     bool PollAbort() override {
         seen.push_back(filter_.GetProgress());
-        return FakeFilterJob::PollAbort();
+        return FakeMethodJob::PollAbort();
     }
     std::vector<double> seen;
 
 private:
-    const Filter& filter_;
+    const ResizeMethod& filter_;
 };
 
 TEST_F(CorvaneRunTest, ProgressRisesFromTheAntiAliasingShareAndIsZeroWhenIdle) {
     for (const auto& [settings, start] : {std::pair{"-de 0", 0.0}, std::pair{"-de 0 -aa 1", 0.08}}) {
-        std::unique_ptr<Filter> corvane = Corvane(settings);
+        std::unique_ptr<ResizeMethod> corvane = Corvane(settings);
         ProgressJob job(*corvane);
         Run(*corvane, job);
         ASSERT_FALSE(job.seen.empty());
@@ -225,7 +226,7 @@ TEST_F(CorvaneRunTest, ProgressRisesFromTheAntiAliasingShareAndIsZeroWhenIdle) {
 
 // The main thread asks for progress while runs start and end; the sanitizers see any read of freed params.
 TEST_F(CorvaneRunTest, ProgressQueriesFromAnotherThreadDuringRuns) {
-    std::unique_ptr<Filter> corvane = Corvane("-de 0");
+    std::unique_ptr<ResizeMethod> corvane = Corvane("-de 0");
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done)
@@ -238,9 +239,9 @@ TEST_F(CorvaneRunTest, ProgressQueriesFromAnotherThreadDuringRuns) {
 }
 
 TEST_F(CorvaneRunTest, EmptyTargetsAndUnusableSourceRectanglesWriteNothing) {
-    std::unique_ptr<Filter> corvane = Corvane();
-    auto& method = static_cast<FilterCorvane&>(*corvane);
-    FakeFilterJob job;
+    std::unique_ptr<ResizeMethod> corvane = Corvane();
+    auto& method = static_cast<CorvaneMethod&>(*corvane);
+    FakeMethodJob job;
     RecordingRowIO sink(kPixelFormatRGB24, 4, 4);
     method.Process(source_, FloatRect(0, 0, 23, 17), sink, IntRect(0, 0, 0, 4), job, false, 0);
     EXPECT_FALSE(method.LastRunFailed());
@@ -256,11 +257,11 @@ TEST_F(CorvaneRunTest, EmptyTargetsAndUnusableSourceRectanglesWriteNothing) {
 TEST_F(CorvaneRunTest, AWideSourceWithDetailEnlarges) {
     MemoryRowIO wide(kPixelFormatRGB24, 9000, 6);
     FillRandom(wide, 3);
-    std::unique_ptr<Filter> corvane = Corvane("-de 100");
-    FakeFilterJob job;
+    std::unique_ptr<ResizeMethod> corvane = Corvane("-de 100");
+    FakeMethodJob job;
     RecordingRowIO sink(kPixelFormatRGB24, 9500, 8);
     corvane->Process(wide, FloatRect(0, 0, 9000, 6), sink, IntRect(0, 0, 9500, 8), job, false, 0);
-    EXPECT_FALSE(static_cast<FilterCorvane&>(*corvane).LastRunFailed());
+    EXPECT_FALSE(static_cast<CorvaneMethod&>(*corvane).LastRunFailed());
     EXPECT_EQ(sink.RowsWritten(), 8u);
 }
 

@@ -10,7 +10,7 @@
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method.h"
 #include "engine/corvane/corvane_settings.h"
-#include "engine/fake_filter_job.h"
+#include "engine/fake_method_job.h"
 #include "engine/method_registration.h"
 #include "engine/recording_row_io.h"
 #include "engine/registry_fixture.h"
@@ -18,7 +18,7 @@
 namespace {
 
 // A job that asks for a given number of threads.
-class ThreadsJob final : public FakeFilterJob {
+class ThreadsJob final : public FakeMethodJob {
 public:
     explicit ThreadsJob(unsigned threads) : threads_(threads) {}
     unsigned GetThreads() const override { return threads_; }
@@ -78,23 +78,24 @@ protected:
     }
 
     // A Corvane filter with the values of a built-in preset.
-    static std::unique_ptr<Filter> WithPreset(std::int32_t preset) {
-        std::unique_ptr<Filter> filter = CreateFilter(-1);
-        const ovMethodPreset& values = *Filter::GetPresets(filter->GetMethodIndex())[static_cast<std::size_t>(preset)];
+    static std::unique_ptr<ResizeMethod> WithPreset(std::int32_t preset) {
+        std::unique_ptr<ResizeMethod> filter = CreateMethod(-1);
+        const MethodPreset& values =
+            *ResizeMethod::GetPresets(filter->GetMethodIndex())[static_cast<std::size_t>(preset)];
         for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
             filter->SetValue(i, *values.GetValueAt(i));
         return filter;
     }
 
     // The output bytes of one run; the gradient table is drawn after the C library's generator is seeded.
-    static std::vector<std::uint8_t> Run(Filter& filter, PixelFormat format, Size size, unsigned threads) {
+    static std::vector<std::uint8_t> Run(ResizeMethod& filter, PixelFormat format, Size size, unsigned threads) {
         MemoryRowIO source(format, 40, 30);
         FillTestPicture(source);
         RecordingRowIO sink(format, size.width, size.height);
         ThreadsJob job(threads);
         std::srand(kGradientSeed);
         filter.Process(source, FloatRect(0, 0, 40, 30), sink, IntRect(0, 0, size.width, size.height), job, false, 0);
-        EXPECT_FALSE(static_cast<FilterCorvane&>(filter).LastRunFailed());
+        EXPECT_FALSE(static_cast<CorvaneMethod&>(filter).LastRunFailed());
         return sink.Bytes();
     }
 };
@@ -131,13 +132,13 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "preset " << c.preset << (c.enlarge ? " enlarged" : " reduced")
                                         << (c.format == kPixelFormatRGB24 ? " 8-bit" : " 16-bit"));
-        std::unique_ptr<Filter> corvane = WithPreset(c.preset);
+        std::unique_ptr<ResizeMethod> corvane = WithPreset(c.preset);
         const Size size = c.enlarge ? kEnlarged : kReduced;
         const std::vector<std::uint8_t> one = Run(*corvane, c.format, size, 1);
         EXPECT_EQ(Hash(one), c.hash) << "{" << c.preset << ", " << c.enlarge << ", " << int{c.format} << ", 0x"
                                      << std::hex << Hash(one) << "ull},";
         EXPECT_EQ(Run(*corvane, c.format, size, 8), one) << "eight threads";
-        static_cast<FilterCorvane&>(*corvane).SetScalarReference(true);
+        static_cast<CorvaneMethod&>(*corvane).SetScalarReference(true);
         EXPECT_EQ(Run(*corvane, c.format, size, 1), one) << "scalar reference";
         EXPECT_EQ(Run(*corvane, c.format, size, 8), one) << "scalar reference, eight threads";
     }

@@ -13,12 +13,12 @@ namespace {
 // The settings and presets as DefineCorvaneSettings builds them (for a stand-in owner method).
 struct CorvaneDefinitions {
     KernelLikeMethod owner;
-    Filter::SettingInfoList infos;
-    Filter::PresetList presets;
+    ResizeMethod::SettingInfoList infos;
+    ResizeMethod::PresetList presets;
 
     CorvaneDefinitions() { DefineCorvaneSettings(owner, infos, presets); }
 
-    const ovMethodPreset& Preset(const wxString& name) const {
+    const MethodPreset& Preset(const wxString& name) const {
         for (const auto& preset : presets)
             if (preset->GetName() == name)
                 return *preset;
@@ -42,7 +42,7 @@ struct DerivedParams {
     bool antiAlias;
 };
 
-DerivedParams Derive(const ovMethodSettings& settings) {
+DerivedParams Derive(const MethodSettings& settings) {
     ParamsOnly params;
     ApplyCorvaneSettings(settings, params);
     return {params.detail, params.laplaceWeight, params.gradientWeight, params.windowFalloff, params.antiAlias};
@@ -78,7 +78,7 @@ TEST(CorvaneSettingsTest, TableOfSettings) {
     const CorvaneDefinitions defined;
     ASSERT_EQ(defined.infos.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const FilterSettingInfo& info = *defined.infos[i];
+        const SettingInfo& info = *defined.infos[i];
         SCOPED_TRACE(expected[i].label);
         EXPECT_EQ(info.visible, 1);
         EXPECT_EQ(info.label, expected[i].label);  // the test runs in English
@@ -92,7 +92,7 @@ TEST(CorvaneSettingsTest, TableOfSettings) {
 
 TEST(CorvaneSettingsTest, GroupsUnderTheSwitchAndTheHeading) {
     const CorvaneDefinitions defined;
-    const ovMethodPreset& generic = *defined.presets.front();
+    const MethodPreset& generic = *defined.presets.front();
     EXPECT_EQ(generic.GetGroupSize(kCorvaneUnsharpMask), 2u);
     EXPECT_EQ(generic.GetGroupSize(kCorvaneFineTuning), 4u);
 }
@@ -116,13 +116,13 @@ TEST(CorvaneSettingsTest, BuiltInPresetsInOrderWithEveryValueDefined) {
     const CorvaneDefinitions defined;
     ASSERT_EQ(defined.presets.size(), std::size(expected));
     for (std::size_t p = 0; p < std::size(expected); ++p) {
-        const ovMethodPreset& preset = *defined.presets[p];
+        const MethodPreset& preset = *defined.presets[p];
         SCOPED_TRACE(expected[p].name);
         EXPECT_EQ(preset.GetName(), expected[p].name);
         EXPECT_FALSE(preset.IsCustom());
         ASSERT_EQ(preset.GetValueCount(), kCorvaneSettingCount);
         for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i) {
-            EXPECT_EQ(preset.GetValueAt(i)->GetDefinedState(), ovMethodSettingValue::kOn) << i;
+            EXPECT_EQ(preset.GetValueAt(i)->GetDefinedState(), SettingValue::kOn) << i;
             EXPECT_EQ(preset.GetValue(i), expected[p].values[i]) << i;
             EXPECT_EQ(preset.GetValueAt(i)->GetInfo(), defined.infos[i]) << i;
         }
@@ -159,7 +159,7 @@ TEST(CorvaneSettingsTest, EndsOfTheRangesAndTheDetailTruncation) {
     };
     const CorvaneDefinitions defined;
     for (const Case& c : cases) {
-        std::unique_ptr<Filter> settings = defined.owner.Create();
+        std::unique_ptr<ResizeMethod> settings = defined.owner.Create();
         settings->AppendCopiesOf(*defined.presets.front(), kCorvaneSettingCount);
         settings->GetValueAt(kCorvaneDetail)->SetValue(c.detail);
         settings->GetValueAt(kCorvaneStrength)->SetValue(c.strength);
@@ -172,7 +172,7 @@ TEST(CorvaneSettingsTest, EndsOfTheRangesAndTheDetailTruncation) {
 // rather than overflowing the detail's conversion to an integer.
 TEST(CorvaneSettingsTest, NumbersBeyondTheRangeCountAsItsEnds) {
     const CorvaneDefinitions defined;
-    std::unique_ptr<Filter> settings = defined.owner.Create();
+    std::unique_ptr<ResizeMethod> settings = defined.owner.Create();
     settings->AppendCopiesOf(*defined.presets.front(), kCorvaneSettingCount);
     settings->GetValueAt(kCorvaneDetail)->SetValue(1e30f);
     settings->GetValueAt(kCorvaneStrength)->SetValue(-7);
@@ -182,13 +182,13 @@ TEST(CorvaneSettingsTest, NumbersBeyondTheRangeCountAsItsEnds) {
 
 TEST(CorvaneSettingsTest, AntiAliasingFollowsTheCheckBoxAndItsDefinedState) {
     const CorvaneDefinitions defined;
-    std::unique_ptr<Filter> settings = defined.owner.Create();
+    std::unique_ptr<ResizeMethod> settings = defined.owner.Create();
     settings->AppendCopiesOf(defined.Preset("Text"), kCorvaneSettingCount);
     EXPECT_TRUE(Derive(*settings).antiAlias);
     settings->ParseSettings("-aa 0");
     EXPECT_FALSE(Derive(*settings).antiAlias);
     settings->ParseSettings("-aa 1");
-    settings->GetValueAt(kCorvaneAntiAlias)->SetDefined(ovMethodSettingValue::kOff);
+    settings->GetValueAt(kCorvaneAntiAlias)->SetDefined(SettingValue::kOff);
     EXPECT_FALSE(Derive(*settings).antiAlias);
 }
 

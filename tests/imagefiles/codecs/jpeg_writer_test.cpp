@@ -12,7 +12,7 @@
 
 #include "imagefiles/codecs/jpeg_format.h"
 #include "imagefiles/image_report.h"
-#include "imagefiles/metadata/lib_exif.h"
+#include "imagefiles/metadata/exif_metadata.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
@@ -44,7 +44,7 @@ struct SmoothImage {
 };
 
 // A metadata block too large for one JPEG marker.
-class OversizedMetadata final : public qbMetadata {
+class OversizedMetadata final : public Metadata {
 public:
     bool IsValid() const override { return true; }
     bool Load(const std::uint8_t*, std::size_t) override { return false; }
@@ -54,10 +54,10 @@ public:
     void SetShort(std::uint16_t, std::uint16_t) override {}
     void SetCount(std::uint16_t, std::uint32_t) override {}
     std::vector<std::uint8_t> Save() const override { return std::vector<std::uint8_t>(65534, 'x'); }
-    std::unique_ptr<qbMetadata> Clone() const override { return std::make_unique<OversizedMetadata>(); }
+    std::unique_ptr<Metadata> Clone() const override { return std::make_unique<OversizedMetadata>(); }
 };
 
-std::unique_ptr<qbMetadata> LoadedExif(const ExifResolution& resolution) {
+std::unique_ptr<Metadata> LoadedExif(const ExifResolution& resolution) {
     auto metadata = CreateExifMetadata();
     const auto block = MakeExifBlock(resolution);
     EXPECT_TRUE(metadata->Load(block.data(), block.size()));

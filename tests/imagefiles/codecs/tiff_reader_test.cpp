@@ -15,7 +15,7 @@
 #include "imagefiles/codecs/tiff_format.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
-#include "imagefiles/metadata/lib_exif.h"
+#include "imagefiles/metadata/exif_metadata.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
@@ -346,8 +346,8 @@ TEST_F(TiffReaderTest, CarriesTheIccProfileAndPhotoshopResources) {
     EXPECT_EQ(header->GetMetadata(), nullptr) << "no descriptive tag, no EXIF";
 }
 
-const ExifContent& Content(const qbMetadata* metadata, ExifIfd ifd) {
-    return *dynamic_cast<const qbLibExif&>(*metadata).GetExifData()->ifd[ifd];
+const ExifContent& Content(const Metadata* metadata, ExifIfd ifd) {
+    return *dynamic_cast<const ExifMetadata&>(*metadata).GetExifData()->ifd[ifd];
 }
 
 bool Holds(const ExifContent& content, std::uint16_t tag) {
@@ -383,7 +383,7 @@ TEST_P(TiffExif, DescriptiveTagsAndTheExifIfdsBecomeTheMetadata) {
 
     const auto header = HeaderOf(bytes);
     ASSERT_TRUE(header.has_value()) << GetLastImageMessage().c_str();
-    const qbMetadata* metadata = header->GetMetadata();
+    const Metadata* metadata = header->GetMetadata();
     ASSERT_NE(metadata, nullptr);
     float resolution = 0;
     EXPECT_TRUE(metadata->GetFloat(TIFFTAG_XRESOLUTION, resolution));
@@ -402,7 +402,7 @@ TEST_P(TiffExif, DescriptiveTagsAndTheExifIfdsBecomeTheMetadata) {
 
     // What a JPEG file would carry: a block that loads back with the same entries.
     const std::vector<std::uint8_t> block = metadata->Save();
-    qbLibExif reloaded;
+    ExifMetadata reloaded;
     ASSERT_TRUE(reloaded.Load(block.data(), block.size()));
     EXPECT_EQ(reloaded.Save(), block);
     EXPECT_EQ(Content(&reloaded, EXIF_IFD_0).count, first.count);

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <wx/image.h>
 
-#include "documents/update_view_hint.h"
-#include "engine/filter.h"
-#include "engine/filter_registry.h"
+#include "documents/view_update_hint.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 
@@ -33,7 +33,7 @@ void WriteGreyTga(const std::filesystem::path& path, int width, int height) {
 }  // namespace
 
 void ModelView::OnUpdate(wxView*, wxObject* hint) {
-    const auto* update = dynamic_cast<ovUpdateViewHint*>(hint);
+    const auto* update = dynamic_cast<ViewUpdateHint*>(hint);
     hints.push_back({update ? update->type : 0, update ? update->value : 0});
     if (forward)
         forward(hint);
@@ -46,7 +46,7 @@ void PanelModelTest::SetUp() {
     RegisterImageFormats();
     RegisterResizeMethods();
     GetImageCache().Clear();
-    m_manager = std::make_unique<ovDocManager>();
+    m_manager = std::make_unique<DocManager>();
     m_batch = std::make_unique<TestBatch>(nullptr, m_batchPrompt);
     m_batch->SetBatchMode(true);
     m_ownView = std::make_unique<ModelView>();
@@ -61,23 +61,23 @@ void PanelModelTest::TearDown() {
     m_batch.reset();
     m_manager.reset();
     GetImageCache().Clear();
-    DestroyFilterRegistry();
+    DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
     TempConfigHome::TearDown();
 }
 
-FilterDoc& PanelModelTest::AddEntry(const std::filesystem::path& path) {
-    const std::unique_ptr<Filter> method = CreateFilter(-1);
+ImageDoc& PanelModelTest::AddEntry(const std::filesystem::path& path) {
+    const std::unique_ptr<ResizeMethod> method = CreateMethod(-1);
     EXPECT_TRUE(m_batch->AddImage(wxString::FromUTF8(path.string()), *method));
     return *m_batch->GetEntries().At(m_batch->GetEntryCount() - 1);
 }
 
-FilterDoc& PanelModelTest::AddGreyImage(const std::string& name, int width, int height) {
+ImageDoc& PanelModelTest::AddGreyImage(const std::string& name, int width, int height) {
     WriteGreyTga(FilePath(name), width, height);
     return AddEntry(FilePath(name));
 }
 
-FilterDoc& PanelModelTest::AddColourImage(const std::string& name, int width, int height) {
+ImageDoc& PanelModelTest::AddColourImage(const std::string& name, int width, int height) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler());
     wxImage image(width, height);
@@ -89,9 +89,9 @@ FilterDoc& PanelModelTest::AddColourImage(const std::string& name, int width, in
     return AddEntry(FilePath(name));
 }
 
-void PanelModelTest::Select(std::initializer_list<FilterDoc*> docs) {
-    auto list = std::make_unique<DynList<FilterDoc>>();
-    for (FilterDoc* doc : docs)
+void PanelModelTest::Select(std::initializer_list<ImageDoc*> docs) {
+    auto list = std::make_unique<DynList<ImageDoc>>();
+    for (ImageDoc* doc : docs)
         list->Append(doc);
     m_batch->SetSelection(std::move(list));
 }

@@ -12,8 +12,8 @@
 #include <vector>
 #include <wx/docview.h>
 
-#include "app/core/chosen_units.h"
-#include "app/core/prompt_adapters.h"
+#include "app/core/prompt/prompt_adapters.h"
+#include "app/core/size/chosen_units.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
 #include "tests/foundation/settings/temp_config_home.h"
@@ -63,10 +63,10 @@ protected:
 
     // A batch entry over a new grey 8-bit TGA (no resolution in the file: 96 dpi), at 100 percent with the
     // aspect kept and the default method.
-    FilterDoc& AddGreyImage(const std::string& name, int width, int height);
+    ImageDoc& AddGreyImage(const std::string& name, int width, int height);
     // A batch entry over a new RGB PNG of 254 dpi.
-    FilterDoc& AddColourImage(const std::string& name, int width, int height);
-    void Select(std::initializer_list<FilterDoc*> docs);
+    ImageDoc& AddColourImage(const std::string& name, int width, int height);
+    void Select(std::initializer_list<ImageDoc*> docs);
     BatchDoc& Batch() { return *m_batch; }
     // The view the model under test belongs to; a second view stands for the other views of the batch.
     ModelView& OwnView() { return *m_ownView; }
@@ -74,10 +74,10 @@ protected:
     std::filesystem::path FilePath(const std::string& name) const { return m_folder / name; }
 
 private:
-    FilterDoc& AddEntry(const std::filesystem::path& path);
+    ImageDoc& AddEntry(const std::filesystem::path& path);
 
     std::filesystem::path m_folder;
-    std::unique_ptr<ovDocManager> m_manager;
+    std::unique_ptr<DocManager> m_manager;
     PromptBatchAdapter m_batchPrompt;
     std::unique_ptr<TestBatch> m_batch;
     std::unique_ptr<ModelView> m_ownView;

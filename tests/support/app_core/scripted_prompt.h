@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/prompt.h"
+#include "app/core/prompt/prompt.h"
 
 class ScriptedPrompt : public Prompt {
 public:

@@ -1,6 +1,6 @@
 #include "gui_test_app.h"
 
-#include "app/core/product.h"
+#include "app/core/application/product.h"
 #include "foundation/settings/config_scope.h"
 
 GuiTestApp::GuiTestApp() {

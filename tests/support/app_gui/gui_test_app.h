@@ -1,7 +1,7 @@
 // The application object of the GUI tests: the framework classes with a start-up that makes no window.
 #pragma once
 
-#include "app/jn_app.h"
+#include "app/ui/application/jn_app.h"
 
 class GuiTestApp : public JarnelImageApp {
 public:

@@ -9,8 +9,8 @@
 #include <wx/init.h>
 #include <wx/window.h>
 
-#include "app/core/prompt.h"
-#include "app/corvane_app.h"
+#include "app/core/prompt/prompt.h"
+#include "app/ui/application/orvale_app.h"
 #include "support/app_core/isolated_home.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/assert_failure.h"
@@ -19,7 +19,7 @@
 
 // The program's own entry (wxIMPLEMENT_APP) is not linked into test programs; this is the accessor it would
 // define.
-CorvaneApp& wxGetApp() { return *static_cast<CorvaneApp*>(wxApp::GetInstance()); }
+OrvaleApp& wxGetApp() { return *static_cast<OrvaleApp*>(wxApp::GetInstance()); }
 
 namespace {
 
@@ -70,7 +70,7 @@ int RunTestsInRealApplication(int argc, char** argv) {
     int argumentCount = static_cast<int>(words.size());
     // Before the toolkit starts: GLib takes one writer per process.
     CatchToolkitWarnings();
-    wxApp::SetInstance(new CorvaneApp());
+    wxApp::SetInstance(new OrvaleApp());
     if (!wxEntryStart(argumentCount, arguments.data())) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;

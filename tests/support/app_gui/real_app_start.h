@@ -1,5 +1,5 @@
 // Runs a test program inside the real application object, started as a user starts the program: the
-// toolkit and CorvaneApp come up in this process with the program's arguments, then the tests run against
+// toolkit and OrvaleApp come up in this process with the program's arguments, then the tests run against
 // its window. ORVALE_TEST_HOME names a home that the processes of a restart share (else a fresh temporary
 // one is made) and ORVALE_TEST_ARGS the program's arguments, separated by blanks. Questions go to a prompt
 // with nothing scripted and modal dialogs to a guard, so that one a test did not expect fails it instead of

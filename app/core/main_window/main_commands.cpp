@@ -1,0 +1,77 @@
+#include "app/core/main_window/main_commands.h"
+
+#include <algorithm>
+
+const std::vector<MenuRow>& FileMenuRows() {
+    static const std::vector<MenuRow> rows = {
+        {wxID_OPEN, "Open...", "\tCtrl+O", nullptr},
+        {wxID_SAVEAS, "Resize and Save As...", "\tCtrl+S", nullptr},
+        kSeparator,
+        {CmdOpenExampleImage, "Open Example Image", nullptr, nullptr},
+        kSeparator,
+    };
+    return rows;
+}
+
+const std::vector<MenuRow>& EditMenuRows() {
+    static const std::vector<MenuRow> rows = {
+        {wxID_UNDO, "Undo", "\tCtrl+Z", "Undoes the last action"},
+        {wxID_REDO, "Redo", "\tCtrl+Y", "Redoes the last action"},
+        kSeparator,
+        {CmdSelect, "Select", "\tM", "Creates a selection"},
+        {CmdCrop, "Crop", nullptr, "Crops the image to the current selection"},
+        kSeparator,
+        {CmdFlipHorizontal, "Flip Horizontal", nullptr, "Flips the image horizontally"},
+        {CmdFlipVertical, "Flip Vertical", nullptr, "Flips the image vertically"},
+        {CmdRotateLeft, "Rotate Left", nullptr, "Rotates the image 90 degrees counterclockwise"},
+        {CmdRotateRight, "Rotate Right", nullptr, "Rotates the image 90 degrees clockwise"},
+        kSeparator,
+        {CmdResetImage, "Reset Image", nullptr, "Resets the image to its original state"},
+    };
+    return rows;
+}
+
+const std::vector<MenuRow>& ViewMenuRows() {
+    static const std::vector<MenuRow> rows = {
+        {CmdPreview, "Preview", nullptr, nullptr},
+        {CmdAutoPreview, "Auto Preview", nullptr, nullptr, MenuItemKind::Check},
+        kSeparator,
+    };
+    return rows;
+}
+
+const std::vector<MenuRow>& HelpMenuRows() {
+    static const std::vector<MenuRow> rows = {
+        kSeparator,
+        {CmdCheckForUpdates, "Check for Updates", nullptr, nullptr},
+        {CmdSupport, "Support...", nullptr, nullptr},
+    };
+    return rows;
+}
+
+const std::vector<ToolRow>& ToolBarRows() {
+    static const std::vector<ToolRow> rows = {
+        {wxID_OPEN, "Open", "Opens an image for resizing", &kToolOpenPicture},
+        {wxID_SAVEAS, "Resize", "Resizes and saves the image", &kToolResizePicture},
+        {0, nullptr, nullptr, nullptr},
+        {CmdFirstBatch, "New Batch", "Creates a new batch", &kToolNewBatchPicture},
+        {0, nullptr, nullptr, nullptr},
+        {CmdPreview, "Preview", nullptr, &kToolPreviewPicture},
+        {0, nullptr, nullptr, nullptr},
+        {wxID_HELP, "Help", "Displays the help file", &kToolHelpPicture},
+        {0, nullptr, nullptr, nullptr},
+        {wxID_ABOUT, "About", "Displays the program information and copyright", &kToolAboutPicture},
+    };
+    return rows;
+}
+
+EditMenuState ComputeEditMenuState(std::uint32_t selectionCount, bool canUndo, bool canRedo, bool hasSelection) {
+    const bool one = selectionCount == 1;
+    return {one && canUndo, one && canRedo, one, one && hasSelection, one};
+}
+
+int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight) {
+    return std::clamp(splitterClientHeight - batchPanelMinHeight, 0, std::max(splitterClientHeight, 0));
+}
+
+int GaugeValue(double fraction) { return static_cast<int>(static_cast<float>(fraction * 1000.0)); }

@@ -1,0 +1,82 @@
+// The main window's commands as data: their ids, where they sit, their labels, shortcuts and help texts,
+// and the rules that enable them. The window builds its menus and tool bar from these rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include <wx/defs.h>
+
+#include "app/core/widgets/picture_blocks.h"
+
+// The program's own command ids.
+enum MainCommandId : int {
+    CmdOpenExampleImage = 6256,
+    CmdRecentImagesMenu = 6257,
+    CmdRecentBatchesMenu = 6258,
+    CmdFirstRecentBatch = 6259,
+    CmdSelect = 6268,
+    CmdCrop = 6269,
+    CmdFlipHorizontal = 6270,
+    CmdFlipVertical = 6271,
+    CmdRotateLeft = 6272,
+    CmdRotateRight = 6273,
+    CmdResetImage = 6274,
+    CmdFirstBatch = 6275,  // the Batch menu's base id; its first item is New
+    CmdLastBatch = 6294,
+    CmdPreview = 6297,
+    CmdAutoPreview = 6298,
+    CmdCheckForUpdates = 6299,
+    CmdSupport = 6301,
+    CmdTimer = 6303,
+    CmdOpenGivenFile = 6304,
+};
+
+inline constexpr int kRecentFileCount = 9;
+
+enum class MenuItemKind { Normal, Check, Separator };
+
+// One row of a menu: the label is an English key translated when the menu is built; the accelerator is
+// appended to the translated label.
+struct MenuRow {
+    int id;
+    const char* label;
+    const char* accelerator;
+    const char* help;
+    MenuItemKind kind = MenuItemKind::Normal;
+};
+
+inline constexpr MenuRow kSeparator{0, nullptr, nullptr, nullptr, MenuItemKind::Separator};
+
+// The File menu without its two recent-file submenus, which follow the second separator.
+const std::vector<MenuRow>& FileMenuRows();
+const std::vector<MenuRow>& EditMenuRows();
+// Preview and Auto Preview; the Toolbar item is appended by the framework.
+const std::vector<MenuRow>& ViewMenuRows();
+// The Help menu after its help item (which has a label of its own).
+const std::vector<MenuRow>& HelpMenuRows();
+
+// One tool of the tool bar: id 0 is a separator.
+struct ToolRow {
+    int id;
+    const char* label;
+    const char* help;
+    const PictureBlock* picture;
+};
+const std::vector<ToolRow>& ToolBarRows();
+
+// Whether each Edit menu item is enabled for the selection.
+struct EditMenuState {
+    bool undo;
+    bool redo;
+    bool select;
+    bool crop;
+    bool transform;  // the flips, the turns and Reset Image
+};
+EditMenuState ComputeEditMenuState(std::uint32_t selectionCount, bool canUndo, bool canRedo, bool hasSelection);
+
+// The sash between the main panel and the batch panel: the splitter's client height less the batch panel's
+// minimum height, never above the client height nor below 0.
+int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight);
+
+// The gauge's value for a fraction of the preview's progress (range 1000).
+int GaugeValue(double fraction);

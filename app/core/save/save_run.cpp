@@ -1,0 +1,227 @@
+#include "app/core/save/save_run.h"
+
+#include <algorithm>
+#include <utility>
+#include <wx/log.h>
+
+#include "app/core/prompt/message_boxes.h"
+#include "documents/batch_doc.h"
+#include "documents/busy_cursor.h"
+#include "foundation/i18n/translate.h"
+
+// ---- SaveRunJob ------------------------------------------------------------------------------------
+
+SaveRunJob::SaveRunJob(SaveRun& run, std::shared_ptr<JobClock> clock, bool tickTimer,
+                       std::function<void()> postFinished)
+    : SaveJob(std::move(clock), tickTimer), m_run(run), m_postFinished(std::move(postFinished)) {}
+
+bool SaveRunJob::OnProgress(double progress, double) {
+    m_run.UpdateProgress(progress);
+    return false;
+}
+
+void SaveRunJob::OnFinished() { m_run.ShowJobEnd(); }
+
+void SaveRunJob::OnCompleted() {
+    if (!IsDone() && m_postFinished)
+        m_postFinished();
+}
+
+// ---- SaveRun ------------------------------------------------------------------------------------------------
+
+wxString SaveRun::FormatDuration(std::int64_t milliseconds) {
+    const std::int64_t seconds = std::max<std::int64_t>(milliseconds, 0) / 1000;
+    return wxString::Format("%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+}
+
+SaveRun::SaveRun(BatchDoc& documents, SaveRunDisplay& display, SaveRunOptions options)
+    : m_documents(documents),
+      m_display(display),
+      m_options(std::move(options)),
+      m_runClock(m_options.clock ? m_options.clock : NewSteadyJobClock()) {
+    if (!m_options.clock)
+        m_options.clock = NewSteadyJobClock();
+    m_runClock.Restart();
+}
+
+SaveRun::~SaveRun() {
+    // The display may be going too: the job ends without showing it.
+    if (SaveRunJob* job = std::exchange(m_job, nullptr))
+        job->Destroy();
+}
+
+std::uint32_t SaveRun::EntryCount() const { return m_options.singleMode ? 1 : m_documents.GetEntryCount(); }
+
+void SaveRun::StartNextJob() {
+    if (m_aborted || m_over)
+        return;
+    if (m_entry > 0 && m_current)
+        m_documents.ReloadChangedFile(m_current->GetOutputFileName().GetFullPath());
+    const std::uint32_t count = EntryCount();
+    if (!m_options.singleMode) {
+        SetTotalElapsed();
+        SetValue(m_totalGauge, static_cast<int>(1000.0f * static_cast<float>(m_entry) / static_cast<float>(count)),
+                 &SaveRunDisplay::SetTotalGauge);
+    }
+    if (m_entry >= count) {
+        FinishRun();
+        return;
+    }
+    ++m_entry;
+    m_current = m_options.singleMode ? m_documents.GetSingleSelection() : m_documents.GetEntries().At(m_entry - 1);
+    if (!m_current) {
+        m_result = false;
+        FinishRun();
+        return;
+    }
+    StartEntry();
+}
+
+void SaveRun::FinishRun() {
+    m_over = true;
+    // Messages of the last entry's worker come before the end is shown.
+    wxLog::FlushActive();
+    m_display.ShowFinished();
+    if (m_options.liftPreviewSuspension)
+        m_options.liftPreviewSuspension();
+}
+
+void SaveRun::StartEntry() {
+    if (!m_options.singleMode)
+        LogEntryHeader();
+    auto* job = new SaveRunJob(*this, m_options.clock, m_options.tickTimer, m_options.postFinished);
+    if (m_options.makeWriteQuestion)
+        job->SetWriteFailureQuestion(m_options.makeWriteQuestion());
+    job->BeginProgress();
+    m_job = job;
+    job->Start(*m_current, true);
+}
+
+void SaveRun::LogEntryHeader() {
+    const std::uint32_t count = EntryCount();
+    m_display.SetTotalLabel(wxString::Format("%s (%u/%u)", Translate("Total Progress"), m_entry, count));
+    // The previous entry's worker messages are still queued for the main thread: they belong above.
+    wxLog::FlushActive();
+    // An empty line parts the entries.
+    wxLogMessage("%s%u/%u", m_entry == 1 ? "" : "\n", m_entry, count);
+    m_current->LogInfo(m_options.printUnit, m_options.densityUnit);
+}
+
+void SaveRun::OnJobFinished() {
+    if (!m_job)
+        return;
+    if (m_asking) {
+        m_finishedWhileAsking = true;
+        return;
+    }
+    m_result = m_job->Succeeded();
+    // The job still counts as held while it ends, so that its end is shown.
+    m_job->Destroy();
+    m_job = nullptr;
+    StartNextJob();
+}
+
+void SaveRun::TogglePause() {
+    if (!m_job)
+        return;
+    if (m_job->IsPaused()) {
+        m_display.ShowPaused(false);
+        m_runClock.Resume();
+        m_job->Resume();
+    } else {
+        m_job->Pause();
+        m_runClock.Pause();
+        m_display.ShowPaused(true);
+    }
+}
+
+bool SaveRun::ConfirmClose(wxWindow* parent) {
+    if (!m_job)
+        return true;
+    const bool wasPaused = m_job->IsPaused();
+    if (!wasPaused) {
+        m_job->Pause();
+        m_runClock.Pause();
+    }
+    m_asking = true;
+    const bool abort = AskYesNo(Translate("Are you sure you want to abort?"), parent);
+    m_asking = false;
+    const bool finished = std::exchange(m_finishedWhileAsking, false);
+    if (!abort) {
+        // A job the user had paused stays paused; one paused for the question runs on.
+        if (!wasPaused) {
+            m_runClock.Resume();
+            m_job->Resume();
+        }
+        if (finished)
+            OnJobFinished();
+        return false;
+    }
+    const ScopedBusyCursor busy;
+    m_result = false;
+    m_aborted = true;
+    SaveRunJob* job = std::exchange(m_job, nullptr);
+    job->Abort();
+    job->Destroy();
+    return true;
+}
+
+void SaveRun::TickJob() {
+    if (m_job)
+        m_job->Tick();
+}
+
+void SaveRun::UpdateProgress(double progress) {
+    if (!m_job)
+        return;
+    if (std::exchange(m_repaintPending, false))
+        m_display.RepaintNow();
+    SetText(m_elapsedText, FormatDuration(m_job->GetElapsedMs()), &SaveRunDisplay::SetElapsedText);
+    const std::int64_t remaining = m_job->EstimateRemainingMs();
+    // The last estimate stays while there is none.
+    if (remaining != 0)
+        SetText(m_estimateText, FormatDuration(remaining), &SaveRunDisplay::SetEstimateText);
+    SetValue(m_gauge, static_cast<int>(progress * 1000), &SaveRunDisplay::SetGauge);
+    const float count = static_cast<float>(EntryCount());
+    SetTotalProgress(static_cast<float>(m_entry - 1) / count + static_cast<float>(progress) / count);
+}
+
+void SaveRun::SetTotalProgress(double fraction) {
+    if (m_options.singleMode)
+        return;
+    SetTotalElapsed();
+    SetValue(m_totalGauge, static_cast<int>(1000.0f * static_cast<float>(fraction)), &SaveRunDisplay::SetTotalGauge);
+}
+
+void SaveRun::SetTotalElapsed() {
+    // The run's time is shown to the nearest second, the entry's truncated.
+    SetText(m_totalElapsedText, FormatDuration(m_runClock.TimeMs() + 500), &SaveRunDisplay::SetTotalElapsedText);
+}
+
+void SaveRun::ShowJobEnd() {
+    if (!m_job)
+        return;
+    if (m_job->Succeeded())
+        UpdateProgress(1.0);
+    if (m_options.singleMode) {
+        m_display.ShowSingleJobEnd();
+        if (m_options.forPrint)
+            m_display.CloseForPrint();
+    }
+    SetText(m_estimateText, FormatDuration(0), &SaveRunDisplay::SetEstimateText);
+}
+
+void SaveRun::SetText(wxString& shown, const wxString& text, void (SaveRunDisplay::*setter)(const wxString&)) {
+    if (text == shown)
+        return;
+    shown = text;
+    (m_display.*setter)(text);
+}
+
+void SaveRun::SetValue(int& shown, int value, void (SaveRunDisplay::*setter)(int)) {
+    if (value == shown)
+        return;
+    shown = value;
+    (m_display.*setter)(value);
+}

@@ -1,3 +1,0 @@
-#include "app/corvane_app.h"
-
-wxIMPLEMENT_APP(CorvaneApp);

@@ -1,0 +1,3 @@
+#include "app/ui/application/orvale_app.h"
+
+wxIMPLEMENT_APP(OrvaleApp);

@@ -1,0 +1,405 @@
+#include "app/ui/application/orvale_app.h"
+
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/sysopt.h>
+
+#include "app/core/application/image_file_handlers.h"
+#include "app/core/application/product.h"
+#include "app/core/application/product_table.h"
+#include "app/core/application/titles.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/core/navigator/preview_suspension.h"
+#include "app/core/prompt/message_boxes.h"
+#include "app/core/prompt/prompt.h"
+#include "app/core/updates/update_check.h"
+#include "app/ui/application/languages_menu_ui.h"
+#include "app/ui/batch/batch_run.h"
+#include "app/ui/batch/batch_view.h"
+#include "app/ui/main_window/main_frame.h"
+#include "app/ui/updates/check_for_updates.h"
+#include "documents/batch_doc.h"
+#include "documents/doc_manager.h"
+#include "documents/job_options.h"
+#include "engine/method_registration.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "foundation/base/local_file_system.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/settings/app_setting_keys.h"
+#include "foundation/settings/config_scope.h"
+#include "imagefiles/codecs/in_memory_raster_format.h"
+#include "imagefiles/image_format_registry.h"
+
+namespace {
+
+constexpr char kBuildDate[] = __DATE__;
+
+void ReleaseLocalFileSystem(FileSystem* fileSystem) { ReleaseFileSystem(fileSystem); }
+
+std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc) {
+    std::vector<wxString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
+OrvaleApp::OrvaleApp() : m_fileSystem(NewLocalFileSystem(), &ReleaseLocalFileSystem) {
+    wxLog::DisableTimestamp();
+    SetVendorName("Quorbel");
+    SetAppName(kProductName);
+    const SettingsNames names{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(),
+                              wxString()};
+    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names));
+}
+
+OrvaleApp::~OrvaleApp() {
+    m_recentImages.reset();
+    m_recentBatches.reset();
+    m_currentBatch.reset();
+    m_sizePresets.Clear();
+    ImageFormatRegistry::UnregisterAll();
+    DestroyMethodRegistry();
+    m_commandProcessor.reset();
+    DestroyLanguagesMenu();
+}
+
+bool OrvaleApp::OnAppInit() {
+    wxSystemOptions::SetOption("MSW.remap", 0);
+    ChooseStartupLanguage();
+    LoadToolkitCatalog();
+    m_sizePresets.Load();
+    InstallImageFileHandlers();
+    RegisterFormatsAndMethods();
+    AddCommandLineOptions();
+
+    const StartupPlan plan = PlanStartup(
+        {ProcessArguments(argv, argc), wxGetCwd(), [](const wxString& path) { return wxFileName::FileExists(path); }});
+    SetShowVersionInTitles(plan.showVersion);
+
+    m_mainFrame = new MainFrame();
+    SetTopWindow(m_mainFrame);
+    SetCurrentBatch(nullptr, false);
+    if (plan.startMode == StartModeBatch)
+        SetStartMode(StartModeBatch);
+
+    bool reopened = false;
+    wxFileHistory& recentBatches = GetRecentBatches();
+    if (ShouldReopenBatch(plan, ReadBoolSetting(SettingBatchWasOpen, false), recentBatches.GetCount() > 0)) {
+        const wxString path = recentBatches.GetHistoryFile(0);
+        reopened = OpenBatch(path, true);
+        if (!reopened && recentBatches.GetCount() > 0 && recentBatches.GetHistoryFile(0) == path)
+            recentBatches.RemoveFileFromHistory(0);
+    }
+
+    m_mainFrame->CentreOnScreen(wxBOTH);
+    UpdateTitle();
+    StopPreview();
+    m_mainFrame->Show();
+
+    if (ShouldOfferUpdateCheck() == UpdateOfferAccepted)
+        QueueCommand(kCommandCheckForUpdates);
+    switch (ChooseStartupCommand(plan, reopened, m_mainFrame->GetExampleImagePath().IsOk())) {
+        case kCommandOpenGivenFile: QueueCommand(kCommandOpenGivenFile, plan.givenFile); break;
+        case kCommandOpenExampleImage: QueueCommand(kCommandOpenExampleImage); break;
+        default: break;
+    }
+    QueueStartupNotices(plan);
+    return true;
+}
+
+void OrvaleApp::QueueStartupNotices(const StartupPlan& plan) {
+    std::vector<wxString> notices;
+    for (const SetAsideSettingsFile& file : TakeSetAsideSettingsFiles()) {
+        notices.push_back(
+            wxString::Format(Translate("The settings file '%s' could not be read safely. It has been set "
+                                       "aside as '%s', and the program starts with its default settings."),
+                             file.path, file.setAsidePath));
+    }
+    if (!plan.unopenedFile.empty())
+        notices.push_back(wxString::Format(Translate("Could not open file '%s'."), plan.unopenedFile));
+    if (notices.empty())
+        return;
+    CallAfter([this, notices] {
+        for (const wxString& notice : notices)
+            ShowWarning(notice, m_mainFrame);
+    });
+}
+
+void OrvaleApp::RegisterFormatsAndMethods() {
+    RegisterImageHandlers();
+    ImageFormatRegistry::Register(&CreateInMemoryRasterFormat);
+    RegisterResizeMethods();
+}
+
+void OrvaleApp::AddCommandLineOptions() {
+    // The job options with the format, method and settings options that list what is registered.
+    AddJobOptions(m_commandLine);
+    m_commandLine.SetLogo(GetLogoText());
+}
+
+void OrvaleApp::QueueCommand(int id, const wxString& text) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetString(text);
+    m_mainFrame->GetEventHandler()->AddPendingEvent(event);
+}
+
+void OrvaleApp::SetToolbarMode(long styleFlags) {
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->RecreateToolBar(false, 0);
+    m_mainFrame->RecreateToolBar(styleFlags != 0, styleFlags);
+    m_mainFrame->Relayout();
+}
+
+// ---- Batches ---------------------------------------------------------------------------------------------
+
+std::unique_ptr<BatchDoc> OrvaleApp::MakeBatch() {
+    // A batch makes its entries' documents through the manager: it must exist before any batch loads.
+    EnsureDocManager();
+    return std::make_unique<BatchDoc>(m_mainFrame ? m_mainFrame->GetBatchView() : nullptr, m_batchPrompt);
+}
+
+void OrvaleApp::SetCurrentBatch(std::unique_ptr<BatchDoc> batch, bool force) {
+    if (!m_mainFrame)
+        return;
+    if (!batch && !force && IsBatchCloseVetoed())
+        return;
+    m_batchMode = batch != nullptr;
+    if (!batch && m_currentBatch)
+        m_mainFrame->GetBatchView()->ClearList();
+    BindBatchToViews(nullptr);
+    m_currentBatch = batch ? std::move(batch) : MakeBatch();
+    BindBatchToViews(m_currentBatch.get());
+    m_currentBatch->SetBatchMode(m_batchMode);
+    UpdateTitle();
+    m_mainFrame->ShowBatchPanel(m_batchMode);
+}
+
+void OrvaleApp::BindBatchToViews(BatchDoc* batch) {
+    StopPreview();
+    if (m_mainFrame)
+        m_mainFrame->SetViewsDocument(batch);
+    if (batch)
+        batch->UpdateAllViews(nullptr, nullptr);
+}
+
+bool OrvaleApp::IsBatchCloseVetoed() {
+    if (!m_currentBatch)
+        return false;
+    if (m_currentBatch->AskAddPendingImage())
+        return true;
+    return !m_currentBatch->AskSaveChanges();
+}
+
+bool OrvaleApp::CloseBatch() {
+    if (IsBatchCloseVetoed())
+        return false;
+    if (!m_batchMode)
+        return true;
+    // A batch saved under a name joins the recent batches as it closes: "BatchWasOpen" reopens the most recent
+    // one at the next start, which must be this batch rather than one opened before it.
+    const wxString path = m_currentBatch->GetFilename();
+    if (!path.empty() && wxFileName::FileExists(path))
+        GetRecentBatches().AddFileToHistory(path);
+    StopPreview();
+    SetCurrentBatch(nullptr, true);
+    return true;
+}
+
+void OrvaleApp::NewBatch() {
+    if (CloseBatch())
+        SetCurrentBatch(MakeBatch(), false);
+}
+
+void OrvaleApp::SetStartMode(StartMode mode) {
+    if (mode == StartModeBatch)
+        SetCurrentBatch(MakeBatch(), false);
+    else
+        SetCurrentBatch(nullptr, false);
+}
+
+void OrvaleApp::OpenBatchDialog() {
+    if (IsBatchCloseVetoed())
+        return;
+    FileRequest request;
+    request.message = Translate("Open Batch");
+    request.wildcard = BatchDoc::GetBatchFileWildcard();
+    request.style = wxFD_OPEN | wxFD_CHANGE_DIR;
+    request.parent = m_mainFrame;
+    FileChoice choice;
+    if (GetPrompt().ChooseFiles(request, choice) && !choice.paths.empty())
+        OpenBatch(choice.paths[0], false);
+}
+
+bool OrvaleApp::OpenBatch(const wxString& path, bool ask) {
+    const wxFileName file(path);
+    if (!file.FileExists()) {
+        ShowCouldNotOpenFile(file);
+        return false;
+    }
+    if (ask && IsBatchCloseVetoed())
+        return false;
+    std::unique_ptr<BatchDoc> batch = MakeBatch();
+    if (!batch->LoadBatch(file.GetFullPath()))
+        return false;
+    BatchDoc& opened = *batch;
+    BatchView& view = *m_mainFrame->GetBatchView();
+    view.ClearList();
+    SetCurrentBatch(std::move(batch), false);
+    for (std::uint32_t i = 0; i < opened.GetEntryCount(); ++i)
+        view.AddListItem(*opened.GetEntries().At(i), false);
+    GetRecentBatches().AddFileToHistory(file.GetFullPath());
+    opened.SetFilename(file.GetFullPath(), false);
+    view.UpdateSelection();
+    UpdateTitle();
+    return true;
+}
+
+void OrvaleApp::StartBatch() {
+    if (!m_currentBatch)
+        return;
+    // The suspension outlives this call: the save dialog lifts it when its last entry has ended.
+    auto guard = std::make_shared<std::unique_ptr<PreviewSuspendGuard>>();
+    PreviewSuspension suspension{[guard] { *guard = std::make_unique<PreviewSuspendGuard>(); },
+                                 [guard] { guard->reset(); }};
+    StartBatchRun(*m_currentBatch, m_mainFrame, suspension);
+}
+
+// ---- Documents ---------------------------------------------------------------------------------------------
+
+std::uint32_t OrvaleApp::GetSelectionCount() const { return m_currentBatch ? m_currentBatch->GetSelectionCount() : 0; }
+
+ImageDoc* OrvaleApp::GetSelectedImageDoc() const {
+    return m_currentBatch ? m_currentBatch->GetSingleSelection() : nullptr;
+}
+
+std::unique_ptr<ResizeMethod> OrvaleApp::GetCurrentMethod() {
+    return m_mainFrame ? m_mainFrame->GetSelectedMethod() : nullptr;
+}
+
+void OrvaleApp::EnsureDocManager() {
+    if (!m_docManager)
+        m_docManager = std::make_unique<DocManager>();
+}
+
+ImageDoc* OrvaleApp::CreateImageDoc() {
+    EnsureDocManager();
+    return m_docManager->CreateImageDoc(m_currentBatch.get());
+}
+
+bool OrvaleApp::ExportToTempTiff(wxString& fileName, wxFrame*& frame) {
+    if (!m_mainFrame || GetSelectionCount() != 1)
+        return false;
+    // The name is taken by creating the file, so that no other process gets it too.
+    const wxString path = wxFileName::CreateTempFileName("ov");
+    if (path.empty())
+        return false;
+    if (!m_mainFrame->SaveImageAsGuarded(wxFileName(path), "tif", true)) {
+        wxRemoveFile(path);
+        return false;
+    }
+    fileName = path;
+    frame = m_mainFrame;
+    return true;
+}
+
+void OrvaleApp::DeleteDocManager() { m_docManager.reset(); }
+
+// ---- Main window ---------------------------------------------------------------------------------------------
+
+void OrvaleApp::UpdateTitle() {
+    if (m_mainFrame)
+        m_mainFrame->SetFrameTitle(BuildTitle());
+}
+
+wxString OrvaleApp::BuildTitle() const {
+    WindowTitleParts parts;
+    parts.productTitle = GetTitle();
+    parts.batchMode = m_batchMode;
+    parts.hasBatch = m_currentBatch != nullptr;
+    if (m_currentBatch) {
+        parts.batchName = m_currentBatch->GetUserReadableName();
+        parts.batchModified = m_currentBatch->IsModified();
+    }
+    parts.selectionCount = static_cast<int>(GetSelectionCount());
+    if (const ImageDoc* doc = GetSelectedImageDoc())
+        parts.imageFileName = wxFileName(doc->GetFilename()).GetFullName();
+    return BuildWindowTitle(parts);
+}
+
+void OrvaleApp::StopPreview() {
+    if (m_mainFrame)
+        m_mainFrame->StopPreview();
+}
+
+void OrvaleApp::ShowCouldNotOpenFile(const wxFileName& file) {
+    ShowWarning(wxString::Format(Translate("Could not open file '%s'."), file.GetFullPath()), m_mainFrame);
+}
+
+void OrvaleApp::MacOpenFile(const wxString& path) {
+    if (m_mainFrame)
+        m_mainFrame->OpenDocumentFile(path);
+}
+
+// ---- Settings ---------------------------------------------------------------------------------------------
+
+bool OrvaleApp::ReadStringSetting(std::uint32_t index, wxString& out, const wxString& def) const {
+    return GetSettingsStore()->ReadString(index, out, def);
+}
+
+bool OrvaleApp::ReadBoolSetting(std::uint32_t index, bool def) const {
+    bool value = def;
+    GetSettingsStore()->ReadBool(index, value);
+    return value;
+}
+
+void OrvaleApp::WriteStringSetting(std::uint32_t index, const wxString& value) {
+    GetSettingsStore()->WriteString(index, value);
+}
+
+void OrvaleApp::WriteBoolSetting(std::uint32_t index, bool value) { GetSettingsStore()->WriteBool(index, value); }
+
+// ---- Recent files ---------------------------------------------------------------------------------------------
+
+wxFileHistory& OrvaleApp::GetRecentImages() {
+    if (!m_recentImages)
+        m_recentImages = std::make_unique<wxFileHistory>(kRecentFileCount, wxID_FILE1);
+    return *m_recentImages;
+}
+
+wxFileHistory& OrvaleApp::GetRecentBatches() {
+    if (!m_recentBatches)
+        m_recentBatches = std::make_unique<wxFileHistory>(kRecentFileCount, CmdFirstRecentBatch);
+    return *m_recentBatches;
+}
+
+void OrvaleApp::AddRecentImage(const wxString& path) { GetRecentImages().AddFileToHistory(path); }
+
+// ---- Texts and the rest -------------------------------------------------------------------------------------
+
+wxString OrvaleApp::GetCachedVersion() const {
+    if (m_cachedVersion.empty())
+        m_cachedVersion = GetVersion();
+    return m_cachedVersion;
+}
+
+wxString OrvaleApp::GetLogoText() const {
+    return wxString::Format("%s %s\rBuild date: %s", GetAppName(), GetVersionText(), kBuildDate);
+}
+
+wxCommandProcessor* OrvaleApp::GetCommandProcessor() {
+    if (!m_commandProcessor)
+        m_commandProcessor = std::make_unique<wxCommandProcessor>(-1);
+    return m_commandProcessor.get();
+}
+
+void OrvaleApp::CheckForUpdates() { ::CheckForUpdates(GetAppName(), GetCachedVersion(), wxString()); }

@@ -1,0 +1,614 @@
+#include "app/ui/main_window/main_frame.h"
+
+#include <wx/cmdproc.h>
+#include <wx/display.h>
+#include <wx/fileconf.h>
+#include <wx/filehistory.h>
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+
+#include "app/core/application/product.h"
+#include "app/core/application/product_table.h"
+#include "app/core/application/startup_plan.h"
+#include "app/core/help/help.h"
+#include "app/core/main_window/main_commands.h"
+#include "app/core/navigator/preview_suspension.h"
+#include "app/core/prompt/message_boxes.h"
+#include "app/core/size/stored_units.h"
+#include "app/ui/application/languages_menu_ui.h"
+#include "app/ui/application/orvale_app.h"
+#include "app/ui/batch/batch_view.h"
+#include "app/ui/help/about_box.h"
+#include "app/ui/help/product_links.h"
+#include "app/ui/main_window/main_frame_parts.h"
+#include "app/ui/main_window/main_panel.h"
+#include "app/ui/main_window/tool_pictures.h"
+#include "app/ui/method/method_view.h"
+#include "app/ui/navigator/batch_navigator_view.h"
+#include "app/ui/navigator/navigator_canvas.h"
+#include "app/ui/navigator/navigator_controls.h"
+#include "app/ui/save/save_dialog.h"
+#include "app/ui/size/original_info_view.h"
+#include "app/ui/size/output_size_view.h"
+#include "app/ui/widgets/dialog_utilities.h"
+#include "documents/batch_doc.h"
+#include "documents/frame_view.h"
+#include "documents/image_doc.h"
+#include "documents/view_update_hint.h"
+#include "engine/resize_method.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/settings/app_setting_keys.h"
+#include "foundation/settings/config_scope.h"
+#include "foundation/units/measure_unit.h"
+#include "imagefiles/image_format_registry.h"
+
+namespace {
+
+OrvaleApp& App() { return wxGetApp(); }
+
+wxString MenuLabel(const MenuRow& row) { return Translate(row.label) + (row.accelerator ? row.accelerator : ""); }
+
+void AppendRows(wxMenu& menu, const std::vector<MenuRow>& rows) {
+    for (const MenuRow& row : rows) {
+        const wxString help = row.help ? Translate(row.help) : wxString();
+        switch (row.kind) {
+            case MenuItemKind::Separator: menu.AppendSeparator(); break;
+            case MenuItemKind::Check: menu.AppendCheckItem(row.id, MenuLabel(row), help); break;
+            case MenuItemKind::Normal: menu.Append(row.id, MenuLabel(row), help); break;
+        }
+    }
+}
+
+// The units of the window's five unit keys, in the order they are kept.
+struct UnitKey {
+    AppSettingKey key;
+    DimensionKind kind;
+};
+constexpr UnitKey kUnitKeys[] = {
+    {SettingOriginalPrintUnit, KindPrint}, {SettingOriginalDensityUnit, KindResolution}, {SettingPixelUnit, KindPixel},
+    {SettingPrintUnit, KindPrint},         {SettingDensityUnit, KindResolution},
+};
+
+}  // namespace
+
+MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
+    m_splitter = new MainSplitterWindow(this);
+    m_batchView = new BatchView(m_splitter, App());
+    CreateMenus();
+    m_mainPanel = new MainPanel(m_splitter, *this);
+    ReadWindowSettings();
+    SplitWithBatchPanel(m_mainPanel->GetSize().y);
+    wxAcceleratorEntry redo(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO);
+    SetAcceleratorTable(wxAcceleratorTable(1, &redo));
+    m_statusBar = new StatusBar(this);
+    SetStatusBar(m_statusBar);
+    SetStatusText(App().GetAppName(), 0);
+    m_minWidth = GetMinWidth();
+    m_minHeight = (m_toolBar ? m_toolBar->GetSize().y : 0) + GetClientSize().y + 32;
+    SetWindowSize();
+    const wxString used = AddMnemonics(m_batchView->GetPanel(), AddMenuMnemonics(GetMenuBar()));
+    AddMnemonics(m_mainPanel, used);
+    HideProgress();
+    SetDropTarget(new FrameDropTarget(this));
+    m_navigator->GetCanvas()->SetDropTarget(new FrameDropTarget(this));
+    m_navigator->GetNavigationWindow()->SetDropTarget(new FrameDropTarget(this));
+    m_navigator->SetProgressGauge(this);
+    // The gauge's field starts where the preview area does, which moves as the left column widens.
+    m_navigator->GetPanel()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_statusBar->SetGaugeStart(m_navigator->GetPanel()->GetPosition().x);
+    });
+    SetSuspendablePreview(m_navigator);
+    m_timer = std::make_unique<wxTimer>(this, CmdTimer);
+    m_timer->Start(300);
+    m_frameView = new FrameView(this, Translate("Edit"));
+
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
+    Bind(wxEVT_MENU, &MainFrame::OnOpen, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &MainFrame::OnResizeAndSave, this, wxID_SAVEAS);
+    Bind(wxEVT_MENU, &MainFrame::OnQuit, this, wxID_EXIT);
+    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this);
+    Bind(wxEVT_MENU_OPEN, &MainFrame::OnMenuOpen, this);
+    Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
+}
+
+void MainFrame::SetPanelViews(BatchNavigatorView* navigator, BatchOriginalInfoView* original,
+                              OutputSizeView* outputSize, MethodView* method) {
+    m_navigator = navigator;
+    m_originalView = original;
+    m_outputSizeView = outputSize;
+    m_methodView = method;
+}
+
+// ---- Menus and tool bar -------------------------------------------------------------------------------------
+
+void MainFrame::CreateMenus() {
+    m_fileMenu = CreateFileMenu();
+    m_editMenu = CreateEditMenu();
+    m_optionsMenu = new wxMenu();
+    m_optionsMenu->AppendSubMenu(CreateLanguagesMenu(), Translate("Languages"));
+    CreateViewMenu();
+    m_helpMenu = CreateHelpMenu();
+    wxMenu* batchMenu = m_batchView->CreateBatchMenu(CmdFirstBatch);
+    auto* bar = new wxMenuBar();
+    bar->Append(m_fileMenu, Translate("File"));
+    bar->Append(m_editMenu, Translate("Edit"));
+    bar->Append(batchMenu, Translate("Batch"));
+    bar->Append(m_optionsMenu, Translate("Options"));
+    bar->Append(m_viewMenu, Translate("View"));
+    bar->Append(m_helpMenu, Translate("Help"));
+    SetMenuBar(bar);
+}
+
+wxMenu* MainFrame::CreateFileMenu() {
+    auto* menu = new wxMenu();
+    AppendRows(*menu, FileMenuRows());
+    auto* recentImages = new wxMenu();
+    auto* recentBatches = new wxMenu();
+    menu->Append(CmdRecentImagesMenu, Translate("Recent Images"), recentImages);
+    menu->Append(CmdRecentBatchesMenu, Translate("Recent Batches"), recentBatches);
+    if (const auto config = OpenProductConfig()) {
+        config->SetPath("/Recent Images");
+        App().GetRecentImages().Load(*config);
+        config->SetPath("/Recent Batches");
+        App().GetRecentBatches().Load(*config);
+    }
+    App().GetRecentImages().UseMenu(recentImages);
+    App().GetRecentImages().AddFilesToMenu(recentImages);
+    App().GetRecentBatches().UseMenu(recentBatches);
+    App().GetRecentBatches().AddFilesToMenu(recentBatches);
+    menu->AppendSeparator();
+    menu->Append(wxID_EXIT, Translate("Quit") + "\tCtrl+Q");
+    return menu;
+}
+
+wxMenu* MainFrame::CreateEditMenu() {
+    auto* menu = new wxMenu();
+    AppendRows(*menu, EditMenuRows());
+    wxCommandProcessor* processor = App().GetCommandProcessor();
+    processor->SetEditMenu(menu);
+    processor->Initialize();
+    return menu;
+}
+
+void MainFrame::CreateViewMenu() {
+    // Stored before the tool bar is made: its Preview tool follows the Auto Preview item.
+    m_viewMenu = new wxMenu();
+    AppendRows(*m_viewMenu, ViewMenuRows());
+    const long flags = App().BuildToolbarMenu(*m_viewMenu);
+    RecreateToolBar(flags != 0, flags);
+}
+
+wxMenu* MainFrame::CreateHelpMenu() {
+    auto* menu = new wxMenu();
+    menu->Append(wxID_HELP, GetHelpMenuLabel());
+    AppendRows(*menu, HelpMenuRows());
+    menu->Append(wxID_ABOUT, wxString::Format(Translate("About %s"), App().GetAppName()));
+    return menu;
+}
+
+void MainFrame::RecreateToolBar(bool show, long styleFlags) {
+    if (!show) {
+        if (m_toolBar) {
+            SetToolBar(nullptr);
+            m_toolBar->Destroy();
+            m_toolBar = nullptr;
+        }
+        return;
+    }
+    if (!m_toolBar)
+        AddToolBarTools(styleFlags);
+}
+
+void MainFrame::AddToolBarTools(long styleFlags) {
+    m_toolBar = new AppToolBar(this, styleFlags);
+    m_toolBar->SetToolBitmapSize(FromDIP(wxSize(24, 24)));
+    for (const ToolRow& row : ToolBarRows()) {
+        if (row.id == 0) {
+            m_toolBar->AddSeparator();
+            continue;
+        }
+        m_toolBar->AddTool(row.id, Translate(row.label), LoadToolPicture(*row.picture, m_toolBar),
+                           row.help ? Translate(row.help) : wxString());
+    }
+    m_toolBar->Realize();
+    SetToolBar(m_toolBar);
+    if (m_viewMenu && m_viewMenu->FindItem(CmdAutoPreview))
+        m_toolBar->EnableTool(CmdPreview, !m_viewMenu->IsChecked(CmdAutoPreview));
+}
+
+// ---- Settings -------------------------------------------------------------------------------------------------
+
+void MainFrame::ReadWindowSettings() {
+    OrvaleApp& app = App();
+    SetAutoPreview(app.ReadBoolSetting(SettingAutoPreview, true));
+    wxString format;
+    if (app.ReadStringSetting(SettingOutputFormat, format))
+        m_outputFormat = format;
+    for (const UnitKey& unitKey : kUnitKeys) {
+        wxString name;
+        if (!app.ReadStringSetting(unitKey.key, name))
+            continue;
+        const std::optional<MeasureUnit> stored = UnitFromStoredName(name, unitKey.kind);
+        if (!stored)
+            continue;
+        const MeasureUnit unit = *stored;
+        switch (unitKey.key) {
+            case SettingOriginalPrintUnit:
+                app.SetOriginalPrintUnit(unit);
+                m_originalView->SetPrintUnit(unit);
+                break;
+            case SettingOriginalDensityUnit:
+                app.SetOriginalDensityUnit(unit);
+                m_originalView->SetResolutionUnit(unit);
+                break;
+            case SettingPixelUnit:
+                app.SetPixelUnit(unit);
+                m_outputSizeView->SelectPixelUnit(unit);
+                break;
+            case SettingPrintUnit:
+                app.SetPrintUnit(unit);
+                m_outputSizeView->SelectPrintUnit(unit);
+                break;
+            default:
+                app.SetDensityUnit(unit);
+                m_outputSizeView->SelectResolutionUnit(unit);
+                break;
+        }
+    }
+}
+
+void MainFrame::SetWindowSize() {
+    const wxRect bounds = wxDisplay(0u).GetGeometry();
+    const WindowPlacement placement = ComputeWindowPlacement(bounds.width, bounds.height);
+    SetSize(placement.width, placement.height);
+    if (placement.maximized)
+        Maximize();
+}
+
+bool MainFrame::SaveSettings(bool mayVeto) {
+    OrvaleApp& app = App();
+    if (mayVeto) {
+        const bool batchMode = app.IsBatchMode();
+        if (!app.CloseBatch())
+            return true;
+        app.WriteBoolSetting(SettingBatchWasOpen, batchMode);
+    }
+    Hide();
+    m_timer.reset();
+    StopPreview();
+    if (const auto config = OpenProductConfig()) {
+        for (const char* group : {"/Recent Images", "/Recent Batches"}) {
+            if (config->HasGroup(group))
+                config->DeleteGroup(group);
+            else if (config->HasEntry(group))
+                config->DeleteEntry(group);
+        }
+        config->SetPath("/Recent Images");
+        app.GetRecentImages().Save(*config);
+        config->SetPath("/Recent Batches");
+        app.GetRecentBatches().Save(*config);
+    }
+    app.WriteStringSetting(SettingOutputFormat, m_outputFormat);
+    const MeasureUnit units[] = {app.GetOriginalPrintUnit(), app.GetOriginalDensityUnit(), app.GetPixelUnit(),
+                                 app.GetPrintUnit(), app.GetDensityUnit()};
+    for (size_t i = 0; i < std::size(kUnitKeys); ++i)
+        app.WriteStringSetting(kUnitKeys[i].key, GetUnitName(units[i], true));
+    if (m_viewMenu && m_viewMenu->FindItem(CmdAutoPreview))
+        app.WriteBoolSetting(SettingAutoPreview, m_viewMenu->IsChecked(CmdAutoPreview));
+    return false;
+}
+
+// ---- Window parts ---------------------------------------------------------------------------------------------
+
+void MainFrame::ShowBatchPanel(bool show) {
+    if (show) {
+        m_batchView->FitColumns();
+        SplitWithBatchPanel(0);
+    } else {
+        HideBatchPanel();
+    }
+    Relayout();
+}
+
+void MainFrame::SplitWithBatchPanel(int sashPosition) {
+    wxWindow* batchPanel = m_batchView->GetPanel();
+    if (sashPosition == 0)
+        sashPosition = BatchSashPosition(m_splitter->GetClientSize().y, batchPanel->GetMinSize().y);
+    if (m_splitter->IsSplit())
+        m_splitter->Unsplit(batchPanel);
+    batchPanel->Show();
+    m_splitter->SplitHorizontally(m_mainPanel, batchPanel, sashPosition);
+}
+
+void MainFrame::HideBatchPanel() {
+    wxWindow* batchPanel = m_batchView->GetPanel();
+    if (m_splitter->IsSplit())
+        m_splitter->Unsplit(batchPanel);
+    else if (!m_splitter->GetWindow1())
+        m_splitter->Initialize(m_mainPanel);
+    batchPanel->Hide();
+}
+
+void MainFrame::Relayout() {
+    const bool batchShown = m_batchView->GetPanel()->IsShown();
+    const wxSize batchMinimum = m_batchView->GetPanel()->GetMinSize();
+    const int width = batchShown ? std::max(m_minWidth, batchMinimum.x) : m_minWidth;
+    const int height = m_minHeight + (batchShown ? std::max(batchMinimum.y, 0) : 0);
+    SetSizeHints(width, height);
+    Layout();
+}
+
+void MainFrame::ShowProgress() {
+    m_statusBar->GetGauge()->Show();
+    m_statusBar->GetGauge()->SetValue(0);
+}
+
+void MainFrame::SetProgress(double fraction) { m_statusBar->GetGauge()->SetValue(GaugeValue(fraction)); }
+
+void MainFrame::HideProgress() {
+    m_statusBar->GetGauge()->Hide();
+    m_statusBar->GetGauge()->SetValue(0);
+}
+
+// ---- Views ---------------------------------------------------------------------------------------------------
+
+void MainFrame::SetViewsDocument(BatchDoc* batch) {
+    for (wxView* view : std::initializer_list<wxView*>{m_navigator, m_frameView, m_originalView, m_outputSizeView,
+                                                       m_methodView, m_batchView}) {
+        if (!view)
+            continue;
+        if (wxDocument* old = view->GetDocument())
+            old->RemoveView(view);
+        if (batch)
+            batch->AddView(view);
+        view->SetDocument(batch);
+    }
+}
+
+std::unique_ptr<ResizeMethod> MainFrame::GetSelectedMethod() const {
+    return m_methodView ? m_methodView->GetSelectedMethod() : nullptr;
+}
+
+void MainFrame::StopPreview() {
+    if (m_navigator)
+        m_navigator->StopPreview();
+}
+
+void MainFrame::DestroyViews() {
+    SetViewsDocument(nullptr);
+    delete m_batchView;
+    delete m_navigator;
+    delete m_frameView;
+    delete m_originalView;
+    delete m_outputSizeView;
+    delete m_methodView;
+    m_batchView = nullptr;
+    m_navigator = nullptr;
+    m_frameView = nullptr;
+    m_originalView = nullptr;
+    m_outputSizeView = nullptr;
+    m_methodView = nullptr;
+    App().DeleteDocManager();
+}
+
+// ---- Commands ------------------------------------------------------------------------------------------------
+
+void MainFrame::OnOpen(wxCommandEvent&) {
+    wxString path;
+    if (App().OpenImageFile(path))
+        OpenDocumentFile(path);
+}
+
+void MainFrame::OpenDocumentFile(const wxString& path) {
+    if (IsBatchFileName(path))
+        App().OpenBatch(path, true);
+    else
+        OpenImage(wxFileName(path));
+}
+
+bool MainFrame::OpenImage(const wxFileName& file) {
+    if (!m_batchView)
+        return false;
+    OrvaleApp& app = App();
+    BatchDoc* batch = app.GetCurrentBatch();
+    const std::unique_ptr<ResizeMethod> method = GetSelectedMethod();
+    const ImageDoc* doc = batch->OpenPendingImage(file.GetFullPath(), [this, &app, &method](ImageDoc& opened) {
+        m_batchView->SelectNone();
+        const MeasureUnit unit = app.GetPixelUnit();
+        const double width = unit == UnitPercent ? 100.0 : opened.GetCroppedImageInfo().GetWidth();
+        opened.SetWidth(width, unit);
+        opened.SetKeepAspectRatio(true);
+        if (method)
+            opened.SetMethod(*method);
+    });
+    // The reasons of a failure, and the warnings of a damaged file that opened all the same, appear now.
+    if (wxLog* log = wxLog::GetActiveTarget())
+        log->Flush();
+    if (!doc)
+        return false;
+    app.AddRecentImage(file.GetFullPath());
+    ViewUpdateHint hint(kHintEverything, 0);
+    batch->UpdateAllViews(nullptr, &hint);
+    app.UpdateTitle();
+    return true;
+}
+
+void MainFrame::OnResizeAndSave(wxCommandEvent&) { ResizeAndSaveAs(); }
+
+bool MainFrame::ResizeAndSaveAs() {
+    OrvaleApp& app = App();
+    ImageDoc* doc = app.GetSelectedImageDoc();
+    if (app.GetSelectionCount() != 1 || !doc)
+        return false;
+    wxFileName name = doc->GetDefaultOutputName();
+    wxString format = m_outputFormat;
+    if (!app.SaveAsDialog(name, format))
+        return false;
+    m_outputFormat = format;
+    if (doc->IsOutputTooLarge() && !ImageFormatRegistry::SupportsLargeImages(format.utf8_str())) {
+        wxLogError("%s", Translate("The selected output format does not support large images."));
+        return false;
+    }
+    return SaveImageAsGuarded(name, format, false);
+}
+
+bool MainFrame::SaveImageAs(const wxFileName& name, const wxString& format, bool forPrint) {
+    OrvaleApp& app = App();
+    ImageDoc* doc = app.GetSelectedImageDoc();
+    if (app.GetSelectionCount() != 1 || !doc)
+        return false;
+    const wxFileName keptName = doc->GetOutputFileName();
+    const wxString keptFormat = doc->GetOutputFormat();
+    const FileExistsAction keptAction = doc->GetFileExistsAction();
+    doc->SetOutputFileName(name);
+    doc->SetOutputFormat(format);
+    doc->SetFileExistsAction(FileExistsOverwrite);
+    bool saved = false;
+    {
+        PreviewSuspendGuard guard;
+        saved = RunSaveDialog(this, *app.GetCurrentBatch(), forPrint);
+    }
+    if (forPrint) {
+        doc->SetOutputFileName(keptName);
+        doc->SetOutputFormat(keptFormat);
+        doc->SetFileExistsAction(keptAction);
+    }
+    return saved;
+}
+
+bool MainFrame::SaveImageAsGuarded(const wxFileName& name, const wxString& format, bool forPrint) {
+    PreviewSuspendGuard guard;
+    return SaveImageAs(name, format, forPrint);
+}
+
+wxFileName MainFrame::GetExampleImagePath() const {
+    const wxFileName example(GetProductResourceFolder(kProductId), "example.jpg");
+    return example.FileExists() ? example : wxFileName();
+}
+
+void MainFrame::OpenExampleImage() {
+    const wxFileName example = GetExampleImagePath();
+    if (example.IsOk())
+        OpenImage(example);
+}
+
+void MainFrame::SetFrameTitle(const wxString& title) {
+    // Linux desktops show no document icon in titles: the title alone is set.
+    SetTitle(title);
+}
+
+void MainFrame::SetAutoPreview(bool on) {
+    if (m_navigator)
+        m_navigator->SetAutoPreview(on);
+    if (m_viewMenu) {
+        m_viewMenu->Enable(CmdPreview, !on);
+        m_viewMenu->Check(CmdAutoPreview, on);
+    }
+    if (m_toolBar)
+        m_toolBar->EnableTool(CmdPreview, !on);
+}
+
+bool MainFrame::IsAutoPreview() const { return m_viewMenu && m_viewMenu->IsChecked(CmdAutoPreview); }
+
+void MainFrame::OnQuit(wxCommandEvent&) { Close(false); }
+
+void MainFrame::OnAbout(wxCommandEvent&) {
+    OrvaleApp& app = App();
+    ShowAboutBox(this, app.GetProductName(), app.GetVersionText(), 7);
+}
+
+void MainFrame::OnMenuCommand(wxCommandEvent& event) {
+    // A command queued before the window closed finds its views gone.
+    if (!m_batchView)
+        return;
+    OrvaleApp& app = App();
+    const int id = event.GetId();
+    if (id >= wxID_FILE1 && id < wxID_FILE1 + kRecentFileCount) {
+        const size_t entry = static_cast<size_t>(id - wxID_FILE1);
+        if (entry < app.GetRecentImages().GetCount())
+            OpenImage(wxFileName(app.GetRecentImages().GetHistoryFile(entry)));
+        return;
+    }
+    if (id >= CmdFirstRecentBatch && id < CmdFirstRecentBatch + kRecentFileCount) {
+        const size_t entry = static_cast<size_t>(id - CmdFirstRecentBatch);
+        if (entry < app.GetRecentBatches().GetCount())
+            app.OpenBatch(app.GetRecentBatches().GetHistoryFile(entry), true);
+        return;
+    }
+    if (id >= CmdFirstBatch && id <= CmdLastBatch) {
+        m_batchView->GetPanel()->GetEventHandler()->AddPendingEvent(event);
+        return;
+    }
+    ImageDoc* selected = app.GetSelectedImageDoc();
+    switch (id) {
+        case CmdOpenGivenFile: OpenDocumentFile(event.GetString()); break;
+        case CmdOpenExampleImage:
+            if (!GetExampleImagePath().IsOk())
+                ShowError(Translate("Could not find example image."));
+            else
+                OpenExampleImage();
+            break;
+        case wxID_UNDO:
+            if (selected)
+                selected->GetCommandProcessor()->Undo();
+            break;
+        case wxID_REDO:
+            if (selected)
+                selected->GetCommandProcessor()->Redo();
+            break;
+        case wxID_HELP: ShowHelp(); break;
+        case CmdSelect: m_navigator->SelectSelectionTool(); break;
+        case CmdCrop: m_navigator->Crop(); break;
+        case CmdFlipHorizontal: m_navigator->FlipHorizontal(); break;
+        case CmdFlipVertical: m_navigator->FlipVertical(); break;
+        case CmdRotateLeft: m_navigator->RotateLeft(); break;
+        case CmdRotateRight: m_navigator->RotateRight(); break;
+        case CmdResetImage: m_navigator->ResetImage(); break;
+        case CmdPreview: m_navigator->StartPreviewNow(); break;
+        case CmdAutoPreview: SetAutoPreview(event.IsChecked()); break;
+        case CmdCheckForUpdates: app.CheckForUpdates(); break;
+        case CmdSupport: OpenSupportPage(); break;
+        default: event.Skip(); break;
+    }
+}
+
+void MainFrame::OnMenuOpen(wxMenuEvent& event) {
+    event.Skip();
+    if (m_batchView->UpdateBatchMenu(event.GetMenu()) || event.GetMenu() != m_editMenu)
+        return;
+    UpdateEditMenu();
+}
+
+void MainFrame::UpdateEditMenu() {
+    OrvaleApp& app = App();
+    ImageDoc* selected = app.GetSelectedImageDoc();
+    const std::uint32_t count = app.GetSelectionCount();
+    wxCommandProcessor* processor = selected ? selected->GetCommandProcessor() : nullptr;
+    const EditMenuState state = ComputeEditMenuState(count, processor && processor->CanUndo(),
+                                                     processor && processor->CanRedo(), m_navigator->HasSelection());
+    m_editMenu->Enable(wxID_UNDO, state.undo);
+    m_editMenu->Enable(wxID_REDO, state.redo);
+    m_editMenu->Enable(CmdSelect, state.select);
+    m_editMenu->Enable(CmdCrop, state.crop);
+    for (int id : {CmdFlipHorizontal, CmdFlipVertical, CmdRotateLeft, CmdRotateRight, CmdResetImage})
+        m_editMenu->Enable(id, state.transform);
+}
+
+void MainFrame::OnTimer(wxTimerEvent& event) {
+    if (event.GetId() == CmdTimer && m_navigator)
+        m_navigator->OnTimer();
+    else
+        event.Skip();
+}
+
+void MainFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (SaveSettings(event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    DestroyViews();
+    event.Skip();
+}

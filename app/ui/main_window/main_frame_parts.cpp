@@ -1,0 +1,64 @@
+#include "app/ui/main_window/main_frame_parts.h"
+
+#include <algorithm>
+#include <wx/gauge.h>
+
+#include "app/core/main_window/toolbar_mode.h"
+#include "app/ui/main_window/main_frame.h"
+
+MainSplitterWindow::MainSplitterWindow(wxWindow* parent)
+    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter") {}
+
+void MainSplitterWindow::OnDoubleClickSash(int, int) {}
+
+AppToolBar::AppToolBar(wxFrame* frame, long styleFlags)
+    : wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                wxTB_HORIZONTAL | wxTB_FLAT | (styleFlags > kToolbarPictures ? wxTB_TEXT : 0), "toolbar") {}
+
+void AppToolBar::AddTool(int id, const wxString& label, const wxBitmap& picture, const wxString& help,
+                         wxItemKind kind) {
+    hasTools_ = true;
+    wxToolBar::AddTool(id, label, picture, wxNullBitmap, kind, help);
+}
+
+StatusBar::StatusBar(wxFrame* frame) : wxStatusBarGeneric(frame, wxID_ANY) {
+    SetFieldsCount(2);
+    gauge_ = new wxGauge(this, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
+                         wxDefaultValidator, "gauge");
+    Bind(wxEVT_SIZE, &StatusBar::OnSize, this);
+}
+
+void StatusBar::SetGaugeStart(int x) {
+    gaugeStart_ = x;
+    PlaceGauge();
+}
+
+void StatusBar::OnSize(wxSizeEvent& event) {
+    PlaceGauge();
+    event.Skip();
+}
+
+void StatusBar::PlaceGauge() {
+    if (!gauge_)
+        return;
+    wxRect field;
+    if (gaugeStart_ > 0) {
+        int widths[2] = {gaugeStart_, -1};
+        SetStatusWidths(2, widths);
+        // The bar sets the second field off by a border of its own: the first gives that much back.
+        if (GetFieldRect(1, field) && field.x != gaugeStart_) {
+            widths[0] -= field.x - gaugeStart_;
+            SetStatusWidths(2, widths);
+        }
+    }
+    if (!GetFieldRect(1, field))
+        return;
+    gauge_->SetSize(field.x, field.y + 2, std::max(field.width - 20, 1), std::max(field.height - 4, 1));
+}
+
+bool FrameDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
+    if (!frame_ || files.empty())
+        return false;
+    frame_->OpenDocumentFile(files[0]);
+    return true;
+}

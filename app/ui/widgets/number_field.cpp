@@ -1,0 +1,139 @@
+#include "app/ui/widgets/number_field.h"
+
+#include <wx/sizer.h>
+
+wxDEFINE_EVENT(NumberFieldChangedEvent, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(NumberField, wxPanel);
+
+namespace {
+
+// The text field is as wide as this text in the field's font.
+const char kWidestText[] = "####.####";
+constexpr int kFallbackTextWidth = 80;
+
+// The arrows' range is the toolkit's default; they rest in its middle.
+constexpr int kSpinRest = 50;
+
+}  // namespace
+
+NumberFieldText::NumberFieldText(NumberField* owner)
+    : wxTextCtrl(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0), owner_(owner) {
+    const int width = owner->GetTextExtent(kWidestText).GetWidth();
+    SetInitialSize(wxSize(width > 0 ? width : owner->FromDIP(kFallbackTextWidth), wxDefaultCoord));
+    Bind(wxEVT_LEFT_DOWN, &NumberFieldText::OnLeftDown, this);
+}
+
+void NumberFieldText::OnLeftDown(wxMouseEvent& event) {
+    if (!owner_->GetEventHandler()->ProcessEvent(event))
+        event.Skip();
+}
+
+NumberFieldSpin::NumberFieldSpin(NumberField* owner)
+    : wxSpinButton(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS | wxSP_WRAP,
+                   "wxSpinButton"),
+      owner_(owner) {
+    DisableFocusFromKeyboard();
+    SetValue(kSpinRest);
+    Bind(wxEVT_SPIN_UP, &NumberFieldSpin::OnLineUp, this);
+    Bind(wxEVT_SPIN_DOWN, &NumberFieldSpin::OnLineDown, this);
+    Bind(wxEVT_SPIN, &NumberFieldSpin::OnPositionReported, this);
+}
+
+void NumberFieldSpin::OnLineUp(wxSpinEvent&) { owner_->StepBy(1.0); }
+
+void NumberFieldSpin::OnLineDown(wxSpinEvent&) { owner_->StepBy(-1.0); }
+
+void NumberFieldSpin::OnPositionReported(wxSpinEvent&) { SetValue(kSpinRest); }
+
+NumberField::NumberField() = default;
+
+NumberField::NumberField(wxWindow* parent, wxWindowID id, double value, double min, double max, double step,
+                         int minIntDigits, int minFracDigits, int maxFracDigits)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
+    text_ = new NumberFieldText(this);
+    spin_ = new NumberFieldSpin(this);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(text_, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
+    row->AddSpacer(FromDIP(4));
+    row->Add(spin_, 0, wxTOP | wxALIGN_CENTER_VERTICAL, FromDIP(1));
+    row->AddSpacer(FromDIP(2));
+    SetSizerAndFit(row);
+
+    text_->Bind(wxEVT_TEXT, &NumberField::OnTextChanged, this);
+    text_->Bind(wxEVT_KILL_FOCUS, &NumberField::OnTextLosesFocus, this);
+    text_->Bind(wxEVT_CHAR, &NumberField::OnChar, this);
+
+    SetFormat(minIntDigits, minFracDigits, maxFracDigits);
+    SetRange(min, max);
+    SetValueAndShow(value, false);
+    SetStep(step);
+}
+
+void NumberField::SetFormat(int minIntDigits, int minFracDigits, int maxFracDigits) {
+    value_.SetFormat({minIntDigits, minFracDigits, maxFracDigits});
+}
+
+void NumberField::SetValue(double value, bool notify) {
+    if (!value_.Set(value) || !notify)
+        return;
+    wxCommandEvent changed(NumberFieldChangedEvent, GetId());
+    changed.SetEventObject(this);
+    GetEventHandler()->AddPendingEvent(changed);
+}
+
+void NumberField::SetValueAndShow(double value, bool notify) {
+    SetValue(value, notify);
+    UpdateText();
+}
+
+void NumberField::UpdateText() {
+    if (!text_)
+        return;
+    textHandlingOn_ = false;
+    text_->SetValue(value_.Text());
+    textHandlingOn_ = true;
+    if (!spin_->IsEnabled())
+        spin_->Enable();
+}
+
+void NumberField::SetText(const wxString& text) {
+    if (!text_)
+        return;
+    text_->SetValue(text);
+    if (!text.empty())
+        spin_->Enable();
+}
+
+std::optional<double> NumberField::ParseText() const {
+    if (!text_)
+        return std::nullopt;
+    return ParseRangeNumber(text_->GetValue());
+}
+
+void NumberField::OnTextChanged(wxCommandEvent& event) {
+    event.Skip();
+    if (!textHandlingOn_)
+        return;
+    if (const auto number = ParseText()) {
+        SetValue(*number, true);
+        Enable(true);
+    }
+}
+
+void NumberField::OnTextLosesFocus(wxFocusEvent& event) {
+    event.Skip();
+    if (!IsBeingDeleted())
+        UpdateText();
+}
+
+void NumberField::OnChar(wxKeyEvent& event) {
+    const RangeKey key = RangeKeyFor(event.GetKeyCode(), event.GetModifiers());
+    switch (key.action) {
+        case RangeKeyAction::kStep: StepBy(key.steps); break;
+        case RangeKeyAction::kRestoreText: UpdateText(); break;
+        case RangeKeyAction::kNone: break;
+    }
+    if (key.passedOn)
+        event.Skip();
+}

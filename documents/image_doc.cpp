@@ -1,0 +1,191 @@
+#include "documents/image_doc.h"
+
+#include <wx/cmdproc.h>
+#include <wx/log.h>
+
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "foundation/base/local_file_system.h"
+#include "foundation/i18n/translate.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/read_stop.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(ImageDoc, wxDocument);
+
+ImageDoc::ImageDoc() : wxDocument(nullptr) {
+    SetCommandProcessor(OnCreateCommandProcessor());
+    Reset();
+}
+
+ImageDoc::ImageDoc(ImageDoc& source) : ImageDoc(source, true) {}
+
+std::unique_ptr<ImageDoc> ImageDoc::CopyWithoutLoading(ImageDoc& source) {
+    return std::unique_ptr<ImageDoc>(new ImageDoc(source, source.HasCurrentImage()));
+}
+
+ImageDoc::ImageDoc(ImageDoc& source, bool loadFirst) : ImageDoc() {
+    m_owner = source.m_owner;
+    m_loadPixelType = source.m_loadPixelType;
+    // Transformed first: that loads the source, and the copy then shares its loaded image too. Loading reads
+    // the input's header as well, so its pixel type is taken only afterwards.
+    if (loadFirst) {
+        m_transformedImage = source.GetTransformedImage();
+    } else if (!source.HasCurrentImage()) {
+        // The header alone, as a load would read it first; the copy loads the pixels.
+        const wxLogNull quiet;
+        source.ReadImageInfo();
+    }
+    m_inputPixelType = source.m_inputPixelType;
+    m_loadedImage = source.m_loadedImage;
+    SetImageInfo(source.m_imageInfo);
+    m_infoDirty = source.m_infoDirty;
+    m_transformedStale = true;
+    m_loadedName = source.m_loadedName;
+    if (source.m_method)
+        m_method = source.m_method->CloneWithValues();
+    SetFilename(source.GetFilename(), false);
+    m_outputFile = source.m_outputFile;
+    SetOutputFormat(source.m_outputFormat);
+    m_createSubfolders = source.m_createSubfolders;
+    m_fileExistsAction = source.m_fileExistsAction;
+    source.m_sizes.CopySizesTo(m_sizes);
+    m_sizes.SetSizeMode(source.m_sizes.GetSizeMode());
+    m_crop = source.m_crop;
+    m_flipHorizontal = source.m_flipHorizontal;
+    m_rotation = source.m_rotation;
+    m_testMode = source.m_testMode;
+}
+
+ImageDoc::~ImageDoc() = default;
+
+void ImageDoc::Reset() {
+    m_owner = nullptr;
+    m_inputUnreadable = false;
+    m_loadPixelType = kPixelFormatNone;
+    m_inputPixelType = kPixelFormatNone;
+    m_transformedStale = true;
+    m_infoDirty = true;
+    m_loadedName.clear();
+    SetFilename(wxString(), false);
+    m_sourceKind = 0;
+    m_outputFormat.clear();
+    m_createSubfolders = false;
+    m_fileExistsAction = FileExistsSkip;
+    m_outputFile.Clear();
+    m_sizes.ClearSizes();
+    m_sizes.SetSizeMode(SizeModeFree);
+    m_method.reset();
+    ResetCropValues();
+    m_flipHorizontal = false;
+    m_rotation = 0.0f;
+    m_lastEditedSlot = 0;
+    m_testMode = false;
+}
+
+bool ImageDoc::OnCreate(const wxString&, long) { return true; }
+
+bool ImageDoc::OnSaveModified() { return true; }
+
+void ImageDoc::Modify(bool modified) {
+    wxDocument::Modify(modified);
+    if (modified && m_owner)
+        m_owner->Modify(true);
+}
+
+bool ImageDoc::DeleteAllViews() {
+    m_documentViews.Clear();
+    return wxDocument::DeleteAllViews();
+}
+
+void ImageDoc::SetCommandProcessor(wxCommandProcessor* processor) {
+    wxCommandProcessor* previous = GetCommandProcessor();
+    wxDocument::SetCommandProcessor(processor);
+    if (previous != processor)
+        delete previous;
+}
+
+bool ImageDoc::SetInputFile(const wxString& path, std::uint8_t sourceKind) {
+    SetFilename(path, false);
+    m_sourceKind = sourceKind;
+    m_outputFile = wxFileName(path);
+    m_inputUnreadable = false;
+    return ReadImageInfo();
+}
+
+bool ImageDoc::ReadImageInfo() {
+    StreamPtr stream = OpenInputStream();
+    ImageHeader header;
+    if (stream && ImageFormatRegistry::ReadHeader(stream.get(), header)) {
+        m_inputPixelType = header.GetPixelType();
+        stream.reset();
+        SetImageInfo(header);
+        return true;
+    }
+    stream.reset();
+    // A read given up on request says nothing about the file.
+    if (ReadStopRequested())
+        return false;
+    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    MarkUnreadable();
+    return false;
+}
+
+void ImageDoc::SetImageInfo(const ImageHeader& header) {
+    m_imageInfo = header;
+    m_infoDirty = true;
+}
+
+StreamPtr ImageDoc::OpenInputStream() const {
+    if (m_sourceKind >= 2)
+        return nullptr;
+    LocalFileSystem files;
+    return StreamPtr(files.OpenRead(GetFilename().utf8_str()));
+}
+
+std::uint64_t ImageDoc::GetInputFileSize() const {
+    const StreamPtr stream = OpenInputStream();
+    return stream ? stream->Size() : 0;
+}
+
+void ImageDoc::SetLoadPixelType(PixelFormat type) {
+    if (type == m_loadPixelType)
+        return;
+    m_transformedStale = true;
+    m_infoDirty = true;
+    m_inputUnreadable = false;
+    m_loadPixelType = type;
+}
+
+bool ImageDoc::IsUnreadableAndUnchanged() const {
+    return m_inputUnreadable && ImageCache::ReadFileTime(GetFilename()) == m_inputTime;
+}
+
+void ImageDoc::MarkUnreadable() {
+    m_inputUnreadable = true;
+    m_inputTime = ImageCache::ReadFileTime(GetFilename());
+}
+
+void ImageDoc::SetOutputFolder(const wxFileName& folder) { m_outputFile.SetPath(folder.GetPath(wxPATH_GET_VOLUME)); }
+
+void ImageDoc::SetOutputFormat(const wxString& format) {
+    m_outputFormat = format.StartsWith(".") ? format.Mid(1) : format;
+}
+
+bool ImageDoc::OutputFileExists() const { return wxFileName::FileExists(GetOutputPath()); }
+
+wxFileName ImageDoc::GetDefaultOutputName() const {
+    if (m_sourceKind == 1)
+        return m_sourceName;
+    return wxFileName(wxFileName(GetFilename()).GetFullName());
+}
+
+void ImageDoc::SetMethod(const ResizeMethod& method) { m_method = method.CloneWithValues(); }
+
+void ImageDoc::SetMethodByIndex(std::int32_t index) { m_method = CreateMethod(index); }
+
+std::int32_t ImageDoc::FindMethodIndex(const wxString& key) {
+    for (std::int32_t i = 0; i < GetMethodCount(); ++i)
+        if (GetRegisteredMethod(i).GetKey().IsSameAs(key, false))
+            return i;
+    return -1;
+}

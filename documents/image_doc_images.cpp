@@ -1,0 +1,263 @@
+// ImageDoc: loading the input through the image cache and applying crop, flip and quarter turns to it.
+#include "documents/image_doc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <wx/log.h>
+
+#include "documents/busy_cursor.h"
+#include "foundation/i18n/translate.h"
+#include "imagefiles/image_loading.h"
+#include "imagefiles/read_stop.h"
+
+namespace {
+
+// Toward zero, saturating at the 32-bit range (NaN gives 0): crop products are single precision as stored.
+std::int32_t Truncate(float value) { return IntPoint(FloatPoint(value, 0.0)).x; }
+
+std::uint32_t TruncatePixels(float value) { return static_cast<std::uint32_t>(std::max(Truncate(value), 0)); }
+
+// A span [start, start + length) of a side of the input, clipped to it and at least one pixel long, so that
+// rounding never reads past a row.
+void ClipSpan(std::int32_t& start, std::int32_t& length, std::int32_t side) {
+    start = std::clamp(start, 0, side - 1);
+    length = std::clamp(length, 1, side - start);
+}
+
+// The whole quarter turns of an angle, 0-3. The angle is reduced first so that no absurd value reaches an
+// integer conversion; fmod is exact, so the count modulo 4 stays the same.
+int QuarterTurnsOf(double degrees) {
+    if (!std::isfinite(degrees))
+        return 0;
+    const double reduced = std::fmod(degrees, 360.0);
+    return static_cast<int>(std::floor(reduced / 90.0 + 0.5)) & 3;
+}
+
+}  // namespace
+
+ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType) {
+    const ScopedBusyCursor busy;
+    ImageCache& cache = GetImageCache();
+    if (const auto entry = cache.Find(path, pixelType))
+        return entry->failed ? NullImageHandle : entry->image;
+    ImageHandle image = stream ? LoadImageFile(stream, pixelType) : ImageHandle();
+    if (!image.IsOk()) {
+        // A read given up on request says nothing about the file.
+        if (ReadStopRequested())
+            return NullImageHandle;
+        cache.AddFailed(path);
+        wxLogError(Translate("Could not open file '%s'."), path);
+        return NullImageHandle;
+    }
+    cache.Add(path, pixelType, image, NullImageHandle);
+    return image;
+}
+
+ImageHandle ImageDoc::GetTransformedImage() {
+    FollowFilename();
+    // An input decoded ahead with its crop and mirror applied has no loaded image behind it: it serves as it
+    // is until something changes.
+    if (m_transformedByLoad && !m_infoDirty && !m_transformedStale)
+        return m_transformedImage;
+    if (m_infoDirty || !m_loadedImage.IsOk()) {
+        // A file that failed is not tried again until it changes.
+        if (!m_loadedImage.IsOk() && IsUnreadableAndUnchanged())
+            return NullImageHandle;
+        if (!ReloadInput())
+            return NullImageHandle;
+    }
+    if (m_transformedStale)
+        BuildTransformedImage();
+    return m_transformedImage;
+}
+
+bool ImageDoc::ReloadInput() {
+    {
+        const wxLogNull quiet;
+        if (!ReadImageInfo())
+            return false;
+    }
+    // Asked for by the format the load gives, so that a load as stored and a save's load in that same type
+    // meet in the cache instead of decoding the file twice.
+    const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
+    // The images of the old type are not needed any more; released first, they are not held during the load.
+    DropImages();
+    StreamPtr stream = OpenInputStream();
+    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType);
+    m_inputTime = ImageCache::ReadFileTime(GetFilename());
+    const bool loaded = m_loadedImage.IsOk();
+    if (!loaded)
+        m_inputUnreadable = true;
+    m_infoDirty = !loaded;
+    m_transformedStale = true;
+    return loaded;
+}
+
+void ImageDoc::FollowFilename() {
+    if (GetFilename() == m_loadedName)
+        return;
+    m_infoDirty = true;
+    m_loadedName = GetFilename();
+}
+
+void ImageDoc::DropImages() {
+    m_loadedImage = NullImageHandle;
+    m_transformedImage = NullImageHandle;
+    m_transformedStale = true;
+    m_transformedByLoad = false;
+}
+
+bool ImageDoc::HasCurrentImage() const { return m_loadedImage.IsOk() && !m_infoDirty && GetFilename() == m_loadedName; }
+
+std::unique_ptr<ImageReadAhead> ImageDoc::ReadInputAhead(std::function<bool()> keepGoing) {
+    FollowFilename();
+    // A turn needs the whole input before its first row (a half turn, and so an upside-down flip, begins with
+    // the input's last row, a quarter turn with a column): such an input is loaded whole, as are inputs in
+    // memory already.
+    if (HasCurrentImage() || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
+        return nullptr;
+    {
+        const wxLogNull quiet;
+        if (!ReadImageInfo())
+            return nullptr;
+    }
+    const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
+    if (GetImageCache().Find(GetFilename(), pixelType))
+        return nullptr;
+    DropImages();
+    // A crop keeps only its own rows and columns, and a mirror is made row by row as the rows are decoded: the
+    // load gives the transformed image itself, as BuildTransformedImage would make it.
+    std::optional<ImageReadAhead::Part> part;
+    if (HasCrop() || m_flipHorizontal)
+        part = ImageReadAhead::Part{GetCropPixels(), m_flipHorizontal};
+    std::unique_ptr<ImageReadAhead> load =
+        ImageReadAhead::Start(OpenInputStream(), pixelType, std::move(keepGoing), part);
+    m_inputTime = ImageCache::ReadFileTime(GetFilename());
+    if (!load) {
+        MarkLoadFailed();
+        return nullptr;
+    }
+    if (part) {
+        m_transformedImage = load->Image();
+        m_transformedStale = false;
+        m_transformedByLoad = true;
+    } else {
+        m_loadedImage = load->Image();
+    }
+    m_infoDirty = false;
+    return load;
+}
+
+bool ImageDoc::EndInputReadAhead(ImageReadAhead& load) {
+    if (load.Finish()) {
+        // Rows given back along the way leave an image that is not whole, and a cropped or mirrored one is not
+        // the input: neither is kept.
+        if (load.KeepsPart() || load.RowsReleased())
+            DropImages();
+        else
+            GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), NullImageHandle);
+        return true;
+    }
+    // Rows that were never decoded must not pass for the input.
+    DropImages();
+    m_infoDirty = true;
+    if (load.Failed())
+        MarkLoadFailed();
+    return false;
+}
+
+void ImageDoc::MarkLoadFailed() {
+    if (ReadStopRequested())
+        return;
+    GetImageCache().AddFailed(GetFilename());
+    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    m_inputUnreadable = true;
+    m_infoDirty = true;
+}
+
+void ImageDoc::BuildTransformedImage() {
+    const int turns = GetQuarterTurns();
+    const bool turned = m_flipHorizontal || turns != 0;
+    m_transformedStale = false;
+    if (!turned && !HasCrop()) {
+        m_transformedImage = m_loadedImage;
+        return;
+    }
+    // A cropped image is copied even when the crop covers all of it.
+    auto raster = std::make_unique<Raster>();
+    if (!raster->AttachSubRect(*m_loadedImage.GetRaster(), GetCropPixels()) || !raster->MakeOwnCopy()) {
+        m_transformedImage = NullImageHandle;
+        return;
+    }
+    if (turned) {
+        const ScopedBusyCursor busy;
+        raster->Transform(turns, m_flipHorizontal);
+    }
+    m_transformedImage = ImageHandle(std::move(raster));
+}
+
+void ImageDoc::AdoptTransformedImage(const ImageHandle& image) {
+    m_transformedImage = image;
+    m_transformedStale = !image.IsOk();
+}
+
+void ImageDoc::InvalidateLoadedImage() {
+    m_loadedImage = NullImageHandle;
+    m_infoDirty = true;
+}
+
+std::pair<std::uint32_t, std::uint32_t> ImageDoc::GetCroppedSize() const {
+    std::uint32_t width = TruncatePixels(static_cast<float>(m_imageInfo.GetWidth()) * m_crop.width);
+    std::uint32_t height = TruncatePixels(static_cast<float>(m_imageInfo.GetHeight()) * m_crop.height);
+    if (GetQuarterTurns() % 2 != 0)
+        std::swap(width, height);
+    return {width, height};
+}
+
+ImageHeader ImageDoc::GetCroppedImageInfo() const {
+    ImageHeader header = m_imageInfo;
+    const auto [width, height] = GetCroppedSize();
+    header.SetWidth(width);
+    header.SetHeight(height);
+    return header;
+}
+
+IntRect ImageDoc::GetCropPixels() const {
+    const auto inputWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(m_imageInfo.GetWidth(), INT32_MAX));
+    const auto inputHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(m_imageInfo.GetHeight(), INT32_MAX));
+    if (inputWidth == 0 || inputHeight == 0)
+        return IntRect(0, 0, 0, 0);
+    const float width = static_cast<float>(inputWidth);
+    const float height = static_cast<float>(inputHeight);
+    IntRect rect(Truncate(width * m_crop.x + 0.5f), Truncate(height * m_crop.y + 0.5f),
+                 Truncate(width * m_crop.width + 0.5f), Truncate(height * m_crop.height + 0.5f));
+    ClipSpan(rect.x, rect.width, inputWidth);
+    ClipSpan(rect.y, rect.height, inputHeight);
+    return rect;
+}
+
+int ImageDoc::GetQuarterTurns() const { return QuarterTurnsOf(m_rotation); }
+
+void ImageDoc::SetRotation(double degrees) {
+    m_rotation = static_cast<float>(90 * QuarterTurnsOf(degrees));
+    m_transformedStale = true;
+}
+
+void ImageDoc::AddRotation(double degrees) { SetRotation(static_cast<double>(m_rotation) + degrees); }
+
+void ImageDoc::SetFlipHorizontal(bool flip) {
+    m_flipHorizontal = flip;
+    m_transformedStale = true;
+}
+
+void ImageDoc::SetCrop(const ImageRect& crop) {
+    static_cast<ImageRect&>(m_crop) = crop;
+    m_transformedStale = true;
+}
+
+void ImageDoc::ResetCropValues() {
+    static_cast<FloatRect&>(m_crop) = FloatRect(0, 0, 1, 1);
+    m_transformedStale = true;
+}

@@ -1,0 +1,297 @@
+#include "documents/save_job.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <wx/log.h>
+#include <wx/thread.h>
+
+#include "documents/doc_row_io.h"
+#include "documents/image_doc.h"
+#include "foundation/base/part_file.h"
+#include "foundation/i18n/translate.h"
+#include "foundation/units/measure_unit.h"
+#include "foundation/units/number_format.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_loading.h"
+#include "imagefiles/image_report.h"
+#include "imagefiles/metadata/metadata.h"
+#include "imagefiles/read_stop.h"
+
+namespace {
+
+Str ToStr(const wxString& text) { return Str(text.utf8_str().data()); }
+
+bool IsPaletted(PixelFormat type) { return type >= kPixelFormatPaletted1 && type <= kPixelFormatPaletted8; }
+
+// The writer's type for the input's. Paletted types are resized in colour: no palette is made for the new
+// in-between values, so a writer that would store grey as paletted gets colour too.
+PixelFormat OutputPixelType(const ImageWriter& writer, PixelFormat input) {
+    const PixelFormat chosen =
+        ChooseBestPixelType(writer.GetPixelTypes(), IsPaletted(input) ? PixelFormat{kPixelFormatRGB24} : input);
+    return IsPaletted(chosen) ? ChooseBestPixelType(writer.GetPixelTypes(), kPixelFormatRGB24) : chosen;
+}
+
+// The size as every byte count of the program is shown, a count beyond its range as the largest.
+wxString ByteSizeText(std::uint64_t bytes) {
+    return FormatByteSize(static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX)));
+}
+
+// Room for the file's headers and its metadata, beside the colour profile counted on its own.
+constexpr std::uint64_t kHeaderAllowance = std::uint64_t{64} << 10;
+
+}  // namespace
+
+wxFileName FindUniqueOutputName(const wxFileName& output) {
+    const wxString name = output.GetName();
+    wxFileName candidate = output;
+    for (unsigned number = 1; candidate.FileExists(); ++number)
+        candidate.SetName(wxString::Format("%s%u", name, number));
+    return candidate;
+}
+
+wxString SaveJob::TargetPath() const { return GetDocument()->GetOutputFileName().GetFullPath(); }
+
+wxString SaveJob::PartPath() const { return TargetPath() + kPartFileSuffix; }
+
+bool SaveJob::IsInput(const wxString& path) const {
+    return IsSameFile(ToStr(path), ToStr(GetDocument()->GetFilename()));
+}
+
+bool SaveJob::MayStart() {
+    ImageDoc& document = *GetDocument();
+    if (document.OutputFileExists()) {
+        const FileExistsAction action = document.GetFileExistsAction();
+        if (action == FileExistsUniqueName) {
+            document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
+        } else if (IsInput(TargetPath())) {
+            // Never replaced, whatever the policy: the user's original would be gone for its resized copy.
+            wxLogError(Translate("The output file '%s' is the input file itself; it was left as it is."), TargetPath());
+            return false;
+        } else if (action == FileExistsSkip) {
+            return false;
+        }
+    }
+    // A stale part file is removed when the part file is made: the input must never be taken for one.
+    if (IsInput(PartPath())) {
+        wxLogError(Translate("The input file '%s' has the name of the output's temporary file; nothing was written."),
+                   PartPath());
+        return false;
+    }
+    return true;
+}
+
+bool SaveJob::IsRequestWithinLimits() const {
+    const int slot = GetDocument()->FindPixelRequestOutOfRange();
+    if (slot < 0)
+        return true;
+    wxLogError(Translate("The requested size of %s pixels is outside the range from 1 to %s pixels."),
+               wxString::Format("%.15g", GetDocument()->GetSizeValue(slot)),
+               wxString::Format("%.0f", OutputSize::kMaxSizeValue));
+    return false;
+}
+
+bool SaveJob::OutputFitsOnDisk(const ImageHeader& header) const {
+    const std::uint64_t pixelBytes = GetWriter()->GetLargestPixelBytes(header);
+    const std::optional<std::uint64_t> free = FreeSpaceBeside(ToStr(PartPath()));
+    // A target that is replaced still takes its room until the new file is whole.
+    const std::uint64_t needed = pixelBytes + header.GetIccSize() + kHeaderAllowance;
+    if (pixelBytes == 0 || !free || needed <= *free)
+        return true;
+    wxLogError(Translate("The file '%s' may need %s, but only %s is free on its disk."), TargetPath(),
+               ByteSizeText(needed), ByteSizeText(*free));
+    return false;
+}
+
+wxString SaveJob::OutputFormat() const {
+    const wxString& format = GetDocument()->GetOutputFormat();
+    return format.empty() ? GetDocument()->GetOutputFileName().GetExt() : format;
+}
+
+SaveJob::SaveJob(std::shared_ptr<JobClock> clock, bool tickTimer) : ResizeJob(std::move(clock), tickTimer) {}
+
+SaveJob::~SaveJob() = default;
+
+bool SaveJob::Begin() {
+    m_begun = true;
+    ImageDoc& document = *GetDocument();
+    if (!IsRequestWithinLimits())
+        return false;
+    const Str format = ToStr(OutputFormat());
+    SetWriter(ImageFormatRegistry::CreateWriterFor(format.c_str()));
+    if (!GetWriter())
+        return false;
+    std::unique_ptr<ImageHeader> header = MakeOutputHeader(*GetWriter());
+    if (!header)
+        return false;
+    if (!ImageFormatRegistry::FindByExtension(format.c_str())) {
+        wxLogError(Translate("Unable to find a suitable codec for format '%s'"), OutputFormat());
+        return false;
+    }
+    if (!OutputFitsOnDisk(*header))
+        return false;
+    if (!HasSourceRect()) {
+        const ImageHeader cropped = document.GetCroppedImageInfo();
+        SetRects(FloatRect(0, 0, cropped.GetWidth(), cropped.GetHeight()),
+                 IntRect(0, 0, static_cast<std::int32_t>(header->GetWidth()),
+                         static_cast<std::int32_t>(header->GetHeight())));
+    }
+    if (!wxThread::IsMain())
+        m_readAhead = document.ReadInputAhead([this] { return HoldWhilePaused(); });
+    auto source = std::make_unique<DocRowIO>(*this, header->GetPixelType());
+    source->ReadAhead(m_readAhead.get());
+    // An input that cannot be loaded, or has no pixels, gives the method nothing to read. The document's
+    // loading does not always say so (a failure it remembers, a header it cannot read), so the save does.
+    if (!source->HasImage()) {
+        // A job stopped while its input was being read has nothing to say about the file.
+        if (!ReadStopRequested())
+            wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
+        return false;
+    }
+    SetSource(std::move(source));
+    SetSink(std::make_unique<DocRowIO>(*this, header->GetPixelType()));
+    // On a worker, the rows waiting for the writer count too.
+    if (!WorkingMemoryFits(header->GetBytesPerRow(), wxThread::IsMain() ? 2 : 2 + kRowsWrittenBehind))
+        return false;
+    return OpenOutput(*header);
+}
+
+std::unique_ptr<ImageHeader> SaveJob::MakeOutputHeader(const ImageWriter& writer) {
+    ImageDoc& document = *GetDocument();
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    document.GetOutputPixelSize(width, height);
+    if (width == 0 || height == 0)
+        return nullptr;
+    const double resolution = document.GetOutputResolution(UnitDpi);
+    const PixelFormat outputType = OutputPixelType(writer, document.GetInputPixelType());
+    auto header = std::make_unique<ImageHeader>();
+    header->Set(width, height, outputType, resolution, resolution);
+    // The input is loaded as stored, whatever the writer takes: the job's copy has it so already, and one
+    // decode serves both; the rows are converted to the writer's type as the method reads them.
+    document.SetLoadPixelType(kPixelFormatNone);
+    header->CopyAttachments(document.GetImageInfo());
+    // The pixels are written as the program shows them. Once the user has turned or mirrored them, the
+    // input's orientation tag would turn them once more in every viewer; untouched, the tag still holds.
+    Metadata* metadata = header->GetMetadata();
+    if (metadata && (document.GetQuarterTurns() != 0 || document.GetFlipHorizontal()))
+        metadata->SetShort(kExifOrientationTag, kExifOrientationUpright);
+    return header;
+}
+
+bool SaveJob::OpenOutput(ImageHeader& header) {
+    m_partErrors = std::make_shared<PartFileWriteErrors>();
+    StreamPtr stream = CreatePartFile(ToStr(PartPath()), m_partErrors);
+    if (!stream) {
+        wxLogError(Translate("Unable to create the file '%s'."), PartPath());
+        return false;
+    }
+    m_partCreated = true;
+    InstallWriteFailureHandler();
+    if (!GetWriter()->Begin(std::move(stream), header))
+        return false;
+    OutputLine() = std::make_unique<ImageLine>(header.GetWidth(), header.GetPixelType());
+    if (!OutputLine()->GetData())
+        return false;
+    // Without a thread to spare, the rows are written as they come.
+    if (!wxThread::IsMain())
+        m_writeBehind = ImageWriteBehind::Start(*GetWriter(), header.GetWidth(), header.GetPixelType(),
+                                                kRowsWrittenBehind, [this] { return HoldWhilePaused(); });
+    return true;
+}
+
+ImageLine* SaveJob::GetOutputLine(std::int32_t row) {
+    if (!m_writeBehind)
+        return ResizeJob::GetOutputLine(row);
+    return m_writeBehind->NextLine([this] { return IsDone(); });
+}
+
+bool SaveJob::WriteOutputLine(ImageLine& line) {
+    return m_writeBehind ? m_writeBehind->Queue() : ResizeJob::WriteOutputLine(line);
+}
+
+bool SaveJob::FinishOutput() {
+    if (!m_writeBehind)
+        return true;
+    const bool written = m_writeBehind->Finish();
+    m_writeBehind.reset();
+    if (!written)
+        MarkFailed();
+    return written;
+}
+
+void SaveJob::InstallWriteFailureHandler() {
+    // One save runs at a time, so the process-wide handler is this job's while it writes.
+    SetImageWriteFailureHandler(
+        [this](const char* text) { return AskWriteRetry(IsDiskFull() ? DiskFullText() : wxString::FromUTF8(text)); });
+}
+
+void SaveJob::End() {
+    if (!m_begun)
+        return;
+    m_begun = false;
+    // The writing thread goes before the writer; the rows it had not written do not matter any more.
+    m_writeBehind.reset();
+    EndReadAhead();
+    if (Writer()) {
+        // A file whose last bytes did not arrive is no result.
+        if (!Writer()->Finish())
+            MarkFailed();
+        DeleteImageWriter(Writer());
+    }
+    SetImageWriteFailureHandler({});
+    OutputLine().reset();
+    if (!m_partCreated)
+        return;
+    m_partCreated = false;
+    if (Succeeded() && CommitPart())
+        return;
+    MarkFailed();
+    if (IsDiskFull())
+        wxLogError("%s", DiskFullText());
+    RemovePartFile(ToStr(PartPath()));
+}
+
+bool SaveJob::IsDiskFull() const { return m_partErrors && m_partErrors->outOfSpace; }
+
+wxString SaveJob::DiskFullText() const {
+    return wxString::Format(Translate("The disk is full: the file '%s' could not be written."), TargetPath());
+}
+
+void SaveJob::EndReadAhead() {
+    if (!m_readAhead)
+        return;
+    if (!Succeeded() || IsDone())
+        m_readAhead->Stop();
+    const bool failed = !GetDocument()->EndInputReadAhead(*m_readAhead) && m_readAhead->Failed();
+    m_readAhead.reset();
+    if (!failed)
+        return;
+    wxLogError(Translate("Unable to open file '%s'."), GetDocument()->GetFilename());
+    MarkFailed();
+}
+
+void SaveJob::OnRunIncomplete() {
+    wxLogError(Translate("Unable to resize the image for the file '%s'."), TargetPath());
+}
+
+bool SaveJob::CommitPart() {
+    if (ReplaceTargetWithPart(ToStr(PartPath()), ToStr(TargetPath())))
+        return true;
+    wxLogError(Translate("Unable to rename '%s' to '%s'."), PartPath(), TargetPath());
+    return false;
+}
+
+ImageHandle SaveJob::GetSourceImage() {
+    ImageDoc& document = *GetDocument();
+    const std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor(ToStr(OutputFormat()).c_str());
+    if (!writer)
+        return {};
+    const PixelFormat pixelType =
+        ChooseBestPixelType(writer->GetPixelTypes(), document.GetCroppedImageInfo().GetPixelType());
+    const StreamPtr input = document.OpenInputStream();
+    if (!input) {
+        wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
+        return {};
+    }
+    return LoadImageFile(input.get(), pixelType);
+}

@@ -1,0 +1,95 @@
+// The resize job that turns one document into one output file. It applies the document's file-exists policy
+// first, writes through the output format's writer into the target's ".part" file, and only when the whole
+// job succeeded (the method wrote every row and reported no failure) moves that file over the target in one
+// rename; a failed or stopped job leaves no ".part" file and any earlier target as it was. Everything here
+// runs on the job's computing thread.
+#pragma once
+
+#include <memory>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "documents/image_warnings_to_log.h"
+#include "documents/resize_job.h"
+#include "foundation/base/part_file.h"
+#include "imagefiles/image_read_ahead.h"
+#include "imagefiles/image_report.h"
+#include "imagefiles/image_write_behind.h"
+
+class FileSystem;
+class ImageDoc;
+class ImageHeader;
+
+// The first free name for the output by the unique-name policy: "photo.jpg" becomes "photo1.jpg", or
+// "photo2.jpg" when that exists too; a name without an extension gets no dot ("notes" gives "notes1").
+wxFileName FindUniqueOutputName(const wxFileName& output);
+
+// A save is a pipeline when it runs on a worker: the input is decoded ahead on a thread of its own, the
+// method resamples on the job's thread (and its helpers), and the rows are encoded and written behind it on
+// another, through a bounded ring of rows. The writer still receives the rows in order, and a pause or a
+// stop holds or ends every stage within a row. Run on the main thread, a save does each in turn, so that
+// thread never waits for another.
+class SaveJob : public ResizeJob {
+public:
+    // How many finished rows may wait for the writer.
+    static constexpr std::size_t kRowsWrittenBehind = 16;
+
+    // For the job's life, from the copy of its document (which loads the input) to its end, the image files'
+    // warnings go to the log; the handler that was installed before is put back when the job goes.
+    explicit SaveJob(std::shared_ptr<JobClock> clock = nullptr, bool tickTimer = true);
+
+    // The output path in native form, and the same with ".part" appended. From the job's document copy.
+    wxString TargetPath() const;
+    wxString PartPath() const;
+
+protected:
+    ~SaveJob() override;
+
+    bool IsCancelled() override { return false; }
+    bool Begin() override;
+    void End() override;
+    // The input read whole in the pixel type the output's writer takes best; empty without a writer or when
+    // the input cannot be opened.
+    ImageHandle GetSourceImage() override;
+    void OnCompleted() override {}
+    // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy. Refused
+    // with a message, whatever the policy: an output that is the input, and an input that has the part
+    // file's name.
+    bool MayStart() override;
+    // Logs that the target was not written, so that a short run never passes for a save in silence.
+    void OnRunIncomplete() override;
+    // A line of the ring written behind, when there is one.
+    ImageLine* GetOutputLine(std::int32_t row) override;
+    bool WriteOutputLine(ImageLine& line) override;
+    bool FinishOutput() override;
+
+private:
+    // Whether the path names the job's input file, links followed.
+    bool IsInput(const wxString& path) const;
+    // False, with the reason logged, when a size is asked for in pixels outside the sizes the model allows.
+    bool IsRequestWithinLimits() const;
+    // False, with the reason logged, when the file may need more room than its disk has free.
+    bool OutputFitsOnDisk(const ImageHeader& header) const;
+    // A write to the part file found no room.
+    bool IsDiskFull() const;
+    wxString DiskFullText() const;
+    // The output format's extension: the document's, else the output file's own.
+    wxString OutputFormat() const;
+    // The header of the file to write; the document's load type becomes the stored type.
+    std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
+    bool OpenOutput(ImageHeader& header);
+    // Moves the part file over the target; false (job failed, message logged) when it cannot.
+    bool CommitPart();
+    void InstallWriteFailureHandler();
+    // Ends the decoding ahead; a failed decode fails the job.
+    void EndReadAhead();
+
+    // A reader that finishes a damaged input (a truncated JPEG ends in flat grey) says so, and so does a
+    // writer that leaves something out; the save's log is where the user hears of it.
+    ImageWarningsToLog m_warningsToLog;
+    std::unique_ptr<ImageReadAhead> m_readAhead;
+    std::unique_ptr<ImageWriteBehind> m_writeBehind;
+    bool m_begun = false;  // Begin was called: End owes the clean-up
+    bool m_partCreated = false;  // the part file is ours to move or remove
+    std::shared_ptr<PartFileWriteErrors> m_partErrors;  // shared with the part file's stream
+};

@@ -1,0 +1,63 @@
+#include "engine/method_registry.h"
+
+#include <vector>
+
+#include "engine/preview_cache.h"
+#include "engine/resize_method.h"
+
+namespace {
+
+// The prototypes in registration order: a method's position is its method index.
+std::vector<std::unique_ptr<ResizeMethod>> s_registry;
+std::unique_ptr<PreviewCache> s_previewCache;
+
+// The last registered method with this ID, or -1.
+std::int32_t FindLastWithId(std::uint32_t id) {
+    for (std::size_t i = s_registry.size(); i-- > 0;)
+        if (s_registry[i]->GetMethodId() == id)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+ResizeMethod& RegisterMethod(std::unique_ptr<ResizeMethod> prototype) {
+    if (s_registry.empty())
+        s_previewCache = std::make_unique<PreviewCache>();
+    ResizeMethod::LoadPresets(*prototype);
+    prototype->InitValuesFromFirstPreset();
+    s_registry.push_back(std::move(prototype));
+    return *s_registry.back();
+}
+
+std::int32_t GetMethodCount() { return static_cast<std::int32_t>(s_registry.size()); }
+
+ResizeMethod& GetRegisteredMethod(std::int32_t index) { return *s_registry.at(index); }
+
+std::int32_t GetDefaultMethodIndex() {
+    for (std::uint32_t id : {MakeMethodId("cvmx"), MakeMethodId("corv")}) {
+        const std::int32_t index = FindLastWithId(id);
+        if (index >= 0)
+            return index;
+    }
+    return GetMethodCount() - 1;
+}
+
+std::unique_ptr<ResizeMethod> CreateMethod(std::int32_t index) {
+    if (index == -1)
+        index = GetDefaultMethodIndex();
+    if (index < 0 || index >= GetMethodCount())
+        return nullptr;
+    std::unique_ptr<ResizeMethod> filter = s_registry[index]->Clone();
+    filter->InitValuesFromFirstPreset();
+    return filter;
+}
+
+PreviewCache* GetPreviewCache() { return s_previewCache.get(); }
+
+void DestroyMethodRegistry() {
+    for (std::size_t i = s_registry.size(); i-- > 0;)
+        ResizeMethod::RemoveMethodLists(*s_registry[i]);
+    s_registry.clear();
+    s_previewCache.reset();
+}

@@ -1,0 +1,530 @@
+// The batch window end to end: a frame hosting the batch view over a batch of its own adds a folder, runs
+// the batch through the settings and save dialogs (driven from inside their modal loops), pauses, and
+// aborts. Screenshots of the panel and the dialogs go to build/screenshots.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/core/batch/batch_settings.h"
+#include "app/core/prompt/prompt_adapters.h"
+#include "app/ui/batch/batch_host.h"
+#include "app/ui/batch/batch_run.h"
+#include "app/ui/batch/batch_view.h"
+#include "app/ui/batch/global_batch_settings_dialog.h"
+#include "app/ui/prompt/dialog_prompt.h"
+#include "app/ui/save/save_dialog.h"
+#include "documents/batch_doc.h"
+#include "documents/doc_manager.h"
+#include "documents/view_update_hint.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/translate.h"
+#include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/dialog_guard.h"
+#include "support/app_gui/event_pump.h"
+#include "support/app_gui/key_input.h"
+#include "support/app_gui/screenshot.h"
+#include "tests/documents/document_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first window below root (root included) of type T that the predicate accepts.
+template <typename T>
+T* FindWindow(
+    wxWindow* root, const std::function<bool(T*)>& accept = [](T*) { return true; }) {
+    if (auto* found = dynamic_cast<T*>(root); found && accept(found))
+        return found;
+    for (wxWindow* child : root->GetChildren()) {
+        if (T* found = FindWindow<T>(child, accept))
+            return found;
+    }
+    return nullptr;
+}
+
+wxButton* FindButton(wxWindow* root, const wxString& label) {
+    return FindWindow<wxButton>(root, [&label](wxButton* button) { return button->GetLabelText() == label; });
+}
+
+void Click(wxWindow* dialog, wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    dialog->ProcessWindowEvent(event);
+}
+
+// Drives a modal dialog from its own event loop: step runs on every timer tick until it answers true. A
+// dialog still open at the deadline fails the test and is closed.
+class ModalDriver : public wxTimer {
+public:
+    ModalDriver(wxDialog* dialog, std::function<bool()> step)
+        : m_dialog(dialog),
+          m_step(std::move(step)),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(60)) {
+        Start(20);
+    }
+    void Notify() override {
+        // A step that pumps events (a screenshot, a key) must not be entered again by this timer.
+        if (m_inStep)
+            return;
+        m_inStep = true;
+        const bool done = m_step();
+        m_inStep = false;
+        if (done) {
+            Stop();
+        } else if (std::chrono::steady_clock::now() > m_deadline) {
+            Stop();
+            ADD_FAILURE() << "the dialog was still open at the deadline";
+            m_dialog->EndModal(wxID_CANCEL);
+        }
+    }
+
+private:
+    wxDialog* m_dialog;
+    std::function<bool()> m_step;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_inStep = false;
+};
+
+// A method that runs until its job is stopped, its progress creeping on: an entry that is still running
+// whenever the test looks at it, however slow or fast the machine.
+class EndlessMethod final : public ResizeMethod {
+public:
+    void DefineSettings(SettingInfoList&, PresetList& presets) override {
+        presets.push_back(std::make_unique<MethodPreset>(GetMethodIndex(), "Only"));
+    }
+    std::uint32_t GetMethodId() const override { return MakeMethodId("endl"); }
+    double GetProgress() const override { return m_progress; }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<EndlessMethod>(); }
+    void Process(MethodRowIO&, const FloatRect&, MethodRowIO&, const IntRect&, MethodJob& job, bool,
+                 std::uint32_t) override {
+        const auto start = std::chrono::steady_clock::now();
+        while (!job.PollAbort()) {
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            m_progress = std::min(0.9, elapsed.count() / 8);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the work it stands for
+        }
+    }
+    wxString GetDisplayName() const override { return "Endless"; }
+    wxString GetKey() const override { return "endless"; }
+
+private:
+    std::atomic<double> m_progress{0.0};
+};
+
+// The frame the batch panel lives in, standing in for the main window and the application.
+class BatchTestFrame : public wxFrame, public BatchHost {
+public:
+    explicit BatchTestFrame(BatchDoc*& batch)
+        : wxFrame(nullptr, wxID_ANY, "Batch", wxDefaultPosition, wxSize(1000, 420)), m_batch(batch) {
+        view = new BatchView(this, *this);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view->GetPanel(), 1, wxEXPAND);
+        SetSizer(sizer);
+    }
+    void NewBatch() override {}
+    void OpenBatchDialog() override {}
+    bool CloseBatch() override { return true; }
+    void StartBatch() override {
+        StartBatchRun(*m_batch, this, {[this] { ++suspended; }, [this] { lifted += suspended > lifted ? 1 : 0; }});
+    }
+    void StopPreview() override { ++previewStops; }
+    void UpdateTitle() override {}
+    std::unique_ptr<ResizeMethod> GetCurrentMethod() override {
+        return CreateMethod(ImageDoc::FindMethodIndex("lanczos"));
+    }
+
+    BatchView* view;
+    int suspended = 0;
+    int lifted = 0;
+    int previewStops = 0;
+
+private:
+    BatchDoc*& m_batch;
+};
+
+// Keeps what is logged outside the batch log, where the default target would show boxes.
+class LogKeeper : public wxLog {
+public:
+    LogKeeper() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogKeeper() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogText(const wxString& text) override { messages.push_back(text); }
+
+private:
+    wxLog* m_previous;
+};
+
+class BatchWindowTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        manager = std::make_unique<DocManager>();
+        frame = new BatchTestFrame(batch);
+        batch = new BatchDoc(frame->view, batchPrompt);
+        batch->SetBatchMode(true);
+        frame->view->SetDocument(batch);
+        frame->Show();
+        SettleWindow(frame);
+        frame->view->FitColumns();
+        out = FilePath("out");
+    }
+    void TearDown() override {
+        delete frame->view;
+        frame->Destroy();
+        PumpEvents();
+        delete batch;
+        manager.reset();
+        DocumentTest::TearDown();
+    }
+
+    // Five files, two of them no images; the first image large enough to be paused.
+    void AddFolderOfFive(int firstSide) {
+        fs::create_directories(FilePath("in"));
+        WriteGreyTga(FilePath("in/a.tga"), firstSide, firstSide, PositionValue);
+        WriteGreyTga(FilePath("in/b.tga"), firstSide, firstSide, PositionValue);
+        WriteGreyTga(FilePath("in/c.tga"), 16, 12, PositionValue);
+        std::ofstream(FilePath("in/d.txt")) << "no image";
+        std::ofstream(FilePath("in/e.txt")) << "no image either";
+        prompt.AnswerFolder(wxString::FromUTF8(FilePath("in").string()), Translate("Select a folder"));
+        prompt.ReadLists(Translate("Batch Addition Results"));
+        frame->view->AddFolder();
+        for (ImageDoc* entry : batch->GetEntries())
+            entry->SetWidth(300, UnitPercent);
+    }
+
+    // The settings dialog: the test's folder, PNG, overwrite; then Start Batch.
+    int DriveSettings(wxDialog* dialog) {
+        const auto shownAt = std::chrono::steady_clock::now();
+        settingsDriver = std::make_unique<ModalDriver>(dialog, [this, dialog, shownAt] {
+            // The window manager places and paints the dialog after it has been shown.
+            if (!dialog->IsShownOnScreen() ||
+                std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
+                return false;
+            FindWindow<wxTextCtrl>(dialog)->SetValue(wxString::FromUTF8(out.string()));
+            wxChoice* format = FindWindow<wxChoice>(dialog);
+            for (unsigned n = 0; n < format->GetCount(); ++n) {
+                if (format->GetString(n).StartsWith("PNG"))
+                    format->SetSelection(static_cast<int>(n));
+            }
+            FindWindow<wxRadioBox>(dialog)->SetSelection(FileExistsOverwrite);
+            prompt.AnswerMessage(wxYES, "doesn't exist");
+            Click(dialog, FindButton(dialog, "Start Batch"));
+            return true;
+        });
+        return wxID_NONE;
+    }
+
+    std::vector<std::string> Outputs() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScriptedPrompt prompt;
+    ScopedPrompt scopedPrompt{prompt};
+    LogKeeper log;
+    PromptBatchAdapter batchPrompt;
+    std::unique_ptr<DocManager> manager;
+    BatchDoc* batch = nullptr;
+    BatchTestFrame* frame = nullptr;
+    fs::path out;
+    std::unique_ptr<ModalDriver> settingsDriver;
+    std::unique_ptr<ModalDriver> driver;
+};
+
+// What the dialog's gauges and labels show.
+wxString Shown(wxWindow* root) {
+    wxString shown;
+    if (auto* gauge = dynamic_cast<wxGauge*>(root))
+        shown << gauge->GetValue() << ";";
+    else if (dynamic_cast<wxStaticText*>(root))
+        shown << root->GetLabel() << ";";
+    for (wxWindow* child : root->GetChildren())
+        shown << Shown(child);
+    return shown;
+}
+
+std::vector<wxString> Lines(const wxString& text) {
+    std::vector<wxString> lines;
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
+    AddFolderOfFive(1000);
+    const ListsReport& report = prompt.Asked().at(1).lists;
+    const auto in = [this](const char* name) {
+        return wxString::FromUTF8(FilePath(std::string("in/") + name).string());
+    };
+    EXPECT_EQ(report.first, (std::vector<wxString>{in("c.tga"), in("b.tga"), in("a.tga")}));
+    EXPECT_EQ(report.second, (std::vector<wxString>{in("e.txt"), in("d.txt")}));
+    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
+    SettleWindow(frame);
+    SaveScreenshot(frame, "batch_panel");
+    // The input of the second entry goes before the run: its error is logged under its own number.
+    fs::remove(FilePath("in/b.tga"));
+
+    wxString logText;
+    ScopedDialogHandler dialogs([&](wxDialog* dialog) {
+        if (dynamic_cast<GlobalBatchSettingsDialog*>(dialog))
+            return DriveSettings(dialog);
+        auto* save = dynamic_cast<SaveDialog*>(dialog);
+        EXPECT_NE(save, nullptr);
+        if (!save)
+            return static_cast<int>(wxID_CANCEL);
+        // Paused at once, while the first (large) entry runs; several ticks later nothing has moved.
+        wxButton* pause = FindButton(save, "Pause");
+        Click(save, pause);
+        EXPECT_EQ(pause->GetLabelText(), "Continue");
+        const wxString before = Shown(save);
+        const auto pausedAt = std::chrono::steady_clock::now();
+        driver = std::make_unique<ModalDriver>(save, [&, save, pause, before, pausedAt, stage = 0]() mutable {
+            SaveRun& run = save->Run();
+            if (stage == 0) {
+                if (std::chrono::steady_clock::now() - pausedAt < std::chrono::milliseconds(1200))
+                    return false;
+                EXPECT_EQ(run.EntryNumber(), 1u);
+                EXPECT_EQ(Shown(save), before);
+                SaveScreenshot(save, "batch_save_dialog_paused");
+                Click(save, pause);
+                EXPECT_EQ(pause->GetLabelText(), "Pause");
+                stage = 1;
+                return false;
+            }
+            if (!run.IsOver())
+                return false;
+            EXPECT_NE(Shown(save), before);  // gauges and times moved
+            EXPECT_NE(FindWindow<wxGauge>(save, [](wxGauge* gauge) { return gauge->GetValue() == 1000; }), nullptr);
+            SaveScreenshot(save, "batch_save_dialog_finished");
+            logText = save->GetLogBox()->GetValue();
+            Click(save, FindButton(save, "Done"));
+            return true;
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    frame->StartBatch();
+    EXPECT_EQ(dialogs.Count(), 2);
+    EXPECT_EQ(frame->suspended, 1);
+    EXPECT_EQ(frame->lifted, 1);
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.png", "c.png"}));
+    EXPECT_EQ(batch->GetOutputFolder(), wxString::FromUTF8(out.string()));
+
+    const std::vector<wxString> lines = Lines(logText);
+    const auto at = [&lines](const wxString& text) {
+        return std::find(lines.begin(), lines.end(), text) - lines.begin();
+    };
+    ASSERT_LT(at("3/3"), static_cast<long>(lines.size())) << logText;
+    EXPECT_EQ(lines.front(), "1/3");
+    EXPECT_EQ(lines.at(at("2/3") - 1), "");
+    EXPECT_EQ(lines.at(at("3/3") - 1), "");
+    const auto error = std::find_if(lines.begin(), lines.end(), [](const wxString& line) {
+        return line.StartsWith("Error: ") && line.Contains("b.tga");
+    });
+    ASSERT_NE(error, lines.end());
+    EXPECT_GT(error - lines.begin(), at("2/3"));
+    EXPECT_LT(error - lines.begin(), at("3/3")) << logText;
+}
+
+TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
+    AddFolderOfFive(16);
+    // The second entry runs until it is stopped.
+    batch->GetEntries().At(1)->SetMethodByIndex(RegisterMethod(std::make_unique<EndlessMethod>()).GetMethodIndex());
+    ScopedDialogHandler dialogs([&](wxDialog* dialog) {
+        if (dynamic_cast<GlobalBatchSettingsDialog*>(dialog))
+            return DriveSettings(dialog);
+        auto* save = dynamic_cast<SaveDialog*>(dialog);
+        if (!save)
+            return static_cast<int>(wxID_CANCEL);
+        driver = std::make_unique<ModalDriver>(save, [&, save] {
+            SaveRun& run = save->Run();
+            // Once the second entry shows an estimate.
+            const wxWindow* estimateCaption = FindWindow<wxStaticText>(
+                save, [](wxStaticText* label) { return label->GetLabel() == "Estimated Time Left:"; });
+            if (run.EntryNumber() < 2 || estimateCaption->GetNextSibling()->GetLabel().empty())
+                return false;
+            SaveScreenshot(save, "batch_save_dialog_running");
+            EXPECT_TRUE(fs::exists(out / "b.png.part"));
+            const auto askedNo = [&](const std::function<void()>& closeAttempt, const char* what) {
+                const std::size_t asked = prompt.Asked().size();
+                prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");
+                closeAttempt();
+                EXPECT_TRUE(PumpUntil([&] { return prompt.Asked().size() > asked; })) << what << " asked nothing";
+                EXPECT_TRUE(save->IsModal()) << what;
+                EXPECT_TRUE(run.HasJob()) << what;
+                EXPECT_EQ(run.EntryNumber(), 2u) << what;
+            };
+            askedNo(
+                [&] {
+                    // Without a window manager the keyboard goes to the window under the pointer.
+                    wxUIActionSimulator().MouseMove(save->GetLogBox()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                    EXPECT_TRUE(FocusWindow(FindButton(save, "Pause")));
+                    TypeKey(WXK_ESCAPE);
+                },
+                "Escape");
+            askedNo([&] { save->Close(); }, "the close box");
+            prompt.AnswerMessage(wxYES, "Are you sure you want to abort?");
+            Click(save, FindButton(save, "Abort"));
+            EXPECT_FALSE(save->IsModal());
+            return true;
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    frame->StartBatch();
+    PumpEvents();
+    EXPECT_EQ(dialogs.Count(), 2);
+    // The first entry's output stays; the aborted one leaves no ".part"; the third is never written.
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.png"}));
+}
+
+// The results of an addition as the user sees them: the toolkit's dialog with both lists, newest first.
+TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
+    DialogPrompt userPrompt;
+    ScopedPrompt shown(userPrompt);
+    const auto notAnImage = [this](const char* name) {
+        std::ofstream(FilePath(name)) << "no image";
+        return wxString::FromUTF8(FilePath(name).string());
+    };
+    const std::vector<wxString> paths = {WriteImage("a.tga", 8, 8), notAnImage("d.txt"), WriteImage("b.tga", 8, 8),
+                                         WriteImage("c.tga", 8, 8), notAnImage("e.txt")};
+    std::vector<std::vector<wxString>> lists;
+    std::vector<wxString> labels;
+    ScopedDialogHandler dialogs([&](wxDialog* dialog) {
+        const auto shownAt = std::chrono::steady_clock::now();
+        driver = std::make_unique<ModalDriver>(dialog, [&, dialog, shownAt] {
+            if (!dialog->IsShownOnScreen() ||
+                std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
+                return false;
+            EXPECT_EQ(dialog->GetTitle(), "Batch Addition Results");
+            for (wxWindow* child : dialog->GetChildren()) {
+                if (auto* list = dynamic_cast<wxListBox*>(child)) {
+                    const wxArrayString strings = list->GetStrings();
+                    lists.emplace_back(strings.begin(), strings.end());
+                }
+                if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+                    labels.push_back(label->GetLabel());
+                    EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << label->GetLabel() << " is cut off";
+                }
+                EXPECT_GE(child->GetSize().y, child->GetBestSize().y / 2) << child->GetClassInfo()->GetClassName();
+            }
+            SaveScreenshot(dialog, "batch_addition_results");
+            Click(dialog, FindButton(dialog, "OK"));
+            return true;
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    frame->view->AddFiles(paths);
+    EXPECT_EQ(batch->GetEntryCount(), 3u);
+    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(lists, (std::vector<std::vector<wxString>>{{paths[3], paths[2], paths[0]}, {paths[4], paths[1]}}));
+    EXPECT_EQ(labels,
+              (std::vector<wxString>{
+                  "The following files have been added to the batch:",
+                  "The following files have not been added to the batch (Not an image or unsupported format):"}));
+}
+
+TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
+    frame->view->AddFiles({WriteImage("a.tga", 8, 8), WriteImage("b.tga", 8, 8), WriteImage("c.tga", 8, 8)});
+    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
+    BatchListCtrl* list = frame->view->GetPanel()->GetList();
+
+    // A document change hinted for one document refreshes that row only.
+    ImageDoc* second = batch->GetEntries().At(1);
+    batch->GetEntries().At(0)->SetWidth(300, UnitPercent);
+    second->SetWidth(200, UnitPercent);
+    ViewUpdateHint hint(0x80004, reinterpret_cast<std::uintptr_t>(second));
+    batch->UpdateAllViews(nullptr, &hint);
+    EXPECT_EQ(list->GetItemText(1, 2), "PiW: 200 %, AR: X");
+    EXPECT_EQ(list->GetItemText(0, 2), "PiW: 100 %, AR: X");
+
+    prompt.AnswerMessage(wxNO, "Are you sure you want to remove the selected items from the batch?");
+    frame->view->RemoveSelected();
+    EXPECT_EQ(batch->GetEntryCount(), 3u);
+
+    frame->view->SelectNone();
+    frame->view->SetItemSelected(0, true);
+    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 1; }));
+    ImageDoc* first = batch->GetEntries().At(0);
+    frame->view->RemoveSelected();  // one entry: no question
+    EXPECT_EQ(batch->GetEntryCount(), 2u);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->FindRow(first), -1);
+    EXPECT_TRUE(manager->Holds(first));
+    EXPECT_TRUE(batch->IsModified());
+}
+
+// In German and Russian the headers are longer than an equal share of the list: each column still starts wide
+// enough for its header, whose text the header draws with a few pixels of margin on each side. Screenshots of
+// both go to build/screenshots.
+TEST_F(BatchWindowTest, ColumnsStartWideEnoughForTheirTranslatedHeaders) {
+    const int previous = GetCurrentLanguage();
+    for (const char* locale : {"de_DE", "ru_RU"}) {
+        SetCurrentLanguage(FindLanguageIndex(locale, false));
+        // The window again, built in the language.
+        TearDown();
+        SetUp();
+        AddFolderOfFive(40);
+        ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
+        BatchListCtrl* list = frame->view->GetPanel()->GetList();
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem header;
+            header.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, header);
+            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + list->FromDIP(10))
+                << locale << ": " << header.GetText();
+        }
+        SettleWindow(frame);
+        SaveScreenshot(frame, wxString("batch_panel_") + locale);
+    }
+    SetCurrentLanguage(previous);
+}
+
+// The dialogs as they look after a run and with their values, shown as plain windows for the captures.
+TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
+    AddFolderOfFive(300);
+    fs::create_directories(out);
+    ApplyBatchOutputSettings(*batch, {wxString::FromUTF8(out.string()), false, "png", FileExistsOverwrite});
+    SaveDialog save(frame, *batch, false, false);
+    wxLogTextCtrl logBox(save.GetLogBox());
+    wxLog* previous = wxLog::SetActiveTarget(&logBox);
+    const wxString timestamp = wxLog::GetTimestamp();
+    wxLog::DisableTimestamp();
+    save.Show();
+    save.Run().StartNextJob();
+    EXPECT_TRUE(PumpUntil([&save] { return save.Run().IsOver(); }, std::chrono::seconds(60)));
+    SaveScreenshot(&save, "batch_save_dialog");
+    wxLog::SetActiveTarget(previous);
+    wxLog::SetTimestamp(timestamp);
+    save.Hide();
+}
+
+TEST_F(BatchWindowTest, SettingsDialogScreenshotForReview) {
+    GlobalBatchSettingsDialog settings(wxString::FromUTF8(out.string()), "png", FileExistsUniqueName, false);
+    settings.Show();
+    SaveScreenshot(&settings, "batch_settings_dialog");
+    settings.Hide();
+}
+
+}  // namespace

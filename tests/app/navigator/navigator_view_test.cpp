@@ -1,0 +1,354 @@
+// The navigator in a frame of its own over a batch with one image, driven through the real canvas.
+#include "app/ui/navigator/batch_navigator_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "app/core/navigator/preview_suspension.h"
+#include "app/core/navigator/selection_span.h"
+#include "app/core/prompt/prompt_adapters.h"
+#include "app/ui/navigator/navigator_canvas.h"
+#include "app/ui/navigator/navigator_controls.h"
+#include "app/ui/navigator/navigator_tool_palette.h"
+#include "app/ui/widgets/bitmap_toggle_button.h"
+#include "documents/batch_doc.h"
+#include "documents/view_update_hint.h"
+#include "engine/kernel_settings.h"
+#include "engine/method_registration.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "imagefiles/image_cache.h"
+#include "imagefiles/image_format_registry.h"
+#include "support/app_gui/event_pump.h"
+#include "support/app_gui/key_input.h"
+#include "support/app_gui/screenshot.h"
+
+namespace {
+
+// Its 2x output is larger than the canvas both ways, also when turned.
+constexpr int kImageWidth = 300;
+constexpr int kImageHeight = 240;
+constexpr std::chrono::milliseconds kPreviewDeadline{30000};
+
+// A colour of its own for every pixel of an image up to 4096 x 4096.
+std::uint32_t PositionColour(int x, int y) {
+    return static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | (x >> 8) << 4 | (y >> 8));
+}
+
+// A batch that stays when its view leaves, as the application's current batch does.
+class TestBatch : public BatchDoc {
+public:
+    explicit TestBatch(BatchPrompt& prompt) : BatchDoc(nullptr, prompt) {}
+    void OnChangedViewList() override {}
+};
+
+// Collects the status texts logged while it is the log target.
+class StatusRecorder : public wxLog {
+public:
+    StatusRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~StatusRecorder() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<wxString> texts;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+        if (level == wxLOG_Status)
+            texts.push_back(text);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+class NavigatorViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() / ("orvale-navigator-gui-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_folder);
+        RegisterImageFormats();
+        RegisterResizeMethods();
+        GetImageCache().Clear();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler());
+
+        m_batch = std::make_unique<TestBatch>(m_prompt);
+        m_document = std::make_unique<ImageDoc>();
+        ASSERT_TRUE(OpenImage(*m_document));
+        m_batch->SetPendingImage(m_document.get(), false);
+
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Navigator", wxPoint(0, 0), wxSize(400, 420));
+        m_navigator = BatchNavigatorView::Create(m_frame, 149, 100, nullptr);
+        m_navigator->CreateToolPalette();
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(m_navigator->GetNavigationWindow(), 0, wxALL, 4);
+        column->Add(m_navigator->GetSizer(), 1, wxEXPAND);
+        m_frame->SetSizer(column);
+        m_navigator->SetDocument(m_batch.get());
+        m_frame->Show();
+        SettleWindow(m_frame);
+        Update(kHintEverything);
+    }
+
+    void TearDown() override {
+        delete m_navigator;
+        m_frame->Destroy();
+        PumpEvents();
+        m_batch.reset();
+        m_document.reset();
+        GetImageCache().Clear();
+        DestroyMethodRegistry();
+        ImageFormatRegistry::UnregisterAll();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // The image file in PositionColour, read for display, Nearest Neighbour without sharpening, twice as wide.
+    bool OpenImage(ImageDoc& document) {
+        wxImage image(kImageWidth, kImageHeight);
+        for (int y = 0; y < kImageHeight; ++y) {
+            for (int x = 0; x < kImageWidth; ++x) {
+                const std::uint32_t c = PositionColour(x, y);
+                image.SetRGB(x, y, c >> 16, (c >> 8) & 0xFF, c & 0xFF);
+            }
+        }
+        const wxString path = wxString::FromUTF8((m_folder / "image.png").string());
+        if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+            return false;
+        document.SetLoadPixelType(kPixelFormatRGB32);
+        if (!document.SetInputFile(path, 0))
+            return false;
+        document.SetOwner(m_batch.get());
+        document.SetMethodByIndex(0);
+        document.GetMethod()->GetValueAt(kKernelSettingNoUnsharpMask)->Set(0, 0.0f);
+        document.SetWidth(2 * kImageWidth, UnitPixels);
+        document.SetSizeMode(SizeModeWidthDrives);
+        return true;
+    }
+
+    void Update(std::uint32_t type) {
+        ViewUpdateHint hint(type);
+        m_batch->UpdateAllViews(nullptr, &hint);
+        PumpEvents();
+    }
+
+    // Starts a preview and waits until it has been shown and joined on the main thread.
+    bool RunPreview() {
+        m_navigator->StartPreviewNow();
+        return m_navigator->IsPreviewRunning() && RunPreviewToItsEnd();
+    }
+
+    bool RunPreviewToItsEnd() {
+        return PumpUntil(
+            [this] {
+                return m_navigator->GetPreviewState() == NavigatorPreview::kPreviewIdle &&
+                       !m_navigator->IsPreviewReady();
+            },
+            kPreviewDeadline);
+    }
+
+    // What the canvas's client area shows on the screen.
+    wxImage CanvasOnScreen() {
+        NavigatorCanvas* canvas = m_navigator->GetCanvas();
+        canvas->Update();
+        PumpEvents();
+        return CaptureScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize()));
+    }
+
+    // Every canvas pixel against the source pixel that a 2x enlargement, centred, puts there: window pixel
+    // -> output pixel from the window's top-left in the output -> source pixel by halving -> the original
+    // image's pixel through the edit.
+    void ExpectCanvasShows(const std::function<std::uint32_t(int, int)>& shownColour, int shownWidth, int shownHeight) {
+        const wxImage screen = CanvasOnScreen();
+        const int outputWidth = 2 * shownWidth, outputHeight = 2 * shownHeight;
+        const int left = outputWidth / 2 - screen.GetWidth() / 2, top = outputHeight / 2 - screen.GetHeight() / 2;
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        int wrong = 0;
+        for (int y = 0; y < screen.GetHeight(); ++y) {
+            for (int x = 0; x < screen.GetWidth(); ++x) {
+                // The theme rounds the sunken frame's corners over the client area's corner pixels.
+                const int cornerX = std::min(x, screen.GetWidth() - 1 - x);
+                const int cornerY = std::min(y, screen.GetHeight() - 1 - y);
+                if (cornerX + cornerY < 4)
+                    continue;
+                const std::uint32_t expected = shownColour((left + x) / 2, (top + y) / 2);
+                const std::uint32_t actual = static_cast<std::uint32_t>(screen.GetRed(x, y)) << 16 |
+                                             static_cast<std::uint32_t>(screen.GetGreen(x, y)) << 8 |
+                                             screen.GetBlue(x, y);
+                if (actual != expected && wrong++ < 5)
+                    ADD_FAILURE() << "canvas " << x << "," << y << ": " << std::hex << actual << " not " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // A left drag on the canvas from one client point to another, in steps.
+    void DragOnCanvas(wxPoint from, wxPoint to) {
+        NavigatorCanvas* canvas = m_navigator->GetCanvas();
+        wxUIActionSimulator sim;
+        sim.MouseMove(canvas->ClientToScreen(from));
+        PumpEvents();
+        sim.MouseDown();
+        PumpEvents();
+        for (int step = 1; step <= 4; ++step) {
+            sim.MouseMove(canvas->ClientToScreen(from + (to - from) * step / 4));
+            PumpEvents();
+        }
+        sim.MouseUp();
+        PumpEvents();
+    }
+
+    std::filesystem::path m_folder;
+    PromptBatchAdapter m_prompt;
+    std::unique_ptr<TestBatch> m_batch;
+    std::unique_ptr<ImageDoc> m_document;
+    wxFrame* m_frame = nullptr;
+    BatchNavigatorView* m_navigator = nullptr;
+};
+
+TEST_F(NavigatorViewTest, EveryCanvasPixelIsTheSourcePixelTheMappingNames) {
+    ASSERT_TRUE(m_navigator->IsReady());
+    ASSERT_TRUE(RunPreview());
+    ExpectCanvasShows(PositionColour, kImageWidth, kImageHeight);
+
+    // Turned clockwise: the shown pixel (i, j) is the original's (j, height - 1 - i).
+    m_navigator->RotateRight();
+    ASSERT_TRUE(RunPreview());
+    ExpectCanvasShows([](int i, int j) { return PositionColour(j, kImageHeight - 1 - i); }, kImageHeight, kImageWidth);
+
+    // Then mirrored left to right: the original's (j, i).
+    m_navigator->FlipHorizontal();
+    ASSERT_TRUE(RunPreview());
+    ExpectCanvasShows([](int i, int j) { return PositionColour(j, i); }, kImageHeight, kImageWidth);
+}
+
+TEST_F(NavigatorViewTest, ThePaletteFollowsTheImageAndTheSelection) {
+    NavigatorToolPalette* palette = m_navigator->GetToolPalette();
+    EXPECT_TRUE(palette->GetNavigationButton()->GetValue());
+    EXPECT_FALSE(palette->GetSelectionButton()->GetValue());
+    EXPECT_TRUE(palette->GetRotateRightButton()->IsEnabled());
+    EXPECT_FALSE(palette->GetCropButton()->IsEnabled());
+
+    ClickAt(palette->GetSelectionButton(), 5, 5);
+    ASSERT_TRUE(PumpUntil([this] { return m_navigator->GetTool() == NavigatorView::kSelectionTool; }));
+    EXPECT_FALSE(palette->GetNavigationButton()->GetValue());
+    ClickAt(palette->GetSelectionButton(), 5, 5);  // the pressed tool stays pressed
+    PumpEvents();
+    EXPECT_TRUE(palette->GetSelectionButton()->GetValue());
+    EXPECT_EQ(m_navigator->GetTool(), NavigatorView::kSelectionTool);
+
+    DragOnCanvas(wxPoint(20, 20), wxPoint(80, 60));
+    EXPECT_TRUE(palette->GetCropButton()->IsEnabled());
+
+    // No image selected: nothing to edit.
+    m_batch->SetPendingImage(nullptr, false);
+    Update(kHintEverything);
+    EXPECT_FALSE(m_navigator->IsReady());
+    EXPECT_FALSE(palette->GetRotateRightButton()->IsEnabled());
+    EXPECT_FALSE(palette->GetCropButton()->IsEnabled());
+    EXPECT_FALSE(m_navigator->GetPanel()->IsEnabled());
+}
+
+TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
+    const StatusRecorder status;
+    m_navigator->SelectSelectionTool();
+    const wxPoint from(30, 25), to(101, 70);
+    const wxSize canvas = m_navigator->GetCanvas()->GetClientSize();
+    const IntPoint anchor = SourcePixelAt(*m_navigator, from.x, from.y, canvas.x, canvas.y);
+    const IntPoint end = SourcePixelAt(*m_navigator, to.x, to.y, canvas.x, canvas.y);
+    DragOnCanvas(from, to);
+
+    const PixelRect selection = m_navigator->GetSelection();
+    const IntRect expected(anchor.x, anchor.y, end.x - anchor.x + 1, end.y - anchor.y + 1);
+    EXPECT_EQ(SelectionPixels(selection), expected);
+    EXPECT_EQ(SelectionPixels(m_document->GetSelection()), expected) << "stored in the document on release";
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ(status.texts.back(),
+              wxString::Format("X:%d, Y:%d  (%dx%d)", expected.x, expected.y, expected.width, expected.height));
+    ASSERT_TRUE(RunPreview());
+    SaveScreenshot(m_frame, "navigator_selection");
+
+    ClickAt(m_navigator->GetToolPalette()->GetCropButton(), 5, 5);
+    ASSERT_TRUE(PumpUntil([this, expected] {
+        return m_navigator->GetSourceSize() ==
+               NavigatorSize{static_cast<std::uint32_t>(expected.width), static_cast<std::uint32_t>(expected.height)};
+    }));
+    const ImageHandle cropped = m_document->GetTransformedImage();
+    EXPECT_EQ(cropped.GetRaster()->GetPixel32(0, 0) & 0xFFFFFFu, PositionColour(expected.x, expected.y));
+    EXPECT_FALSE(m_navigator->HasSelection());
+    // A click without movement clears a selection.
+    DragOnCanvas(wxPoint(40, 40), wxPoint(41, 42));
+    EXPECT_FALSE(m_navigator->GetSelection().IsValid());
+}
+
+TEST_F(NavigatorViewTest, TheSpaceBarGivesTheHandInSelectionMode) {
+    m_navigator->SelectSelectionTool();
+    ASSERT_TRUE(FocusWindow(m_navigator->GetCanvas()));
+    const FloatPoint centre = m_navigator->GetCentre(kSpaceOutput);
+    wxUIActionSimulator sim;
+    sim.KeyDown(WXK_SPACE);
+    PumpEvents();
+    DragOnCanvas(wxPoint(120, 90), wxPoint(60, 50));
+    sim.KeyUp(WXK_SPACE);
+    PumpEvents();
+    EXPECT_FALSE(m_navigator->GetSelection().IsValid()) << "the drag moved the view instead";
+    EXPECT_NEAR(m_navigator->GetCentre(kSpaceOutput).x, centre.x + 60, 1);
+    EXPECT_NEAR(m_navigator->GetCentre(kSpaceOutput).y, centre.y + 40, 1);
+
+    DragOnCanvas(wxPoint(60, 50), wxPoint(120, 90));
+    EXPECT_TRUE(m_navigator->GetSelection().IsValid()) << "the selection tool is back";
+}
+
+TEST_F(NavigatorViewTest, AOnePixelResizeBothWaysKeepsTheWindowSize) {
+    NavigatorCanvas* canvas = m_navigator->GetCanvas();
+    const NavigatorSize before = m_navigator->GetWindowSize();
+    canvas->SetClientSize(static_cast<int>(before.width) + 1, static_cast<int>(before.height) + 1);
+    PumpEvents();
+    EXPECT_EQ(m_navigator->GetWindowSize(), before);
+    canvas->SetClientSize(static_cast<int>(before.width) - 20, static_cast<int>(before.height) + 1);
+    PumpEvents();
+    EXPECT_EQ(m_navigator->GetWindowSize(), (NavigatorSize{before.width - 20, before.height + 1}));
+}
+
+TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) {
+    SetSuspendablePreview(m_navigator);
+    m_navigator->StartPreviewNow();
+    EXPECT_NE(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
+    {
+        const PreviewSuspendGuard saving;
+        EXPECT_EQ(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
+        m_navigator->StartPreviewNow();
+        m_navigator->OnTimer();
+        EXPECT_EQ(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
+    }
+    // The view was told that its preview is out of date: the timer starts one after the quiet period.
+    EXPECT_TRUE(PumpUntil([this] {
+        m_navigator->OnTimer();
+        return m_navigator->GetPreviewState() != NavigatorPreview::kPreviewIdle;
+    }));
+    EXPECT_TRUE(RunPreviewToItsEnd());
+    SetSuspendablePreview(nullptr);
+}
+
+TEST_F(NavigatorViewTest, TheZoomChoiceOffersFiveLevelsAndZooms) {
+    NavigatorZoomChoice* choice = m_navigator->GetZoomChoice();
+    ASSERT_EQ(choice->GetCount(), 5u);
+    EXPECT_EQ(choice->GetStringSelection(), "100%");
+    choice->SetSelection(2);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetInt(2);
+    event.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(m_navigator->GetZoom(), 2.0);
+}
+
+}  // namespace

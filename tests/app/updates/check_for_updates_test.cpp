@@ -1,0 +1,144 @@
+#include "app/ui/updates/check_for_updates.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+
+#include "app/core/help/browser.h"
+#include "app/core/updates/http_transport.h"
+#include "app/core/updates/service_address.h"
+#include "app/ui/updates/update_message_dialog.h"
+#include "foundation/settings/temp_config_home.h"
+#include "support/app_core/loopback_http_server.h"
+#include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/dialog_guard.h"
+
+namespace {
+
+constexpr std::int64_t kNow = 1700000000;
+constexpr std::int64_t kEarlier = 1600000000;
+
+// Collects the messages logged while it lives, so that no log window opens.
+class LogRecorder : public wxLog {
+public:
+    LogRecorder() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(previous_); }
+    const std::vector<std::pair<wxLogLevel, wxString>>& Messages() const { return messages_; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+        messages_.emplace_back(level, text);
+    }
+
+private:
+    wxLog* previous_;
+    std::vector<std::pair<wxLogLevel, wxString>> messages_;
+};
+
+wxButton* FindButton(wxWindow* parent, const wxString& label) {
+    for (wxWindow* child : parent->GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
+            return button;
+    return nullptr;
+}
+
+void Click(wxButton* button) {
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+class CheckForUpdatesTest : public TempConfigHome {
+protected:
+    void Check(const LoopbackHttpServer& server) {
+        WriteProductString(kServiceAddressKey, server.Address());
+        WriteLastUpdateCheckTime(kEarlier);
+        const auto transport = CreateCurlTransport();
+        UpdateCheckServices services;
+        services.transport = transport.get();
+        services.clock = [] { return kNow; };
+        CheckForUpdates("Orvale Professional", "1.2.8", "", services);
+    }
+
+    LogRecorder log_;
+    std::vector<wxString> opened_;
+    ScopedBrowserLauncher browser_{[this](const wxString& url, const BrowserFailure&) { opened_.push_back(url); }};
+};
+
+TEST_F(CheckForUpdatesTest, ANewerVersionOffersItsPageWithDetails) {
+    LoopbackHttpServer server({LoopbackHttpServer::Reply(
+        200, "latestversion=1.3\npage=http://127.0.0.1:$PORT/download\ninfo=Faster<br>Sharper\n")});
+    bool detailsToggled = false;
+    ScopedDialogHandler handler([&](wxDialog* dialog) {
+        auto* update = dynamic_cast<UpdateMessageDialog*>(dialog);
+        EXPECT_NE(update, nullptr);
+        if (!update)
+            return static_cast<int>(wxID_NO);
+        dialog->CallAfter([update, &detailsToggled] {
+            EXPECT_FALSE(update->AreDetailsShown());
+            auto* text = dynamic_cast<wxTextCtrl*>(update->FindWindow("text"));
+            EXPECT_TRUE(text && text->GetValue() == "Faster\nSharper\n");
+            wxButton* details = FindButton(update, "Details >>");
+            EXPECT_NE(details, nullptr);
+            if (details) {
+                Click(details);
+                detailsToggled = update->AreDetailsShown() && details->GetLabel() == "<< Details";
+                Click(details);
+                EXPECT_FALSE(update->AreDetailsShown());
+            }
+            Click(FindButton(update, "Yes"));
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    Check(server);
+    EXPECT_EQ(handler.Count(), 1);
+    EXPECT_TRUE(detailsToggled);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], server.Address() + "/download");
+    EXPECT_EQ(ReadLastUpdateCheckTime(), kNow);
+}
+
+TEST_F(CheckForUpdatesTest, WithoutDetailsAPlainQuestionDecides) {
+    LoopbackHttpServer server({LoopbackHttpServer::Reply(200, "latestversion=1.3\npage=http://127.0.0.1:$PORT/d\n")});
+    ScriptedPrompt prompt;
+    prompt.AnswerMessage(wxNO, "download page");
+    ScopedPrompt scoped(prompt);
+    Check(server);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(CheckForUpdatesTest, TheOutcomeIsLogged) {
+    const struct {
+        std::string reply;
+        wxLogLevel level;
+        const char* message;
+        std::int64_t checkTime;
+    } cases[] = {
+        {LoopbackHttpServer::Reply(200, "latestversion=1.2.8\n"), wxLOG_Message, "There are no updates.", kNow},
+        {LoopbackHttpServer::Reply(404, "latestversion=1.2.8\n"), wxLOG_Error, "Unable to connect to the server.",
+         kEarlier},
+    };
+    for (const auto& c : cases) {
+        LoopbackHttpServer server({c.reply});
+        const size_t before = log_.Messages().size();
+        Check(server);
+        ASSERT_EQ(log_.Messages().size(), before + 1);
+        EXPECT_EQ(log_.Messages().back().first, c.level);
+        EXPECT_EQ(log_.Messages().back().second, c.message);
+        EXPECT_EQ(ReadLastUpdateCheckTime(), c.checkTime);
+    }
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(CheckForUpdatesTest, WithoutAnAddressItSaysSoAndSendsNothing) {
+    WriteProductString(kServiceAddressKey, "http://example.com");
+    ScriptedPrompt prompt;
+    prompt.AnswerMessage(wxOK, "UpdateServiceAddress");
+    ScopedPrompt scoped(prompt);
+    CheckForUpdates("Orvale Professional", "1.2.8", "");
+    EXPECT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_TRUE(log_.Messages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "app/core/application/startup_plan.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+const std::set<wxString> kExistingFiles = {"/work/photo.jpg", "/work/sub/photo.png", "/work/holiday.ovb"};
+
+StartupPlan Plan(std::vector<wxString> arguments) {
+    return PlanStartup(
+        {std::move(arguments), "/work", [](const wxString& path) { return kExistingFiles.count(path) > 0; }});
+}
+
+struct StartupCase {
+    const char* name;
+    std::vector<wxString> arguments;
+    bool showVersion;
+    const char* givenFile;
+    StartMode mode;
+    const char* unopenedFile = "";
+};
+
+class StartupPlanTest : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupPlanTest, ArgumentsGiveVersionFileAndMode) {
+    const StartupCase& c = GetParam();
+    const StartupPlan plan = Plan(c.arguments);
+    EXPECT_EQ(plan.showVersion, c.showVersion);
+    EXPECT_EQ(plan.givenFile, c.givenFile);
+    EXPECT_EQ(plan.startMode, c.mode);
+    EXPECT_EQ(plan.unopenedFile, c.unopenedFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartupPlanTest,
+    testing::Values(
+        StartupCase{"None", {}, true, "", StartModeNormal},
+        StartupCase{"SingleFile", {"/work/photo.jpg"}, true, "/work/photo.jpg", StartModeNormal},
+        StartupCase{"RelativeFileMadeAbsolute", {"sub/photo.png"}, true, "/work/sub/photo.png", StartModeNormal},
+        StartupCase{"MissingFileIsUnopened", {"gone.jpg"}, true, "", StartModeNormal, "/work/gone.jpg"},
+        StartupCase{"BatchSwitch", {"--batch"}, true, "", StartModeBatch},
+        StartupCase{"ShortBatchSwitch", {"-batch"}, true, "", StartModeBatch},
+        StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", StartModeNormal, "/work/batch"},
+        StartupCase{"UnknownSwitchIsNoFile", {"--fast"}, true, "", StartModeNormal},
+        StartupCase{"NormalWins", {"--normal", "--batch"}, true, "", StartModeNormal},
+        StartupCase{"IgnoredModes", {"--wizard", "--export", "--cmdline"}, true, "", StartModeNormal},
+        StartupCase{"UnknownOptionBeforeBatch", {"--fast", "--batch"}, true, "", StartModeBatch},
+        StartupCase{"NoVersion", {"--NoVersion"}, false, "", StartModeNormal},
+        StartupCase{"NoVersionThenFile", {"--noversion", "photo.jpg"}, false, "/work/photo.jpg", StartModeNormal},
+        StartupCase{"NoVersionThenBatch", {"--noversion", "--batch"}, false, "", StartModeBatch},
+        StartupCase{"TwoFilesAreNoFile", {"/work/photo.jpg", "/work/sub/photo.png"}, true, "", StartModeNormal}),
+    [](const testing::TestParamInfo<StartupCase>& param) { return std::string(param.param.name); });
+
+TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
+    const StartupPlan none = Plan({});
+    const StartupPlan file = Plan({"/work/photo.jpg"});
+    const StartupPlan batchMode = Plan({"--batch"});
+    const StartupPlan unopened = Plan({"/dev/zero"});
+    const struct {
+        const StartupPlan* plan;
+        bool batchWasOpen;
+        bool hasRecent;
+        bool reopened;  // what reopening gave, when it was tried
+        bool example;
+        bool reopen;
+        int command;
+    } cases[] = {
+        {&file, true, true, false, true, false, kCommandOpenGivenFile},  // a file wins over everything
+        {&unopened, true, true, false, true, false, 0},  // reported instead of opening anything
+        {&none, false, true, false, true, false, kCommandOpenExampleImage},
+        {&none, false, true, false, false, false, 0},  // example missing
+        {&none, true, false, false, true, false, kCommandOpenExampleImage},  // no recent batch
+        {&none, true, true, false, true, true, kCommandOpenExampleImage},  // unreadable recent batch
+        {&none, true, true, true, true, true, 0},  // reopened
+        {&batchMode, true, true, true, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        const bool reopen = ShouldReopenBatch(*c.plan, c.batchWasOpen, c.hasRecent);
+        EXPECT_EQ(reopen, c.reopen);
+        EXPECT_EQ(ChooseStartupCommand(*c.plan, reopen && c.reopened, c.example), c.command);
+    }
+}
+
+TEST(StartupPlanTest, BatchFilesAreKnownByTheirExtension) {
+    EXPECT_TRUE(IsBatchFileName("/work/holiday.ovb"));
+    EXPECT_TRUE(IsBatchFileName("old.CVB"));
+    EXPECT_FALSE(IsBatchFileName("photo.jpg"));
+    EXPECT_FALSE(IsBatchFileName("ovb"));
+}
+
+TEST(StartupPlanTest, WindowPlacementFromTheDisplay) {
+    const struct {
+        int width, height;
+        WindowPlacement expected;
+    } cases[] = {
+        {1280, 1024, {1024, 819, false}},
+        {1024, 768, {800, 640, true}},
+        {1000, 800, {800, 640, false}},
+        {3840, 2160, {3072, 1728, false}},
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement placement = ComputeWindowPlacement(c.width, c.height);
+        EXPECT_EQ(placement.width, c.expected.width) << c.width;
+        EXPECT_EQ(placement.height, c.expected.height) << c.width;
+        EXPECT_EQ(placement.maximized, c.expected.maximized) << c.width;
+    }
+}
+
+}  // namespace

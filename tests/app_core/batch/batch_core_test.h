@@ -1,0 +1,42 @@
+// Shared by the batch tests of the display-free library: real documents on small image files, a document
+// manager, a batch whose questions go through the scripted prompt, and the Lanczos method for new entries.
+#pragma once
+
+#include <memory>
+
+#include "app/core/prompt/prompt_adapters.h"
+#include "documents/batch_doc.h"
+#include "documents/doc_manager.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "support/app_core/scripted_prompt.h"
+#include "tests/documents/document_test_support.h"
+
+class BatchCoreTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        manager = std::make_unique<DocManager>();
+        batch = std::make_unique<BatchDoc>(nullptr, batchPrompt);
+        batch->SetBatchMode(true);
+        method = CreateMethod(ImageDoc::FindMethodIndex("lanczos"));
+    }
+    void TearDown() override {
+        batch.reset();
+        manager.reset();
+        DocumentTest::TearDown();
+    }
+
+    // An entry of the batch for a new image file.
+    ImageDoc& AddEntry(const std::string& name, int width = 8, int height = 6) {
+        EXPECT_TRUE(batch->AddImage(WriteImage(name, width, height), *method));
+        return *batch->GetEntries().At(batch->GetEntryCount() - 1);
+    }
+
+    ScriptedPrompt prompt;
+    ScopedPrompt scopedPrompt{prompt};
+    PromptBatchAdapter batchPrompt;
+    std::unique_ptr<DocManager> manager;
+    std::unique_ptr<BatchDoc> batch;
+    std::unique_ptr<ResizeMethod> method;
+};

@@ -1,0 +1,367 @@
+#include "app/core/save/save_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/method_registry.h"
+#include "engine/method_row_io.h"
+#include "tests/app_core/batch/batch_core_test.h"
+#include "tests/documents/resize_job_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the dialog was told, in order.
+class RecordingDisplay : public SaveRunDisplay {
+public:
+    void RepaintNow() override { calls.push_back("repaint"); }
+    void SetElapsedText(const wxString& text) override { calls.push_back("elapsed " + text.utf8_string()); }
+    void SetEstimateText(const wxString& text) override { calls.push_back("estimate " + text.utf8_string()); }
+    void SetGauge(int value) override { calls.push_back("gauge " + std::to_string(value)); }
+    void SetTotalLabel(const wxString& text) override { calls.push_back("total " + text.utf8_string()); }
+    void SetTotalElapsedText(const wxString& text) override { calls.push_back("run " + text.utf8_string()); }
+    void SetTotalGauge(int value) override { calls.push_back("total gauge " + std::to_string(value)); }
+    void ShowPaused(bool paused) override { calls.push_back(paused ? "paused" : "running"); }
+    void ShowFinished() override { calls.push_back("finished"); }
+    void ShowSingleJobEnd() override { calls.push_back("single end"); }
+    void CloseForPrint() override { calls.push_back("close"); }
+
+    std::size_t Count(const std::string& prefix) const {
+        std::size_t count = 0;
+        for (const std::string& call : calls)
+            count += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+    std::vector<std::string> calls;
+};
+
+// The worker's side of a job's end, seen by the test as the dialog's event queue would see it.
+struct FinishedPosts {
+    void Post() {
+        std::lock_guard lock(mutex);
+        ++posted;
+        posts.notify_all();
+    }
+    // Waits for the next post; false after the deadline.
+    bool WaitNext() {
+        std::unique_lock lock(mutex);
+        const bool arrived = posts.wait_for(lock, std::chrono::seconds(20), [this] { return posted > taken; });
+        taken += arrived ? 1 : 0;
+        return arrived;
+    }
+    std::mutex mutex;
+    std::condition_variable posts;
+    int posted = 0;
+    int taken = 0;
+};
+
+// A method whose progress the test sets and whose rows wait until the test lets them through, so that a
+// job can be held running while the test calls its ticks.
+struct MethodGate {
+    void Enter() {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    bool WaitEntered() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return entered; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    std::atomic<double> progress{0.0};
+};
+
+class GatedMethod final : public ResizeMethod {
+public:
+    explicit GatedMethod(MethodGate& gate) : m_gate(gate) {}
+    void DefineSettings(SettingInfoList&, PresetList& presets) override {
+        presets.push_back(std::make_unique<MethodPreset>(GetMethodIndex(), "Only"));
+    }
+    std::uint32_t GetMethodId() const override { return MakeMethodId("gate"); }
+    double GetProgress() const override { return m_gate.progress; }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<GatedMethod>(m_gate); }
+    void Process(MethodRowIO&, const FloatRect&, MethodRowIO& sink, const IntRect& target, MethodJob&, bool,
+                 std::uint32_t) override {
+        m_gate.Enter();
+        const std::vector<std::uint16_t> grey(static_cast<std::size_t>(target.width) * sink.GetChannelCount(), 0x8000);
+        for (std::int32_t y = 0; y < target.height; ++y)
+            sink.WriteRow(target.x, static_cast<std::uint32_t>(target.width), target.y + y, grey.data());
+    }
+    wxString GetDisplayName() const override { return "Gated"; }
+    wxString GetKey() const override { return "gated"; }
+
+private:
+    MethodGate& m_gate;
+};
+
+class SaveRunTest : public BatchCoreTest {
+protected:
+    void SetUp() override {
+        BatchCoreTest::SetUp();
+        out = Home() / "out";
+        fs::create_directories(out);
+        for (const char* name : {"one", "two", "three"}) {
+            ImageDoc& entry = AddEntry(std::string(name) + ".tga", 12, 10);
+            entry.SetOutputFolder(wxFileName::DirName(wxString::FromUTF8(out.string())));
+            entry.SetOutputFileName(wxFileName(wxString::FromUTF8((out / (std::string(name) + ".png")).string())));
+            entry.SetOutputFormat("png");
+            entry.SetFileExistsAction(FileExistsOverwrite);
+        }
+    }
+    std::unique_ptr<SaveRun> MakeRun(bool singleMode = false) {
+        SaveRunOptions options;
+        options.singleMode = singleMode;
+        options.clock = clock;
+        options.tickTimer = false;
+        options.postFinished = [this] { posts.Post(); };
+        options.liftPreviewSuspension = [this] { ++suspensionsLifted; };
+        return std::make_unique<SaveRun>(*batch, display, options);
+    }
+    // Handles each job's end as the dialog's event handler does, until the run is over.
+    void RunToTheEnd(SaveRun& run) {
+        while (!run.IsOver()) {
+            ASSERT_TRUE(posts.WaitNext());
+            run.OnJobFinished();
+        }
+    }
+    std::vector<std::string> Outputs() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    LogRecorder errors;  // and the information blocks stay out of the test's output
+    fs::path out;
+    std::shared_ptr<FakeJobClock> clock = std::make_shared<FakeJobClock>();
+    RecordingDisplay display;
+    FinishedPosts posts;
+    int suspensionsLifted = 0;
+};
+
+TEST(FormatDuration, HoursMinutesSecondsUnwrapped) {
+    EXPECT_EQ(SaveRun::FormatDuration(0), "00:00:00");
+    EXPECT_EQ(SaveRun::FormatDuration(59'999), "00:00:59");
+    EXPECT_EQ(SaveRun::FormatDuration(25LL * 3600'000 + 61'000), "25:01:01");
+    EXPECT_EQ(SaveRun::FormatDuration(-5), "00:00:00");
+}
+
+TEST_F(SaveRunTest, ABatchRunsEveryEntryInOrderWithItsLog) {
+    LogRecorder log(wxLOG_Message);
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_TRUE(run->Result());
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png", "two.png"}));
+    std::vector<std::string> headers;
+    for (const std::string& message : log.Messages()) {
+        if (message.find("/3") != std::string::npos)
+            headers.push_back(message);
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{"1/3", "\n2/3", "\n3/3"}));
+    EXPECT_EQ(display.Count("total Total Progress (3/3)"), 1u);
+    EXPECT_EQ(display.calls.back(), "finished");
+    EXPECT_EQ(display.Count("total gauge 1000"), 1u);
+    EXPECT_EQ(suspensionsLifted, 1);
+    // Finished: another event changes nothing.
+    run->OnJobFinished();
+    EXPECT_EQ(display.Count("finished"), 1u);
+}
+
+TEST_F(SaveRunTest, ProgressRepaintsOnceAndSetsOnlyWhatChanged) {
+    auto run = MakeRun();
+    run->StartNextJob();
+    ASSERT_TRUE(posts.WaitNext());
+    clock->ms = 1500;
+    run->UpdateProgress(0.25);
+    run->UpdateProgress(0.25);
+    clock->ms = 2100;
+    run->UpdateProgress(0.5);
+    EXPECT_EQ(display.Count("repaint"), 1u);
+    EXPECT_EQ(display.Count("elapsed 00:00:01"), 1u);
+    EXPECT_EQ(display.Count("elapsed 00:00:02"), 1u);
+    EXPECT_EQ(display.Count("gauge 250"), 1u);
+    EXPECT_EQ(display.Count("estimate"), 0u);  // none known yet: the label stays empty
+    // Total: (1 - 1) / 3 + 0.5 / 3 of the run, whose time is rounded to the second.
+    EXPECT_EQ(display.Count("total gauge 166"), 1u);
+    EXPECT_EQ(display.Count("run 00:00:02"), 1u);
+    run->OnJobFinished();
+    RunToTheEnd(*run);
+}
+
+TEST_F(SaveRunTest, TheLastEstimateStaysShownWhileNoneIsKnown) {
+    MethodGate gate;
+    batch->GetEntries().At(0)->SetMethodByIndex(RegisterMethod(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
+    auto run = MakeRun();
+    const struct Opener {
+        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
+        MethodGate& gate;
+    } opener{gate};
+    run->StartNextJob();
+    ASSERT_TRUE(gate.WaitEntered());
+    // Steady progress gives an estimate from the third tick on; then progress stands still (none known).
+    const struct {
+        std::int64_t ms;
+        double progress;
+        const char* estimateShown;
+    } ticks[] = {
+        {0, 0.0, ""}, {1000, 0.1, ""}, {2000, 0.2, "00:00:09"}, {3000, 0.2, "00:00:09"}, {4000, 0.2, "00:00:09"},
+    };
+    for (const auto& tick : ticks) {
+        clock->ms = tick.ms;
+        gate.progress = tick.progress;
+        run->TickJob();
+        const auto last = std::find_if(display.calls.rbegin(), display.calls.rend(),
+                                       [](const std::string& call) { return call.rfind("estimate", 0) == 0; });
+        EXPECT_EQ(last == display.calls.rend() ? "" : last->substr(9), tick.estimateShown) << tick.ms;
+    }
+    EXPECT_EQ(display.Count("estimate"), 1u);  // an unknown estimate never blanks the label
+    EXPECT_EQ(display.Count("elapsed 00:00:04"), 1u);
+    gate.Open();
+    RunToTheEnd(*run);
+    EXPECT_EQ(display.Count("estimate 00:00:00"), 1u);  // the ended entry shows nothing left
+    EXPECT_TRUE(run->Result());
+}
+
+TEST_F(SaveRunTest, PausedTimeIsLeftOut) {
+    auto run = MakeRun();
+    run->StartNextJob();
+    clock->ms = 1000;
+    run->TogglePause();
+    clock->ms = 60'000;
+    run->TogglePause();
+    clock->ms = 62'000;
+    ASSERT_TRUE(posts.WaitNext());
+    run->UpdateProgress(0.5);
+    EXPECT_EQ(display.Count("elapsed 00:00:03"), 1u);
+    EXPECT_EQ(display.Count("run 00:00:03"), 1u);
+    EXPECT_EQ(display.Count("paused"), 1u);
+    EXPECT_EQ(display.Count("running"), 1u);
+    run->OnJobFinished();
+    RunToTheEnd(*run);
+}
+
+TEST_F(SaveRunTest, AnEntryWrittenOverAnotherEntrysInputReloadsIt) {
+    ImageDoc& reader = *batch->GetEntries().At(1);
+    ImageDoc& writer = *batch->GetEntries().At(0);
+    writer.SetOutputFileName(wxFileName(reader.GetFilename()));
+    writer.SetOutputFormat("tga");
+    writer.SetWidth(200, UnitPercent);
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_EQ(reader.GetImageInfo().GetWidth(), 24u);  // entry 2 read the file entry 1 wrote
+}
+
+// A batch whose output is an entry's own input (same folder, same format, overwrite) once replaced every
+// original without a word: that entry fails with the reason in the log, its input stays, the others go on.
+TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
+    ImageDoc& own = *batch->GetEntries().At(1);
+    own.SetOutputFileName(wxFileName(own.GetFilename()));
+    own.SetOutputFormat("tga");
+    const fs::path input = own.GetFilename().utf8_string();
+    const auto before = fs::file_size(input);
+    const auto written = fs::last_write_time(input);
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png"}));
+    EXPECT_EQ(errors.CountContaining("The output file '" + input.string() +
+                                     "' is the input file itself; it was left as it is."),
+              1u);
+    EXPECT_EQ(fs::file_size(input), before);
+    EXPECT_EQ(fs::last_write_time(input), written);
+}
+
+// A prompt whose question is answered while the job-finished event arrives.
+class EventDuringQuestion : public ScriptedPrompt {
+public:
+    EventDuringQuestion(SaveRun*& run, int answer) : m_run(run), m_answer(answer) {}
+    int ShowMessage(const MessageRequest& request) override {
+        asked.push_back(request.message);
+        m_run->OnJobFinished();
+        return m_answer;
+    }
+    std::vector<wxString> asked;
+
+private:
+    SaveRun*& m_run;
+    int m_answer;
+};
+
+TEST_F(SaveRunTest, AnEventDuringTheAbortQuestionWaitsForTheAnswer) {
+    for (int answer : {wxNO, wxYES}) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        auto run = MakeRun();
+        SaveRun* current = run.get();
+        EventDuringQuestion question(current, answer);
+        ScopedPrompt scoped(question);
+        run->StartNextJob();
+        ASSERT_TRUE(posts.WaitNext());
+        EXPECT_EQ(run->ConfirmClose(nullptr), answer == wxYES);
+        ASSERT_EQ(question.asked.size(), 1u);
+        EXPECT_EQ(question.asked[0], "Are you sure you want to abort?");
+        if (answer == wxNO) {
+            EXPECT_EQ(run->EntryNumber(), 2u);  // the event was handled after the answer
+            RunToTheEnd(*run);
+            EXPECT_TRUE(run->Result());
+        } else {
+            EXPECT_FALSE(run->Result());
+            EXPECT_FALSE(run->HasJob());
+            run->OnJobFinished();
+            run->StartNextJob();
+            EXPECT_EQ(run->EntryNumber(), 1u);  // nothing after an abort
+            EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png"}));
+        }
+    }
+}
+
+TEST_F(SaveRunTest, AbortInTheSecondEntryKeepsTheFirstAndWritesNothingMore) {
+    auto run = MakeRun();
+    run->StartNextJob();
+    ASSERT_TRUE(posts.WaitNext());
+    run->OnJobFinished();
+    ASSERT_EQ(run->EntryNumber(), 2u);
+    prompt.AnswerMessage(wxNO, "abort").AnswerMessage(wxYES, "abort");
+    EXPECT_FALSE(run->ConfirmClose(nullptr));
+    EXPECT_TRUE(run->HasJob());
+    EXPECT_TRUE(run->ConfirmClose(nullptr));
+    EXPECT_FALSE(run->HasJob());
+    for (const std::string& name : Outputs())
+        EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    EXPECT_NE(std::find(Outputs().begin(), Outputs().end(), "one.png"), Outputs().end());
+    const auto names = Outputs();
+    EXPECT_EQ(std::find(names.begin(), names.end(), "three.png"), names.end());
+}
+
+TEST_F(SaveRunTest, ASingleSaveWritesTheSelectedDocument) {
+    auto selection = std::make_unique<DynList<ImageDoc>>();
+    selection->Append(batch->GetEntries().At(2));
+    batch->SetSelection(std::move(selection));
+    auto run = MakeRun(true);
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_TRUE(run->Result());
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"three.png"}));
+    EXPECT_EQ(display.Count("single end"), 1u);
+    EXPECT_EQ(display.Count("total"), 0u);
+}
+
+}  // namespace

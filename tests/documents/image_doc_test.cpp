@@ -1,0 +1,484 @@
+#include "documents/image_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <wx/cmdproc.h>
+
+#include "documents/edited_image_doc.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "imagefiles/image_format_registry.h"
+#include "tests/documents/document_test_support.h"
+
+namespace {
+
+constexpr char kCouldNotOpen[] = "Could not open file";
+
+ImageHeader Header(std::uint32_t width, std::uint32_t height, double dpi = 96) {
+    ImageHeader header;
+    header.Set(width, height, kPixelFormatRGB24, dpi, dpi);
+    return header;
+}
+
+class ImageDocTest : public DocumentTest {};
+
+}  // namespace
+
+TEST_F(ImageDocTest, ANewDocumentIsEmpty) {
+    const ImageDoc doc;
+    EXPECT_FALSE(doc.HasCrop());
+    EXPECT_EQ(doc.GetCrop().x, 0.0f);
+    EXPECT_EQ(doc.GetCrop().width, 1.0f);
+    EXPECT_EQ(doc.GetCrop().height, 1.0f);
+    EXPECT_EQ(doc.GetSizeMode(), SizeModeFree);
+    for (int slot = 0; slot < kSizeSlotCount; ++slot)
+        EXPECT_FALSE(doc.IsSizeSet(slot));
+    EXPECT_EQ(doc.GetRotation(), 0.0f);
+    EXPECT_TRUE(doc.GetOutputFormat().empty());
+    EXPECT_FALSE(doc.HasMethod());
+    EXPECT_NE(doc.GetCommandProcessor(), nullptr);
+    EXPECT_FALSE(doc.CheckSizeRequest());
+}
+
+TEST_F(ImageDocTest, RotationsAreWholeQuarterTurns) {
+    const std::pair<double, float> stored[] = {
+        {-90, 270},  {450, 90},         {45, 90},
+        {44, 0},     {-720, 0},         {1e30, 0},
+        {-1e300, 0}, {std::nan(""), 0}, {std::numeric_limits<double>::infinity(), 0},
+    };
+    ImageDoc doc;
+    for (const auto& [degrees, rotation] : stored) {
+        doc.SetRotation(degrees);
+        EXPECT_EQ(doc.GetRotation(), rotation) << degrees;
+        EXPECT_EQ(doc.GetQuarterTurns() * 90, static_cast<int>(rotation));
+    }
+    doc.SetRotation(0);
+    doc.AddRotation(450);
+    EXPECT_EQ(doc.GetRotation(), 90.0f);
+    doc.AddRotation(-180);
+    EXPECT_EQ(doc.GetRotation(), 270.0f);
+}
+
+TEST_F(ImageDocTest, CroppedSizeTruncatesWhileCropPixelsRoundAndStayInside) {
+    ImageDoc doc;
+    doc.SetImageInfo(Header(101, 51));
+    doc.SetCrop(RelativeRect(FloatRect(0, 0, 0.5, 0.5)));
+    EXPECT_EQ(doc.GetCroppedImageInfo().GetWidth(), 50u);
+    EXPECT_EQ(doc.GetCroppedImageInfo().GetHeight(), 25u);
+    EXPECT_EQ(doc.GetCropPixels(), IntRect(0, 0, 51, 26));
+
+    // Rounded, the lower right half would reach one column and one row past the input.
+    doc.SetCrop(RelativeRect(FloatRect(0.5, 0.5, 0.5, 0.5)));
+    EXPECT_EQ(doc.GetCropPixels(), IntRect(51, 26, 50, 25));
+    // A crop too small to round to a pixel still has one.
+    doc.SetCrop(RelativeRect(FloatRect(1, 1, 0, 0)));
+    EXPECT_EQ(doc.GetCropPixels(), IntRect(100, 50, 1, 1));
+
+    doc.SetCrop(RelativeRect(FloatRect(0, 0, 0.5, 1)));
+    doc.SetRotation(90);
+    EXPECT_EQ(doc.GetCroppedImageInfo().GetWidth(), 51u);
+    EXPECT_EQ(doc.GetCroppedImageInfo().GetHeight(), 50u);
+}
+
+TEST_F(ImageDocTest, OutputSettings) {
+    ImageDoc doc;
+    doc.SetOutputFormat(".png");
+    EXPECT_EQ(doc.GetOutputFormat(), "png");
+    doc.SetOutputFormat("..png");
+    EXPECT_EQ(doc.GetOutputFormat(), ".png");
+
+    doc.SetOutputFileName(wxFileName("/in/photo.tga"));
+    doc.SetOutputFolder(wxFileName::DirName("/out/sub"));
+    EXPECT_EQ(doc.GetOutputPath(), "/out/sub/photo.tga");
+    EXPECT_FALSE(doc.OutputFileExists());
+}
+
+TEST_F(ImageDocTest, SettingTheInputReadsOnlyItsHeader) {
+    const wxString path = WriteImage("in.tga", 7, 5);
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(path, 0));
+    EXPECT_EQ(doc.GetFilename(), path);
+    EXPECT_EQ(doc.GetImageInfo().GetWidth(), 7u);
+    EXPECT_EQ(doc.GetImageInfo().GetHeight(), 5u);
+    EXPECT_EQ(doc.GetInputPixelType(), doc.GetImageInfo().GetPixelType());
+    EXPECT_EQ(doc.GetOutputPath(), path);
+    EXPECT_EQ(doc.GetInputFileSize(), 18u + 35u);
+    EXPECT_EQ(doc.GetDefaultOutputName().GetFullPath(), "in.tga");
+    EXPECT_EQ(GetImageCache().GetEntryCount(), 0u);  // no pixels yet
+
+    doc.SetSourceName(wxFileName("proposed.png"));
+    doc.SetSourceKind(1);
+    EXPECT_EQ(doc.GetDefaultOutputName().GetFullPath(), "proposed.png");
+}
+
+TEST_F(ImageDocTest, AnInputThatCannotBeReadIsReported) {
+    const LogRecorder log;
+    ImageDoc missing;
+    EXPECT_FALSE(missing.SetInputFile(FilePath("missing.tga").string(), 0));
+    EXPECT_TRUE(missing.IsUnreadableAndUnchanged());
+    EXPECT_EQ(missing.GetInputFileSize(), 0u);
+
+    // Source kind 2 has no input stream, even for a file that exists.
+    ImageDoc noStream;
+    EXPECT_FALSE(noStream.SetInputFile(WriteImage("in.tga", 7, 5), 2));
+    EXPECT_EQ(log.CountContaining(kCouldNotOpen), 2u);
+    EXPECT_FALSE(noStream.GetTransformedImage().IsOk());
+}
+
+TEST_F(ImageDocTest, AnUneditedImageIsTheLoadedOneAndComesFromTheCache) {
+    const wxString path = WriteImage("in.tga", 7, 5);
+    ImageDoc first;
+    ImageDoc second;
+    ASSERT_TRUE(first.SetInputFile(path, 0));
+    ASSERT_TRUE(second.SetInputFile(path, 0));
+    const ImageHandle image = first.GetTransformedImage();
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRaster()->GetPixel(3, 2), PositionValue(3, 2));
+    EXPECT_TRUE(second.GetTransformedImage().SharesWith(image));
+    EXPECT_EQ(GetImageCache().GetEntryCount(), 1u);
+}
+
+TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), 0));
+    const ImageHandle loaded = doc.GetTransformedImage();
+    doc.SetCrop(RelativeRect(FloatRect(0, 0, 1, 1)));
+    const ImageHandle copied = doc.GetTransformedImage();
+    EXPECT_FALSE(copied.SharesWith(loaded));  // a crop copies even when it keeps everything
+
+    doc.SetCrop(RelativeRect(FloatRect(2.0 / 7, 1.0 / 5, 3.0 / 7, 3.0 / 5)));  // columns 2-4, rows 1-3
+    doc.SetFlipHorizontal(true);
+    doc.SetRotation(90);
+    Raster expected(3, 3, kPixelFormatGrey8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            expected.SetPixel(x, y, PositionValue(x + 2, y + 1));
+    expected.Transform(1, true);
+    const ImageHandle shown = doc.GetTransformedImage();
+    ASSERT_TRUE(shown.IsOk());
+    ASSERT_EQ(shown.GetWidth(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(shown.GetRaster()->GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+    // The loaded image itself is untouched.
+    EXPECT_EQ(loaded.GetRaster()->GetPixel(0, 0), PositionValue(0, 0));
+}
+
+TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
+    const std::filesystem::path file = FilePath("broken.tga");
+    WriteGreyTga(file, 7, 5, PositionValue, true);
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(file.string()), 0));  // the header is fine
+    const LogRecorder log;
+    EXPECT_FALSE(doc.GetTransformedImage().IsOk());
+    EXPECT_EQ(log.CountContaining(kCouldNotOpen), 1u);
+    EXPECT_FALSE(doc.GetTransformedImage().IsOk());
+    EXPECT_EQ(log.CountContaining(kCouldNotOpen), 1u);
+
+    TouchLater(file, 10);
+    EXPECT_FALSE(doc.GetTransformedImage().IsOk());
+    EXPECT_EQ(log.CountContaining(kCouldNotOpen), 2u);
+
+    WriteGreyTga(file, 7, 5, PositionValue);
+    TouchLater(file, 20);
+    EXPECT_TRUE(doc.GetTransformedImage().IsOk());
+}
+
+TEST_F(ImageDocTest, AnotherLoadPixelTypeLoadsAgain) {
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), 0));
+    ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+    doc.SetLoadPixelType(kPixelFormatRGB32);
+    const ImageHandle image = doc.GetTransformedImage();
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetPixelType(), kPixelFormatRGB32);
+    EXPECT_EQ(GetImageCache().GetEntryCount(), 2u);
+}
+
+TEST_F(ImageDocTest, ACopySharesTheImageAndTakesTheJobsSettings) {
+    OwnerDocument owner;
+    EditedImageDoc source;
+    ASSERT_TRUE(source.SetInputFile(WriteImage("in.tga", 7, 5), 1));
+    source.SetMethodByIndex(ImageDoc::FindMethodIndex("bilinear"));
+    source.SetOutputFormat("png");
+    source.SetFileExistsAction(FileExistsOverwrite);
+    source.SetCreateSubfolders(true);
+    source.SetTestMode(true);
+    source.SetWidth(50, UnitPercent);
+    source.SetSizeMode(SizeModeWidthDrives);
+    source.SetCrop(RelativeRect(FloatRect(0, 0, 0.5, 1)));
+    source.SetFlipHorizontal(true);
+    source.SetRotation(180);
+    source.SetSelection(PixelRect(FloatRect(1, 1, 2, 2)));
+    source.SetLastEditedSlot(SlotHeight);
+    source.SetOwner(&owner);
+
+    ImageDoc copy(source);
+    EXPECT_EQ(copy.GetOwner(), &owner);
+    EXPECT_EQ(copy.GetFilename(), source.GetFilename());
+    ASSERT_TRUE(copy.HasMethod());
+    EXPECT_NE(copy.GetMethod(), source.GetMethod());
+    EXPECT_EQ(copy.GetMethod()->GetKey(), "bilinear");
+    EXPECT_EQ(copy.GetOutputFormat(), "png");
+    EXPECT_EQ(copy.GetFileExistsAction(), FileExistsOverwrite);
+    EXPECT_TRUE(copy.GetCreateSubfolders());
+    EXPECT_TRUE(copy.GetTestMode());
+    EXPECT_EQ(copy.GetSizeValue(SlotWidth), 50);
+    EXPECT_FALSE(copy.IsSlotSet(SlotHeight));  // only set slots are copied
+    EXPECT_EQ(copy.GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_TRUE(copy.HasCrop());
+    EXPECT_TRUE(copy.GetFlipHorizontal());
+    EXPECT_EQ(copy.GetRotation(), 180.0f);
+    EXPECT_EQ(copy.GetOutputPath(), source.GetOutputPath());
+    // Left as in a new document.
+    EXPECT_FALSE(copy.GetSelection().IsValid());
+    EXPECT_EQ(copy.GetSourceKind(), 0);
+    EXPECT_EQ(copy.GetLastEditedSlot(), 0);
+    EXPECT_EQ(copy.GetCommandProcessor()->GetCommands().GetCount(), 0u);
+
+    // The copy rebuilds an equal image of its own from the shared loaded one.
+    const ImageHandle sourceImage = source.GetTransformedImage();
+    const ImageHandle copyImage = copy.GetTransformedImage();
+    ASSERT_TRUE(copyImage.IsOk());
+    EXPECT_FALSE(copyImage.SharesWith(sourceImage));
+    EXPECT_EQ(copyImage.GetWidth(), sourceImage.GetWidth());
+    EXPECT_EQ(copyImage.GetRaster()->GetPixel(1, 2), sourceImage.GetRaster()->GetPixel(1, 2));
+    EXPECT_EQ(GetImageCache().GetEntryCount(), 1u);
+    EXPECT_EQ(copy.ComputeChangeHash(FloatRect(0, 0, 3, 5), IntRect(0, 0, 2, 2)),
+              source.ComputeChangeHash(FloatRect(0, 0, 3, 5), IntRect(0, 0, 2, 2)));
+}
+
+// A document named by a job line has read nothing of its input yet; the copy a job makes loads it, and must
+// carry the input's pixel type from that load, which decides the type the job stores.
+TEST_F(ImageDocTest, ACopyOfADocumentNotYetLoadedKnowsTheInputsPixelType) {
+    ImageDoc source;
+    source.SetFilename(WriteImage("in.tga", 7, 5), false);
+    ASSERT_EQ(source.GetInputPixelType(), kPixelFormatNone);
+    const ImageDoc copy(source);
+    EXPECT_EQ(copy.GetInputPixelType(), kPixelFormatGrey8);
+    EXPECT_EQ(copy.GetImageInfo().GetPixelType(), kPixelFormatGrey8);
+}
+
+TEST_F(ImageDocTest, ACopyOfAnUnreadableDocumentHasNoImages) {
+    ImageDoc source;
+    const LogRecorder log;
+    source.SetInputFile(FilePath("missing.tga").string(), 0);
+    source.SetWidth(300, UnitPixels);
+    ImageDoc copy(source);
+    EXPECT_FALSE(copy.GetTransformedImage().IsOk());
+    EXPECT_EQ(copy.GetSizeValue(SlotWidth), 300);
+    EXPECT_EQ(copy.GetFilename(), source.GetFilename());
+}
+
+TEST_F(ImageDocTest, TheBusyCursorShowsOnlyOnTheMainThread) {
+    RecordingBusyCursor cursor;
+    SetBusyCursorPresenter(&cursor);
+    const wxString path = WriteImage("in.tga", 7, 5);
+    std::thread worker([&] {
+        ImageDoc doc;
+        doc.SetInputFile(path, 0);
+        EXPECT_TRUE(doc.GetTransformedImage().IsOk());
+    });
+    worker.join();
+    EXPECT_EQ(cursor.begun, 0);
+
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(path, 0));
+    doc.SetRotation(90);
+    GetImageCache().Clear();
+    ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+    EXPECT_EQ(cursor.begun, 2);  // the load and the turn
+    EXPECT_EQ(cursor.ended, cursor.begun);
+    SetBusyCursorPresenter(nullptr);
+}
+
+TEST_F(ImageDocTest, ChangesMarkTheOwnerModified) {
+    OwnerDocument owner;
+    ImageDoc doc;
+    doc.SetOwner(&owner);
+    doc.Modify(false);
+    EXPECT_FALSE(owner.IsModified());
+    doc.Modify(true);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(owner.IsModified());
+    owner.Modify(false);
+    doc.Modify(false);
+    EXPECT_FALSE(owner.IsModified());
+}
+
+TEST_F(ImageDocTest, LosingItsViewsNeitherClosesThemNorDeletesTheDocument) {
+    OwnerDocument owner;
+    RecordingView& view = owner.AddView();
+    ImageDoc doc;
+    doc.AddView(&view);
+    EXPECT_TRUE(doc.DeleteAllViews());
+    EXPECT_EQ(doc.GetFirstView(), nullptr);
+    EXPECT_EQ(owner.GetFirstView(), &view);
+    // A plain document deletes itself when its last view goes; this one belongs to its batch.
+    doc.AddView(&view);
+    doc.RemoveView(&view);
+    EXPECT_EQ(doc.GetFirstView(), nullptr);
+}
+
+TEST_F(ImageDocTest, EachDocumentOwnsOneCommandProcessor) {
+    ImageDoc first;
+    ImageDoc second;
+    EXPECT_NE(first.GetCommandProcessor(), second.GetCommandProcessor());
+    // As the document framework does after making a document: the first processor must not leak.
+    first.SetCommandProcessor(first.OnCreateCommandProcessor());
+    EXPECT_NE(first.GetCommandProcessor(), nullptr);
+}
+
+TEST_F(ImageDocTest, MethodsAreCopiedIntoTheDocument) {
+    const std::int32_t bicubic = ImageDoc::FindMethodIndex("BiCubic");
+    ASSERT_GE(bicubic, 0);
+    EXPECT_EQ(GetRegisteredMethod(bicubic).GetKey(), "bicubic");
+    EXPECT_EQ(ImageDoc::FindMethodIndex("nosuchkey"), -1);
+
+    ImageDoc doc;
+    doc.SetMethod(GetRegisteredMethod(bicubic));
+    ASSERT_TRUE(doc.HasMethod());
+    EXPECT_NE(doc.GetMethod(), &GetRegisteredMethod(bicubic));
+    EXPECT_EQ(doc.GetMethod()->GetKey(), "bicubic");
+    doc.SetMethodByIndex(-1);
+    EXPECT_EQ(doc.GetMethod()->GetKey(), GetRegisteredMethod(GetDefaultMethodIndex()).GetKey());
+}
+
+TEST_F(ImageDocTest, TheSizeRequestNeedsAMethodAndAnInput) {
+    ImageDoc doc;
+    doc.SetWidth(100, UnitPixels);
+    doc.SetSizeMode(SizeModeWidthDrives);
+    EXPECT_FALSE(doc.IsSizeRequestValid());
+    doc.SetMethodByIndex(-1);
+    EXPECT_FALSE(doc.IsSizeRequestValid());
+    doc.SetFilename("/some/input.tga", false);
+    EXPECT_TRUE(doc.IsSizeRequestValid());
+    doc.SetHeight(100, UnitPixels);
+    EXPECT_FALSE(doc.IsSizeRequestValid());
+}
+
+TEST_F(ImageDocTest, OutputSizesUseTheCroppedAndTurnedInput) {
+    ImageDoc doc;
+    doc.SetImageInfo(Header(1000, 500, 100));
+    doc.SetRotation(90);
+    doc.SetWidth(50, UnitPercent);
+    doc.SetSizeMode(SizeModeWidthDrives);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    doc.GetOutputPixelSize(width, height);
+    EXPECT_EQ(width, 250u);
+    EXPECT_EQ(height, 500u);
+    double printWidth = 0;
+    double printHeight = 0;
+    doc.GetOutputPrintSize(&printWidth, UnitCm, &printHeight, UnitNotSet);
+    EXPECT_DOUBLE_EQ(printWidth, 2.5 * 2.54);
+    EXPECT_DOUBLE_EQ(printHeight, 5);
+    EXPECT_DOUBLE_EQ(doc.GetOutputResolution(UnitDpi), 100);
+
+    double percent = 0;
+    doc.ComputeSizes(&percent, UnitPercent, nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr,
+                     UnitNotSet);
+    EXPECT_EQ(percent, 50);
+
+    // A header without a usable resolution counts as 96 dpi.
+    doc.SetImageInfo(Header(1000, 500, 0));
+    EXPECT_DOUBLE_EQ(doc.GetOutputResolution(UnitDpi), 96);
+}
+
+TEST_F(ImageDocTest, TooLargeMeansMoreThan65500PixelsOnASide) {
+    ImageDoc doc;
+    doc.SetImageInfo(Header(100, 100));
+    doc.SetSizeMode(SizeModeWidthDrives);
+    doc.SetWidth(65500, UnitPixels);
+    EXPECT_FALSE(doc.IsOutputTooLarge());
+    doc.SetWidth(65501, UnitPixels);
+    EXPECT_TRUE(doc.IsOutputTooLarge());
+    doc.SetWidth(65500.4, UnitPixels);
+    EXPECT_FALSE(doc.IsOutputTooLarge());
+}
+
+TEST_F(ImageDocTest, TheInformationText) {
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), 0));
+    doc.SetWidth(14, UnitPixels);
+    doc.SetSizeMode(SizeModeWidthDrives);
+    doc.SetFileExistsAction(FileExistsUniqueName);
+    const LogRecorder log(wxLOG_Message);
+    doc.LogInfo(UnitNotSet, UnitMm);
+    const std::vector<std::string> expected = {
+        "Input Information",
+        "\tName: '" + doc.GetFilename().utf8_string() + "'",
+        "\tPixel size: 7 x 5",
+        "\tPrint size: 0.07 x 0.05 inch @ 96 dots per inch",
+        "\tColor-mode: " + wxString(PixelFormatName(doc.GetImageInfo().GetPixelType())).utf8_string(),
+        "Resize information",
+        "\tWhen file exists: Create unique name",
+        "\tPixel width: 14 pixels",
+        "\tPixel height: Not specified",
+        "\tPrint width: Not specified",
+        "\tPrint height: Not specified",
+        "\tResolution width: Not specified",
+        "\tResolution height: Not specified",
+        "Output Information",
+        "\tName: '" + doc.GetOutputPath().utf8_string() + "'",
+        "\tPixel size: 14 x 10",
+        "\tPrint size: 0.15 x 0.1 inch @ 96 dots per inch",
+        "\tFormat: Same as input format",
+    };
+    EXPECT_EQ(log.Messages(), expected);
+}
+
+TEST_F(ImageDocTest, ThePreviewKeyFollowsWhatChangesTheRun) {
+    ImageDoc doc;
+    doc.SetMethodByIndex(-1);
+    const FloatRect source(0, 0, 10, 10);
+    const IntRect target(0, 0, 5, 5);
+    const std::uint32_t plain = doc.ComputeChangeHash(source, target);
+    EXPECT_EQ(doc.ComputeChangeHash(source, target), plain);
+    EXPECT_NE(doc.ComputeChangeHash(source, IntRect(0, 0, 5, 6)), plain);
+    doc.SetFlipHorizontal(true);
+    const std::uint32_t flipped = doc.ComputeChangeHash(source, target);
+    EXPECT_NE(flipped, plain);
+    doc.SetCrop(RelativeRect(FloatRect(0.5, 0, 0.5, 1)));
+    const std::uint32_t cropped = doc.ComputeChangeHash(source, target);
+    EXPECT_NE(cropped, flipped);
+    const wxString path = WriteImage("in.tga", 7, 5);
+    doc.SetFilename(path, false);
+    const std::uint32_t named = doc.ComputeChangeHash(source, target);
+    EXPECT_NE(named, cropped);
+    // A rewritten input (Reload Image) must not replay the old image's rows.
+    TouchLater(FilePath("in.tga"), 10);
+    EXPECT_NE(doc.ComputeChangeHash(source, target), named);
+}
+
+TEST_F(ImageDocTest, RunTimeClassesMakeDocuments) {
+    for (const char* name : {"ImageDoc", "EditedImageDoc"}) {
+        const wxClassInfo* info = wxClassInfo::FindClass(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_TRUE(info->IsKindOf(wxCLASSINFO(ImageDoc)));
+        std::unique_ptr<wxObject> made(info->CreateObject());
+        ASSERT_NE(dynamic_cast<ImageDoc*>(made.get()), nullptr);
+        EXPECT_STREQ(made->GetClassInfo()->GetClassName(), wxString(name).wc_str());
+    }
+}
+
+TEST_F(ImageDocTest, TemplateDocumentsShareOneUnitPerPair) {
+    EditedImageDoc doc;
+    doc.SetWidth(50, UnitPercent);
+    EXPECT_EQ(doc.GetHeightUnit(), UnitPercent);
+    EXPECT_FALSE(doc.IsSizeSet(SlotHeight));
+    doc.SetHeight(300, UnitPixels);
+    EXPECT_EQ(doc.GetWidthUnit(), UnitPixels);
+    doc.SetHeight(200, UnitNotSet);
+    EXPECT_EQ(doc.GetWidthUnit(), UnitPixels);
+    doc.SetPrintHeight(3, UnitCm);
+    EXPECT_EQ(doc.GetPrintWidthUnit(), UnitCm);
+    doc.SetPrintWidth(3, UnitMm);
+    EXPECT_EQ(doc.GetPrintHeightUnit(), UnitMm);
+
+    // A plain document keeps the units apart.
+    ImageDoc plain;
+    plain.SetWidth(50, UnitPercent);
+    EXPECT_FALSE(plain.HasHeightUnit());
+}

@@ -1,0 +1,445 @@
+#include "documents/save_job.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <wx/log.h>
+
+#include "documents/image_doc.h"
+#include "documents/write_failure_question.h"
+#include "engine/corvane/corvane_method.h"
+#include "engine/method_registry.h"
+#include "engine/resize_method.h"
+#include "foundation/base/file_stream.h"
+#include "imagefiles/image_cache.h"
+#include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_header.h"
+#include "imagefiles/image_line.h"
+#include "imagefiles/image_loading.h"
+#include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_writer.h"
+#include "imagefiles/metadata/metadata.h"
+#include "tests/documents/document_test_support.h"
+#include "tests/documents/resize_job_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOldContent = "the old target";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+// The size a TGA file's header gives.
+std::pair<int, int> TgaSize(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 18)
+        return {0, 0};
+    auto word = [&bytes](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    };
+    return {word(12), word(14)};
+}
+
+// Waits for the worker to reach a state the test cannot be told of otherwise.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+    for (int i = 0; i < 20000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+class SaveJobTest : public DocumentTest {
+protected:
+    // An 8 x 6 grey input, resized to 16 x 12 into the named output.
+    void Prepare(ImageDoc& doc, const std::string& output, FileExistsAction action = FileExistsOverwrite, int width = 8,
+                 int height = 6) {
+        ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", width, height), 0));
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(2 * width, UnitPixels);
+        doc.SetHeight(2 * height, UnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(output).string())));
+        doc.SetFileExistsAction(action);
+    }
+
+    // Runs a save job inline on this thread; answers its success.
+    static bool RunInline(ImageDoc& doc) {
+        auto* job = new TestSaveJob(std::make_shared<JobReport>());
+        job->BeginProgress();
+        job->Start(doc, false);
+        const bool succeeded = job->Succeeded();
+        job->Destroy();
+        return succeeded;
+    }
+
+    // Starts a threaded save job held paused at its first poll, after its part file exists.
+    TestSaveJob* StartPaused(ImageDoc& doc, const std::shared_ptr<JobReport>& report,
+                             std::shared_ptr<JobClock> clock = nullptr) {
+        auto* job = new TestSaveJob(report, std::move(clock));
+        job->BeginProgress();
+        job->Pause();
+        job->Start(doc, true);
+        EXPECT_TRUE(WaitFor([this] { return fs::exists(FilePath("out.tga.part")); }));
+        return job;
+    }
+};
+
+TEST_F(SaveJobTest, FileExistsPolicies) {
+    struct Case {
+        FileExistsAction action;
+        bool succeeds;
+        std::string writtenTo;  // empty: nothing written
+    };
+    const Case cases[] = {
+        {FileExistsSkip, false, ""},
+        {FileExistsUniqueName, true, "out2.tga"},
+        {FileExistsOverwrite, true, "out.tga"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        WriteFile(FilePath("out.tga"), kOldContent);
+        WriteFile(FilePath("out1.tga"), kOldContent);
+        fs::remove(FilePath("out2.tga"));
+        ImageDoc doc;
+        Prepare(doc, "out.tga", c.action);
+        EXPECT_EQ(RunInline(doc), c.succeeds);
+        if (c.writtenTo != "out.tga") {
+            EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
+        }
+        EXPECT_EQ(ReadFile(FilePath("out1.tga")), kOldContent);
+        if (!c.writtenTo.empty()) {
+            EXPECT_EQ(TgaSize(FilePath(c.writtenTo)), std::make_pair(16, 12));
+        }
+        EXPECT_EQ(fs::exists(FilePath("out2.tga")), c.writtenTo == "out2.tga");
+        EXPECT_FALSE(fs::exists(FilePath(c.writtenTo + ".part")));
+    }
+}
+
+TEST_F(SaveJobTest, UniqueNameOfAFileWithoutExtensionHasNoDot) {
+    WriteFile(FilePath("notes"), kOldContent);
+    const wxFileName unique = FindUniqueOutputName(wxFileName(wxString::FromUTF8(FilePath("notes").string())));
+    EXPECT_EQ(unique.GetFullName(), "notes1");
+}
+
+TEST_F(SaveJobTest, AbortPartWayLeavesNoPartFileAndTheOldTarget) {
+    WriteFile(FilePath("out.tga"), kOldContent);
+    ImageDoc doc;
+    Prepare(doc, "out.tga");
+    auto report = std::make_shared<JobReport>();
+    TestSaveJob* job = StartPaused(doc, report);
+    job->Destroy();
+    EXPECT_FALSE(report->Wait());
+    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+    EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
+}
+
+TEST_F(SaveJobTest, PauseHoldsTheJobAndItsClockUntilResumed) {
+    ImageDoc doc;
+    Prepare(doc, "out.tga");
+    auto report = std::make_shared<JobReport>();
+    auto clock = std::make_shared<FakeJobClock>();
+    TestSaveJob* job = StartPaused(doc, report, clock);
+    EXPECT_TRUE(job->IsPaused());
+    clock->ms = 60000;
+    EXPECT_EQ(job->GetElapsedMs(), 0);
+    EXPECT_FALSE(fs::exists(FilePath("out.tga")));
+    job->Resume();
+    EXPECT_TRUE(report->Wait());
+    EXPECT_FALSE(job->IsPaused());
+    job->Destroy();
+    EXPECT_EQ(TgaSize(FilePath("out.tga")), std::make_pair(16, 12));
+}
+
+TEST_F(SaveJobTest, FailedRenameFailsTheJobAndKeepsTheOldTarget) {
+    // A folder in the target's place cannot be renamed over.
+    fs::create_directories(FilePath("out.tga"));
+    WriteFile(FilePath("out.tga") / "kept", kOldContent);
+    ImageDoc doc;
+    Prepare(doc, "out.tga");
+    LogRecorder log;
+    EXPECT_FALSE(RunInline(doc));
+    EXPECT_EQ(log.CountContaining("Unable to rename '"), 1u);
+    EXPECT_EQ(ReadFile(FilePath("out.tga") / "kept"), kOldContent);
+    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+}
+
+TEST_F(SaveJobTest, OnlyARunThatWroteEveryRowAndDidNotFailIsCommitted) {
+    // BMP, whose writer finishes a short file without complaint, so the job alone must notice.
+    struct Case {
+        const char* run;
+        std::int32_t rows;
+        bool reportsFailure;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"whole", ShortRunMethod::kEveryRow, false, true},
+        {"stops short", 5, false, false},
+        {"fails after its last row", ShortRunMethod::kEveryRow, true, false},
+    };
+    const std::string target = FilePath("out.bmp").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        WriteFile(target, kOldContent);
+        ImageDoc doc;
+        Prepare(doc, "out.bmp");
+        doc.SetMethodByIndex(RegisterShortRunMethod(c.rows, c.reportsFailure));
+        LogRecorder log;
+        EXPECT_EQ(RunInline(doc), c.saved);
+        EXPECT_FALSE(fs::exists(target + ".part"));
+        if (c.saved) {
+            EXPECT_TRUE(log.Messages().empty());
+            StreamPtr stream(OpenFileStream(target.c_str(), kOpenRead));
+            ASSERT_TRUE(stream);
+            const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatRGB24);
+            ASSERT_TRUE(image.IsOk());
+            EXPECT_EQ(std::make_pair(image.GetWidth(), image.GetHeight()), std::make_pair(16, 12));
+        } else {
+            const std::string message = "Unable to resize the image for the file '" + target + "'.";
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{message});
+            EXPECT_EQ(ReadFile(target), kOldContent);
+        }
+    }
+}
+
+// A size whose working rows cannot fit in the image memory limit is refused before anything is written, by
+// every kind of method, with the out-of-memory message; the old target stays.
+TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
+    const std::uint64_t oldLimit = GetImageMemoryLimit();
+    SetImageMemoryLimit(std::uint64_t{1} << 20);
+    const std::int32_t corvane = GetMethodCount();
+    RegisterMethod(std::make_unique<CorvaneMethod>());
+    for (const std::int32_t method : {0, 8, corvane}) {  // Nearest Neighbour, Lanczos, Corvane
+        WriteFile(FilePath("out.png"), kOldContent);
+        ImageDoc doc;
+        Prepare(doc, "out.png");
+        doc.SetMethodByIndex(method);
+        doc.SetWidth(200000, UnitPixels);
+        doc.SetHeight(3, UnitPixels);
+        LogRecorder log;
+        EXPECT_FALSE(RunInline(doc)) << method;
+        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u) << method;
+        EXPECT_EQ(ReadFile(FilePath("out.png")), kOldContent) << method;
+        EXPECT_FALSE(fs::exists(FilePath("out.png.part"))) << method;
+    }
+    // The same size within the limit is saved.
+    SetImageMemoryLimit(oldLimit);
+    ImageDoc doc;
+    Prepare(doc, "out.png");
+    doc.SetWidth(200000, UnitPixels);
+    doc.SetHeight(3, UnitPixels);
+    EXPECT_TRUE(RunInline(doc));
+}
+
+// A truncated JPEG is finished as the reader does, and the save's log says that the file was truncated.
+TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarning) {
+    WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), 0));
+    doc.SetMethodByIndex(0);
+    doc.SetWidth(32, UnitPixels);
+    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
+    LogRecorder log(wxLOG_Warning);
+    EXPECT_TRUE(RunInline(doc));
+    EXPECT_EQ(log.CountContaining("File truncated"), 1u);
+    EXPECT_TRUE(fs::exists(FilePath("out.png")));
+}
+
+// Pixels are written as the program shows them: once the user turned or mirrored them, the carried
+// orientation tag says "as stored"; an image left as it was (or turned full circle) keeps its tag.
+TEST_F(SaveJobTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage) {
+    struct Edit {
+        const char* name;
+        std::function<void(ImageDoc&)> apply;
+        bool changesPixels;
+    };
+    const Edit edits[] = {
+        {"none", [](ImageDoc&) {}, false},
+        {"rotate right", [](ImageDoc& doc) { doc.AddRotation(90); }, true},
+        {"rotate left", [](ImageDoc& doc) { doc.AddRotation(-90); }, true},
+        {"half turn", [](ImageDoc& doc) { doc.AddRotation(180); }, true},
+        {"flip horizontal", [](ImageDoc& doc) { doc.ApplyFlipHorizontal(); }, true},
+        {"flip vertical", [](ImageDoc& doc) { doc.ApplyFlipVertical(); }, true},
+        {"turned full circle", [](ImageDoc& doc) { doc.AddRotation(180), doc.AddRotation(180); }, false},
+        {"flipped back", [](ImageDoc& doc) { doc.ApplyFlipVertical(), doc.ApplyFlipVertical(); }, false},
+        {"cropped", [](ImageDoc& doc) { doc.ApplyCrop(RelativeRect(FloatRect(0, 0, 0.5, 1))); }, false},
+    };
+    for (std::uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        WriteJpegWithOrientation(FilePath("in.jpg"), orientation);
+        ASSERT_EQ(OrientationOf(FilePath("in.jpg")), orientation);
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", " << edit.name);
+            ImageDoc doc;
+            ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), 0));
+            doc.SetMethodByIndex(0);
+            doc.SetWidth(100, UnitPercent);
+            doc.SetHeight(100, UnitPercent);
+            edit.apply(doc);
+            doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.jpg").string())));
+            doc.SetFileExistsAction(FileExistsOverwrite);
+            ASSERT_TRUE(RunInline(doc));
+            EXPECT_EQ(OrientationOf(FilePath("out.jpg")), edit.changesPixels ? 1 : orientation);
+        }
+    }
+}
+
+TEST_F(SaveJobTest, UncreatablePartFileIsReported) {
+    // A path below a regular file cannot be created, whoever runs the test.
+    WriteFile(FilePath("plain"), kOldContent);
+    ImageDoc doc;
+    Prepare(doc, "plain/out.tga");
+    LogRecorder log;
+    EXPECT_FALSE(RunInline(doc));
+    const std::string part = FilePath("plain/out.tga.part").string();
+    EXPECT_EQ(log.CountContaining("Unable to create the file '" + part + "'."), 1u);
+}
+
+TEST_F(SaveJobTest, StalePartFileIsReplacedButALinkIsNeverFollowed) {
+    WriteFile(FilePath("out.tga.part"), std::string(100000, 'x'));
+    ImageDoc doc;
+    Prepare(doc, "out.tga");
+    EXPECT_TRUE(RunInline(doc));
+    EXPECT_EQ(TgaSize(FilePath("out.tga")), std::make_pair(16, 12));
+    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+
+    WriteFile(FilePath("victim"), kOldContent);
+    fs::remove(FilePath("out.tga"));
+    fs::create_symlink(FilePath("victim"), FilePath("out.tga.part"));
+    ImageDoc linked;
+    Prepare(linked, "out.tga");
+    LogRecorder log;
+    EXPECT_FALSE(RunInline(linked));
+    EXPECT_EQ(log.CountContaining("Unable to create the file"), 1u);
+    EXPECT_EQ(ReadFile(FilePath("victim")), kOldContent);
+    EXPECT_FALSE(fs::exists(FilePath("out.tga")));
+}
+
+// Inline the input is read whole before the run; on a worker it is decoded while the method runs, and
+// fails part way: either way the same messages, and nothing written.
+TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded);
+        GetImageCache().Clear();
+        ImageDoc doc;
+        Prepare(doc, "out.tga", FileExistsOverwrite, 64, 48);
+        WriteGreyTga(FilePath("in.tga"), 64, 48, PositionValue, true);
+        TouchLater(FilePath("in.tga"), threaded ? 20 : 10);
+        LogRecorder log;
+        if (threaded) {
+            auto report = std::make_shared<JobReport>();
+            auto* job = new TestSaveJob(report);
+            job->BeginProgress();
+            job->Start(doc, true);
+            EXPECT_FALSE(report->Wait());
+            job->Destroy();
+            wxLog::FlushActive();
+        } else {
+            EXPECT_FALSE(RunInline(doc));
+        }
+        const std::string input = FilePath("in.tga").string();
+        EXPECT_EQ(log.CountContaining("Could not open file '" + input + "'."), 1u);
+        EXPECT_EQ(log.CountContaining("Unable to open file '" + input + "'."), 1u);
+        EXPECT_FALSE(fs::exists(FilePath("out.tga")));
+        EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+    }
+}
+
+TEST_F(SaveJobTest, BottomUpWriterStoresTheImageTheRightWayUp) {
+    ImageDoc doc;
+    Prepare(doc, "out.bmp");
+    doc.SetWidth(8, UnitPixels);
+    doc.SetHeight(6, UnitPixels);
+    // Unsharpened, so that 1:1 gives the input back.
+    doc.GetMethod()->ParseSettings("-nousm");
+    LogRecorder log;
+    ASSERT_TRUE(RunInline(doc)) << (log.Messages().empty() ? "" : log.Messages().front());
+    StreamPtr stream(OpenFileStream(FilePath("out.bmp").string().c_str(), kOpenRead));
+    ASSERT_TRUE(stream);
+    const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatRGB24);
+    ASSERT_TRUE(image.IsOk());
+    ASSERT_EQ(image.GetHeight(), 6);
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(image.GetRow(y)[0], PositionValue(0, y)) << "row " << y;
+}
+
+TEST_F(SaveJobTest, KilledSaveLeavesTheOldTargetOrNone) {
+    WriteFile(FilePath("out.tga"), kOldContent);
+    ImageDoc doc;
+    Prepare(doc, "out.tga");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A save held part way through until it is killed.
+        auto* job = new TestSaveJob(std::make_shared<JobReport>());
+        job->Pause();
+        job->Start(doc, true);
+        for (;;)
+            pause();
+    }
+    EXPECT_TRUE(WaitFor([this] { return fs::exists(FilePath("out.tga.part")); }));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
+}
+
+// A question that the test answers itself, later, from its own thread.
+class HeldQuestion : public WriteFailureQuestion {
+public:
+    void Ask(const wxString& text, std::function<void(bool)> answer) override {
+        std::lock_guard lock(mutex);
+        asked = text;
+        pending = std::move(answer);
+    }
+    bool WasAsked() {
+        std::lock_guard lock(mutex);
+        return static_cast<bool>(pending);
+    }
+    void Answer(bool retry) {
+        std::lock_guard lock(mutex);
+        pending(retry);
+    }
+
+    std::mutex mutex;
+    wxString asked;
+    std::function<void(bool)> pending;
+};
+
+TEST_F(SaveJobTest, WriteFailureQuestionIsAnsweredFromAnotherThreadOrEndedByAnAbort) {
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort);
+        auto question = std::make_shared<HeldQuestion>();
+        auto* job = new TestSaveJob(std::make_shared<JobReport>());
+        job->SetWriteFailureQuestion(question);
+        bool retry = !abort;
+        std::thread worker([&] { retry = job->AskWriteRetry("File write error"); });
+        ASSERT_TRUE(WaitFor([&] { return question->WasAsked(); }));
+        if (abort)
+            job->Abort();
+        else
+            question->Answer(true);
+        worker.join();
+        EXPECT_EQ(retry, !abort);
+        EXPECT_EQ(question->asked, "File write error");
+        job->Destroy();
+        question->Answer(false);  // a late answer finds nothing waiting
+    }
+}
+
+TEST_F(SaveJobTest, WithoutAQuestionAWriteFailureIsNotRetried) {
+    auto* job = new TestSaveJob(std::make_shared<JobReport>());
+    EXPECT_FALSE(job->AskWriteRetry("File write error"));
+    job->Destroy();
+}
+
+}  // namespace
