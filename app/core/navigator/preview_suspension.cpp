@@ -3,7 +3,8 @@
 namespace {
 
 SuspendablePreview* g_preview = nullptr;
-bool g_suspended = false;
+// The guards alive: nested ones (a save inside a save) keep the suspension until the outermost ends.
+int g_depth = 0;
 
 }  // namespace
 
@@ -11,20 +12,14 @@ void SetSuspendablePreview(SuspendablePreview* preview) { g_preview = preview; }
 
 SuspendablePreview* GetSuspendablePreview() { return g_preview; }
 
-bool IsPreviewSuspended() { return g_suspended; }
+bool IsPreviewSuspended() { return g_depth > 0; }
 
 PreviewSuspendGuard::PreviewSuspendGuard() {
-    if (g_suspended)
-        return;
-    if (g_preview)
+    if (g_depth++ == 0 && g_preview)
         g_preview->StopPreview();
-    g_suspended = true;
 }
 
 PreviewSuspendGuard::~PreviewSuspendGuard() {
-    if (!g_suspended)
-        return;
-    g_suspended = false;
-    if (g_preview)
+    if (--g_depth == 0 && g_preview)
         g_preview->RefreshPreview();
 }

@@ -1,7 +1,8 @@
 // Only one resize job computes at a time: a save or a batch run holds a PreviewSuspendGuard, which stops
 // the navigator's preview for as long as it lives and asks for a fresh preview when it ends. The guard
 // reaches the navigator through the small interface below, which the application points at it, so that
-// the save dialogs can hold a guard before any navigator exists. Main thread only.
+// the save dialogs can hold a guard before any navigator exists. Guards nest: the suspension lasts until the
+// outermost ends. Main thread only.
 #pragma once
 
 class SuspendablePreview {
@@ -24,7 +25,7 @@ class PreviewSuspendGuard {
 public:
     // Stops the preview unless it is suspended already.
     PreviewSuspendGuard();
-    // The first guard to end lifts the suspension and asks for a fresh preview.
+    // The outermost guard's end lifts the suspension and asks for a fresh preview.
     ~PreviewSuspendGuard();
     PreviewSuspendGuard(const PreviewSuspendGuard&) = delete;
     PreviewSuspendGuard& operator=(const PreviewSuspendGuard&) = delete;

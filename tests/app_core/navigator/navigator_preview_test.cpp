@@ -143,19 +143,32 @@ public:
     int refreshes = 0;
 };
 
-TEST(PreviewSuspendGuard, NestedGuardsStopOnceAndTheFirstEndRefreshes) {
+TEST(PreviewSuspendGuard, NestedGuardsStopOnceAndTheOutermostEndRefreshes) {
     RecordingPreview preview;
     SetSuspendablePreview(&preview);
     {
         const PreviewSuspendGuard outer;
         EXPECT_TRUE(IsPreviewSuspended());
         { const PreviewSuspendGuard inner; }
-        EXPECT_FALSE(IsPreviewSuspended());
-        EXPECT_EQ(preview.refreshes, 1);
+        EXPECT_TRUE(IsPreviewSuspended());
+        EXPECT_EQ(preview.refreshes, 0);
     }
+    EXPECT_FALSE(IsPreviewSuspended());
     EXPECT_EQ(preview.stops, 1);
     EXPECT_EQ(preview.refreshes, 1);
     SetSuspendablePreview(nullptr);
+}
+
+// A save holds a guard inside the one its caller holds: the preview waits for the outermost.
+TEST_F(PreviewStateTest, NoPreviewStartsUntilTheOutermostSuspensionEnds) {
+    {
+        const PreviewSuspendGuard outer;
+        { const PreviewSuspendGuard inner; }
+        EXPECT_EQ(TicksUntilStart(), 0);
+        navigator.StartPreviewNow();
+        EXPECT_EQ(navigator.workersMade, 0);
+    }
+    EXPECT_EQ(TicksUntilStart(), 4);
 }
 
 TEST(NavigatorThread, RunsAtTheLowestPriority) {
