@@ -2,24 +2,24 @@
 
 namespace {
 
-SuspendablePreview* g_preview = nullptr;
-// The guards alive: nested ones (a save inside a save) keep the suspension until the outermost ends.
+PreviewSuspension::Preview* g_preview = nullptr;
+// The suspensions alive: nested ones (a save inside a save) keep the preview stopped until the outermost ends.
 int g_depth = 0;
 
 }  // namespace
 
-void SetSuspendablePreview(SuspendablePreview* preview) { g_preview = preview; }
+void PreviewSuspension::SetPreview(Preview* preview) { g_preview = preview; }
 
-SuspendablePreview* GetSuspendablePreview() { return g_preview; }
+PreviewSuspension::Preview* PreviewSuspension::GetPreview() { return g_preview; }
 
-bool IsPreviewSuspended() { return g_depth > 0; }
-
-PreviewSuspendGuard::PreviewSuspendGuard() {
+PreviewSuspension::PreviewSuspension() {
     if (g_depth++ == 0 && g_preview)
         g_preview->StopPreview();
 }
 
-PreviewSuspendGuard::~PreviewSuspendGuard() {
+PreviewSuspension::~PreviewSuspension() {
     if (--g_depth == 0 && g_preview)
         g_preview->RefreshPreview();
 }
+
+bool IsPreviewSuspended() { return g_depth > 0; }

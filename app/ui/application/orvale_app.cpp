@@ -14,7 +14,6 @@
 #include "app/core/application/product_table.h"
 #include "app/core/application/titles.h"
 #include "app/core/main_window/main_commands.h"
-#include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/message_boxes.h"
 #include "app/core/prompt/prompt.h"
 #include "app/core/updates/update_check.h"
@@ -267,11 +266,7 @@ bool OrvaleApp::OpenBatch(const wxString& path, bool ask) {
 void OrvaleApp::StartBatch() {
     if (!m_currentBatch)
         return;
-    // The suspension outlives this call: the save dialog lifts it when its last entry has ended.
-    auto guard = std::make_shared<std::unique_ptr<PreviewSuspendGuard>>();
-    PreviewSuspension suspension{[guard] { *guard = std::make_unique<PreviewSuspendGuard>(); },
-                                 [guard] { guard->reset(); }};
-    StartBatchRun(*m_currentBatch, m_mainFrame, suspension);
+    StartBatchRun(*m_currentBatch, m_mainFrame);
 }
 
 // ---- Documents ---------------------------------------------------------------------------------------------

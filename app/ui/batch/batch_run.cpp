@@ -1,35 +1,16 @@
 #include "app/ui/batch/batch_run.h"
 
+#include <optional>
+
 #include "app/core/batch/batch_settings.h"
+#include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/batch/global_batch_settings_dialog.h"
 #include "app/ui/save/save_dialog.h"
 #include "documents/batch_doc.h"
 #include "foundation/i18n/translate.h"
 
-namespace {
-
-// Lifts the suspension on every way out; the save dialog may have lifted it already.
-class SuspendedPreview {
-public:
-    explicit SuspendedPreview(const PreviewSuspension& suspension) : m_suspension(suspension) {
-        if (m_suspension.suspend)
-            m_suspension.suspend();
-    }
-    ~SuspendedPreview() {
-        if (m_suspension.lift)
-            m_suspension.lift();
-    }
-    SuspendedPreview(const SuspendedPreview&) = delete;
-    SuspendedPreview& operator=(const SuspendedPreview&) = delete;
-
-private:
-    const PreviewSuspension& m_suspension;
-};
-
-}  // namespace
-
-void StartBatchRun(BatchDoc& batch, wxWindow* parent, const PreviewSuspension& suspension) {
+void StartBatchRun(BatchDoc& batch, wxWindow* parent) {
     BatchOutputSettings settings = ReadBatchOutputSettings(batch);
     std::uint8_t action = settings.fileExistsAction;
     if (!GlobalBatchSettingsDialog::Run(settings.folder, settings.createSubfolders, settings.format, action,
@@ -41,7 +22,9 @@ void StartBatchRun(BatchDoc& batch, wxWindow* parent, const PreviewSuspension& s
                                  "Message", wxOK | wxCENTRE, parent});
         return;
     }
-    const SuspendedPreview suspended(suspension);
+    // The dialog lifts the suspension when its last entry has ended, so that the preview computes again while
+    // the results are read; leaving here lifts it on every other way out.
+    std::optional<PreviewSuspension> suspension(std::in_place);
     ApplyBatchOutputSettings(batch, settings);
-    RunBatchDialog(parent, batch, suspension.lift);
+    RunBatchDialog(parent, batch, [&suspension] { suspension.reset(); });
 }

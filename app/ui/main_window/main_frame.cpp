@@ -99,7 +99,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
         event.Skip();
         m_statusBar->SetGaugeStart(m_navigator->GetPanel()->GetPosition().x);
     });
-    SetSuspendablePreview(m_navigator);
+    PreviewSuspension::SetPreview(m_navigator);
     m_timer = std::make_unique<wxTimer>(this, CmdTimer);
     m_timer->Start(300);
     m_frameView = new FrameView(this, Translate("Edit"));
@@ -468,7 +468,7 @@ bool MainFrame::SaveImageAs(const wxFileName& name, const wxString& format, bool
     doc->SetFileExistsAction(FileExistsOverwrite);
     bool saved = false;
     {
-        PreviewSuspendGuard guard;
+        PreviewSuspension suspension;
         saved = RunSaveDialog(this, *app.GetCurrentBatch(), forPrint);
     }
     if (forPrint) {
@@ -480,7 +480,7 @@ bool MainFrame::SaveImageAs(const wxFileName& name, const wxString& format, bool
 }
 
 bool MainFrame::SaveImageAsGuarded(const wxFileName& name, const wxString& format, bool forPrint) {
-    PreviewSuspendGuard guard;
+    PreviewSuspension suspension;
     return SaveImageAs(name, format, forPrint);
 }
 

@@ -59,8 +59,8 @@ void NavigatorView::LayOutPanel(wxStaticText* label) {
 
 NavigatorView::~NavigatorView() {
     NavigatorPreview::StopPreview();
-    if (GetSuspendablePreview() == this)
-        SetSuspendablePreview(nullptr);
+    if (PreviewSuspension::GetPreview() == this)
+        PreviewSuspension::SetPreview(nullptr);
     if (wxDocument* document = GetDocument())
         document->RemoveView(this);
     SetDocument(nullptr);

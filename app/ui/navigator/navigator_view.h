@@ -22,7 +22,7 @@ class NavigatorToolPalette;
 class NavigatorZoomChoice;
 class PreviewProgressGauge;
 
-class NavigatorView : public wxView, public NavigatorPreview, public SuspendablePreview {
+class NavigatorView : public wxView, public NavigatorPreview, public PreviewSuspension::Preview {
 public:
     enum Style : long {
         kWithNavigationWindow = 1,

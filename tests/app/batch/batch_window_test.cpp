@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "app/core/batch/batch_settings.h"
+#include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/prompt_adapters.h"
 #include "app/ui/batch/batch_host.h"
 #include "app/ui/batch/batch_run.h"
@@ -129,6 +130,15 @@ private:
     std::atomic<double> m_progress{0.0};
 };
 
+// Stands in for the navigator whose preview a batch run suspends.
+class RecordingPreview : public PreviewSuspension::Preview {
+public:
+    void StopPreview() override { ++suspended; }
+    void RefreshPreview() override { ++lifted; }
+    int suspended = 0;
+    int lifted = 0;
+};
+
 // The frame the batch panel lives in, standing in for the main window and the application.
 class BatchTestFrame : public wxFrame, public BatchHost {
 public:
@@ -138,13 +148,13 @@ public:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(view->GetPanel(), 1, wxEXPAND);
         SetSizer(sizer);
+        PreviewSuspension::SetPreview(&preview);
     }
+    ~BatchTestFrame() override { PreviewSuspension::SetPreview(nullptr); }
     void NewBatch() override {}
     void OpenBatchDialog() override {}
     bool CloseBatch() override { return true; }
-    void StartBatch() override {
-        StartBatchRun(*m_batch, this, {[this] { ++suspended; }, [this] { lifted += suspended > lifted ? 1 : 0; }});
-    }
+    void StartBatch() override { StartBatchRun(*m_batch, this); }
     void StopPreview() override { ++previewStops; }
     void UpdateTitle() override {}
     std::unique_ptr<ResizeMethod> GetCurrentMethod() override {
@@ -152,8 +162,7 @@ public:
     }
 
     BatchView* view;
-    int suspended = 0;
-    int lifted = 0;
+    RecordingPreview preview;
     int previewStops = 0;
 
 private:
@@ -327,8 +336,8 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
     });
     frame->StartBatch();
     EXPECT_EQ(dialogs.Count(), 2);
-    EXPECT_EQ(frame->suspended, 1);
-    EXPECT_EQ(frame->lifted, 1);
+    EXPECT_EQ(frame->preview.suspended, 1);
+    EXPECT_EQ(frame->preview.lifted, 1);
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.png", "c.png"}));
     EXPECT_EQ(batch->GetOutputFolder(), wxString::FromUTF8(out.string()));
 

@@ -320,11 +320,11 @@ TEST_F(NavigatorViewTest, AOnePixelResizeBothWaysKeepsTheWindowSize) {
 }
 
 TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) {
-    SetSuspendablePreview(m_navigator);
+    PreviewSuspension::SetPreview(m_navigator);
     m_navigator->StartPreviewNow();
     EXPECT_NE(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
     {
-        const PreviewSuspendGuard saving;
+        const PreviewSuspension saving;
         EXPECT_EQ(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
         m_navigator->StartPreviewNow();
         m_navigator->OnTimer();
@@ -336,7 +336,7 @@ TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) 
         return m_navigator->GetPreviewState() != NavigatorPreview::kPreviewIdle;
     }));
     EXPECT_TRUE(RunPreviewToItsEnd());
-    SetSuspendablePreview(nullptr);
+    PreviewSuspension::SetPreview(nullptr);
 }
 
 TEST_F(NavigatorViewTest, TheZoomChoiceOffersFiveLevelsAndZooms) {

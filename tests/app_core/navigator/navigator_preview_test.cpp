@@ -57,7 +57,7 @@ TEST_F(PreviewStateTest, NothingStartsWithAutoPreviewOffOrWhileSuspended) {
     navigator.SetAutoPreview(true);
     navigator.SetCentre(0.3, -1);
     {
-        const PreviewSuspendGuard saving;
+        const PreviewSuspension saving;
         EXPECT_EQ(TicksUntilStart(), 0);
         navigator.StartPreviewNow();
         EXPECT_EQ(navigator.workersMade, 0);
@@ -134,8 +134,8 @@ TEST_F(PreviewStateTest, AThreadThatCannotBeMadeLeavesNothingBehind) {
     EXPECT_EQ(failing.gauge.hidden, 1);
 }
 
-// The guards reach the navigator through the interface the application points at it.
-class RecordingPreview : public SuspendablePreview {
+// Suspensions reach the navigator through the interface the application points at it.
+class RecordingPreview : public PreviewSuspension::Preview {
 public:
     void StopPreview() override { ++stops; }
     void RefreshPreview() override { ++refreshes; }
@@ -143,27 +143,27 @@ public:
     int refreshes = 0;
 };
 
-TEST(PreviewSuspendGuard, NestedGuardsStopOnceAndTheOutermostEndRefreshes) {
+TEST(PreviewSuspension, NestedOnesStopOnceAndTheOutermostEndRefreshes) {
     RecordingPreview preview;
-    SetSuspendablePreview(&preview);
+    PreviewSuspension::SetPreview(&preview);
     {
-        const PreviewSuspendGuard outer;
+        const PreviewSuspension outer;
         EXPECT_TRUE(IsPreviewSuspended());
-        { const PreviewSuspendGuard inner; }
+        { const PreviewSuspension inner; }
         EXPECT_TRUE(IsPreviewSuspended());
         EXPECT_EQ(preview.refreshes, 0);
     }
     EXPECT_FALSE(IsPreviewSuspended());
     EXPECT_EQ(preview.stops, 1);
     EXPECT_EQ(preview.refreshes, 1);
-    SetSuspendablePreview(nullptr);
+    PreviewSuspension::SetPreview(nullptr);
 }
 
-// A save holds a guard inside the one its caller holds: the preview waits for the outermost.
+// A save suspends the preview inside its caller's suspension: the preview waits for the outermost.
 TEST_F(PreviewStateTest, NoPreviewStartsUntilTheOutermostSuspensionEnds) {
     {
-        const PreviewSuspendGuard outer;
-        { const PreviewSuspendGuard inner; }
+        const PreviewSuspension outer;
+        { const PreviewSuspension inner; }
         EXPECT_EQ(TicksUntilStart(), 0);
         navigator.StartPreviewNow();
         EXPECT_EQ(navigator.workersMade, 0);
