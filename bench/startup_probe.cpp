@@ -12,7 +12,7 @@
 
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/main_window/main_frame.h"
-#include "app/ui/navigator/batch_navigator_view.h"
+#include "app/ui/navigator/navigator_view.h"
 #include "app/ui/size/output_size_view.h"
 #include "app/ui/widgets/number_field.h"
 #include "documents/image_doc.h"
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         status = 1;
     } else {
         const auto window = Clock::now();
-        if (!PumpUntil([&] { return gauge.ended > 0 && !frame.GetNavigator()->IsPreviewRunning(); },
+        if (!PumpUntil([&] { return gauge.ended > 0 && !frame.GetNavigator()->GetPreview().IsPreviewRunning(); },
                        std::chrono::seconds(120))) {
             status = 1;
         } else {
@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
             const auto changed = Clock::now();
             FindChild<OutputSizePanel>(&frame)->GetSlotField(SlotWidth)->SetValue(
                 app.GetSelectedImageDoc()->GetSizeValue(SlotWidth) * 2, true);
-            if (!PumpUntil([&] { return gauge.ended > before && !frame.GetNavigator()->IsPreviewRunning(); },
-                           std::chrono::seconds(120))) {
+            if (!PumpUntil(
+                    [&] { return gauge.ended > before && !frame.GetNavigator()->GetPreview().IsPreviewRunning(); },
+                    std::chrono::seconds(120))) {
                 status = 1;
             } else {
                 const auto followed = Clock::now();

@@ -25,7 +25,6 @@
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
-#include "app/ui/navigator/batch_navigator_view.h"
 #include "app/ui/navigator/navigator_canvas.h"
 #include "app/ui/navigator/navigator_view.h"
 #include "app/ui/prompt/dialog_prompt.h"
@@ -85,18 +84,18 @@ protected:
     // navigator shows the document's output size.
     static void ExpectPreviewFollows(int shownBefore, const char* change) {
         SCOPED_TRACE(change);
-        BatchNavigatorView& navigator = *Frame().GetNavigator();
+        NavigatorView& navigator = *Frame().GetNavigator();
         EXPECT_TRUE(PumpUntil(
             [&] {
                 return gauge_->Shown() > shownBefore && gauge_->Hidden() >= gauge_->Shown() &&
-                       !navigator.IsPreviewRunning();
+                       !navigator.GetPreview().IsPreviewRunning();
             },
             kPreviewDeadline))
             << "shown " << gauge_->Shown() << ", hidden " << gauge_->Hidden();
         EXPECT_FALSE(Frame().GetStatusBar() && FindChild<wxGauge>(Frame().GetStatusBar())->IsShown());
         std::uint32_t width = 0, height = 0;
         Document().GetOutputPixelSize(width, height);
-        EXPECT_EQ(navigator.GetOutputSize(), (NavigatorSize{width, height}));
+        EXPECT_EQ(navigator.GetPreview().GetOutputSize(), (NavigatorSize{width, height}));
     }
 
     static OutputSizePanel& SizePanel() { return *FindChild<OutputSizePanel>(&Frame()); }
@@ -175,7 +174,7 @@ TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
         << original->GetDimensionsText()->GetLabel();
     EXPECT_NE(original->GetDimensionsText()->GetLabel().Find("480"), wxNOT_FOUND);
     // The navigator shows the photo, and its first preview runs to its end.
-    EXPECT_EQ(Frame().GetNavigator()->GetSourceSize(), (NavigatorSize{640, 480}));
+    EXPECT_EQ(Frame().GetNavigator()->GetPreview().GetSourceSize(), (NavigatorSize{640, 480}));
     ExpectPreviewFollows(0, "the first preview");
     Shot(&Frame(), "main_window_normal", "Main window, normal mode, the photo of the command line");
 }
@@ -237,7 +236,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     ExpectPreviewFollows(shown, "10 cm at 150 dpi");
 
     // Crop to a selection, flip, turn; undo and redo the turn.
-    BatchNavigatorView& navigator = *Frame().GetNavigator();
+    NavigatorView& navigator = *Frame().GetNavigator();
     shown = gauge_->Shown();
     PostMenuCommand(&Frame(), CmdSelect);
     PumpEvents();
@@ -272,12 +271,12 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     shown = gauge_->Shown();
     PostMenuCommand(&Frame(), CmdRotateRight);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));
-    EXPECT_EQ(navigator.GetSourceSize(), (NavigatorSize{cropped.second, cropped.first}));
+    EXPECT_EQ(navigator.GetPreview().GetSourceSize(), (NavigatorSize{cropped.second, cropped.first}));
     ExpectPreviewFollows(shown, "turn");
 
     PostMenuCommand(&Frame(), wxID_UNDO);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 0; }));
-    EXPECT_EQ(navigator.GetSourceSize(), (NavigatorSize{cropped.first, cropped.second}));
+    EXPECT_EQ(navigator.GetPreview().GetSourceSize(), (NavigatorSize{cropped.first, cropped.second}));
     shown = gauge_->Shown();
     PostMenuCommand(&Frame(), wxID_REDO);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));

@@ -13,7 +13,7 @@
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/value_setting_row.h"
-#include "app/ui/navigator/batch_navigator_view.h"
+#include "app/ui/navigator/navigator_view.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"

@@ -2,7 +2,7 @@
 // and a box over the part shown, and a zoom window that shows a region of the resized output at a zoom
 // factor. It keeps the sizes, the zoom and the centre, converts between the five coordinate spaces, drags
 // the view and runs the update that redraws what a change touches. The drawing and the preview are the
-// subclasses' (NavigatorPreview, then the toolkit view).
+// subclasses' (NavigatorPreview, and the toolkit side of the one the view holds).
 //
 // Main thread only.
 #pragma once

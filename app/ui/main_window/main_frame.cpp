@@ -25,9 +25,9 @@
 #include "app/ui/main_window/main_panel.h"
 #include "app/ui/main_window/tool_pictures.h"
 #include "app/ui/method/method_view.h"
-#include "app/ui/navigator/batch_navigator_view.h"
 #include "app/ui/navigator/navigator_canvas.h"
 #include "app/ui/navigator/navigator_controls.h"
+#include "app/ui/navigator/navigator_view.h"
 #include "app/ui/save/save_dialog.h"
 #include "app/ui/size/original_info_view.h"
 #include "app/ui/size/output_size_view.h"
@@ -114,8 +114,8 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
 }
 
-void MainFrame::SetPanelViews(BatchNavigatorView* navigator, BatchOriginalInfoView* original,
-                              OutputSizeView* outputSize, MethodView* method) {
+void MainFrame::SetPanelViews(NavigatorView* navigator, BatchOriginalInfoView* original, OutputSizeView* outputSize,
+                              MethodView* method) {
     m_navigator = navigator;
     m_originalView = original;
     m_outputSizeView = outputSize;
@@ -502,7 +502,7 @@ void MainFrame::SetFrameTitle(const wxString& title) {
 
 void MainFrame::SetAutoPreview(bool on) {
     if (m_navigator)
-        m_navigator->SetAutoPreview(on);
+        m_navigator->GetPreview().SetAutoPreview(on);
     if (m_viewMenu) {
         m_viewMenu->Enable(CmdPreview, !on);
         m_viewMenu->Check(CmdAutoPreview, on);
@@ -567,7 +567,7 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
         case CmdRotateLeft: m_navigator->RotateLeft(); break;
         case CmdRotateRight: m_navigator->RotateRight(); break;
         case CmdResetImage: m_navigator->ResetImage(); break;
-        case CmdPreview: m_navigator->StartPreviewNow(); break;
+        case CmdPreview: m_navigator->GetPreview().StartPreviewNow(); break;
         case CmdAutoPreview: SetAutoPreview(event.IsChecked()); break;
         case CmdCheckForUpdates: app.CheckForUpdates(); break;
         case CmdSupport: OpenSupportPage(); break;
@@ -599,7 +599,7 @@ void MainFrame::UpdateEditMenu() {
 
 void MainFrame::OnTimer(wxTimerEvent& event) {
     if (event.GetId() == CmdTimer && m_navigator)
-        m_navigator->OnTimer();
+        m_navigator->GetPreview().OnTimer();
     else
         event.Skip();
 }

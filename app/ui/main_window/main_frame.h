@@ -18,7 +18,7 @@ class OutputSizeView;
 class StatusBar;
 class BatchView;
 class FrameView;
-class BatchNavigatorView;
+class NavigatorView;
 class MethodView;
 class BatchOriginalInfoView;
 class wxMenu;
@@ -53,12 +53,12 @@ public:
     // The views, for the application.
     void SetViewsDocument(BatchDoc* batch);
     BatchView* GetBatchView() const { return m_batchView; }
-    BatchNavigatorView* GetNavigator() const { return m_navigator; }
+    NavigatorView* GetNavigator() const { return m_navigator; }
     std::unique_ptr<ResizeMethod> GetSelectedMethod() const;
     void StopPreview();
 
     // Set by the main panel as it makes them.
-    void SetPanelViews(BatchNavigatorView* navigator, BatchOriginalInfoView* original, OutputSizeView* outputSize,
+    void SetPanelViews(NavigatorView* navigator, BatchOriginalInfoView* original, OutputSizeView* outputSize,
                        MethodView* method);
 
 private:
@@ -84,7 +84,7 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
     void DestroyViews();
 
-    BatchNavigatorView* m_navigator = nullptr;
+    NavigatorView* m_navigator = nullptr;
     BatchOriginalInfoView* m_originalView = nullptr;
     OutputSizeView* m_outputSizeView = nullptr;
     MethodView* m_methodView = nullptr;

@@ -7,8 +7,8 @@
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/method/method_view.h"
-#include "app/ui/navigator/batch_navigator_view.h"
 #include "app/ui/navigator/navigator_controls.h"
+#include "app/ui/navigator/navigator_view.h"
 #include "app/ui/size/original_info_view.h"
 #include "app/ui/size/output_size_view.h"
 #include "app/ui/widgets/wheel_to_panel.h"
@@ -26,7 +26,7 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
                                     wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER)) {
     OrvaleApp& app = wxGetApp();
     auto* original = new BatchOriginalInfoView(m_column, app);
-    BatchNavigatorView* navigator = BatchNavigatorView::Create(this, kNavigationWidth, kNavigationHeight, m_column);
+    NavigatorView* navigator = new NavigatorView(this, kNavigationWidth, kNavigationHeight, m_column);
     navigator->CreateToolPalette();
     auto* outputSize = new OutputSizeView(m_column, app, app.GetSizePresets());
     auto* method = new MethodView(m_column);

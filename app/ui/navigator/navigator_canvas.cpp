@@ -84,7 +84,7 @@ void NavigatorCanvas::OnPaint(wxPaintEvent&) {
     CanvasMarks marks;
     if (m_selectionTool)
         marks = m_selectionTool->FrameMarks();
-    ComposeCanvasPicture(m_view, marks, m_picture);
+    ComposeCanvasPicture(m_view.GetPreview(), marks, m_picture);
     DrawRaster(m_picture, dc, IntRect(0, 0, m_picture.Width(), m_picture.Height()));
 }
 
@@ -97,12 +97,12 @@ void NavigatorCanvas::OnSize(wxSizeEvent& event) {
     const bool settling = std::abs(size.x - m_lastSize.x) == 1 && std::abs(size.y - m_lastSize.y) == 1;
     m_lastSize = size;
     if (!settling)
-        m_view.SetWindowSize(static_cast<std::uint32_t>(size.x), static_cast<std::uint32_t>(size.y));
+        m_view.GetPreview().SetWindowSize(static_cast<std::uint32_t>(size.x), static_cast<std::uint32_t>(size.y));
 }
 
 void NavigatorCanvas::OnMouse(wxMouseEvent& event) {
     event.Skip();
-    if (!m_view.IsReady())
+    if (!m_view.GetPreview().IsReady())
         return;
     if (m_selectionMode && m_spaceState == kSpaceUp && !IsSpanning() && IsSpaceDown())
         m_spaceState = kSpaceHeld;
@@ -120,13 +120,13 @@ void NavigatorCanvas::DragView(wxMouseEvent& event) {
         if (!HasCapture())
             CaptureMouse();
         SetHandCursor(true);
-        m_view.BeginDrag(event.GetX(), event.GetY(), true);
+        m_view.GetPreview().BeginDrag(event.GetX(), event.GetY(), true);
     } else if (event.Dragging() && HasCapture()) {
-        m_view.DragTo(event.GetX(), event.GetY());
+        m_view.GetPreview().DragTo(event.GetX(), event.GetY());
     } else if (event.LeftUp()) {
         if (HasCapture())
             ReleaseMouse();
-        m_view.EndDrag();
+        m_view.GetPreview().EndDrag();
         if (m_spaceState == kSpaceDragging)
             m_spaceState = kSpaceHeld;
         SetHandCursor(false);

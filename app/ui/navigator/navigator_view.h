@@ -1,41 +1,45 @@
-// The navigator as a view of the current batch: the toolkit windows in which it is seen and handled (the
-// navigation window, the canvas with its scroll bars, the zoom choice and the tool palette) around the
-// display-free navigator, whose pictures they show and to which they forward sizes, drags, scrolls and the
-// zoom. NavigatorView is the toolkit side; BatchNavigatorView (batch_navigator_view.h) binds it to the
-// documents. The owner places GetSizer() in its layout, which then owns it; the view owns its windows.
+// The navigator as a view of the current batch. It holds the display-free navigator (NavigatorPreview) and
+// the toolkit windows in which it is seen and handled: the navigation window, the canvas with its scroll
+// bars, the zoom choice and the tool palette, which show its pictures and forward sizes, drags, scrolls and
+// the zoom to it. It shows the single selected document's transformed image at the document's output size,
+// keeps the selection in that document, applies the palette's and the Edit menu's crop, flips and quarter
+// turns to it, and previews it. The owner places GetSizer() in its layout, which then owns it; the view owns
+// its windows.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <wx/docview.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "app/core/navigator/navigator_preview.h"
 #include "app/core/navigator/preview_suspension.h"
 #include "documents/image_rect.h"
 
+class DocSelection;
+class ImageDoc;
 class NavigationWindow;
 class NavigatorCanvas;
 class NavigatorScrollBar;
 class NavigatorToolPalette;
 class NavigatorZoomChoice;
 class PreviewProgressGauge;
+class wxStaticText;
 
-class NavigatorView : public wxView, public NavigatorPreview, public PreviewSuspension::Preview {
+class NavigatorView : public wxView, public PreviewSuspension::Preview {
 public:
-    enum Style : long {
-        kWithNavigationWindow = 1,
-        kWithZoomChoice = 2,  // and its label
-    };
     enum Tool : int { kSelectionTool = 0, kNavigationTool = 1 };
 
-    // The navigation window (style kWithNavigationWindow) goes into navigationParent, or into parent when
-    // that is null; everything else into parent.
-    NavigatorView(wxWindow* parent, int navigationWidth, int navigationHeight, wxWindow* navigationParent, long style,
-                  const wxString& label);
+    // The navigation window goes into navigationParent, or into parent when that is null; everything else
+    // into parent.
+    NavigatorView(wxWindow* parent, int navigationWidth, int navigationHeight, wxWindow* navigationParent);
     // Stops the preview, leaves the document and destroys the windows.
     ~NavigatorView() override;
+
+    // The display-free navigator: its sizes, zoom, centre, pictures and preview.
+    NavigatorPreview& GetPreview();
+    const NavigatorPreview& GetPreview() const;
 
     // ---- wxView ----------------------------------------------------------------------------------------
     void OnDraw(wxDC*) override {}
@@ -51,8 +55,6 @@ public:
     NavigatorToolPalette* GetToolPalette() const { return m_toolPalette; }
     // Makes the palette above the panel.
     void CreateToolPalette();
-    void SetNavigationToolTip(const wxString& text);
-    void SetZoomToolTip(const wxString& text);
     // Where the preview's progress shows (not owned); null: nowhere.
     void SetProgressGauge(PreviewProgressGauge* gauge) { m_gauge = gauge; }
 
@@ -64,39 +66,43 @@ public:
     void SetSelection(const PixelRect& selection);
     // A selection of some width and height on a navigator that shows an image.
     bool HasSelection() const;
-    // The span ended: the crop button follows.
-    virtual void OnSelectionChanged();
+    // The span ended: the document keeps it and the crop button follows.
+    void OnSelectionChanged();
 
-    // ---- Edits of the document (nothing here) ----------------------------------------------------------
-    virtual void Crop() {}
-    virtual void FlipHorizontal() {}
-    virtual void FlipVertical() {}
-    virtual void RotateLeft() {}
-    virtual void RotateRight() {}
-    virtual void ResetImage() {}
-    // No image: the selection stops blinking and the navigator is cleared.
-    virtual void ClearView();
+    // ---- Edits of the single selected document ---------------------------------------------------------
+    void Crop();
+    void FlipHorizontal();
+    void FlipVertical();
+    void RotateLeft();
+    void RotateRight();
+    void ResetImage();
 
     // ---- Preview suspension ----------------------------------------------------------------------------
-    void StopPreview() override { NavigatorPreview::StopPreview(); }
+    void StopPreview() override;
     // An update telling that the preview is out of date.
     void RefreshPreview() override;
 
-protected:
-    virtual void OnUpdateView(wxView* /*sender*/, wxObject* /*hint*/) {}
-
-    // ---- The toolkit side of the navigator -------------------------------------------------------------
-    void UpdateScrollbars() override;
-    std::uint32_t GetTimeMs() override;
-    void ShowBuffer(const Raster& buffer) override;
-    void ShowZoomedBuffer(const Raster& buffer) override;
-    PreviewResizer* CreatePreviewJob() override;
-    void PostPreviewFinished(std::uint32_t previewNumber) override;
-
 private:
+    // The navigator whose pictures and preview go to this view's windows.
+    class ViewPreview;
+
     void SetTool(int tool);
     void LayOutPanel(wxStaticText* label);
+    void UpdateScrollbars();
+    // The palette's crop button follows the selection.
+    void UpdateCropButton();
 
+    DocSelection* GetBatch() const;
+    // The batch's single selected document, or null.
+    ImageDoc* GetSingleDocument() const;
+    void UpdateFromDocument(wxObject* hint);
+    // Shows the document's image; whether the navigator changed and whether the selection was cleared.
+    void ShowDocument(ImageDoc& document, const ImageHandle& image, std::uint32_t hintType, bool& changed,
+                      bool& selectionCleared);
+    // No image: the selection stops blinking and the navigator is cleared.
+    void ClearView();
+
+    std::unique_ptr<ViewPreview> m_preview;
     NavigatorToolPalette* m_toolPalette = nullptr;
     wxBoxSizer* m_outerSizer;
     wxWindow* m_parent;

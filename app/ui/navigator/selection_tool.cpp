@@ -28,13 +28,13 @@ SelectionTool::~SelectionTool() { m_blinkTimer.Stop(); }
 
 IntPoint SelectionTool::PixelAt(const wxPoint& point) const {
     const wxSize size = m_canvas.GetClientSize();
-    return SourcePixelAt(m_view, point.x, point.y, size.x, size.y);
+    return SourcePixelAt(m_view.GetPreview(), point.x, point.y, size.x, size.y);
 }
 
 void SelectionTool::OnMouse(wxMouseEvent& event) {
     const wxPoint point = event.GetPosition();
     if (event.LeftIsDown())
-        m_view.ScrollToShow(FloatPoint(point.x, point.y), kSpaceWindow);
+        m_view.GetPreview().ScrollToShow(FloatPoint(point.x, point.y), kSpaceWindow);
     if (event.LeftDown()) {
         if (!m_canvas.HasCapture())
             m_canvas.CaptureMouse();
@@ -44,7 +44,7 @@ void SelectionTool::OnMouse(wxMouseEvent& event) {
         SetSelection(PixelRect(FloatRect(m_anchor.x, m_anchor.y, 1, 1)));
         m_canvas.Refresh(false);
     } else if (event.Dragging() && m_dragMode == kSpanning && m_canvas.HasCapture()) {
-        const NavigatorSize image = m_view.GetSourceSize();
+        const NavigatorSize image = m_view.GetPreview().GetSourceSize();
         const PixelRect span = SpanSelection(m_anchor, PixelAt(point), image);
         if (SelectionPixels(span) != SelectionPixels(m_selection)) {
             wxLogStatus("%s", SelectionStatusText(span));
@@ -69,7 +69,7 @@ void SelectionTool::OnMouse(wxMouseEvent& event) {
 void SelectionTool::SetSelection(const PixelRect& selection) {
     if (m_dragMode == kIdle)
         StopBlinking();
-    m_selection = ClipSelection(selection, m_view.GetSourceSize());
+    m_selection = ClipSelection(selection, m_view.GetPreview().GetSourceSize());
     if (m_selection.IsValid()) {
         Activate();
         return;
@@ -125,7 +125,7 @@ void SelectionTool::OnBlinkTimer(wxTimerEvent&) {
         return;
     }
     // A running preview draws rows; the frame waits.
-    if (!m_view.IsPreviewRunning() && StepPhase(kBlinkStepMs))
+    if (!m_view.GetPreview().IsPreviewRunning() && StepPhase(kBlinkStepMs))
         m_canvas.DrawNow();
 }
 

@@ -1,5 +1,5 @@
 // The navigator in a frame of its own over a batch with one image, driven through the real canvas.
-#include "app/ui/navigator/batch_navigator_view.h"
+#include "app/ui/navigator/navigator_view.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ protected:
         m_batch->SetPendingImage(m_document.get(), false);
 
         m_frame = new wxFrame(nullptr, wxID_ANY, "Navigator", wxPoint(0, 0), wxSize(400, 420));
-        m_navigator = BatchNavigatorView::Create(m_frame, 149, 100, nullptr);
+        m_navigator = new NavigatorView(m_frame, 149, 100, nullptr);
         m_navigator->CreateToolPalette();
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(m_navigator->GetNavigationWindow(), 0, wxALL, 4);
@@ -142,15 +142,15 @@ protected:
 
     // Starts a preview and waits until it has been shown and joined on the main thread.
     bool RunPreview() {
-        m_navigator->StartPreviewNow();
-        return m_navigator->IsPreviewRunning() && RunPreviewToItsEnd();
+        m_navigator->GetPreview().StartPreviewNow();
+        return m_navigator->GetPreview().IsPreviewRunning() && RunPreviewToItsEnd();
     }
 
     bool RunPreviewToItsEnd() {
         return PumpUntil(
             [this] {
-                return m_navigator->GetPreviewState() == NavigatorPreview::kPreviewIdle &&
-                       !m_navigator->IsPreviewReady();
+                return m_navigator->GetPreview().GetPreviewState() == NavigatorPreview::kPreviewIdle &&
+                       !m_navigator->GetPreview().IsPreviewReady();
             },
             kPreviewDeadline);
     }
@@ -212,11 +212,11 @@ protected:
     std::unique_ptr<TestBatch> m_batch;
     std::unique_ptr<ImageDoc> m_document;
     wxFrame* m_frame = nullptr;
-    BatchNavigatorView* m_navigator = nullptr;
+    NavigatorView* m_navigator = nullptr;
 };
 
 TEST_F(NavigatorViewTest, EveryCanvasPixelIsTheSourcePixelTheMappingNames) {
-    ASSERT_TRUE(m_navigator->IsReady());
+    ASSERT_TRUE(m_navigator->GetPreview().IsReady());
     ASSERT_TRUE(RunPreview());
     ExpectCanvasShows(PositionColour, kImageWidth, kImageHeight);
 
@@ -252,7 +252,7 @@ TEST_F(NavigatorViewTest, ThePaletteFollowsTheImageAndTheSelection) {
     // No image selected: nothing to edit.
     m_batch->SetPendingImage(nullptr, false);
     Update(kHintEverything);
-    EXPECT_FALSE(m_navigator->IsReady());
+    EXPECT_FALSE(m_navigator->GetPreview().IsReady());
     EXPECT_FALSE(palette->GetRotateRightButton()->IsEnabled());
     EXPECT_FALSE(palette->GetCropButton()->IsEnabled());
     EXPECT_FALSE(m_navigator->GetPanel()->IsEnabled());
@@ -263,8 +263,8 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
     m_navigator->SelectSelectionTool();
     const wxPoint from(30, 25), to(101, 70);
     const wxSize canvas = m_navigator->GetCanvas()->GetClientSize();
-    const IntPoint anchor = SourcePixelAt(*m_navigator, from.x, from.y, canvas.x, canvas.y);
-    const IntPoint end = SourcePixelAt(*m_navigator, to.x, to.y, canvas.x, canvas.y);
+    const IntPoint anchor = SourcePixelAt(m_navigator->GetPreview(), from.x, from.y, canvas.x, canvas.y);
+    const IntPoint end = SourcePixelAt(m_navigator->GetPreview(), to.x, to.y, canvas.x, canvas.y);
     DragOnCanvas(from, to);
 
     const PixelRect selection = m_navigator->GetSelection();
@@ -279,7 +279,7 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
 
     ClickAt(m_navigator->GetToolPalette()->GetCropButton(), 5, 5);
     ASSERT_TRUE(PumpUntil([this, expected] {
-        return m_navigator->GetSourceSize() ==
+        return m_navigator->GetPreview().GetSourceSize() ==
                NavigatorSize{static_cast<std::uint32_t>(expected.width), static_cast<std::uint32_t>(expected.height)};
     }));
     const ImageHandle cropped = m_document->GetTransformedImage();
@@ -293,7 +293,7 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
 TEST_F(NavigatorViewTest, TheSpaceBarGivesTheHandInSelectionMode) {
     m_navigator->SelectSelectionTool();
     ASSERT_TRUE(FocusWindow(m_navigator->GetCanvas()));
-    const FloatPoint centre = m_navigator->GetCentre(kSpaceOutput);
+    const FloatPoint centre = m_navigator->GetPreview().GetCentre(kSpaceOutput);
     wxUIActionSimulator sim;
     sim.KeyDown(WXK_SPACE);
     PumpEvents();
@@ -301,8 +301,8 @@ TEST_F(NavigatorViewTest, TheSpaceBarGivesTheHandInSelectionMode) {
     sim.KeyUp(WXK_SPACE);
     PumpEvents();
     EXPECT_FALSE(m_navigator->GetSelection().IsValid()) << "the drag moved the view instead";
-    EXPECT_NEAR(m_navigator->GetCentre(kSpaceOutput).x, centre.x + 60, 1);
-    EXPECT_NEAR(m_navigator->GetCentre(kSpaceOutput).y, centre.y + 40, 1);
+    EXPECT_NEAR(m_navigator->GetPreview().GetCentre(kSpaceOutput).x, centre.x + 60, 1);
+    EXPECT_NEAR(m_navigator->GetPreview().GetCentre(kSpaceOutput).y, centre.y + 40, 1);
 
     DragOnCanvas(wxPoint(60, 50), wxPoint(120, 90));
     EXPECT_TRUE(m_navigator->GetSelection().IsValid()) << "the selection tool is back";
@@ -310,30 +310,30 @@ TEST_F(NavigatorViewTest, TheSpaceBarGivesTheHandInSelectionMode) {
 
 TEST_F(NavigatorViewTest, AOnePixelResizeBothWaysKeepsTheWindowSize) {
     NavigatorCanvas* canvas = m_navigator->GetCanvas();
-    const NavigatorSize before = m_navigator->GetWindowSize();
+    const NavigatorSize before = m_navigator->GetPreview().GetWindowSize();
     canvas->SetClientSize(static_cast<int>(before.width) + 1, static_cast<int>(before.height) + 1);
     PumpEvents();
-    EXPECT_EQ(m_navigator->GetWindowSize(), before);
+    EXPECT_EQ(m_navigator->GetPreview().GetWindowSize(), before);
     canvas->SetClientSize(static_cast<int>(before.width) - 20, static_cast<int>(before.height) + 1);
     PumpEvents();
-    EXPECT_EQ(m_navigator->GetWindowSize(), (NavigatorSize{before.width - 20, before.height + 1}));
+    EXPECT_EQ(m_navigator->GetPreview().GetWindowSize(), (NavigatorSize{before.width - 20, before.height + 1}));
 }
 
 TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) {
     PreviewSuspension::SetPreview(m_navigator);
-    m_navigator->StartPreviewNow();
-    EXPECT_NE(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
+    m_navigator->GetPreview().StartPreviewNow();
+    EXPECT_NE(m_navigator->GetPreview().GetPreviewState(), NavigatorPreview::kPreviewIdle);
     {
         const PreviewSuspension saving;
-        EXPECT_EQ(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
-        m_navigator->StartPreviewNow();
-        m_navigator->OnTimer();
-        EXPECT_EQ(m_navigator->GetPreviewState(), NavigatorPreview::kPreviewIdle);
+        EXPECT_EQ(m_navigator->GetPreview().GetPreviewState(), NavigatorPreview::kPreviewIdle);
+        m_navigator->GetPreview().StartPreviewNow();
+        m_navigator->GetPreview().OnTimer();
+        EXPECT_EQ(m_navigator->GetPreview().GetPreviewState(), NavigatorPreview::kPreviewIdle);
     }
     // The view was told that its preview is out of date: the timer starts one after the quiet period.
     EXPECT_TRUE(PumpUntil([this] {
-        m_navigator->OnTimer();
-        return m_navigator->GetPreviewState() != NavigatorPreview::kPreviewIdle;
+        m_navigator->GetPreview().OnTimer();
+        return m_navigator->GetPreview().GetPreviewState() != NavigatorPreview::kPreviewIdle;
     }));
     EXPECT_TRUE(RunPreviewToItsEnd());
     PreviewSuspension::SetPreview(nullptr);
@@ -348,7 +348,7 @@ TEST_F(NavigatorViewTest, TheZoomChoiceOffersFiveLevelsAndZooms) {
     event.SetInt(2);
     event.SetEventObject(choice);
     choice->GetEventHandler()->ProcessEvent(event);
-    EXPECT_EQ(m_navigator->GetZoom(), 2.0);
+    EXPECT_EQ(m_navigator->GetPreview().GetZoom(), 2.0);
 }
 
 }  // namespace
