@@ -12,7 +12,7 @@
 #include <wx/toolbar.h>
 
 #include "app/core/batch/batch_menu_states.h"
-#include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/toolbar_mode.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/application/orvale_app.h"

@@ -1,6 +1,9 @@
 #include "app/core/main_window/main_commands.h"
 
 #include <algorithm>
+#include <wx/defs.h>
+
+#include "app/core/main_window/command_ids.h"
 
 const std::vector<MenuRow>& FileMenuRows() {
     static const std::vector<MenuRow> rows = {

@@ -12,6 +12,7 @@
 #include "app/core/application/product_table.h"
 #include "app/core/application/startup_plan.h"
 #include "app/core/help/help.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/main_commands.h"
 #include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/message_boxes.h"
