@@ -4,6 +4,7 @@
 #include <wx/defs.h>
 
 #include "app/core/main_window/command_ids.h"
+#include "documents/view_update_hint.h"
 
 const std::vector<MenuRow>& FileMenuRows() {
     static const std::vector<MenuRow> rows = {
@@ -71,6 +72,16 @@ const std::vector<ToolRow>& ToolBarRows() {
 EditMenuState ComputeEditMenuState(std::uint32_t selectionCount, bool canUndo, bool canRedo, bool hasSelection) {
     const bool one = selectionCount == 1;
     return {one && canUndo, one && canRedo, one, one && hasSelection, one};
+}
+
+FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview) {
+    const bool single = selectionCount == 1;
+    return {single, single && !autoPreview};
+}
+
+bool HintUpdatesFrameCommands(const wxObject* hint) {
+    const auto* update = dynamic_cast<const ViewUpdateHint*>(hint);
+    return !hint || (update && (update->type & kHintEditState) != 0);
 }
 
 int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight) {

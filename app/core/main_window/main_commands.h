@@ -7,6 +7,8 @@
 
 #include "app/core/widgets/picture_blocks.h"
 
+class wxObject;
+
 enum class MenuItemKind { Normal, Check, Separator };
 
 // One row of a menu: the label is an English key translated when the menu is built; the accelerator is
@@ -47,6 +49,16 @@ struct EditMenuState {
     bool transform;  // the flips, the turns and Reset Image
 };
 EditMenuState ComputeEditMenuState(std::uint32_t selectionCount, bool canUndo, bool canRedo, bool hasSelection);
+
+// Whether Resize and Preview are enabled for a number of selected documents and the automatic preview.
+struct FrameCommandStates {
+    bool resize;
+    bool preview;
+};
+FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview);
+
+// Whether a view update hint (null: everything changed) asks for the states of Resize and Preview.
+bool HintUpdatesFrameCommands(const wxObject* hint);
 
 // The sash between the main panel and the batch panel: the splitter's client height less the batch panel's
 // minimum height, never above the client height nor below 0.
