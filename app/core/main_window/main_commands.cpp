@@ -4,6 +4,7 @@
 #include <wx/defs.h>
 
 #include "app/core/main_window/command_ids.h"
+#include "app/core/widgets/gauge_range.h"
 #include "documents/view_update_hint.h"
 
 const std::vector<MenuRow>& FileMenuRows() {
@@ -88,4 +89,4 @@ int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight) {
     return std::clamp(splitterClientHeight - batchPanelMinHeight, 0, std::max(splitterClientHeight, 0));
 }
 
-int GaugeValue(double fraction) { return static_cast<int>(static_cast<float>(fraction * 1000.0)); }
+int GaugeValue(double fraction) { return static_cast<int>(static_cast<float>(fraction * kGaugeRange)); }

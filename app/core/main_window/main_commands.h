@@ -64,5 +64,5 @@ bool HintUpdatesFrameCommands(const wxObject* hint);
 // minimum height, never above the client height nor below 0.
 int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight);
 
-// The gauge's value for a fraction of the preview's progress (range 1000).
+// The gauge's value for a fraction of the preview's progress, of kGaugeRange.
 int GaugeValue(double fraction);
