@@ -75,7 +75,7 @@ constexpr UnitKey kUnitKeys[] = {
 
 MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     m_splitter = new MainSplitterWindow(this);
-    m_batchView = new BatchView(m_splitter, App());
+    m_batchView = std::make_unique<BatchView>(m_splitter, App());
     CreateMenus();
     m_mainPanel = new MainPanel(m_splitter, *this);
     ReadWindowSettings();
@@ -100,10 +100,10 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
         event.Skip();
         m_statusBar->SetGaugeStart(m_navigator->GetPanel()->GetPosition().x);
     });
-    SetSuspendablePreview(m_navigator);
+    SetSuspendablePreview(m_navigator.get());
     m_timer = std::make_unique<wxTimer>(this, CmdTimer);
     m_timer->Start(300);
-    m_frameView = new FrameView(this, Translate("Edit"));
+    m_frameView = std::make_unique<FrameView>(this, Translate("Edit"));
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_MENU, &MainFrame::OnOpen, this, wxID_OPEN);
@@ -115,12 +115,15 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
 }
 
-void MainFrame::SetPanelViews(BatchNavigatorView* navigator, BatchOriginalInfoView* original,
-                              OutputSizeView* outputSize, MethodView* method) {
-    m_navigator = navigator;
-    m_originalView = original;
-    m_outputSizeView = outputSize;
-    m_methodView = method;
+MainFrame::~MainFrame() = default;
+
+void MainFrame::SetPanelViews(std::unique_ptr<BatchNavigatorView> navigator,
+                              std::unique_ptr<BatchOriginalInfoView> original,
+                              std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method) {
+    m_navigator = std::move(navigator);
+    m_originalView = std::move(original);
+    m_outputSizeView = std::move(outputSize);
+    m_methodView = std::move(method);
 }
 
 // ---- Menus and tool bar -------------------------------------------------------------------------------------
@@ -357,8 +360,8 @@ void MainFrame::HideProgress() {
 // ---- Views ---------------------------------------------------------------------------------------------------
 
 void MainFrame::SetViewsDocument(BatchDoc* batch) {
-    for (wxView* view : std::initializer_list<wxView*>{m_navigator, m_frameView, m_originalView, m_outputSizeView,
-                                                       m_methodView, m_batchView}) {
+    for (wxView* view : std::initializer_list<wxView*>{m_navigator.get(), m_frameView.get(), m_originalView.get(),
+                                                       m_outputSizeView.get(), m_methodView.get(), m_batchView.get()}) {
         if (!view)
             continue;
         if (wxDocument* old = view->GetDocument())
@@ -380,18 +383,12 @@ void MainFrame::StopPreview() {
 
 void MainFrame::DestroyViews() {
     SetViewsDocument(nullptr);
-    delete m_batchView;
-    delete m_navigator;
-    delete m_frameView;
-    delete m_originalView;
-    delete m_outputSizeView;
-    delete m_methodView;
-    m_batchView = nullptr;
-    m_navigator = nullptr;
-    m_frameView = nullptr;
-    m_originalView = nullptr;
-    m_outputSizeView = nullptr;
-    m_methodView = nullptr;
+    m_batchView.reset();
+    m_navigator.reset();
+    m_frameView.reset();
+    m_originalView.reset();
+    m_outputSizeView.reset();
+    m_methodView.reset();
     App().DeleteDocManager();
 }
 
