@@ -272,12 +272,12 @@ void MainFrame::SetWindowSize() {
         Maximize();
 }
 
-bool MainFrame::SaveSettings(bool mayVeto) {
+SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
     OrvaleApp& app = App();
     if (mayVeto) {
         const bool batchMode = app.IsBatchMode();
         if (!app.CloseBatch())
-            return true;
+            return SaveSettingsResult::Cancelled;
         app.WriteBoolSetting(SettingBatchWasOpen, batchMode);
     }
     Hide();
@@ -302,7 +302,7 @@ bool MainFrame::SaveSettings(bool mayVeto) {
         app.WriteStringSetting(kUnitKeys[i].key, GetUnitName(units[i], true));
     if (m_viewMenu && m_viewMenu->FindItem(CmdAutoPreview))
         app.WriteBoolSetting(SettingAutoPreview, m_viewMenu->IsChecked(CmdAutoPreview));
-    return false;
+    return SaveSettingsResult::Saved;
 }
 
 // ---- Window parts ---------------------------------------------------------------------------------------------
@@ -603,7 +603,7 @@ void MainFrame::OnTimer(wxTimerEvent& event) {
 }
 
 void MainFrame::OnCloseWindow(wxCloseEvent& event) {
-    if (SaveSettings(event.CanVeto())) {
+    if (SaveSettings(event.CanVeto()) == SaveSettingsResult::Cancelled) {
         event.Veto();
         return;
     }

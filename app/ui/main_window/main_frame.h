@@ -23,6 +23,12 @@ class MethodView;
 class BatchOriginalInfoView;
 class wxMenu;
 
+// What became of writing the window's settings as it closes.
+enum class SaveSettingsResult {
+    Saved,
+    Cancelled,  // the user kept the batch open: nothing was written and the window stays
+};
+
 class MainFrame : public wxFrame, public PreviewProgressGauge {
 public:
     MainFrame();
@@ -40,8 +46,8 @@ public:
     void SetFrameTitle(const wxString& title);
     void SetAutoPreview(bool on);
     bool IsAutoPreview() const;
-    // Writes the window's settings; true when the user cancelled the close.
-    bool SaveSettings(bool mayVeto);
+    // Writes the window's settings; when mayVeto, the open batch is closed first and the user may cancel.
+    SaveSettingsResult SaveSettings(bool mayVeto);
 
     void ShowBatchPanel(bool show);
     void Relayout();
