@@ -6,13 +6,13 @@
 #include <wx/object.h>
 
 enum ViewUpdateHintType : std::uint32_t {
-    kHintEditState = 0x2,  // crop, flip, rotation or selection changed
-    kHintOutputSize = 0x4,  // the requested output size changed (value: the control that changed it)
-    kHintMethod = 0x8,  // the method or its settings changed
-    kHintEverything = 0xFFFF,  // another document is current
-    kHintPreviewStale = 0x20000,
-    kHintImageChanging = 0x40000,  // stop the running preview: the image is about to change
-    kHintInputReloaded = 0x80000,  // the input was read again (value: the ImageDoc)
+    kHintEditState = 1u << 1,  // crop, flip, rotation or selection changed
+    kHintOutputSize = 1u << 2,  // the requested output size changed (value: the control that changed it)
+    kHintMethod = 1u << 3,  // the method or its settings changed
+    kHintEverything = (1u << 16) - 1,  // another document is current: every bit of the low half
+    kHintPreviewStale = 1u << 17,
+    kHintImageChanging = 1u << 18,  // stop the running preview: the image is about to change
+    kHintInputReloaded = 1u << 19,  // the input was read again (value: the ImageDoc)
 };
 
 class ViewUpdateHint : public wxObject {

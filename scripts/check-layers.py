@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a layer above its own.
 
-The layers, lowest first: foundation; engine and imagefiles beside each other; documents; app. A layer may
-include its own headers and those of the layers below it, never those above it or beside it.
+The layers, lowest first: foundation; engine and imagefiles beside each other; documents; app/core, the
+application's display-free models; app/ui, its windows. A layer may include its own headers and those of the
+layers below it, never those above it or beside it.
 
 Usage: check-layers.py [ROOT]     check the checkout at ROOT (default: the folder above this script)
        check-layers.py --self-test
@@ -18,20 +19,27 @@ ALLOWED = {
     "engine": {"engine", "foundation"},
     "imagefiles": {"imagefiles", "foundation"},
     "documents": {"documents", "engine", "imagefiles", "foundation"},
-    "app": {"app", "documents", "engine", "imagefiles", "foundation"},
+    "app/core": {"app/core", "documents", "engine", "imagefiles", "foundation"},
+    "app/ui": {"app/ui", "app/core", "documents", "engine", "imagefiles", "foundation"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c"}
 
 
+def layer_of(parts):
+    """The layer of a root-relative path given as its parts: a layer folder two deep (app/core) before one."""
+    two_deep = "/".join(parts[:2])
+    return two_deep if two_deep in ALLOWED else parts[0]
+
+
 def included_layer(root, path, name):
-    """The top folder of an included header: root-relative, or relative to the including file."""
+    """The layer of an included header: root-relative, or relative to the including file."""
     if name.startswith("."):
         resolved = (path.parent / name).resolve()
         if not resolved.is_relative_to(root.resolve()):
             return None
-        return resolved.relative_to(root.resolve()).parts[0]
-    return name.split("/", 1)[0]
+        return layer_of(resolved.relative_to(root.resolve()).parts)
+    return layer_of(name.split("/"))
 
 
 def upward_includes(root):
@@ -63,20 +71,30 @@ def self_test():
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)
         for layer in ALLOWED:
-            (root / layer).mkdir()
+            (root / layer).mkdir(parents=True)
         (root / "foundation" / "a.h").write_text('#include "foundation/b.h"\n')
-        (root / "app" / "c.cpp").write_text('#include "documents/d.h"\n#include <vector>\n')
+        window = '#include "app/core/i.h"\n#include "documents/d.h"\n#include <vector>\n'
+        (root / "app" / "ui" / "c.cpp").write_text(window)
         upward = root / "engine" / "e.cpp"
-        upward.write_text('#include "foundation/a.h"\n  #  include "documents/d.h"\n#include "../app/h.h"\n')
+        upward.write_text('#include "foundation/a.h"\n  #  include "documents/d.h"\n#include "../app/ui/h.h"\n')
         sideways = root / "imagefiles" / "f.h"
         sideways.write_text('#include "engine/g.h"\n')
+        model = root / "app" / "core" / "i.cpp"
+        model.write_text('#include "app/core/i.h"\n#include "app/ui/h.h"\n#include "../ui/h.h"\n')
         found = {(str(path), line, target) for path, line, target in upward_includes(root)}
-        expected = {("engine/e.cpp", 2, "documents"), ("engine/e.cpp", 3, "app"), ("imagefiles/f.h", 1, "engine")}
+        expected = {
+            ("engine/e.cpp", 2, "documents"),
+            ("engine/e.cpp", 3, "app/ui"),
+            ("imagefiles/f.h", 1, "engine"),
+            ("app/core/i.cpp", 2, "app/ui"),
+            ("app/core/i.cpp", 3, "app/ui"),
+        }
         if found != expected:
             print(f"self-test: found {sorted(found)}, expected {sorted(expected)}")
             return 1
         upward.write_text('#include "foundation/a.h"\n')
         sideways.write_text('#include "foundation/a.h"\n')
+        model.write_text('#include "app/core/i.h"\n#include "documents/d.h"\n')
         if upward_includes(root):
             print("self-test: a tree without upward includes was refused")
             return 1

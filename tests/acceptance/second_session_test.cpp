@@ -14,7 +14,7 @@
 #include <wx/toolbar.h>
 
 #include "app/core/help/browser.h"
-#include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/toolbar_mode.h"
 #include "app/core/updates/service_address.h"
 #include "app/ui/application/orvale_app.h"

@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 
+#include "app/core/main_window/command_ids.h"
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/method/method_page.h"
@@ -24,7 +25,7 @@ namespace {
 MainFrame& Frame() { return *wxGetApp().GetMainFrame(); }
 
 MethodChoicebook& Chooser() {
-    return *dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kMethodChooserId, &Frame()));
+    return *dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(CmdMethodChooser, &Frame()));
 }
 
 MethodPage& CurrentPage() { return *dynamic_cast<MethodPage*>(Chooser().GetCurrentPage()); }

@@ -12,7 +12,7 @@
 #include <wx/toolbar.h>
 
 #include "app/core/batch/batch_menu_states.h"
-#include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/toolbar_mode.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/application/orvale_app.h"
@@ -425,7 +425,7 @@ TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
     SaveScreenshot(&Frame(), "main_window_batch");
 
     // What a close that may be vetoed writes, without closing the window the other tests use.
-    ASSERT_FALSE(Frame().SaveSettings(false));
+    ASSERT_EQ(Frame().SaveSettings(false), SaveSettingsResult::Saved);
     App().WriteBoolSetting(SettingBatchWasOpen, App().IsBatchMode());
     EXPECT_TRUE(App().ReadBoolSetting(SettingBatchWasOpen, false));
     const auto config = OpenProductConfig();

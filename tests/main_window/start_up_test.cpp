@@ -12,7 +12,7 @@
 #include <wx/menu.h>
 
 #include "app/core/batch/batch_menu_states.h"
-#include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/main_window/main_frame.h"

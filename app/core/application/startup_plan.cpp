@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "app/core/main_window/command_ids.h"
+
 namespace {
 
 // The switches of the start modes; only "normal" and "batch" change anything.
@@ -95,11 +97,11 @@ bool ShouldReopenBatch(const StartupPlan& plan, bool batchWasOpen, bool hasRecen
 
 int ChooseStartupCommand(const StartupPlan& plan, bool batchReopened, bool examplePresent) {
     if (!plan.givenFile.empty())
-        return kCommandOpenGivenFile;
+        return CmdOpenGivenFile;
     if (!plan.unopenedFile.empty())
         return 0;
     if (!batchReopened && examplePresent)
-        return kCommandOpenExampleImage;
+        return CmdOpenExampleImage;
     return 0;
 }
 

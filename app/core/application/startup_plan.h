@@ -7,11 +7,6 @@
 #include <vector>
 #include <wx/string.h>
 
-// The commands start-up queues on the main window.
-inline constexpr int kCommandOpenExampleImage = 6256;
-inline constexpr int kCommandCheckForUpdates = 6299;
-inline constexpr int kCommandOpenGivenFile = 6304;
-
 enum StartMode : unsigned char { StartModeNormal = 0, StartModeBatch = 1 };
 
 struct StartupArguments {

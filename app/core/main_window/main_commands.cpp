@@ -1,6 +1,11 @@
 #include "app/core/main_window/main_commands.h"
 
 #include <algorithm>
+#include <wx/defs.h>
+
+#include "app/core/main_window/command_ids.h"
+#include "app/core/widgets/gauge_range.h"
+#include "documents/view_update_hint.h"
 
 const std::vector<MenuRow>& FileMenuRows() {
     static const std::vector<MenuRow> rows = {
@@ -70,8 +75,18 @@ EditMenuState ComputeEditMenuState(std::uint32_t selectionCount, bool canUndo, b
     return {one && canUndo, one && canRedo, one, one && hasSelection, one};
 }
 
+FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview) {
+    const bool single = selectionCount == 1;
+    return {single, single && !autoPreview};
+}
+
+bool HintUpdatesFrameCommands(const wxObject* hint) {
+    const auto* update = dynamic_cast<const ViewUpdateHint*>(hint);
+    return !hint || (update && (update->type & kHintEditState) != 0);
+}
+
 int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight) {
     return std::clamp(splitterClientHeight - batchPanelMinHeight, 0, std::max(splitterClientHeight, 0));
 }
 
-int GaugeValue(double fraction) { return static_cast<int>(static_cast<float>(fraction * 1000.0)); }
+int GaugeValue(double fraction) { return static_cast<int>(static_cast<float>(fraction * kGaugeRange)); }

@@ -1,37 +1,13 @@
-// The main window's commands as data: their ids, where they sit, their labels, shortcuts and help texts,
+// The main window's commands as data: where they sit, their labels, shortcuts and help texts,
 // and the rules that enable them. The window builds its menus and tool bar from these rows.
 #pragma once
 
 #include <cstdint>
 #include <vector>
-#include <wx/defs.h>
 
 #include "app/core/widgets/picture_blocks.h"
 
-// The program's own command ids.
-enum MainCommandId : int {
-    CmdOpenExampleImage = 6256,
-    CmdRecentImagesMenu = 6257,
-    CmdRecentBatchesMenu = 6258,
-    CmdFirstRecentBatch = 6259,
-    CmdSelect = 6268,
-    CmdCrop = 6269,
-    CmdFlipHorizontal = 6270,
-    CmdFlipVertical = 6271,
-    CmdRotateLeft = 6272,
-    CmdRotateRight = 6273,
-    CmdResetImage = 6274,
-    CmdFirstBatch = 6275,  // the Batch menu's base id; its first item is New
-    CmdLastBatch = 6294,
-    CmdPreview = 6297,
-    CmdAutoPreview = 6298,
-    CmdCheckForUpdates = 6299,
-    CmdSupport = 6301,
-    CmdTimer = 6303,
-    CmdOpenGivenFile = 6304,
-};
-
-inline constexpr int kRecentFileCount = 9;
+class wxObject;
 
 enum class MenuItemKind { Normal, Check, Separator };
 
@@ -74,9 +50,19 @@ struct EditMenuState {
 };
 EditMenuState ComputeEditMenuState(std::uint32_t selectionCount, bool canUndo, bool canRedo, bool hasSelection);
 
+// Whether Resize and Preview are enabled for a number of selected documents and the automatic preview.
+struct FrameCommandStates {
+    bool resize;
+    bool preview;
+};
+FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview);
+
+// Whether a view update hint (null: everything changed) asks for the states of Resize and Preview.
+bool HintUpdatesFrameCommands(const wxObject* hint);
+
 // The sash between the main panel and the batch panel: the splitter's client height less the batch panel's
 // minimum height, never above the client height nor below 0.
 int BatchSashPosition(int splitterClientHeight, int batchPanelMinHeight);
 
-// The gauge's value for a fraction of the preview's progress (range 1000).
+// The gauge's value for a fraction of the preview's progress, of kGaugeRange.
 int GaugeValue(double fraction);

@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "app/core/prompt/message_boxes.h"
+#include "app/core/widgets/gauge_range.h"
 #include "documents/batch_doc.h"
 #include "documents/busy_cursor.h"
 #include "foundation/i18n/translate.h"
@@ -61,8 +62,10 @@ void SaveRun::StartNextJob() {
     const std::uint32_t count = EntryCount();
     if (!m_options.singleMode) {
         SetTotalElapsed();
-        SetValue(m_totalGauge, static_cast<int>(1000.0f * static_cast<float>(m_entry) / static_cast<float>(count)),
-                 &SaveRunDisplay::SetTotalGauge);
+        SetValue(
+            m_totalGauge,
+            static_cast<int>(static_cast<float>(kGaugeRange) * static_cast<float>(m_entry) / static_cast<float>(count)),
+            &SaveRunDisplay::SetTotalGauge);
     }
     if (m_entry >= count) {
         FinishRun();
@@ -182,7 +185,7 @@ void SaveRun::UpdateProgress(double progress) {
     // The last estimate stays while there is none.
     if (remaining != 0)
         SetText(m_estimateText, FormatDuration(remaining), &SaveRunDisplay::SetEstimateText);
-    SetValue(m_gauge, static_cast<int>(progress * 1000), &SaveRunDisplay::SetGauge);
+    SetValue(m_gauge, static_cast<int>(progress * kGaugeRange), &SaveRunDisplay::SetGauge);
     const float count = static_cast<float>(EntryCount());
     SetTotalProgress(static_cast<float>(m_entry - 1) / count + static_cast<float>(progress) / count);
 }
@@ -191,7 +194,8 @@ void SaveRun::SetTotalProgress(double fraction) {
     if (m_options.singleMode)
         return;
     SetTotalElapsed();
-    SetValue(m_totalGauge, static_cast<int>(1000.0f * static_cast<float>(fraction)), &SaveRunDisplay::SetTotalGauge);
+    SetValue(m_totalGauge, static_cast<int>(static_cast<float>(kGaugeRange) * static_cast<float>(fraction)),
+             &SaveRunDisplay::SetTotalGauge);
 }
 
 void SaveRun::SetTotalElapsed() {

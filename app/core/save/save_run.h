@@ -26,11 +26,11 @@ public:
     virtual void RepaintNow() = 0;
     virtual void SetElapsedText(const wxString& text) = 0;
     virtual void SetEstimateText(const wxString& text) = 0;
-    virtual void SetGauge(int value) = 0;  // 0 to 1000
+    virtual void SetGauge(int value) = 0;  // 0 to kGaugeRange
     // Batch mode only.
     virtual void SetTotalLabel(const wxString& text) = 0;
     virtual void SetTotalElapsedText(const wxString& text) = 0;
-    virtual void SetTotalGauge(int value) = 0;
+    virtual void SetTotalGauge(int value) = 0;  // 0 to kGaugeRange
     // The Pause button reads "Continue" while paused.
     virtual void ShowPaused(bool paused) = 0;
     // The last entry has ended: "Done" as the default button, Pause hidden.

@@ -13,7 +13,9 @@
 #include "app/core/application/product.h"
 #include "app/core/application/product_table.h"
 #include "app/core/application/titles.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/main_commands.h"
+#include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/message_boxes.h"
 #include "app/core/prompt/prompt.h"
 #include "app/core/updates/update_check.h"
@@ -105,10 +107,10 @@ bool OrvaleApp::OnAppInit() {
     m_mainFrame->Show();
 
     if (ShouldOfferUpdateCheck() == UpdateOfferAccepted)
-        QueueCommand(kCommandCheckForUpdates);
+        QueueCommand(CmdCheckForUpdates);
     switch (ChooseStartupCommand(plan, reopened, m_mainFrame->GetExampleImagePath().IsOk())) {
-        case kCommandOpenGivenFile: QueueCommand(kCommandOpenGivenFile, plan.givenFile); break;
-        case kCommandOpenExampleImage: QueueCommand(kCommandOpenExampleImage); break;
+        case CmdOpenGivenFile: QueueCommand(CmdOpenGivenFile, plan.givenFile); break;
+        case CmdOpenExampleImage: QueueCommand(CmdOpenExampleImage); break;
         default: break;
     }
     QueueStartupNotices(plan);

@@ -1,12 +1,12 @@
-// The toolkit's form of the prompt's list report: the batch addition results.
+#include "app/ui/batch/batch_addition_results_dialog.h"
+
 #include <algorithm>
 #include <wx/button.h>
-#include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/ui/prompt/dialog_prompt.h"
+#include "app/core/prompt/prompt.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "foundation/i18n/translate.h"
 
@@ -24,34 +24,33 @@ wxListBox* AddList(wxWindow* parent, wxSizer* sizer, const std::vector<wxString>
 
 }  // namespace
 
-void DialogPrompt::ShowLists(const ListsReport& report) {
-    wxDialog dialog(report.parent, wxID_ANY, report.caption, wxDefaultPosition, wxDefaultSize,
-                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+BatchAdditionResultsDialog::BatchAdditionResultsDialog(const ListsReport& report)
+    : wxDialog(report.parent, wxID_ANY, report.caption, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(&dialog, wxID_ANY, report.firstLabel), 0, wxBOTTOM, dialog.FromDIP(4));
-    AddList(&dialog, column, report.first);
-    auto* secondLabel = new wxStaticText(&dialog, wxID_ANY, report.secondLabel);
-    column->Add(secondLabel, 0, wxTOP | wxBOTTOM, dialog.FromDIP(8));
-    wxListBox* second = AddList(&dialog, column, report.second);
+    column->Add(new wxStaticText(this, wxID_ANY, report.firstLabel), 0, wxBOTTOM, FromDIP(4));
+    AddList(this, column, report.first);
+    auto* secondLabel = new wxStaticText(this, wxID_ANY, report.secondLabel);
+    column->Add(secondLabel, 0, wxTOP | wxBOTTOM, FromDIP(8));
+    wxListBox* second = AddList(this, column, report.second);
     if (report.second.empty()) {
         secondLabel->Hide();
         second->Hide();
     }
-    auto* ok = new wxButton(&dialog, wxID_OK, Translate("OK"));
-    column->Add(ok, 0, wxALIGN_CENTER | wxTOP, dialog.FromDIP(4));
-    outer->Add(column, 1, wxEXPAND | wxALL, dialog.FromDIP(4));
-    UseOwnButtonLabels(&dialog);
-    dialog.SetSizerAndFit(outer);
+    auto* ok = new wxButton(this, wxID_OK, Translate("OK"));
+    column->Add(ok, 0, wxALIGN_CENTER | wxTOP, FromDIP(4));
+    outer->Add(column, 1, wxEXPAND | wxALL, FromDIP(4));
+    UseOwnButtonLabels(this);
+    SetSizerAndFit(outer);
     // Never smaller than its contents, so that no label is cut off.
-    dialog.SetMinSize(dialog.GetSize());
+    SetMinSize(GetSize());
     if (report.parent) {
         const wxSize parentSize = report.parent->GetSize();
-        const wxSize least = dialog.GetMinSize();
-        dialog.SetSize(wxSize(std::max(least.x, parentSize.x * 6 / 10), std::max(least.y, parentSize.y * 6 / 10)));
+        const wxSize least = GetMinSize();
+        SetSize(wxSize(std::max(least.x, parentSize.x * 6 / 10), std::max(least.y, parentSize.y * 6 / 10)));
     }
     ok->SetDefault();
     ok->SetFocus();
-    dialog.Centre(wxBOTH);
-    dialog.ShowModal();
+    Centre(wxBOTH);
 }

@@ -162,7 +162,7 @@ BatchPanel::BatchPanel(wxWindow* parent, BatchView& view, BatchHost& host)
           [this] { m_host.StopPreview(); },
           [this] {
               if (BatchDoc* batch = m_view.GetBatch()) {
-                  ViewUpdateHint hint(0xFFFF, 0);
+                  ViewUpdateHint hint(kHintEverything, 0);
                   batch->UpdateAllViews(&m_view, &hint);
               }
               m_host.UpdateTitle();
@@ -445,7 +445,7 @@ void BatchView::OnUpdate(wxView*, wxObject* hint) {
         return;
     BatchListCtrl* list = m_panel->GetList();
     std::vector<long> rows;
-    if (update->type & 0x80000) {
+    if (update->type & kHintInputReloaded) {
         rows.push_back(list->FindRow(reinterpret_cast<const ImageDoc*>(update->value)));
     } else {
         for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
@@ -456,11 +456,11 @@ void BatchView::OnUpdate(wxView*, wxObject* hint) {
         if (row < 0)
             continue;
         const ImageDoc& doc = *list->GetDocument(row);
-        if (update->type & 0x2)
+        if (update->type & kHintEditState)
             list->SetItem(row, 1, GetInputSizeText(doc));
-        if (update->type & 0x4)
+        if (update->type & kHintOutputSize)
             list->SetItem(row, 2, GetResizeInfoText(doc));
-        if (update->type & 0x8)
+        if (update->type & kHintMethod)
             list->SetItem(row, 3, GetMethodText(doc));
         list->SetItem(row, 4, GetOutputSizeText(doc));
     }

@@ -12,6 +12,7 @@
 #include "app/core/application/product_table.h"
 #include "app/core/application/startup_plan.h"
 #include "app/core/help/help.h"
+#include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/main_commands.h"
 #include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/message_boxes.h"
@@ -21,6 +22,7 @@
 #include "app/ui/batch/batch_view.h"
 #include "app/ui/help/about_box.h"
 #include "app/ui/help/product_links.h"
+#include "app/ui/main_window/frame_view.h"
 #include "app/ui/main_window/main_frame_parts.h"
 #include "app/ui/main_window/main_panel.h"
 #include "app/ui/main_window/tool_pictures.h"
@@ -33,7 +35,6 @@
 #include "app/ui/size/output_size_view.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "documents/batch_doc.h"
-#include "documents/frame_view.h"
 #include "documents/image_doc.h"
 #include "documents/view_update_hint.h"
 #include "engine/resize_method.h"
@@ -74,7 +75,7 @@ constexpr UnitKey kUnitKeys[] = {
 
 MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     m_splitter = new MainSplitterWindow(this);
-    m_batchView = new BatchView(m_splitter, App());
+    m_batchView = std::make_unique<BatchView>(m_splitter, App());
     CreateMenus();
     m_mainPanel = new MainPanel(m_splitter, *this);
     ReadWindowSettings();
@@ -99,10 +100,10 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
         event.Skip();
         m_statusBar->SetGaugeStart(m_navigator->GetPanel()->GetPosition().x);
     });
-    PreviewSuspension::SetPreview(m_navigator);
+    PreviewSuspension::SetPreview(m_navigator.get());
     m_timer = std::make_unique<wxTimer>(this, CmdTimer);
     m_timer->Start(300);
-    m_frameView = new FrameView(this, Translate("Edit"));
+    m_frameView = std::make_unique<FrameView>(this, Translate("Edit"));
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_MENU, &MainFrame::OnOpen, this, wxID_OPEN);
@@ -114,12 +115,15 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
 }
 
-void MainFrame::SetPanelViews(NavigatorView* navigator, BatchOriginalInfoView* original, OutputSizeView* outputSize,
-                              MethodView* method) {
-    m_navigator = navigator;
-    m_originalView = original;
-    m_outputSizeView = outputSize;
-    m_methodView = method;
+MainFrame::~MainFrame() = default;
+
+void MainFrame::SetPanelViews(std::unique_ptr<NavigatorView> navigator,
+                              std::unique_ptr<BatchOriginalInfoView> original,
+                              std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method) {
+    m_navigator = std::move(navigator);
+    m_originalView = std::move(original);
+    m_outputSizeView = std::move(outputSize);
+    m_methodView = std::move(method);
 }
 
 // ---- Menus and tool bar -------------------------------------------------------------------------------------
@@ -268,12 +272,12 @@ void MainFrame::SetWindowSize() {
         Maximize();
 }
 
-bool MainFrame::SaveSettings(bool mayVeto) {
+SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
     OrvaleApp& app = App();
     if (mayVeto) {
         const bool batchMode = app.IsBatchMode();
         if (!app.CloseBatch())
-            return true;
+            return SaveSettingsResult::Cancelled;
         app.WriteBoolSetting(SettingBatchWasOpen, batchMode);
     }
     Hide();
@@ -298,7 +302,7 @@ bool MainFrame::SaveSettings(bool mayVeto) {
         app.WriteStringSetting(kUnitKeys[i].key, GetUnitName(units[i], true));
     if (m_viewMenu && m_viewMenu->FindItem(CmdAutoPreview))
         app.WriteBoolSetting(SettingAutoPreview, m_viewMenu->IsChecked(CmdAutoPreview));
-    return false;
+    return SaveSettingsResult::Saved;
 }
 
 // ---- Window parts ---------------------------------------------------------------------------------------------
@@ -356,8 +360,8 @@ void MainFrame::HideProgress() {
 // ---- Views ---------------------------------------------------------------------------------------------------
 
 void MainFrame::SetViewsDocument(BatchDoc* batch) {
-    for (wxView* view : std::initializer_list<wxView*>{m_navigator, m_frameView, m_originalView, m_outputSizeView,
-                                                       m_methodView, m_batchView}) {
+    for (wxView* view : std::initializer_list<wxView*>{m_navigator.get(), m_frameView.get(), m_originalView.get(),
+                                                       m_outputSizeView.get(), m_methodView.get(), m_batchView.get()}) {
         if (!view)
             continue;
         if (wxDocument* old = view->GetDocument())
@@ -379,18 +383,12 @@ void MainFrame::StopPreview() {
 
 void MainFrame::DestroyViews() {
     SetViewsDocument(nullptr);
-    delete m_batchView;
-    delete m_navigator;
-    delete m_frameView;
-    delete m_originalView;
-    delete m_outputSizeView;
-    delete m_methodView;
-    m_batchView = nullptr;
-    m_navigator = nullptr;
-    m_frameView = nullptr;
-    m_originalView = nullptr;
-    m_outputSizeView = nullptr;
-    m_methodView = nullptr;
+    m_batchView.reset();
+    m_navigator.reset();
+    m_frameView.reset();
+    m_originalView.reset();
+    m_outputSizeView.reset();
+    m_methodView.reset();
     App().DeleteDocManager();
 }
 
@@ -605,7 +603,7 @@ void MainFrame::OnTimer(wxTimerEvent& event) {
 }
 
 void MainFrame::OnCloseWindow(wxCloseEvent& event) {
-    if (SaveSettings(event.CanVeto())) {
+    if (SaveSettings(event.CanVeto()) == SaveSettingsResult::Cancelled) {
         event.Veto();
         return;
     }

@@ -23,9 +23,16 @@ class MethodView;
 class BatchOriginalInfoView;
 class wxMenu;
 
+// What became of writing the window's settings as it closes.
+enum class SaveSettingsResult {
+    Saved,
+    Cancelled,  // the user kept the batch open: nothing was written and the window stays
+};
+
 class MainFrame : public wxFrame, public PreviewProgressGauge {
 public:
     MainFrame();
+    ~MainFrame() override;
 
     // Opens an image as the pending image of the current batch, or a batch file as the current batch.
     void OpenDocumentFile(const wxString& path);
@@ -39,8 +46,8 @@ public:
     void SetFrameTitle(const wxString& title);
     void SetAutoPreview(bool on);
     bool IsAutoPreview() const;
-    // Writes the window's settings; true when the user cancelled the close.
-    bool SaveSettings(bool mayVeto);
+    // Writes the window's settings; when mayVeto, the open batch is closed first and the user may cancel.
+    SaveSettingsResult SaveSettings(bool mayVeto);
 
     void ShowBatchPanel(bool show);
     void Relayout();
@@ -52,14 +59,14 @@ public:
 
     // The views, for the application.
     void SetViewsDocument(BatchDoc* batch);
-    BatchView* GetBatchView() const { return m_batchView; }
-    NavigatorView* GetNavigator() const { return m_navigator; }
+    BatchView* GetBatchView() const { return m_batchView.get(); }
+    NavigatorView* GetNavigator() const { return m_navigator.get(); }
     std::unique_ptr<ResizeMethod> GetSelectedMethod() const;
     void StopPreview();
 
-    // Set by the main panel as it makes them.
-    void SetPanelViews(NavigatorView* navigator, BatchOriginalInfoView* original, OutputSizeView* outputSize,
-                       MethodView* method);
+    // Handed over by the main panel as it makes them.
+    void SetPanelViews(std::unique_ptr<NavigatorView> navigator, std::unique_ptr<BatchOriginalInfoView> original,
+                       std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method);
 
 private:
     void CreateMenus();
@@ -84,12 +91,13 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
     void DestroyViews();
 
-    NavigatorView* m_navigator = nullptr;
-    BatchOriginalInfoView* m_originalView = nullptr;
-    OutputSizeView* m_outputSizeView = nullptr;
-    MethodView* m_methodView = nullptr;
-    BatchView* m_batchView = nullptr;
-    FrameView* m_frameView = nullptr;
+    // The views of the current batch; DestroyViews lets them go as the window closes, before the documents.
+    std::unique_ptr<NavigatorView> m_navigator;
+    std::unique_ptr<BatchOriginalInfoView> m_originalView;
+    std::unique_ptr<OutputSizeView> m_outputSizeView;
+    std::unique_ptr<MethodView> m_methodView;
+    std::unique_ptr<BatchView> m_batchView;
+    std::unique_ptr<FrameView> m_frameView;
     int m_minWidth = 0;
     int m_minHeight = 0;
     std::unique_ptr<wxTimer> m_timer;

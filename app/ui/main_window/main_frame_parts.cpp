@@ -4,6 +4,7 @@
 #include <wx/gauge.h>
 
 #include "app/core/main_window/toolbar_mode.h"
+#include "app/core/widgets/gauge_range.h"
 #include "app/ui/main_window/main_frame.h"
 
 MainSplitterWindow::MainSplitterWindow(wxWindow* parent)
@@ -23,7 +24,7 @@ void AppToolBar::AddTool(int id, const wxString& label, const wxBitmap& picture,
 
 StatusBar::StatusBar(wxFrame* frame) : wxStatusBarGeneric(frame, wxID_ANY) {
     SetFieldsCount(2);
-    gauge_ = new wxGauge(this, wxID_ANY, 1000, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
+    gauge_ = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                          wxDefaultValidator, "gauge");
     Bind(wxEVT_SIZE, &StatusBar::OnSize, this);
 }

@@ -1,5 +1,7 @@
 #include "app/ui/main_window/main_panel.h"
 
+#include <memory>
+#include <utility>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -25,12 +27,11 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
       m_column(new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER)) {
     OrvaleApp& app = wxGetApp();
-    auto* original = new BatchOriginalInfoView(m_column, app);
-    NavigatorView* navigator = new NavigatorView(this, kNavigationWidth, kNavigationHeight, m_column);
+    auto original = std::make_unique<BatchOriginalInfoView>(m_column, app);
+    auto navigator = std::make_unique<NavigatorView>(this, kNavigationWidth, kNavigationHeight, m_column);
     navigator->CreateToolPalette();
-    auto* outputSize = new OutputSizeView(m_column, app, app.GetSizePresets());
-    auto* method = new MethodView(m_column);
-    frame.SetPanelViews(navigator, original, outputSize, method);
+    auto outputSize = std::make_unique<OutputSizeView>(m_column, app, app.GetSizePresets());
+    auto method = std::make_unique<MethodView>(m_column);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(original->GetPanel(), 1, wxEXPAND | wxRIGHT, FromDIP(2));
@@ -56,4 +57,5 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
     panel->Add(row, 3, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(4));
     panel->AddSpacer(2);
     SetSizer(panel);
+    frame.SetPanelViews(std::move(navigator), std::move(original), std::move(outputSize), std::move(method));
 }

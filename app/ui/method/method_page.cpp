@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/core/main_window/command_ids.h"
 #include "app/core/method/method_view_model.h"
 #include "app/core/widgets/transfer_mnemonic.h"
 #include "app/ui/method/method_view.h"
@@ -27,8 +28,8 @@ MethodPage::MethodPage(MethodView* view_, wxWindow* parent, MethodViewModel& mod
       index(index_) {
     auto* presetsRow = new wxBoxSizer(wxHORIZONTAL);
     presetsLabel = new wxStaticText(this, wxID_ANY, Translate("Presets:"));
-    presetsChoice = new wxChoice(this, kPresetsChoiceId);
-    detailsButton = new wxButton(this, kDetailsButtonId, ">>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    presetsChoice = new wxChoice(this, CmdPresetsChoice);
+    detailsButton = new wxButton(this, CmdDetailsButton, ">>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     presetsRow->Add(presetsLabel, 0, wxALIGN_CENTER_VERTICAL);
     presetsRow->Add(presetsChoice, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
     presetsRow->Add(detailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
@@ -55,7 +56,7 @@ MethodPage::MethodPage(MethodView* view_, wxWindow* parent, MethodViewModel& mod
     Bind(wxEVT_CHECKBOX, &MethodPage::OnCheckBox, this);
     Bind(NumberFieldChangedEvent, &MethodPage::OnValueChanged, this);
     Bind(wxEVT_TEXT, &MethodPage::OnValueText, this);
-    Bind(wxEVT_CHOICE, &MethodPage::OnPresetSelected, this, kPresetsChoiceId);
+    Bind(wxEVT_CHOICE, &MethodPage::OnPresetSelected, this, CmdPresetsChoice);
     Bind(wxEVT_BUTTON, &MethodPage::OnButton, this);
 }
 

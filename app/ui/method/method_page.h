@@ -15,10 +15,6 @@ class wxButton;
 class wxChoice;
 class wxStaticText;
 
-// The ids the method view routes by.
-inline constexpr int kPresetsChoiceId = 14192;
-inline constexpr int kDetailsButtonId = 14193;
-
 class MethodPage : public wxPanel {
 public:
     // Page index of the view's model; its widgets are handed to the model.

@@ -4,6 +4,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include "app/core/main_window/command_ids.h"
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/setting_rows.h"
 #include "engine/resize_method.h"
@@ -40,7 +41,7 @@ wxSize MethodChoicebook::DoGetBestSize() const {
 FullPanel::FullPanel(MethodView* view_, wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), view(view_) {
     wxBoxSizer* heading = CreateLabelledLine(this, Translate("Resize method"), FromDIP(12), FromDIP(4));
-    chooser = new MethodChoicebook(this, kMethodChooserId);
+    chooser = new MethodChoicebook(this, CmdMethodChooser);
     chooser->SetInternalBorder(0);
     // On the list alone: Gtk shows a window's tool tip over every child that has none of its own, and the
     // chooser's children are the method pages.
@@ -79,7 +80,7 @@ void FullPanel::OnPageChanged(wxBookCtrlEvent& event) {
 }
 
 void FullPanel::OnButton(wxCommandEvent& event) {
-    if (event.GetId() != kDetailsButtonId)
+    if (event.GetId() != CmdDetailsButton)
         return;
     view->GetModel().ToggleDetails();
     view->ShowModel();

@@ -13,8 +13,6 @@
 class MethodView;
 class MethodPage;
 
-inline constexpr int kMethodChooserId = 14191;
-
 // A choicebook that sizes itself to its current page only, never asking to become narrower, so that the
 // panel does not jump when another method is shown. A page change made by the program sends no event.
 class MethodChoicebook : public wxChoicebook {

@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include "app/ui/batch/batch_addition_results_dialog.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "foundation/i18n/translate.h"
 
@@ -65,4 +66,9 @@ bool DialogPrompt::ChooseFolder(const FolderRequest& request, wxString& folder) 
         return false;
     folder = dialog.GetPath();
     return true;
+}
+
+void DialogPrompt::ShowLists(const ListsReport& report) {
+    BatchAdditionResultsDialog dialog(report);
+    dialog.ShowModal();
 }

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/core/application/image_file_handlers.h"
+#include "app/core/widgets/gauge_range.h"
 #include "app/ui/application/jn_app.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "documents/batch_doc.h"
@@ -19,8 +20,6 @@
 wxDEFINE_EVENT(JobFinishedEventType, wxCommandEvent);
 
 namespace {
-
-constexpr int kGaugeRange = 1000;
 
 // Asked on the main thread, from the event loop: the worker goes on waiting for the answer, the main
 // thread never waits for the worker.

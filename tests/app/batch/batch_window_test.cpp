@@ -463,7 +463,7 @@ TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
     ImageDoc* second = batch->GetEntries().At(1);
     batch->GetEntries().At(0)->SetWidth(300, UnitPercent);
     second->SetWidth(200, UnitPercent);
-    ViewUpdateHint hint(0x80004, reinterpret_cast<std::uintptr_t>(second));
+    ViewUpdateHint hint(kHintInputReloaded | kHintOutputSize, reinterpret_cast<std::uintptr_t>(second));
     batch->UpdateAllViews(nullptr, &hint);
     EXPECT_EQ(list->GetItemText(1, 2), "PiW: 200 %, AR: X");
     EXPECT_EQ(list->GetItemText(0, 2), "PiW: 100 %, AR: X");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "app/core/main_window/command_ids.h"
+
 namespace {
 
 const std::set<wxString> kExistingFiles = {"/work/photo.jpg", "/work/sub/photo.png", "/work/holiday.ovb"};
@@ -66,12 +68,12 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
         bool reopen;
         int command;
     } cases[] = {
-        {&file, true, true, false, true, false, kCommandOpenGivenFile},  // a file wins over everything
+        {&file, true, true, false, true, false, CmdOpenGivenFile},  // a file wins over everything
         {&unopened, true, true, false, true, false, 0},  // reported instead of opening anything
-        {&none, false, true, false, true, false, kCommandOpenExampleImage},
+        {&none, false, true, false, true, false, CmdOpenExampleImage},
         {&none, false, true, false, false, false, 0},  // example missing
-        {&none, true, false, false, true, false, kCommandOpenExampleImage},  // no recent batch
-        {&none, true, true, false, true, true, kCommandOpenExampleImage},  // unreadable recent batch
+        {&none, true, false, false, true, false, CmdOpenExampleImage},  // no recent batch
+        {&none, true, true, false, true, true, CmdOpenExampleImage},  // unreadable recent batch
         {&none, true, true, true, true, true, 0},  // reopened
         {&batchMode, true, true, true, true, true, 0},
     };

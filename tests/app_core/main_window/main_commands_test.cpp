@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/core/widgets/mnemonics.h"
+#include "documents/view_update_hint.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/i18n/translation_table.h"
 
@@ -29,6 +30,34 @@ TEST(MainCommandsTest, EditItemsFollowTheSelection) {
         EXPECT_EQ(state.crop, c.expected.crop) << c.selected;
         EXPECT_EQ(state.transform, c.expected.transform) << c.selected;
     }
+}
+
+TEST(MainCommandsTest, ResizeAndPreviewFollowTheSelection) {
+    struct Case {
+        std::uint32_t count;
+        bool autoPreview;
+        bool resize;
+        bool preview;
+    };
+    const Case cases[] = {
+        {0, true, false, false}, {0, false, false, false}, {2, false, false, false},
+        {1, true, true, false},  {1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        const FrameCommandStates states = ComputeFrameCommandStates(c.count, c.autoPreview);
+        EXPECT_EQ(states.resize, c.resize) << c.count << c.autoPreview;
+        EXPECT_EQ(states.preview, c.preview) << c.count << c.autoPreview;
+    }
+}
+
+TEST(MainCommandsTest, OnlyEditStateHintsUpdateTheCommands) {
+    EXPECT_TRUE(HintUpdatesFrameCommands(nullptr));
+    const ViewUpdateHint everything(kHintEverything);
+    EXPECT_TRUE(HintUpdatesFrameCommands(&everything));
+    const ViewUpdateHint edit(kHintEditState | kHintPreviewStale);
+    EXPECT_TRUE(HintUpdatesFrameCommands(&edit));
+    const ViewUpdateHint size(kHintOutputSize);
+    EXPECT_FALSE(HintUpdatesFrameCommands(&size));
 }
 
 TEST(MainCommandsTest, EveryLabelAndHelpIsATranslationKey) {

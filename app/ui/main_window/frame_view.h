@@ -1,5 +1,5 @@
 // The view that keeps the main window's commands in step with the batch's selection: the Edit menu undoes
-// the single selected document's edits, and Resize and Preview are enabled only for a single selection.
+// the single selected document's edits, and Resize and Preview are enabled as the main window's rules say.
 #pragma once
 
 #include <cstdint>
@@ -7,23 +7,6 @@
 
 class ImageDoc;
 class wxFrame;
-
-// The commands the view keeps in step, by their ids.
-enum FrameCommandId : int {
-    kCommandResizeAndSaveAs = 5004,  // wxID_SAVEAS
-    kCommandPreview = 6297,
-    kCommandAutoPreview = 6298,
-};
-
-// Whether Resize and Preview are enabled for a number of selected documents and the automatic preview.
-struct FrameCommandStates {
-    bool resize;
-    bool preview;
-};
-FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview);
-
-// Whether a hint (null: everything changed) asks for the commands' states.
-bool HintUpdatesFrameCommands(const wxObject* hint);
 
 class FrameView : public wxView {
 public:

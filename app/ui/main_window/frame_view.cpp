@@ -1,22 +1,13 @@
-#include "documents/frame_view.h"
+#include "app/ui/main_window/frame_view.h"
 
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include "app/core/main_window/command_ids.h"
+#include "app/core/main_window/main_commands.h"
 #include "documents/batch_doc.h"
-#include "documents/view_update_hint.h"
-
-FrameCommandStates ComputeFrameCommandStates(std::uint32_t selectionCount, bool autoPreview) {
-    const bool single = selectionCount == 1;
-    return {single, single && !autoPreview};
-}
-
-bool HintUpdatesFrameCommands(const wxObject* hint) {
-    const auto* update = dynamic_cast<const ViewUpdateHint*>(hint);
-    return !hint || (update && (update->type & kHintEditState) != 0);
-}
 
 FrameView::FrameView(wxFrame* frame, const wxString& editMenuTitle) : m_frame(frame), m_editMenuTitle(editMenuTitle) {}
 
@@ -45,16 +36,16 @@ void FrameView::UpdateEditMenu(ImageDoc& selected) const {
 
 void FrameView::UpdateCommands(std::uint32_t selectionCount) const {
     wxMenuBar* menuBar = m_frame->GetMenuBar();
-    const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(kCommandAutoPreview) : nullptr;
+    const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(CmdAutoPreview) : nullptr;
     // Without the menu item the preview is always automatic.
     const bool autoPreview = !autoItem || autoItem->IsChecked();
     const FrameCommandStates states = ComputeFrameCommandStates(selectionCount, autoPreview);
     if (menuBar) {
-        menuBar->Enable(kCommandResizeAndSaveAs, states.resize);
-        menuBar->Enable(kCommandPreview, states.preview);
+        menuBar->Enable(wxID_SAVEAS, states.resize);
+        menuBar->Enable(CmdPreview, states.preview);
     }
     if (wxToolBar* toolBar = m_frame->GetToolBar()) {
-        toolBar->EnableTool(kCommandResizeAndSaveAs, states.resize);
-        toolBar->EnableTool(kCommandPreview, states.preview);
+        toolBar->EnableTool(wxID_SAVEAS, states.resize);
+        toolBar->EnableTool(CmdPreview, states.preview);
     }
 }
