@@ -70,14 +70,11 @@ public:
     // cancels keeps the current one.
     void SetCurrentBatch(std::unique_ptr<BatchDoc> batch, bool force);
     bool IsBatchMode() const { return m_batchMode; }
-    bool IsBatchCloseVetoed();
     void NewBatch() override;
     void OpenBatchDialog() override;
     bool OpenBatch(const wxString& path, bool ask);
     bool CloseBatch() override;
     void StartBatch() override;
-    void SetStartMode(StartMode mode);
-    void BindBatchToViews(BatchDoc* batch);
     std::unique_ptr<BatchDoc> MakeBatch();
 
     // ---- Documents -----------------------------------------------------------------------------------
@@ -97,9 +94,7 @@ public:
     // ---- Main window -----------------------------------------------------------------------------------
     MainFrame* GetMainFrame() const { return m_mainFrame; }
     void UpdateTitle() override;
-    wxString BuildTitle() const;
     void StopPreview() override;
-    void ShowCouldNotOpenFile(const wxFileName& file);
     // The image file dialogs, over the main window.
     bool OpenImageFile(wxString& path);
     bool SaveAsDialog(wxFileName& file, wxString& format);
@@ -118,7 +113,6 @@ public:
     void AddRecentImage(const wxString& path);
 
     // ---- Texts and the rest ----------------------------------------------------------------------------
-    wxString GetLogoText() const;
     wxCommandProcessor* GetCommandProcessor();
     void CheckForUpdates();
     PromptBatchAdapter& GetBatchPrompt() { return m_batchPrompt; }
@@ -131,7 +125,14 @@ private:
     // Warns (and offers the download page) when the system library is older than minimum.
     void CheckSystemLibraryVersion(unsigned minimum);
     void RegisterFormatsAndMethods();
+    void SetStartMode(StartMode mode);
+    bool IsBatchCloseVetoed();
+    void BindBatchToViews(BatchDoc* batch);
     void EnsureDocManager();
+    wxString BuildTitle() const;
+    void ShowCouldNotOpenFile(const wxFileName& file);
+    // The command line's logo: the name, the version and the build date.
+    wxString GetLogoText() const;
     void AddCommandLineOptions();
     void QueueCommand(int id, const wxString& text = wxString());
     // What start-up could not do (a settings file set aside, a given file that could not be opened) is told
