@@ -135,7 +135,7 @@ void BM_NavigatorPreview(benchmark::State& state) {
         RegisterImageFormats();
     ImageDoc document;
     document.SetLoadPixelType(kPixelFormatRGB32);
-    document.SetInputFile(wxString::FromUTF8(SourceFile().string()), 0);
+    document.SetInputFile(wxString::FromUTF8(SourceFile().string()), SourceKind::File);
     document.SetMethodByIndex(static_cast<std::int32_t>(state.range(0)));
     if (state.range(2)) {
         document.SetRotation(90);

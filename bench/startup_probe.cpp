@@ -18,8 +18,6 @@
 #include "documents/image_doc.h"
 #include "documents/output_size.h"
 
-OrvaleApp& wxGetApp() { return *static_cast<OrvaleApp*>(wxApp::GetInstance()); }
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -261,7 +261,7 @@ ImageDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathForm
             doc->GetFilename());
         missing = true;
     }
-    if (ok && doc->SetInputFile(doc->GetFilename(), 0))
+    if (ok && doc->SetInputFile(doc->GetFilename(), SourceKind::File))
         return doc;
     DropDocument(doc);
     return nullptr;
@@ -360,7 +360,7 @@ bool BatchDoc::AddImage(const wxString& path, const ResizeMethod& method) {
     doc->SetWidth(100, UnitPercent);
     doc->SetKeepAspectRatio(true);
     doc->SetMethod(method);
-    if (!doc->SetInputFile(path, 0)) {
+    if (!doc->SetInputFile(path, SourceKind::File)) {
         DropDocument(doc);
         return false;
     }
@@ -379,7 +379,7 @@ ImageDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<v
     ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return nullptr;
-    bool opened = doc->SetInputFile(path, 0);
+    bool opened = doc->SetInputFile(path, SourceKind::File);
     if (opened) {
         // A header can promise pixels that never come, or more than memory holds: only a decoded image
         // may take the old one's place. A damaged file that decodes all the same is opened with its warning.

@@ -67,7 +67,7 @@ void ImageDoc::Reset() {
     m_infoDirty = true;
     m_loadedName.clear();
     SetFilename(wxString(), false);
-    m_sourceKind = 0;
+    m_sourceKind = SourceKind::File;
     m_outputFormat.clear();
     m_createSubfolders = false;
     m_fileExistsAction = FileExistsSkip;
@@ -104,7 +104,7 @@ void ImageDoc::SetCommandProcessor(wxCommandProcessor* processor) {
         delete previous;
 }
 
-bool ImageDoc::SetInputFile(const wxString& path, std::uint8_t sourceKind) {
+bool ImageDoc::SetInputFile(const wxString& path, SourceKind sourceKind) {
     SetFilename(path, false);
     m_sourceKind = sourceKind;
     m_outputFile = wxFileName(path);
@@ -136,7 +136,7 @@ void ImageDoc::SetImageInfo(const ImageHeader& header) {
 }
 
 StreamPtr ImageDoc::OpenInputStream() const {
-    if (m_sourceKind >= 2)
+    if (m_sourceKind >= SourceKind::NoStream)
         return nullptr;
     LocalFileSystem files;
     return StreamPtr(files.OpenRead(GetFilename().utf8_str()));
@@ -174,7 +174,7 @@ void ImageDoc::SetOutputFormat(const wxString& format) {
 bool ImageDoc::OutputFileExists() const { return wxFileName::FileExists(GetOutputPath()); }
 
 wxFileName ImageDoc::GetDefaultOutputName() const {
-    if (m_sourceKind == 1)
+    if (m_sourceKind == SourceKind::FileWithSourceName)
         return m_sourceName;
     return wxFileName(wxFileName(GetFilename()).GetFullName());
 }

@@ -20,6 +20,7 @@
 
 #include "documents/image_rect.h"
 #include "documents/output_size.h"
+#include "documents/source_kind.h"
 #include "foundation/base/stream.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_handle.h"
@@ -79,12 +80,10 @@ public:
     void SetLastEditedSlot(int slot) { m_lastEditedSlot = static_cast<std::uint8_t>(slot); }
 
     // ---- Input ---------------------------------------------------------------------------------------
-    // Source kinds 0 and 1 read the input from the document's file (with 1 the proposed output name is
-    // the source name); 2 and above have no input stream.
-    std::uint8_t GetSourceKind() const { return m_sourceKind; }
-    void SetSourceKind(std::uint8_t kind) { m_sourceKind = kind; }
+    SourceKind GetSourceKind() const { return m_sourceKind; }
+    void SetSourceKind(SourceKind kind) { m_sourceKind = kind; }
     // The document's file becomes the path and the default output the same file; then ReadImageInfo.
-    bool SetInputFile(const wxString& path, std::uint8_t sourceKind);
+    bool SetInputFile(const wxString& path, SourceKind sourceKind);
     // Reads only the input's header. On failure "Could not open file '%s'." is logged and the input is
     // marked unreadable.
     bool ReadImageInfo();
@@ -124,7 +123,7 @@ public:
     bool GetTestMode() const { return m_testMode; }
     void SetTestMode(bool test) { m_testMode = test; }
     bool OutputFileExists() const;
-    // The name "Resize and Save As..." proposes: the source name for source kind 1, else the input's name
+    // The name "Resize and Save As..." proposes: the source name for FileWithSourceName, else the input's name
     // and extension without a folder.
     wxFileName GetDefaultOutputName() const;
     const wxFileName& GetSourceName() const { return m_sourceName; }
@@ -329,7 +328,7 @@ private:
     FileExistsAction m_fileExistsAction = FileExistsSkip;
     OutputSize m_sizes;
     bool m_testMode = false;
-    std::uint8_t m_sourceKind = 0;
+    SourceKind m_sourceKind = SourceKind::File;
     float m_rotation = 0.0f;
     wxFileName m_sourceName;
 };

@@ -1,6 +1,6 @@
-// Starts the toolkit (under Xvfb when there is no display) with the framework's application object before
-// running the GUI tests. Questions go to a prompt with nothing scripted and modal dialogs to a guard, so
-// that one a test did not expect fails it instead of waiting for a user.
+// Starts the toolkit (under Xvfb when there is no display) with the program's application object, without its
+// main window, before running the GUI tests. Questions go to a prompt with nothing scripted and modal dialogs
+// to a guard, so that one a test did not expect fails it instead of waiting for a user.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <wx/init.h>

@@ -72,7 +72,7 @@ void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t o
 std::uint16_t OrientationOf(const std::filesystem::path& path) {
     ImageDoc doc;
     std::uint16_t orientation = 0;
-    if (doc.SetInputFile(wxString::FromUTF8(path.string()), 0) && doc.GetImageInfo().GetMetadata())
+    if (doc.SetInputFile(wxString::FromUTF8(path.string()), SourceKind::File) && doc.GetImageInfo().GetMetadata())
         doc.GetImageInfo().GetMetadata()->GetShort(kExifOrientationTag, orientation);
     return orientation;
 }

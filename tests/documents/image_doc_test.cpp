@@ -97,7 +97,7 @@ TEST_F(ImageDocTest, OutputSettings) {
 TEST_F(ImageDocTest, SettingTheInputReadsOnlyItsHeader) {
     const wxString path = WriteImage("in.tga", 7, 5);
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(path, 0));
+    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::File));
     EXPECT_EQ(doc.GetFilename(), path);
     EXPECT_EQ(doc.GetImageInfo().GetWidth(), 7u);
     EXPECT_EQ(doc.GetImageInfo().GetHeight(), 5u);
@@ -108,20 +108,20 @@ TEST_F(ImageDocTest, SettingTheInputReadsOnlyItsHeader) {
     EXPECT_EQ(GetImageCache().GetEntryCount(), 0u);  // no pixels yet
 
     doc.SetSourceName(wxFileName("proposed.png"));
-    doc.SetSourceKind(1);
+    doc.SetSourceKind(SourceKind::FileWithSourceName);
     EXPECT_EQ(doc.GetDefaultOutputName().GetFullPath(), "proposed.png");
 }
 
 TEST_F(ImageDocTest, AnInputThatCannotBeReadIsReported) {
     const LogRecorder log;
     ImageDoc missing;
-    EXPECT_FALSE(missing.SetInputFile(FilePath("missing.tga").string(), 0));
+    EXPECT_FALSE(missing.SetInputFile(FilePath("missing.tga").string(), SourceKind::File));
     EXPECT_TRUE(missing.IsUnreadableAndUnchanged());
     EXPECT_EQ(missing.GetInputFileSize(), 0u);
 
-    // Source kind 2 has no input stream, even for a file that exists.
+    // A kind without an input stream reads nothing, even from a file that exists.
     ImageDoc noStream;
-    EXPECT_FALSE(noStream.SetInputFile(WriteImage("in.tga", 7, 5), 2));
+    EXPECT_FALSE(noStream.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::NoStream));
     EXPECT_EQ(log.CountContaining(kCouldNotOpen), 2u);
     EXPECT_FALSE(noStream.GetTransformedImage().IsOk());
 }
@@ -130,8 +130,8 @@ TEST_F(ImageDocTest, AnUneditedImageIsTheLoadedOneAndComesFromTheCache) {
     const wxString path = WriteImage("in.tga", 7, 5);
     ImageDoc first;
     ImageDoc second;
-    ASSERT_TRUE(first.SetInputFile(path, 0));
-    ASSERT_TRUE(second.SetInputFile(path, 0));
+    ASSERT_TRUE(first.SetInputFile(path, SourceKind::File));
+    ASSERT_TRUE(second.SetInputFile(path, SourceKind::File));
     const ImageHandle image = first.GetTransformedImage();
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetRaster()->GetPixel(3, 2), PositionValue(3, 2));
@@ -141,7 +141,7 @@ TEST_F(ImageDocTest, AnUneditedImageIsTheLoadedOneAndComesFromTheCache) {
 
 TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::File));
     const ImageHandle loaded = doc.GetTransformedImage();
     doc.SetCrop(RelativeRect(FloatRect(0, 0, 1, 1)));
     const ImageHandle copied = doc.GetTransformedImage();
@@ -169,7 +169,7 @@ TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
     const std::filesystem::path file = FilePath("broken.tga");
     WriteGreyTga(file, 7, 5, PositionValue, true);
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(file.string()), 0));  // the header is fine
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(file.string()), SourceKind::File));  // the header is fine
     const LogRecorder log;
     EXPECT_FALSE(doc.GetTransformedImage().IsOk());
     EXPECT_EQ(log.CountContaining(kCouldNotOpen), 1u);
@@ -187,7 +187,7 @@ TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
 
 TEST_F(ImageDocTest, AnotherLoadPixelTypeLoadsAgain) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::File));
     ASSERT_TRUE(doc.GetTransformedImage().IsOk());
     doc.SetLoadPixelType(kPixelFormatRGB32);
     const ImageHandle image = doc.GetTransformedImage();
@@ -199,7 +199,7 @@ TEST_F(ImageDocTest, AnotherLoadPixelTypeLoadsAgain) {
 TEST_F(ImageDocTest, ACopySharesTheImageAndTakesTheJobsSettings) {
     OwnerDocument owner;
     EditedImageDoc source;
-    ASSERT_TRUE(source.SetInputFile(WriteImage("in.tga", 7, 5), 1));
+    ASSERT_TRUE(source.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::FileWithSourceName));
     source.SetMethodByIndex(ImageDoc::FindMethodIndex("bilinear"));
     source.SetOutputFormat("png");
     source.SetFileExistsAction(FileExistsOverwrite);
@@ -233,7 +233,7 @@ TEST_F(ImageDocTest, ACopySharesTheImageAndTakesTheJobsSettings) {
     EXPECT_EQ(copy.GetOutputPath(), source.GetOutputPath());
     // Left as in a new document.
     EXPECT_FALSE(copy.GetSelection().IsValid());
-    EXPECT_EQ(copy.GetSourceKind(), 0);
+    EXPECT_EQ(copy.GetSourceKind(), SourceKind::File);
     EXPECT_EQ(copy.GetLastEditedSlot(), 0);
     EXPECT_EQ(copy.GetCommandProcessor()->GetCommands().GetCount(), 0u);
 
@@ -263,7 +263,7 @@ TEST_F(ImageDocTest, ACopyOfADocumentNotYetLoadedKnowsTheInputsPixelType) {
 TEST_F(ImageDocTest, ACopyOfAnUnreadableDocumentHasNoImages) {
     ImageDoc source;
     const LogRecorder log;
-    source.SetInputFile(FilePath("missing.tga").string(), 0);
+    source.SetInputFile(FilePath("missing.tga").string(), SourceKind::File);
     source.SetWidth(300, UnitPixels);
     ImageDoc copy(source);
     EXPECT_FALSE(copy.GetTransformedImage().IsOk());
@@ -277,14 +277,14 @@ TEST_F(ImageDocTest, TheBusyCursorShowsOnlyOnTheMainThread) {
     const wxString path = WriteImage("in.tga", 7, 5);
     std::thread worker([&] {
         ImageDoc doc;
-        doc.SetInputFile(path, 0);
+        doc.SetInputFile(path, SourceKind::File);
         EXPECT_TRUE(doc.GetTransformedImage().IsOk());
     });
     worker.join();
     EXPECT_EQ(cursor.begun, 0);
 
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(path, 0));
+    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::File));
     doc.SetRotation(90);
     GetImageCache().Clear();
     ASSERT_TRUE(doc.GetTransformedImage().IsOk());
@@ -400,7 +400,7 @@ TEST_F(ImageDocTest, TooLargeMeansMoreThan65500PixelsOnASide) {
 
 TEST_F(ImageDocTest, TheInformationText) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::File));
     doc.SetWidth(14, UnitPixels);
     doc.SetSizeMode(SizeModeWidthDrives);
     doc.SetFileExistsAction(FileExistsUniqueName);

@@ -22,7 +22,7 @@ protected:
     // A document of an image of width x height owned by a batch with two views.
     void Open(int width, int height) {
         m_doc.SetOwner(&m_owner);
-        ASSERT_TRUE(m_doc.SetInputFile(WriteImage("in.tga", width, height), 0));
+        ASSERT_TRUE(m_doc.SetInputFile(WriteImage("in.tga", width, height), SourceKind::File));
         ASSERT_TRUE(m_doc.GetTransformedImage().IsOk());
     }
     wxCommandProcessor& History() { return *m_doc.GetCommandProcessor(); }
@@ -271,7 +271,7 @@ TEST_F(ImageEditCommandTest, TheViewsHearOfEveryEdit) {
 TEST_F(ImageEditCommandTest, EachDocumentUndoesOnlyItsOwnEdits) {
     Open(40, 30);
     ImageDoc other;
-    ASSERT_TRUE(other.SetInputFile(WriteImage("other.tga", 8, 8), 0));
+    ASSERT_TRUE(other.SetInputFile(WriteImage("other.tga", 8, 8), SourceKind::File));
     m_doc.SubmitRotateRight(nullptr);
     EXPECT_TRUE(History().CanUndo());
     EXPECT_FALSE(other.GetCommandProcessor()->CanUndo());

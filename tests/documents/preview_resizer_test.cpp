@@ -90,7 +90,7 @@ TEST_F(PreviewResizerTest, StopRequestStopsTheJob) {
 
 TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
     doc.SetMethodByIndex(0);
     struct Case {
         std::int32_t stop;
@@ -112,7 +112,7 @@ TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
 // reads it instead of making the document copy crop and turn the whole input again.
 TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
     doc.SetMethodByIndex(0);
     auto shown = std::make_unique<Raster>(8, 6, kPixelFormatRGB32);
     shown->DrawRect(0, 0, 8, 6, 0xFF102030u, kDrawFill);
@@ -135,7 +135,7 @@ TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
 
 TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
     for (const bool reportsFailure : {false, true}) {
         SCOPED_TRACE(reportsFailure);
         doc.SetMethodByIndex(RegisterShortRunMethod(reportsFailure ? ShortRunMethod::kEveryRow : 3, reportsFailure));
@@ -146,7 +146,7 @@ TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
 // A preview whose rows cannot fit in the image memory limit does not start; the source itself fits.
 TEST_F(PreviewResizerTest, ARegionWhoseRowsCannotFitIsNotRendered) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), 0));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
     doc.SetMethodByIndex(0);
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     const auto renderWide = [&] {

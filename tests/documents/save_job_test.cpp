@@ -64,7 +64,7 @@ protected:
     // An 8 x 6 grey input, resized to 16 x 12 into the named output.
     void Prepare(ImageDoc& doc, const std::string& output, FileExistsAction action = FileExistsOverwrite, int width = 8,
                  int height = 6) {
-        ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", width, height), 0));
+        ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", width, height), SourceKind::File));
         doc.SetMethodByIndex(0);
         doc.SetWidth(2 * width, UnitPixels);
         doc.SetHeight(2 * height, UnitPixels);
@@ -244,7 +244,7 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
 TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarning) {
     WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), 0));
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::File));
     doc.SetMethodByIndex(0);
     doc.SetWidth(32, UnitPixels);
     doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
@@ -279,7 +279,7 @@ TEST_F(SaveJobTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage
         for (const Edit& edit : edits) {
             SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", " << edit.name);
             ImageDoc doc;
-            ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), 0));
+            ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::File));
             doc.SetMethodByIndex(0);
             doc.SetWidth(100, UnitPercent);
             doc.SetHeight(100, UnitPercent);

@@ -191,7 +191,7 @@ protected:
     void Save(const char* input, std::uint32_t width, std::uint32_t height, const char* output, bool threaded,
               const Edit& edit = {}) {
         ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), 0));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), SourceKind::File));
         edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);
         doc.SetWidth(width, UnitPixels);
@@ -214,7 +214,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         std::ofstream(target, std::ios::binary) << "the old target";
         GetImageCache().Clear();  // so that the input is decoded by the job
         ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::File));
         doc.SetMethodByIndex(0);
         doc.SetWidth(3 * kWidth, UnitPixels);
         doc.SetHeight(3 * kHeight, UnitPixels);
@@ -260,7 +260,7 @@ TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
     std::ofstream(target, std::ios::binary) << "the old target";
     GetImageCache().Clear();
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::File));
     doc.SetMethodByIndex(0);
     doc.SetWidth(kWidth / 2, UnitPixels);
     doc.SetHeight(kHeight / 2, UnitPixels);
@@ -299,7 +299,7 @@ TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
         SCOPED_TRACE(testing::Message() << edit.crop.y << " " << edit.flip);
         GetImageCache().Clear();  // so that the input is decoded by the job
         ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), 0));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::File));
         edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);
         doc.SetWidth(kWidth / 2, UnitPixels);

@@ -6,23 +6,31 @@
 #include <wx/filefn.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/log.h>
-#include <wx/sysopt.h>
+#include <wx/menu.h>
 
 #include "app/core/application/image_file_handlers.h"
+#include "app/core/application/platform.h"
 #include "app/core/application/product.h"
 #include "app/core/application/product_table.h"
 #include "app/core/application/titles.h"
+#include "app/core/application/version.h"
+#include "app/core/help/browser.h"
 #include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/toolbar_mode.h"
 #include "app/core/navigator/preview_suspension.h"
+#include "app/core/prompt/image_file_dialogs.h"
 #include "app/core/prompt/message_boxes.h"
 #include "app/core/prompt/prompt.h"
 #include "app/core/updates/update_check.h"
+#include "app/ui/application/front_log.h"
 #include "app/ui/application/languages_menu_ui.h"
 #include "app/ui/batch/batch_run.h"
 #include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
+#include "app/ui/prompt/dialog_prompt.h"
 #include "app/ui/updates/check_for_updates.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
@@ -53,13 +61,15 @@ std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc)
 
 }  // namespace
 
-OrvaleApp::OrvaleApp() : m_fileSystem(NewLocalFileSystem(), &ReleaseLocalFileSystem) {
+OrvaleApp::OrvaleApp()
+    : m_prompt(std::make_unique<DialogPrompt>()), m_fileSystem(NewLocalFileSystem(), &ReleaseLocalFileSystem) {
+    SetPrompt(m_prompt.get());
     wxLog::DisableTimestamp();
     SetVendorName("Quorbel");
     SetAppName(kProductName);
     const SettingsNames names{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(),
                               wxString()};
-    SetSettingsStore(std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names));
+    m_settingsStore = std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names);
 }
 
 OrvaleApp::~OrvaleApp() {
@@ -71,10 +81,12 @@ OrvaleApp::~OrvaleApp() {
     DestroyMethodRegistry();
     m_commandProcessor.reset();
     DestroyLanguagesMenu();
+    if (&GetPrompt() == m_prompt.get())
+        SetPrompt(nullptr);
 }
 
-bool OrvaleApp::OnAppInit() {
-    wxSystemOptions::SetOption("MSW.remap", 0);
+bool OrvaleApp::OnInit() {
+    PrepareStart();
     ChooseStartupLanguage();
     LoadToolkitCatalog();
     m_sizePresets.Load();
@@ -117,6 +129,21 @@ bool OrvaleApp::OnAppInit() {
     return true;
 }
 
+void OrvaleApp::PrepareStart() {
+    delete wxLog::SetActiveTarget(new FrontLog());
+    CheckSystemLibraryVersion(0x0160);
+    if (argc > 1 && argv[1].IsSameAs("--noversion", false))
+        SetShowVersionInTitles(false);
+}
+
+void OrvaleApp::CheckSystemLibraryVersion(unsigned minimum) {
+    const auto warning = SystemLibraryWarning(QuerySystemLibraryVersion(), minimum);
+    if (!warning)
+        return;
+    if (GetPrompt().ShowMessage({*warning, "Message", wxYES_NO | wxCENTRE, nullptr}) == wxYES)
+        OpenInBrowser(SystemLibraryDownloadPage());
+}
+
 void OrvaleApp::QueueStartupNotices(const StartupPlan& plan) {
     std::vector<wxString> notices;
     for (const SetAsideSettingsFile& file : TakeSetAsideSettingsFiles()) {
@@ -136,7 +163,9 @@ void OrvaleApp::QueueStartupNotices(const StartupPlan& plan) {
 }
 
 void OrvaleApp::RegisterFormatsAndMethods() {
-    RegisterImageHandlers();
+    // The toolkit's picture handlers, then the image file formats in their order.
+    wxInitAllImageHandlers();
+    RegisterFileFormats();
     ImageFormatRegistry::Register(&CreateInMemoryRasterFormat);
     RegisterResizeMethods();
 }
@@ -151,6 +180,21 @@ void OrvaleApp::QueueCommand(int id, const wxString& text) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetString(text);
     m_mainFrame->GetEventHandler()->AddPendingEvent(event);
+}
+
+long OrvaleApp::BuildToolbarMenu(wxMenu& viewMenu) {
+    const int mode = ToolbarModeFromStored(ReadStoredToolbarMode());
+    wxMenuItem* item = viewMenu.AppendCheckItem(wxID_ANY, Translate("Toolbar"));
+    item->Check(mode != kToolbarModeNone);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            const int chosen = event.IsChecked() ? kToolbarModeOnAgain : kToolbarModeNone;
+            WriteStoredToolbarMode(chosen);
+            SetToolbarMode(ToolbarStyleFlags(chosen));
+        },
+        item->GetId());
+    return ToolbarStyleFlags(mode);
 }
 
 void OrvaleApp::SetToolbarMode(long styleFlags) {
@@ -342,6 +386,12 @@ void OrvaleApp::ShowCouldNotOpenFile(const wxFileName& file) {
     ShowWarning(wxString::Format(Translate("Could not open file '%s'."), file.GetFullPath()), m_mainFrame);
 }
 
+bool OrvaleApp::OpenImageFile(wxString& path) { return ChooseImageFile(GetTopWindow(), path); }
+
+bool OrvaleApp::SaveAsDialog(wxFileName& file, wxString& format) {
+    return ChooseSaveImageFile(GetTopWindow(), file, format);
+}
+
 void OrvaleApp::MacOpenFile(const wxString& path) {
     if (m_mainFrame)
         m_mainFrame->OpenDocumentFile(path);
@@ -383,11 +433,11 @@ void OrvaleApp::AddRecentImage(const wxString& path) { GetRecentImages().AddFile
 
 // ---- Texts and the rest -------------------------------------------------------------------------------------
 
-wxString OrvaleApp::GetCachedVersion() const {
-    if (m_cachedVersion.empty())
-        m_cachedVersion = GetVersion();
-    return m_cachedVersion;
-}
+wxString OrvaleApp::GetVersion() const { return kProductVersion; }
+
+wxString OrvaleApp::GetVersionText() const { return FormatVersionText(GetVersion()); }
+
+wxString OrvaleApp::GetTitle() const { return FormatProductTitle(GetProductName(), GetVersionText()); }
 
 wxString OrvaleApp::GetLogoText() const {
     return wxString::Format("%s %s\rBuild date: %s", GetAppName(), GetVersionText(), kBuildDate);
@@ -399,4 +449,4 @@ wxCommandProcessor* OrvaleApp::GetCommandProcessor() {
     return m_commandProcessor.get();
 }
 
-void OrvaleApp::CheckForUpdates() { ::CheckForUpdates(GetAppName(), GetCachedVersion(), wxString()); }
+void OrvaleApp::CheckForUpdates() { ::CheckForUpdates(GetAppName(), GetVersion(), wxString()); }

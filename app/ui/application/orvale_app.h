@@ -1,35 +1,68 @@
 #pragma once
 
 #include <memory>
+#include <wx/app.h>
 #include <wx/cmdline.h>
+#include <wx/filename.h>
 
 #include "app/core/application/startup_plan.h"
 #include "app/core/prompt/prompt_adapters.h"
-#include "app/ui/application/jn_app.h"
+#include "app/core/size/chosen_units.h"
 #include "app/ui/batch/batch_host.h"
 #include "documents/size_presets.h"
 #include "engine/resize_method.h"
+#include "foundation/settings/settings_store.h"
+#include "foundation/units/measure_unit.h"
 
 class BatchDoc;
 class FileSystem;
 class ImageDoc;
 class MainFrame;
 class DocManager;
+class Prompt;
 class wxCommandProcessor;
 class wxFileHistory;
 class wxFrame;
 class wxMenu;
 
-// The application object: owns the current batch, the recent files, the settings and the start-up.
-class OrvaleApp : public JarnelImageApp, public BatchHost {
+// The application object: owns the current batch, the recent files, the settings, the units the user chose
+// and the start-up.
+class OrvaleApp : public wxApp, public ChosenUnits, public BatchHost {
 public:
     OrvaleApp();
     ~OrvaleApp() override;
 
-    bool OnAppInit() override;
-    int GetProductId() const override { return 2; }
-    wxString GetVersion() const override { return "1.2.8"; }
-    void SetToolbarMode(long styleFlags) override;
+    // PrepareStart, then the program's start: its formats and methods, the main window and the commands that
+    // follow it. The toolkit's own OnInit is not called: its parser would refuse the program's arguments.
+    bool OnInit() override;
+
+    // ---- Product ---------------------------------------------------------------------------------------
+    wxString GetProductName() const { return GetAppName(); }
+    wxString GetVersion() const;
+    // The version without a trailing ".0".
+    wxString GetVersionText() const;
+    // The product's name and, unless "--noversion" was given, its version.
+    wxString GetTitle() const;
+    SettingsStore* GetSettingsStore() const { return m_settingsStore.get(); }
+
+    // ---- Units -----------------------------------------------------------------------------------------
+    MeasureUnit GetOriginalPrintUnit() const { return m_originalPrintUnit; }
+    void SetOriginalPrintUnit(MeasureUnit unit) override { m_originalPrintUnit = unit; }
+    MeasureUnit GetOriginalDensityUnit() const { return m_originalDensityUnit; }
+    void SetOriginalDensityUnit(MeasureUnit unit) override { m_originalDensityUnit = unit; }
+    MeasureUnit GetPixelUnit() const { return m_pixelUnit; }
+    void SetPixelUnit(MeasureUnit unit) override { m_pixelUnit = unit; }
+    MeasureUnit GetPrintUnit() const { return m_printUnit; }
+    void SetPrintUnit(MeasureUnit unit) override { m_printUnit = unit; }
+    MeasureUnit GetDensityUnit() const { return m_densityUnit; }
+    void SetDensityUnit(MeasureUnit unit) override { m_densityUnit = unit; }
+
+    // ---- Tool bar --------------------------------------------------------------------------------------
+    // Appends the check item "Toolbar" to the View menu and returns the style flags of the stored mode; the
+    // item's toggle stores the new mode and applies it.
+    long BuildToolbarMenu(wxMenu& viewMenu);
+    // Remakes the main window's tool bar with the style flags of ToolbarStyleFlags (0: none).
+    virtual void SetToolbarMode(long styleFlags);
 
     // ---- Batches -----------------------------------------------------------------------------------
     BatchDoc* GetCurrentBatch() const { return m_currentBatch.get(); }
@@ -37,20 +70,16 @@ public:
     // cancels keeps the current one.
     void SetCurrentBatch(std::unique_ptr<BatchDoc> batch, bool force);
     bool IsBatchMode() const { return m_batchMode; }
-    bool IsBatchCloseVetoed();
     void NewBatch() override;
     void OpenBatchDialog() override;
     bool OpenBatch(const wxString& path, bool ask);
     bool CloseBatch() override;
     void StartBatch() override;
-    void SetStartMode(StartMode mode);
-    void BindBatchToViews(BatchDoc* batch);
     std::unique_ptr<BatchDoc> MakeBatch();
 
     // ---- Documents -----------------------------------------------------------------------------------
     std::uint32_t GetSelectionCount() const;
     ImageDoc* GetSelectedImageDoc() const;
-    std::uint8_t GetSourceKind() const { return 0; }
     std::unique_ptr<ResizeMethod> GetCurrentMethod() override;
     ImageDoc* CreateImageDoc();
     // Saves the selected document, as its size request makes it, to a new temporary TIFF file ("ov" and a
@@ -65,9 +94,10 @@ public:
     // ---- Main window -----------------------------------------------------------------------------------
     MainFrame* GetMainFrame() const { return m_mainFrame; }
     void UpdateTitle() override;
-    wxString BuildTitle() const;
     void StopPreview() override;
-    void ShowCouldNotOpenFile(const wxFileName& file);
+    // The image file dialogs, over the main window.
+    bool OpenImageFile(wxString& path);
+    bool SaveAsDialog(wxFileName& file, wxString& format);
     // The system's request to open a document. GTK has none: on Linux it arrives as the program's argument.
     void MacOpenFile(const wxString& path);
 
@@ -83,21 +113,39 @@ public:
     void AddRecentImage(const wxString& path);
 
     // ---- Texts and the rest ----------------------------------------------------------------------------
-    wxString GetCachedVersion() const;
-    wxString GetLogoText() const;
     wxCommandProcessor* GetCommandProcessor();
     void CheckForUpdates();
     PromptBatchAdapter& GetBatchPrompt() { return m_batchPrompt; }
 
+protected:
+    // What every start does before the window: the log target, the system library check and "--noversion".
+    void PrepareStart();
+
 private:
+    // Warns (and offers the download page) when the system library is older than minimum.
+    void CheckSystemLibraryVersion(unsigned minimum);
     void RegisterFormatsAndMethods();
+    void SetStartMode(StartMode mode);
+    bool IsBatchCloseVetoed();
+    void BindBatchToViews(BatchDoc* batch);
     void EnsureDocManager();
+    wxString BuildTitle() const;
+    void ShowCouldNotOpenFile(const wxFileName& file);
+    // The command line's logo: the name, the version and the build date.
+    wxString GetLogoText() const;
     void AddCommandLineOptions();
     void QueueCommand(int id, const wxString& text = wxString());
     // What start-up could not do (a settings file set aside, a given file that could not be opened) is told
     // once the window is shown, from the event loop.
     void QueueStartupNotices(const StartupPlan& plan);
 
+    std::unique_ptr<Prompt> m_prompt;
+    std::unique_ptr<SettingsStore> m_settingsStore;
+    MeasureUnit m_originalPrintUnit = UnitInch;
+    MeasureUnit m_originalDensityUnit = UnitDpi;
+    MeasureUnit m_pixelUnit = UnitPixels;
+    MeasureUnit m_printUnit = UnitInch;
+    MeasureUnit m_densityUnit = UnitDpi;
     std::unique_ptr<DocManager> m_docManager;
     std::unique_ptr<wxCommandProcessor> m_commandProcessor;
     bool m_batchMode = false;
@@ -109,7 +157,6 @@ private:
     std::unique_ptr<BatchDoc> m_currentBatch;
     SizePresets m_sizePresets;
     PromptBatchAdapter m_batchPrompt;
-    mutable wxString m_cachedVersion;
 };
 
 wxDECLARE_APP(OrvaleApp);

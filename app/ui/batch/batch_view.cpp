@@ -17,7 +17,7 @@
 #include "app/core/prompt/image_file_dialogs.h"
 #include "app/core/prompt/message_boxes.h"
 #include "app/core/prompt/prompt.h"
-#include "app/ui/application/jn_app.h"
+#include "app/ui/application/orvale_app.h"
 #include "app/ui/batch/batch_host.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "documents/batch_doc.h"
@@ -39,7 +39,7 @@ wxString& LastAddFolder() {
     static bool read = false;
     if (!read) {
         read = true;
-        if (const SettingsStore* store = GetImageApp().GetSettingsStore())
+        if (const SettingsStore* store = wxGetApp().GetSettingsStore())
             store->ReadStringByKey(kAddFolderKey, folder);
     }
     return folder;
@@ -348,7 +348,7 @@ void BatchView::AddFolder() {
             AddFilesWithProgress(scan.files, scan.skipped,
                                  [&progress](const wxString&) { return progress.KeepGoing(); });
     }
-    if (SettingsStore* store = GetImageApp().GetSettingsStore())
+    if (SettingsStore* store = wxGetApp().GetSettingsStore())
         store->WriteStringByKey(kAddFolderKey, last);
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/core/batch/batch_settings.h"
 #include "app/core/prompt/prompt.h"
-#include "app/ui/application/jn_app.h"
+#include "app/ui/application/orvale_app.h"
 #include "app/ui/save/format_choice_control.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "foundation/i18n/translate.h"
@@ -36,7 +36,7 @@ GlobalBatchSettingsDialog::GlobalBatchSettingsDialog(const wxString& folder, con
     auto* folderGroup = new wxStaticBoxSizer(wxVERTICAL, this, Translate("Output folder"));
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
     m_folder = new wxTextCtrl(folderGroup->GetStaticBox(), wxID_ANY,
-                              ProposeOutputFolder(folder, GetImageApp().GetSettingsStore()));
+                              ProposeOutputFolder(folder, wxGetApp().GetSettingsStore()));
     m_folder->SetMinSize(wxSize(GetCharWidth() * 30, -1));
     m_browse = new wxButton(folderGroup->GetStaticBox(), wxID_ANY, Translate("Browse..."));
     folderRow->Add(m_folder, 1, wxALIGN_CENTER_VERTICAL);
@@ -89,7 +89,7 @@ void GlobalBatchSettingsDialog::OnBrowse(wxCommandEvent&) {
 
 bool GlobalBatchSettingsDialog::TransferDataFromWindow() {
     const std::optional<wxString> accepted = AcceptBatchSettings(
-        {m_largeImages, GetSelectedFormat(), m_folder->GetValue()}, this, GetImageApp().GetSettingsStore());
+        {m_largeImages, GetSelectedFormat(), m_folder->GetValue()}, this, wxGetApp().GetSettingsStore());
     if (!accepted)
         return false;
     m_acceptedFolder = *accepted;

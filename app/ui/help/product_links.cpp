@@ -1,8 +1,9 @@
 #include "app/ui/help/product_links.h"
 
+#include "app/core/application/platform.h"
 #include "app/core/help/browser.h"
 #include "app/core/updates/service_address.h"
-#include "app/ui/application/jn_app.h"
+#include "app/ui/application/orvale_app.h"
 
 void OpenSupportPage(std::uint32_t productId) {
     const wxString serviceAddress = ReadServiceAddress();
@@ -10,7 +11,6 @@ void OpenSupportPage(std::uint32_t productId) {
         ShowNoServiceAddress();
         return;
     }
-    const jnApp& app = GetImageApp();
     OpenInBrowser(ServicePageAddress(serviceAddress, "visit.php?page=support") +
-                  GetProductQuery(productId, app.GetPlatformText(), app.GetVersion()));
+                  GetProductQuery(productId, GetPlatformText(), wxGetApp().GetVersion()));
 }

@@ -46,8 +46,6 @@
 
 namespace {
 
-OrvaleApp& App() { return wxGetApp(); }
-
 wxString MenuLabel(const MenuRow& row) { return Translate(row.label) + (row.accelerator ? row.accelerator : ""); }
 
 void AppendRows(wxMenu& menu, const std::vector<MenuRow>& rows) {
@@ -75,7 +73,7 @@ constexpr UnitKey kUnitKeys[] = {
 
 MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     m_splitter = new MainSplitterWindow(this);
-    m_batchView = std::make_unique<BatchView>(m_splitter, App());
+    m_batchView = std::make_unique<BatchView>(m_splitter, wxGetApp());
     CreateMenus();
     m_mainPanel = new MainPanel(m_splitter, *this);
     ReadWindowSettings();
@@ -84,7 +82,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     SetAcceleratorTable(wxAcceleratorTable(1, &redo));
     m_statusBar = new StatusBar(this);
     SetStatusBar(m_statusBar);
-    SetStatusText(App().GetAppName(), 0);
+    SetStatusText(wxGetApp().GetAppName(), 0);
     m_minWidth = GetMinWidth();
     m_minHeight = (m_toolBar ? m_toolBar->GetSize().y : 0) + GetClientSize().y + 32;
     SetWindowSize();
@@ -117,8 +115,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
 
 MainFrame::~MainFrame() = default;
 
-void MainFrame::SetPanelViews(std::unique_ptr<NavigatorView> navigator,
-                              std::unique_ptr<BatchOriginalInfoView> original,
+void MainFrame::SetPanelViews(std::unique_ptr<NavigatorView> navigator, std::unique_ptr<BatchOriginalInfoView> original,
                               std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method) {
     m_navigator = std::move(navigator);
     m_originalView = std::move(original);
@@ -155,14 +152,14 @@ wxMenu* MainFrame::CreateFileMenu() {
     menu->Append(CmdRecentBatchesMenu, Translate("Recent Batches"), recentBatches);
     if (const auto config = OpenProductConfig()) {
         config->SetPath("/Recent Images");
-        App().GetRecentImages().Load(*config);
+        wxGetApp().GetRecentImages().Load(*config);
         config->SetPath("/Recent Batches");
-        App().GetRecentBatches().Load(*config);
+        wxGetApp().GetRecentBatches().Load(*config);
     }
-    App().GetRecentImages().UseMenu(recentImages);
-    App().GetRecentImages().AddFilesToMenu(recentImages);
-    App().GetRecentBatches().UseMenu(recentBatches);
-    App().GetRecentBatches().AddFilesToMenu(recentBatches);
+    wxGetApp().GetRecentImages().UseMenu(recentImages);
+    wxGetApp().GetRecentImages().AddFilesToMenu(recentImages);
+    wxGetApp().GetRecentBatches().UseMenu(recentBatches);
+    wxGetApp().GetRecentBatches().AddFilesToMenu(recentBatches);
     menu->AppendSeparator();
     menu->Append(wxID_EXIT, Translate("Quit") + "\tCtrl+Q");
     return menu;
@@ -171,7 +168,7 @@ wxMenu* MainFrame::CreateFileMenu() {
 wxMenu* MainFrame::CreateEditMenu() {
     auto* menu = new wxMenu();
     AppendRows(*menu, EditMenuRows());
-    wxCommandProcessor* processor = App().GetCommandProcessor();
+    wxCommandProcessor* processor = wxGetApp().GetCommandProcessor();
     processor->SetEditMenu(menu);
     processor->Initialize();
     return menu;
@@ -181,7 +178,7 @@ void MainFrame::CreateViewMenu() {
     // Stored before the tool bar is made: its Preview tool follows the Auto Preview item.
     m_viewMenu = new wxMenu();
     AppendRows(*m_viewMenu, ViewMenuRows());
-    const long flags = App().BuildToolbarMenu(*m_viewMenu);
+    const long flags = wxGetApp().BuildToolbarMenu(*m_viewMenu);
     RecreateToolBar(flags != 0, flags);
 }
 
@@ -189,7 +186,7 @@ wxMenu* MainFrame::CreateHelpMenu() {
     auto* menu = new wxMenu();
     menu->Append(wxID_HELP, GetHelpMenuLabel());
     AppendRows(*menu, HelpMenuRows());
-    menu->Append(wxID_ABOUT, wxString::Format(Translate("About %s"), App().GetAppName()));
+    menu->Append(wxID_ABOUT, wxString::Format(Translate("About %s"), wxGetApp().GetAppName()));
     return menu;
 }
 
@@ -226,7 +223,7 @@ void MainFrame::AddToolBarTools(long styleFlags) {
 // ---- Settings -------------------------------------------------------------------------------------------------
 
 void MainFrame::ReadWindowSettings() {
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     SetAutoPreview(app.ReadBoolSetting(SettingAutoPreview, true));
     wxString format;
     if (app.ReadStringSetting(SettingOutputFormat, format))
@@ -273,7 +270,7 @@ void MainFrame::SetWindowSize() {
 }
 
 SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     if (mayVeto) {
         const bool batchMode = app.IsBatchMode();
         if (!app.CloseBatch())
@@ -389,20 +386,20 @@ void MainFrame::DestroyViews() {
     m_originalView.reset();
     m_outputSizeView.reset();
     m_methodView.reset();
-    App().DeleteDocManager();
+    wxGetApp().DeleteDocManager();
 }
 
 // ---- Commands ------------------------------------------------------------------------------------------------
 
 void MainFrame::OnOpen(wxCommandEvent&) {
     wxString path;
-    if (App().OpenImageFile(path))
+    if (wxGetApp().OpenImageFile(path))
         OpenDocumentFile(path);
 }
 
 void MainFrame::OpenDocumentFile(const wxString& path) {
     if (IsBatchFileName(path))
-        App().OpenBatch(path, true);
+        wxGetApp().OpenBatch(path, true);
     else
         OpenImage(wxFileName(path));
 }
@@ -410,7 +407,7 @@ void MainFrame::OpenDocumentFile(const wxString& path) {
 bool MainFrame::OpenImage(const wxFileName& file) {
     if (!m_batchView)
         return false;
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     BatchDoc* batch = app.GetCurrentBatch();
     const std::unique_ptr<ResizeMethod> method = GetSelectedMethod();
     const ImageDoc* doc = batch->OpenPendingImage(file.GetFullPath(), [this, &app, &method](ImageDoc& opened) {
@@ -437,7 +434,7 @@ bool MainFrame::OpenImage(const wxFileName& file) {
 void MainFrame::OnResizeAndSave(wxCommandEvent&) { ResizeAndSaveAs(); }
 
 bool MainFrame::ResizeAndSaveAs() {
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     ImageDoc* doc = app.GetSelectedImageDoc();
     if (app.GetSelectionCount() != 1 || !doc)
         return false;
@@ -454,7 +451,7 @@ bool MainFrame::ResizeAndSaveAs() {
 }
 
 bool MainFrame::SaveImageAs(const wxFileName& name, const wxString& format, bool forPrint) {
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     ImageDoc* doc = app.GetSelectedImageDoc();
     if (app.GetSelectionCount() != 1 || !doc)
         return false;
@@ -514,7 +511,7 @@ bool MainFrame::IsAutoPreview() const { return m_viewMenu && m_viewMenu->IsCheck
 void MainFrame::OnQuit(wxCommandEvent&) { Close(false); }
 
 void MainFrame::OnAbout(wxCommandEvent&) {
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     ShowAboutBox(this, app.GetProductName(), app.GetVersionText(), 7);
 }
 
@@ -522,7 +519,7 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
     // A command queued before the window closed finds its views gone.
     if (!m_batchView)
         return;
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     const int id = event.GetId();
     if (id >= wxID_FILE1 && id < wxID_FILE1 + kRecentFileCount) {
         const size_t entry = static_cast<size_t>(id - wxID_FILE1);
@@ -581,7 +578,7 @@ void MainFrame::OnMenuOpen(wxMenuEvent& event) {
 }
 
 void MainFrame::UpdateEditMenu() {
-    OrvaleApp& app = App();
+    OrvaleApp& app = wxGetApp();
     ImageDoc* selected = app.GetSelectedImageDoc();
     const std::uint32_t count = app.GetSelectionCount();
     wxCommandProcessor* processor = selected ? selected->GetCommandProcessor() : nullptr;

@@ -11,7 +11,7 @@
 
 #include "app/core/application/image_file_handlers.h"
 #include "app/core/widgets/gauge_range.h"
-#include "app/ui/application/jn_app.h"
+#include "app/ui/application/orvale_app.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "documents/batch_doc.h"
 #include "documents/write_failure_question.h"
@@ -51,8 +51,8 @@ SaveDialog::SaveDialog(wxWindow* parent, BatchDoc& documents, bool singleMode, b
     options.postFinished = [this] { wxQueueEvent(this, new wxCommandEvent(JobFinishedEventType, 0)); };
     options.makeWriteQuestion = [] { return std::make_shared<MainThreadWriteQuestion>(); };
     options.liftPreviewSuspension = std::move(liftSuspension);
-    options.printUnit = GetImageApp().GetOriginalPrintUnit();
-    options.densityUnit = GetImageApp().GetOriginalDensityUnit();
+    options.printUnit = wxGetApp().GetOriginalPrintUnit();
+    options.densityUnit = wxGetApp().GetOriginalDensityUnit();
     m_run = std::make_unique<SaveRun>(documents, *this, std::move(options));
     BuildWindow(singleMode);
     Bind(wxEVT_BUTTON, &SaveDialog::OnButton, this);

@@ -6,7 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
-#include "app/ui/application/jn_app.h"
 #include "app/ui/widgets/dialog_utilities.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/gui_test_app.h"
@@ -32,7 +31,7 @@ TEST(AddMnemonicsTest, GivesLettersToTheControlsButNotToOkAndCancel) {
 }
 
 TEST(ToolbarMenuTest, TheItemFollowsTheStoredModeAndItsToggleIsStored) {
-    auto& app = static_cast<GuiTestApp&>(GetImageApp());
+    auto& app = static_cast<GuiTestApp&>(wxGetApp());
     wxMenu view;
     const long flags = app.BuildToolbarMenu(view);
     wxMenuItem* item = view.FindItemByPosition(view.GetMenuItemCount() - 1);

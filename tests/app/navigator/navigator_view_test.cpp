@@ -124,7 +124,7 @@ protected:
         if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
             return false;
         document.SetLoadPixelType(kPixelFormatRGB32);
-        if (!document.SetInputFile(path, 0))
+        if (!document.SetInputFile(path, SourceKind::File))
             return false;
         document.SetOwner(m_batch.get());
         document.SetMethodByIndex(0);

@@ -13,7 +13,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/ui/application/jn_app.h"
+#include "app/ui/application/orvale_app.h"
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/setting_rows.h"
@@ -43,8 +43,8 @@ protected:
         presets.Load();
         frame = new wxFrame(nullptr, wxID_ANY, "Panels");
         auto* root = new wxPanel(frame);
-        originalView = std::make_unique<BatchOriginalInfoView>(root, GetImageApp());
-        sizeView = std::make_unique<OutputSizeView>(root, GetImageApp(), presets);
+        originalView = std::make_unique<BatchOriginalInfoView>(root, wxGetApp());
+        sizeView = std::make_unique<OutputSizeView>(root, wxGetApp(), presets);
         methodView = std::make_unique<MethodView>(root);
         auto* column = new wxBoxSizer(wxVERTICAL);
         const int border = root->FromDIP(8);
@@ -232,14 +232,14 @@ TEST_F(DocumentPanelsTest, APrintPresetFromItsMenuReachesBothDocuments) {
 TEST_F(DocumentPanelsTest, PickedUnitsReachTheApplication) {
     SelectAndShow({first});
     PickChoice(sizeView->GetPanel()->GetSlotUnitChoice(SlotWidth), 1);
-    EXPECT_EQ(GetImageApp().GetPixelUnit(), UnitPercent);
+    EXPECT_EQ(wxGetApp().GetPixelUnit(), UnitPercent);
     EXPECT_EQ(first->GetSizeUnit(SlotWidth), UnitPercent);
     PickChoice(originalView->GetPanel()->GetResolutionUnitChoice(), 1);
-    EXPECT_EQ(GetImageApp().GetOriginalDensityUnit(), UnitDpcm);
+    EXPECT_EQ(wxGetApp().GetOriginalDensityUnit(), UnitDpcm);
     EXPECT_EQ(originalView->GetPanel()->GetResolutionText()->GetLabel(), "37.795");  // 96 dpi
     PickChoice(sizeView->GetPanel()->GetSlotUnitChoice(SlotWidth), 0);
     PickChoice(originalView->GetPanel()->GetResolutionUnitChoice(), 0);
-    EXPECT_EQ(GetImageApp().GetPixelUnit(), UnitPixels);
+    EXPECT_EQ(wxGetApp().GetPixelUnit(), UnitPixels);
 }
 
 TEST_F(DocumentPanelsTest, TheOriginalPanelShowsASingleSelectionAndItsTurns) {

@@ -41,7 +41,7 @@ TEST_F(BatchSelectionTest, ManyItemEventsGiveOneUpdateAtIdle) {
 TEST_F(BatchSelectionTest, CancelOfThePendingImageQuestionDeselectsAllAndKeepsTheImage) {
     ImageDoc& entry = AddEntry("entry.tga");
     ImageDoc* pending = manager->CreateImageDoc(batch.get());
-    ASSERT_TRUE(pending->SetInputFile(WriteImage("open.tga", 4, 4), 0));
+    ASSERT_TRUE(pending->SetInputFile(WriteImage("open.tga", 4, 4), SourceKind::File));
     batch->SetPendingImage(pending, false);
     prompt.AnswerMessage(wxCANCEL, "The current image is not in the batch.");
     selectedRows = {&entry};

@@ -70,7 +70,7 @@ std::unique_ptr<ImageDoc> NavigatorDocumentTest::MakeDocument(int width, int hei
     WriteRgbTga(path, width, height, PositionColour);
     auto doc = std::make_unique<ImageDoc>();
     doc->SetLoadPixelType(kPixelFormatRGB32);
-    EXPECT_TRUE(doc->SetInputFile(wxString::FromUTF8(path.string()), 0));
+    EXPECT_TRUE(doc->SetInputFile(wxString::FromUTF8(path.string()), SourceKind::File));
     doc->SetMethodByIndex(methodIndex);
     doc->SetWidth(outputWidth, UnitPixels);
     doc->SetSizeMode(SizeModeWidthDrives);

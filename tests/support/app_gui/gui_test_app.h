@@ -1,14 +1,15 @@
-// The application object of the GUI tests: the framework classes with a start-up that makes no window.
+// The application object of the GUI tests: the program's own, started without its main window, recording
+// the tool bar mode it is asked to show.
 #pragma once
 
-#include "app/ui/application/jn_app.h"
+#include "app/ui/application/orvale_app.h"
 
-class GuiTestApp : public JarnelImageApp {
+class GuiTestApp : public OrvaleApp {
 public:
-    GuiTestApp();
-    bool OnAppInit() override { return true; }
-    int GetProductId() const override { return 2; }
-    wxString GetVersion() const override { return "1.2.8"; }
+    bool OnInit() override {
+        PrepareStart();
+        return true;
+    }
     void SetToolbarMode(long styleFlags) override { lastToolbarMode = styleFlags; }
 
     long lastToolbarMode = -1;

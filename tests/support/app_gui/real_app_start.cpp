@@ -17,10 +17,6 @@
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/toolkit_warnings.h"
 
-// The program's own entry (wxIMPLEMENT_APP) is not linked into test programs; this is the accessor it would
-// define.
-OrvaleApp& wxGetApp() { return *static_cast<OrvaleApp*>(wxApp::GetInstance()); }
-
 namespace {
 
 // A home shared by the processes of a restart, or a fresh temporary one.

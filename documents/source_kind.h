@@ -1,0 +1,13 @@
+// Where a document's input comes from; kept as a byte of these values.
+#pragma once
+
+#include <cstdint>
+
+enum class SourceKind : std::uint8_t {
+    // The input is read from the document's file.
+    File = 0,
+    // Read from the document's file too, but "Resize and Save As..." proposes the document's source name.
+    FileWithSourceName = 1,
+    // There is no input stream (nor for any kind above this one).
+    NoStream = 2,
+};
