@@ -254,10 +254,7 @@ TEST_F(MethodViewModelTest, AMethodChosenOnAMixedPageGivesDefinedStatesOnly) {
     ModelView view;
     view.SetDocument(&reread);
     ModelUnderTest second(view);
-    auto list = std::make_unique<DynList<ImageDoc>>();
-    list->Append(reread.GetEntries().At(2));
-    list->Append(reread.GetEntries().At(3));
-    reread.SetSelection(std::move(list));
+    reread.SetSelection({reread.GetEntries().At(2), reread.GetEntries().At(3)});
     second.model.ShowSelection(0);
     EXPECT_EQ(second.model.GetCurrentPage(), lanczos);
     EXPECT_EQ(second.model.GetPresetSelection(lanczos), Model().GetPresetSelection(lanczos));
