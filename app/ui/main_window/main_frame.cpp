@@ -114,8 +114,8 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
 }
 
-void MainFrame::SetPanelViews(BatchNavigatorView* navigator, BatchOriginalInfoView* original,
-                              OutputSizeView* outputSize, MethodView* method) {
+void MainFrame::SetPanelViews(BatchNavigatorView* navigator, OriginalInfoView* original, OutputSizeView* outputSize,
+                              MethodView* method) {
     m_navigator = navigator;
     m_originalView = original;
     m_outputSizeView = outputSize;

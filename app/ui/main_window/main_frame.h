@@ -20,7 +20,7 @@ class BatchView;
 class FrameView;
 class BatchNavigatorView;
 class MethodView;
-class BatchOriginalInfoView;
+class OriginalInfoView;
 class wxMenu;
 
 class MainFrame : public wxFrame, public PreviewProgressGauge {
@@ -58,7 +58,7 @@ public:
     void StopPreview();
 
     // Set by the main panel as it makes them.
-    void SetPanelViews(BatchNavigatorView* navigator, BatchOriginalInfoView* original, OutputSizeView* outputSize,
+    void SetPanelViews(BatchNavigatorView* navigator, OriginalInfoView* original, OutputSizeView* outputSize,
                        MethodView* method);
 
 private:
@@ -85,7 +85,7 @@ private:
     void DestroyViews();
 
     BatchNavigatorView* m_navigator = nullptr;
-    BatchOriginalInfoView* m_originalView = nullptr;
+    OriginalInfoView* m_originalView = nullptr;
     OutputSizeView* m_outputSizeView = nullptr;
     MethodView* m_methodView = nullptr;
     BatchView* m_batchView = nullptr;

@@ -25,7 +25,7 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
       m_column(new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER)) {
     OrvaleApp& app = wxGetApp();
-    auto* original = new BatchOriginalInfoView(m_column, app);
+    auto* original = new OriginalInfoView(m_column, app);
     BatchNavigatorView* navigator = BatchNavigatorView::Create(this, kNavigationWidth, kNavigationHeight, m_column);
     navigator->CreateToolPalette();
     auto* outputSize = new OutputSizeView(m_column, app, app.GetSizePresets());
