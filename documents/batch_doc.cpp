@@ -105,14 +105,14 @@ void LogSaveFailure(const wxString& reason) {
 
 // ---- DocSelection ------------------------------------------------------------------------------
 
-std::uint32_t DocSelection::GetSelectionCount() const { return m_selection ? m_selection->Count() : 0; }
+std::uint32_t DocSelection::GetSelectionCount() const { return static_cast<std::uint32_t>(GetSelection().size()); }
 
-const DynList<ImageDoc>* DocSelection::GetSelection() const { return m_selection.get(); }
+const std::vector<ImageDoc*>& DocSelection::GetSelection() const { return m_selection; }
 
 ImageDoc* DocSelection::GetFirstSelected() const { return GetSelected(0); }
 
 ImageDoc* DocSelection::GetSelected(std::uint32_t index) const {
-    return index < GetSelectionCount() ? GetSelection()->At(index) : nullptr;
+    return index < GetSelectionCount() ? GetSelection()[index] : nullptr;
 }
 
 ImageDoc* DocSelection::GetSingleSelection() const { return GetSelectionCount() == 1 ? GetFirstSelected() : nullptr; }
@@ -141,14 +141,11 @@ void BatchDoc::Release(ImageDoc* doc) const {
         doc->SetOwner(nullptr);
 }
 
-std::uint32_t BatchDoc::GetSelectionCount() const { return m_pendingImage ? 1 : DocSelection::GetSelectionCount(); }
-
-const DynList<ImageDoc>* BatchDoc::GetSelection() const {
+const std::vector<ImageDoc*>& BatchDoc::GetSelection() const {
     if (!m_pendingImage)
         return DocSelection::GetSelection();
-    m_pendingSelection.Clear();
-    m_pendingSelection.Append(m_pendingImage);
-    return &m_pendingSelection;
+    m_pendingSelection.assign(1, m_pendingImage);
+    return m_pendingSelection;
 }
 
 void BatchDoc::Modify(bool modified) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <wx/docview.h>
 #include <wx/filename.h>
 
@@ -27,18 +28,18 @@ public:
     DocSelection() = default;
     ~DocSelection() override = default;
 
-    virtual std::uint32_t GetSelectionCount() const;
-    // Null when nothing is selected.
-    virtual const DynList<ImageDoc>* GetSelection() const;
+    std::uint32_t GetSelectionCount() const;
+    // The selected documents in the order they were given; empty when nothing is selected.
+    virtual const std::vector<ImageDoc*>& GetSelection() const;
 
     ImageDoc* GetFirstSelected() const;
     ImageDoc* GetSelected(std::uint32_t index) const;
     // The selected document when exactly one is selected, else null.
     ImageDoc* GetSingleSelection() const;
-    void SetSelection(std::unique_ptr<DynList<ImageDoc>> list) { m_selection = std::move(list); }
+    void SetSelection(std::vector<ImageDoc*> documents) { m_selection = std::move(documents); }
 
 private:
-    std::unique_ptr<DynList<ImageDoc>> m_selection;
+    std::vector<ImageDoc*> m_selection;
 };
 
 class BatchDoc : public DocSelection {
@@ -51,8 +52,7 @@ public:
     ~BatchDoc() override;
 
     // While an image is pending, it alone is the selection.
-    std::uint32_t GetSelectionCount() const override;
-    const DynList<ImageDoc>* GetSelection() const override;
+    const std::vector<ImageDoc*>& GetSelection() const override;
 
     const DynList<ImageDoc>& GetEntries() const { return m_entries; }
     std::uint32_t GetEntryCount() const { return m_entries.Count(); }
@@ -135,5 +135,5 @@ private:
     wxString m_outputFormat;
     FileExistsAction m_fileExistsAction = FileExistsSkip;
     DynList<ImageDoc> m_entries;
-    mutable DynList<ImageDoc> m_pendingSelection;
+    mutable std::vector<ImageDoc*> m_pendingSelection;
 };

@@ -43,7 +43,7 @@ private:
 // Runs the save job on its worker and waits for it to end.
 void RunSaveJob(ImageDoc& document, const HeadlessSaveRequest& request, HeadlessSaveOutcome& outcome) {
     Completion completion;
-    auto* job = new HeadlessSaveJob(completion, request.stop);
+    const auto job = MakeResizeJob<HeadlessSaveJob>(completion, request.stop);
     job->SetThreads(request.threads);
     job->BeginProgress();
     job->Start(document, true);
@@ -54,7 +54,6 @@ void RunSaveJob(ImageDoc& document, const HeadlessSaveRequest& request, Headless
     outcome.saved = job->Succeeded();
     outcome.stopped = request.stop && request.stop->load();
     outcome.elapsedMs = job->GetElapsedMs();
-    job->Destroy();
 }
 
 }  // namespace

@@ -169,9 +169,6 @@ void ResizeJob::Cleanup() {
 }
 
 void ResizeJob::Destroy() {
-    if (m_destroying)
-        return;
-    m_destroying = true;
     Abort();
     Stop();
     delete this;

@@ -4,8 +4,8 @@
 // pauses, resumes and stops the job, and estimates the remaining time. What is read, what is written and
 // how progress is shown belong to the subclasses.
 //
-// Life cycle: construct -> BeginProgress -> Start (threaded or inline) -> OnCompleted (worker runs only)
-// -> Destroy on the main thread, which ends every job, finished or not.
+// Life cycle: MakeResizeJob -> BeginProgress -> Start (threaded or inline) -> OnCompleted (worker runs only)
+// -> the ResizeJobPtr lets go of it on the main thread, which ends every job, finished or not.
 #pragma once
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <wx/string.h>
 
 #include "documents/job_clock.h"
@@ -55,9 +56,6 @@ public:
     // For a job run inline on a thread other than the document's: the owner makes the copy on the document's
     // thread and hands it over here; RunInline then touches nothing of the user's document.
     void SetDocumentCopy(std::unique_ptr<ImageDoc> copy);
-    // Ends the job, finished or not: stops it, waits for its worker, then deletes the job. Only the first call
-    // acts. Afterwards the job pointer is dead.
-    void Destroy();
     // Asks the computation to stop at its next poll (also while paused or waiting for an answer).
     void Abort();
     void Pause();
@@ -143,6 +141,10 @@ protected:
 
 private:
     friend class ResizeJobThread;
+    friend struct ResizeJobDeleter;
+
+    // Ends the job, finished or not: stops it, waits for its worker, then deletes the job.
+    void Destroy();
 
     // MayStart, Begin, the method and the clean-up.
     bool Run();
@@ -175,7 +177,6 @@ private:
     std::int64_t m_nextYieldMs = 0;  // computing thread only
     unsigned m_pollsUntilClockRead = 0;  // computing thread only
     unsigned m_threads = 0;
-    bool m_destroying = false;
 
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_paused{false};
@@ -189,3 +190,17 @@ private:
     struct PendingAnswer;
     std::shared_ptr<PendingAnswer> m_pendingAnswer;
 };
+
+// A job's subclass parts are still needed while its worker stops, so a job goes through Destroy, never a
+// plain delete.
+struct ResizeJobDeleter {
+    void operator()(ResizeJob* job) const { job->Destroy(); }
+};
+
+template <class Job = ResizeJob>
+using ResizeJobPtr = std::unique_ptr<Job, ResizeJobDeleter>;
+
+template <class Job, class... Args>
+ResizeJobPtr<Job> MakeResizeJob(Args&&... args) {
+    return ResizeJobPtr<Job>(new Job(std::forward<Args>(args)...));
+}

@@ -504,9 +504,7 @@ TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     EXPECT_TRUE(batch.IsModified());
     EXPECT_EQ(listener.titles, std::vector<bool>{true});
 
-    auto selection = std::make_unique<DynList<ImageDoc>>();
-    selection->Append(entry);
-    batch.SetSelection(std::move(selection));
+    batch.SetSelection({entry});
     EXPECT_EQ(batch.GetSingleSelection(), entry);
 
     ImageDoc* pending = manager->CreateImageDoc(&batch);

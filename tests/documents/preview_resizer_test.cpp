@@ -36,12 +36,12 @@ public:
 
 class PreviewResizerTest : public DocumentTest {
 protected:
-    TestPreviewJob* MakeJob() { return new TestPreviewJob(navigator, &gauge, nullptr, false); }
+    ResizeJobPtr<TestPreviewJob> MakeJob() { return MakeResizeJob<TestPreviewJob>(navigator, &gauge, nullptr, false); }
 
     // Renders the whole 8 x 6 input of the document into the display; answers the job's success.
     bool Render(ImageDoc& doc, const ImageHandle& display, std::int32_t stopRequest) {
         std::atomic<std::int32_t> stop{stopRequest};
-        TestPreviewJob* job = MakeJob();
+        auto job = MakeJob();
         job->BeginProgress();
         job->SetTargetRows(6);
         job->SetStopRequest(&stop);
@@ -49,7 +49,6 @@ protected:
         job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 8, 6));
         job->Start(doc, false);
         const bool succeeded = job->Succeeded();
-        job->Destroy();
         return succeeded;
     }
 
@@ -58,7 +57,7 @@ protected:
 };
 
 TEST_F(PreviewResizerTest, ProgressIsShownAfterTwentyFourRowsOrEverySecondTick) {
-    TestPreviewJob* job = MakeJob();
+    auto job = MakeJob();
     job->BeginProgress();
     EXPECT_EQ(gauge.shown, 1);
     job->SetTargetRows(480);  // 24 rows: 0.05
@@ -75,17 +74,16 @@ TEST_F(PreviewResizerTest, ProgressIsShownAfterTwentyFourRowsOrEverySecondTick) 
     EXPECT_EQ(navigator.shownRows.size(), 1u);  // 0.03 of pass progress is no redraw
     job->OnProgress(0.3, 0.3);
     EXPECT_EQ(navigator.shownRows.back(), 144u);
-    job->Destroy();
+    job.reset();
     EXPECT_EQ(gauge.hidden, 1);
 }
 
 TEST_F(PreviewResizerTest, StopRequestStopsTheJob) {
-    TestPreviewJob* job = MakeJob();
+    auto job = MakeJob();
     std::atomic<std::int32_t> stop{1};
     job->SetStopRequest(&stop);
     EXPECT_TRUE(job->OnProgress(0.5, 0.5));
     EXPECT_TRUE(job->PollAbort());
-    job->Destroy();
 }
 
 TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
@@ -119,7 +117,7 @@ TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
     const ImageHandle source(std::move(shown));
     const ImageHandle display(std::make_unique<Raster>(8, 6, kPixelFormatRGB32));
     std::atomic<std::int32_t> stop{0};
-    TestPreviewJob* job = MakeJob();
+    auto job = MakeJob();
     job->BeginProgress();
     EXPECT_EQ(job->GetRowsWritten(), 0u);
     job->SetTargetRows(6);
@@ -129,7 +127,7 @@ TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
     job->Start(doc, false);
     EXPECT_TRUE(job->Succeeded());
     EXPECT_EQ(job->GetRowsWritten(), 6u);
-    job->Destroy();
+    job.reset();
     EXPECT_EQ(display.GetRaster()->GetPixel32(5, 4) & 0xFFFFFFu, 0x102030u);
 }
 
@@ -151,14 +149,13 @@ TEST_F(PreviewResizerTest, ARegionWhoseRowsCannotFitIsNotRendered) {
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     const auto renderWide = [&] {
         ImageHandle display(std::make_unique<Raster>(4000, 2, kPixelFormatRGB32));
-        TestPreviewJob* job = MakeJob();
+        auto job = MakeJob();
         job->BeginProgress();
         job->SetTargetRows(2);
         job->SetImages(ImageHandle(), display);
         job->SetRegion(FloatRect(0, 0, 8, 6), IntRect(0, 0, 4000, 2));
         job->Start(doc, false);
         const bool succeeded = job->Succeeded();
-        job->Destroy();
         return succeeded;
     };
     SetImageMemoryLimit(4000);

@@ -18,7 +18,7 @@ public:
     std::atomic<std::int64_t> ms{0};
 };
 
-// What a job reports to the test, kept apart from the job, which deletes itself.
+// What a job reports to the test, kept apart from the job, which may be gone when the test reads it.
 struct JobReport {
     void Complete(bool succeeded);
     // Waits until the job has completed; answers its success.

@@ -74,18 +74,17 @@ protected:
 
     // Runs a save job inline on this thread; answers its success.
     static bool RunInline(ImageDoc& doc) {
-        auto* job = new TestSaveJob(std::make_shared<JobReport>());
+        auto job = MakeResizeJob<TestSaveJob>(std::make_shared<JobReport>());
         job->BeginProgress();
         job->Start(doc, false);
         const bool succeeded = job->Succeeded();
-        job->Destroy();
         return succeeded;
     }
 
     // Starts a threaded save job held paused at its first poll, after its part file exists.
-    TestSaveJob* StartPaused(ImageDoc& doc, const std::shared_ptr<JobReport>& report,
-                             std::shared_ptr<JobClock> clock = nullptr) {
-        auto* job = new TestSaveJob(report, std::move(clock));
+    ResizeJobPtr<TestSaveJob> StartPaused(ImageDoc& doc, const std::shared_ptr<JobReport>& report,
+                                          std::shared_ptr<JobClock> clock = nullptr) {
+        auto job = MakeResizeJob<TestSaveJob>(report, std::move(clock));
         job->BeginProgress();
         job->Pause();
         job->Start(doc, true);
@@ -136,8 +135,8 @@ TEST_F(SaveJobTest, AbortPartWayLeavesNoPartFileAndTheOldTarget) {
     ImageDoc doc;
     Prepare(doc, "out.tga");
     auto report = std::make_shared<JobReport>();
-    TestSaveJob* job = StartPaused(doc, report);
-    job->Destroy();
+    auto job = StartPaused(doc, report);
+    job.reset();
     EXPECT_FALSE(report->Wait());
     EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
     EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
@@ -148,7 +147,7 @@ TEST_F(SaveJobTest, PauseHoldsTheJobAndItsClockUntilResumed) {
     Prepare(doc, "out.tga");
     auto report = std::make_shared<JobReport>();
     auto clock = std::make_shared<FakeJobClock>();
-    TestSaveJob* job = StartPaused(doc, report, clock);
+    auto job = StartPaused(doc, report, clock);
     EXPECT_TRUE(job->IsPaused());
     clock->ms = 60000;
     EXPECT_EQ(job->GetElapsedMs(), 0);
@@ -156,7 +155,7 @@ TEST_F(SaveJobTest, PauseHoldsTheJobAndItsClockUntilResumed) {
     job->Resume();
     EXPECT_TRUE(report->Wait());
     EXPECT_FALSE(job->IsPaused());
-    job->Destroy();
+    job.reset();
     EXPECT_EQ(TgaSize(FilePath("out.tga")), std::make_pair(16, 12));
 }
 
@@ -336,11 +335,11 @@ TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
         LogRecorder log;
         if (threaded) {
             auto report = std::make_shared<JobReport>();
-            auto* job = new TestSaveJob(report);
+            auto job = MakeResizeJob<TestSaveJob>(report);
             job->BeginProgress();
             job->Start(doc, true);
             EXPECT_FALSE(report->Wait());
-            job->Destroy();
+            job.reset();
             wxLog::FlushActive();
         } else {
             EXPECT_FALSE(RunInline(doc));
@@ -379,7 +378,7 @@ TEST_F(SaveJobTest, KilledSaveLeavesTheOldTargetOrNone) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // A save held part way through until it is killed.
-        auto* job = new TestSaveJob(std::make_shared<JobReport>());
+        auto job = MakeResizeJob<TestSaveJob>(std::make_shared<JobReport>());
         job->Pause();
         job->Start(doc, true);
         for (;;)
@@ -419,7 +418,7 @@ TEST_F(SaveJobTest, WriteFailureQuestionIsAnsweredFromAnotherThreadOrEndedByAnAb
     for (const bool abort : {false, true}) {
         SCOPED_TRACE(abort);
         auto question = std::make_shared<HeldQuestion>();
-        auto* job = new TestSaveJob(std::make_shared<JobReport>());
+        auto job = MakeResizeJob<TestSaveJob>(std::make_shared<JobReport>());
         job->SetWriteFailureQuestion(question);
         bool retry = !abort;
         std::thread worker([&] { retry = job->AskWriteRetry("File write error"); });
@@ -431,15 +430,14 @@ TEST_F(SaveJobTest, WriteFailureQuestionIsAnsweredFromAnotherThreadOrEndedByAnAb
         worker.join();
         EXPECT_EQ(retry, !abort);
         EXPECT_EQ(question->asked, "File write error");
-        job->Destroy();
+        job.reset();
         question->Answer(false);  // a late answer finds nothing waiting
     }
 }
 
 TEST_F(SaveJobTest, WithoutAQuestionAWriteFailureIsNotRetried) {
-    auto* job = new TestSaveJob(std::make_shared<JobReport>());
+    auto job = MakeResizeJob<TestSaveJob>(std::make_shared<JobReport>());
     EXPECT_FALSE(job->AskWriteRetry("File write error"));
-    job->Destroy();
 }
 
 }  // namespace

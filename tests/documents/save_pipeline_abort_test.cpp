@@ -199,11 +199,10 @@ protected:
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(output).string())));
         doc.SetFileExistsAction(FileExistsOverwrite);
         auto report = std::make_shared<JobReport>();
-        auto* job = new TestSaveJob(report);
+        auto job = MakeResizeJob<TestSaveJob>(report);
         job->BeginProgress();
         job->Start(doc, threaded);
         EXPECT_TRUE(threaded ? report->Wait() : job->Succeeded());
-        job->Destroy();
     }
 };
 
@@ -227,7 +226,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
 
         const ThreadIds threadsBefore = ProcessThreadIds();
         auto report = std::make_shared<JobReport>();
-        auto* job = new TestSaveJob(report);
+        auto job = MakeResizeJob<TestSaveJob>(report);
         job->BeginProgress();
         if (stage == Stage::Resampling)
             job->Pause();  // held at the method's first poll, its input and output open
@@ -246,7 +245,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         g_readGate.Open();
         g_writeGate.Open();
         EXPECT_FALSE(report->Wait());
-        job->Destroy();
+        job.reset();
         EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
         EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
         EXPECT_EQ(ReadFile(target), "the old target");
@@ -271,7 +270,7 @@ TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
     g_busyOpenStopped = false;
     const LogRecorder log;
     auto report = std::make_shared<JobReport>();
-    auto* job = new TestSaveJob(report);
+    auto job = MakeResizeJob<TestSaveJob>(report);
     job->BeginProgress();
     job->Start(doc, true);
     for (int i = 0; i < 20000 && !g_busyOpenReached; ++i)
@@ -279,7 +278,7 @@ TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
     ASSERT_TRUE(g_busyOpenReached);
     job->Abort();
     EXPECT_FALSE(report->Wait());
-    job->Destroy();
+    job.reset();
     g_busyOpen = false;
     wxLog::FlushActive();
     EXPECT_TRUE(g_busyOpenStopped);
@@ -309,7 +308,7 @@ TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
         g_readGate.Close(kHeight - 1);
         g_writeGate.Close(5);
         auto report = std::make_shared<JobReport>();
-        auto* job = new TestSaveJob(report);
+        auto job = MakeResizeJob<TestSaveJob>(report);
         job->BeginProgress();
         job->Start(doc, true);
         EXPECT_TRUE(g_readGate.AwaitArrival());
@@ -317,7 +316,7 @@ TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
         g_readGate.Open();
         g_writeGate.Open();
         EXPECT_TRUE(report->Wait());
-        job->Destroy();
+        job.reset();
         EXPECT_EQ(ReadFile(FilePath("half.gat")).size(), 12u + 3u * (kWidth / 2) * (kHeight / 2));
     }
 }

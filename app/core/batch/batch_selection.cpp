@@ -45,10 +45,7 @@ void BatchSelection::Apply(BatchDoc* batch) {
             return;
         }
     }
-    auto selection = std::make_unique<DynList<ImageDoc>>();
-    for (ImageDoc* doc : m_host.selectedDocuments())
-        selection->Append(doc);
-    batch->SetSelection(std::move(selection));
+    batch->SetSelection(m_host.selectedDocuments());
     if (ImageDoc* single = batch->GetSingleSelection(); single && !batch->GetPendingImage())
         MakeCurrent(*batch, *single);
     m_host.selectionChanged();

@@ -1,5 +1,6 @@
 #include "app/core/help/browser.h"
 
+#include <memory>
 #include <wx/filefn.h>
 #include <wx/process.h>
 #include <wx/utils.h>
@@ -30,13 +31,15 @@ void LaunchDefaultBrowser(const wxString& url, const BrowserFailure& failed) {
     wxString path;
     wxString opener;
     if (wxGetEnv("PATH", &path) && wxFindFileInPath(&opener, path, "xdg-open")) {
-        auto* process = new OpenerProcess(failed);
+        auto process = std::make_unique<OpenerProcess>(failed);
         const wxWCharBuffer program(opener.wc_str());
         const wxWCharBuffer address(url.wc_str());
         const wchar_t* const command[] = {program.data(), address.data(), nullptr};
-        if (wxExecute(command, wxEXEC_ASYNC, process) > 0)
+        // A launched opener's process object lives until the opener ends, and then deletes itself.
+        if (wxExecute(command, wxEXEC_ASYNC, process.get()) > 0) {
+            process.release();
             return;
-        delete process;
+        }
     } else if (wxLaunchDefaultBrowser(url, 0)) {
         return;
     }

@@ -363,47 +363,46 @@ void MethodViewModel::ToggleDetails() {
     WriteScopeBool(ScopeProduct, kDetailsKey, m_detailsShown);
 }
 
-int MethodViewModel::FindPresetNamed(const ResizeMethod& method, const wxString& name) const {
+std::optional<std::size_t> MethodViewModel::FindPresetNamed(const ResizeMethod& method, const wxString& name) const {
     const ResizeMethod::PresetList& presets = PresetsOf(method);
     for (std::size_t p = 0; p < presets.size(); ++p)
         if (presets[p]->GetName().IsSameAs(name, false))
-            return static_cast<int>(p);
-    return -1;
+            return p;
+    return std::nullopt;
 }
 
-int MethodViewModel::AskPresetName(const ResizeMethod& method, wxString& name) {
+MethodViewModel::PresetNameAnswer MethodViewModel::AskPresetName(const ResizeMethod& method) {
+    using Action = PresetNameAnswer::Action;
     const wxString caption = GetApplicationName();
     for (;;) {
         wxString answer;
         TextRequest request{Translate("Specify a preset name:"), caption, RememberedPresetName()};
         if (!GetPrompt().EnterText(request, answer) || answer.empty())
-            return -2;
+            return {};
         RememberedPresetName() = answer;
         const bool customMade =
             answer.IsSameAs(kCustomMadePresetName, false) || answer.IsSameAs(Translate(kCustomMadePresetName), false);
-        const int clash = FindPresetNamed(method, answer);
+        const std::optional<std::size_t> clash = FindPresetNamed(method, answer);
         // "Custom-made" is the program's own entry, however it is spelt.
-        if (customMade || (clash >= 0 && !PresetsOf(method)[clash]->IsCustom())) {
+        if (customMade || (clash && !PresetsOf(method)[*clash]->IsCustom())) {
             const wxString text =
                 wxString::Format(Translate("Preset '%s' already exists and can't be overwritten."), answer);
             GetPrompt().ShowMessage({text, caption, wxOK});
-            return -2;
+            return {};
         }
         if (!ResizeMethod::IsAcceptablePresetName(answer)) {
             GetPrompt().ShowMessage(
                 {wxString::Format(Translate("'%s' is not a valid preset name."), answer), caption, wxOK});
             continue;
         }
-        if (clash < 0) {
-            name = answer;
-            return -1;
-        }
+        if (!clash)
+            return {Action::AddNew, answer};
         const wxString text =
             wxString::Format(Translate("Preset '%s' already exists.\rDo you want to overwrite it?"), answer);
         switch (GetPrompt().ShowMessage({text, caption, wxYES_NO | wxCANCEL})) {
-            case wxYES: name = answer; return clash;
+            case wxYES: return {Action::Overwrite, answer, *clash};
             case wxNO: continue;
-            default: return -2;
+            default: return {};
         }
     }
 }
@@ -414,18 +413,17 @@ bool MethodViewModel::SavePreset(int pageIndex) {
         return false;
     const ResizeMethod& method = *m_pages[pageIndex].method;
     const ResizeMethod& first = *selection->GetSelected(0)->GetMethod();
-    wxString name;
-    const int overwrite = AskPresetName(method, name);
-    if (overwrite == -2)
+    const PresetNameAnswer answer = AskPresetName(method);
+    if (answer.action == PresetNameAnswer::Action::GiveUp)
         return false;
     const ResizeMethod::PresetList& presets = PresetsOf(method);
     MethodPreset* stored = nullptr;
-    if (overwrite >= 0) {
-        stored = presets[overwrite].get();
+    if (answer.action == PresetNameAnswer::Action::Overwrite) {
+        stored = presets[answer.preset].get();
         for (std::uint32_t k = 0; k < stored->GetValueCount() && k < first.GetValueCount(); ++k)
             stored->SetValue(k, *first.GetValueAt(k));
     } else {
-        auto preset = std::make_unique<MethodPreset>(method.GetMethodIndex(), name, true);
+        auto preset = std::make_unique<MethodPreset>(method.GetMethodIndex(), answer.name, true);
         preset->AppendCopiesOf(first, first.GetValueCount());
         stored = preset.get();
         if (!ResizeMethod::AddCustomPreset(method, std::move(preset)))

@@ -9,8 +9,10 @@
 // document or a new method.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <wx/string.h>
 
@@ -87,6 +89,13 @@ private:
     struct Page;
     // What ShowMethod shows: a filter, nothing selected, or documents of different methods.
     enum class Shown { ResizeMethod, Nothing, MixedMethods };
+    // The user's answer to the preset-name question.
+    struct PresetNameAnswer {
+        enum class Action { GiveUp, AddNew, Overwrite };
+        Action action = Action::GiveUp;
+        wxString name;  // the name the user gave
+        std::size_t preset = 0;  // Overwrite: the custom preset to overwrite
+    };
 
     DocSelection* GetDocument() const;
     DocSelection* GetSelectionToEdit(int page) const;
@@ -96,10 +105,10 @@ private:
     int SelectMatchingPreset(Page& page, const MethodSettings& values);
     void ApplySetting(int page, int setting, std::uint8_t switchState);
     void ApplySwitchGroup(Page& page, int setting, std::uint8_t state, bool first, MethodSettings& method);
-    // Asks for a name until the user gives an acceptable one or gives up; -2 to give up, -1 for a new preset,
-    // else the custom preset to overwrite.
-    int AskPresetName(const ResizeMethod& method, wxString& name);
-    int FindPresetNamed(const ResizeMethod& method, const wxString& name) const;
+    // Asks for a name until the user gives an acceptable one or gives up.
+    PresetNameAnswer AskPresetName(const ResizeMethod& method);
+    // The preset of that name, compared without case.
+    std::optional<std::size_t> FindPresetNamed(const ResizeMethod& method, const wxString& name) const;
 
     wxView& m_view;
     std::vector<Page> m_pages;

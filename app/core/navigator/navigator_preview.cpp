@@ -209,7 +209,7 @@ bool NavigatorPreview::PreparePreviewRegion(bool& force) {
 }
 
 void NavigatorPreview::PreparePreviewJob(ImageDoc& document) {
-    m_job = CreatePreviewJob();
+    m_job.reset(CreatePreviewJob());
     m_job->BeginProgress();
     // The copy is made here, on the document's thread; the image shown is its transformed image already.
     auto copy = std::make_unique<ImageDoc>(document);
@@ -279,10 +279,4 @@ void NavigatorPreview::ShowPreviewRows(std::uint32_t rows) {
     ShowZoomedBuffer(m_zoomedBuffer);
 }
 
-void NavigatorPreview::DeletePreviewJob() {
-    if (!m_job)
-        return;
-    PreviewResizer* job = m_job;
-    m_job = nullptr;
-    job->Destroy();
-}
+void NavigatorPreview::DeletePreviewJob() { m_job.reset(); }

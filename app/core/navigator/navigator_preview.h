@@ -19,6 +19,7 @@
 #include "app/core/navigator/navigator_geometry.h"
 #include "app/core/navigator/navigator_thread.h"
 #include "documents/preview_display.h"
+#include "documents/resize_job.h"
 #include "foundation/base/raster.h"
 #include "imagefiles/image_handle.h"
 
@@ -76,13 +77,13 @@ protected:
     virtual std::unique_ptr<PreviewWorker> CreatePreviewWorker(std::function<void()> body);
     // The document the preview resizes (the single selected one), or null: then only the quick rendering.
     virtual ImageDoc* GetPreviewDocument() { return nullptr; }
-    // A new job reporting rows to this navigator; deleted with ResizeJob::Destroy.
+    // A new job reporting rows to this navigator, which holds it in a ResizeJobPtr.
     virtual PreviewResizer* CreatePreviewJob();
     // Preview thread: hands the end of preview number previewNumber to the main thread (OnPreviewFinished).
     // Without it the next tick finds the preview ready.
     virtual void PostPreviewFinished(std::uint32_t /*previewNumber*/) {}
 
-    PreviewResizer* GetPreviewJob() const { return m_job; }
+    PreviewResizer* GetPreviewJob() const { return m_job.get(); }
 
 private:
     // Main thread: the region, the target and display rasters; false when there is nothing to preview.
@@ -109,5 +110,5 @@ private:
     std::atomic<bool> m_previewReady{false};
     std::uint32_t m_previewNumber = 0;
     std::unique_ptr<PreviewWorker> m_worker;
-    PreviewResizer* m_job = nullptr;
+    ResizeJobPtr<PreviewResizer> m_job;
 };

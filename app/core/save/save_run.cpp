@@ -21,8 +21,6 @@ bool SaveRunJob::OnProgress(double progress, double) {
     return false;
 }
 
-void SaveRunJob::OnFinished() { m_run.ShowJobEnd(); }
-
 void SaveRunJob::OnCompleted() {
     if (!IsDone() && m_postFinished)
         m_postFinished();
@@ -44,12 +42,6 @@ SaveRun::SaveRun(BatchDoc& documents, SaveRunDisplay& display, SaveRunOptions op
     if (!m_options.clock)
         m_options.clock = NewSteadyJobClock();
     m_runClock.Restart();
-}
-
-SaveRun::~SaveRun() {
-    // The display may be going too: the job ends without showing it.
-    if (SaveRunJob* job = std::exchange(m_job, nullptr))
-        job->Destroy();
 }
 
 std::uint32_t SaveRun::EntryCount() const { return m_options.singleMode ? 1 : m_documents.GetEntryCount(); }
@@ -93,12 +85,11 @@ void SaveRun::FinishRun() {
 void SaveRun::StartEntry() {
     if (!m_options.singleMode)
         LogEntryHeader();
-    auto* job = new SaveRunJob(*this, m_options.clock, m_options.tickTimer, m_options.postFinished);
+    m_job = MakeResizeJob<SaveRunJob>(*this, m_options.clock, m_options.tickTimer, m_options.postFinished);
     if (m_options.makeWriteQuestion)
-        job->SetWriteFailureQuestion(m_options.makeWriteQuestion());
-    job->BeginProgress();
-    m_job = job;
-    job->Start(*m_current, true);
+        m_job->SetWriteFailureQuestion(m_options.makeWriteQuestion());
+    m_job->BeginProgress();
+    m_job->Start(*m_current, true);
 }
 
 void SaveRun::LogEntryHeader() {
@@ -119,9 +110,8 @@ void SaveRun::OnJobFinished() {
         return;
     }
     m_result = m_job->Succeeded();
-    // The job still counts as held while it ends, so that its end is shown.
-    m_job->Destroy();
-    m_job = nullptr;
+    ShowJobEnd();
+    m_job.reset();
     StartNextJob();
 }
 
@@ -164,9 +154,8 @@ bool SaveRun::ConfirmClose(wxWindow* parent) {
     const ScopedBusyCursor busy;
     m_result = false;
     m_aborted = true;
-    SaveRunJob* job = std::exchange(m_job, nullptr);
-    job->Abort();
-    job->Destroy();
+    // Stops the job and waits for its worker; an aborted job's end is not shown.
+    m_job.reset();
     return true;
 }
 

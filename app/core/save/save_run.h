@@ -52,7 +52,8 @@ protected:
     bool IsCancelled() override { return false; }
     void OnStarted() override {}
     bool OnProgress(double progress, double passProgress) override;
-    void OnFinished() override;
+    // The run shows a job's end itself, before it lets the job go.
+    void OnFinished() override {}
     void OnCompleted() override;
 
 private:
@@ -81,8 +82,6 @@ public:
     static wxString FormatDuration(std::int64_t milliseconds);
 
     SaveRun(BatchDoc& documents, SaveRunDisplay& display, SaveRunOptions options);
-    // Ends a job still held (the dialog went without its question).
-    ~SaveRun();
     SaveRun(const SaveRun&) = delete;
     SaveRun& operator=(const SaveRun&) = delete;
 
@@ -98,7 +97,6 @@ public:
 
     // From the job (main thread).
     void UpdateProgress(double progress);
-    void ShowJobEnd();
     // One progress tick of the job, for owners without a tick timer.
     void TickJob();
 
@@ -110,6 +108,8 @@ public:
 
 private:
     void StartEntry();
+    // The job has ended: its last progress, and in single mode the end of the progress group.
+    void ShowJobEnd();
     void FinishRun();
     void LogEntryHeader();
     void SetTotalProgress(double fraction);
@@ -122,7 +122,8 @@ private:
     SaveRunOptions m_options;
     JobStopwatch m_runClock;
     ImageDoc* m_current = nullptr;
-    SaveRunJob* m_job = nullptr;
+    // A job still held when the run goes (the dialog went without its question) ends without being shown.
+    ResizeJobPtr<SaveRunJob> m_job;
     std::uint32_t m_entry = 0;
     bool m_result = true;
     bool m_repaintPending = true;

@@ -375,11 +375,7 @@ void BatchView::RemoveSelected() {
     if (batch->GetSelectionCount() > 1 &&
         !AskYesNo(Translate("Are you sure you want to remove the selected items from the batch?")))
         return;
-    std::vector<ImageDoc*> removed;
-    if (const DynList<ImageDoc>* selection = batch->GetSelection()) {
-        for (ImageDoc* doc : *selection)
-            removed.push_back(doc);
-    }
+    const std::vector<ImageDoc*> removed = batch->GetSelection();
     BatchListCtrl* list = m_panel->GetList();
     list->Freeze();
     for (ImageDoc* doc : removed) {
@@ -389,7 +385,7 @@ void BatchView::RemoveSelected() {
         RemoveDocument(doc);
     }
     list->Thaw();
-    batch->SetSelection(nullptr);
+    batch->SetSelection({});
     batch->Modify(true);
     UpdateSelection();
 }

@@ -115,7 +115,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
 
 MainFrame::~MainFrame() = default;
 
-void MainFrame::SetPanelViews(std::unique_ptr<NavigatorView> navigator, std::unique_ptr<BatchOriginalInfoView> original,
+void MainFrame::SetPanelViews(std::unique_ptr<NavigatorView> navigator, std::unique_ptr<OriginalInfoView> original,
                               std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method) {
     m_navigator = std::move(navigator);
     m_originalView = std::move(original);

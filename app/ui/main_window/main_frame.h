@@ -20,7 +20,7 @@ class BatchView;
 class FrameView;
 class NavigatorView;
 class MethodView;
-class BatchOriginalInfoView;
+class OriginalInfoView;
 class wxMenu;
 
 // What became of writing the window's settings as it closes.
@@ -65,7 +65,7 @@ public:
     void StopPreview();
 
     // Handed over by the main panel as it makes them.
-    void SetPanelViews(std::unique_ptr<NavigatorView> navigator, std::unique_ptr<BatchOriginalInfoView> original,
+    void SetPanelViews(std::unique_ptr<NavigatorView> navigator, std::unique_ptr<OriginalInfoView> original,
                        std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method);
 
 private:
@@ -93,7 +93,7 @@ private:
 
     // The views of the current batch; DestroyViews lets them go as the window closes, before the documents.
     std::unique_ptr<NavigatorView> m_navigator;
-    std::unique_ptr<BatchOriginalInfoView> m_originalView;
+    std::unique_ptr<OriginalInfoView> m_originalView;
     std::unique_ptr<OutputSizeView> m_outputSizeView;
     std::unique_ptr<MethodView> m_methodView;
     std::unique_ptr<BatchView> m_batchView;

@@ -27,7 +27,7 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
       m_column(new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER)) {
     OrvaleApp& app = wxGetApp();
-    auto original = std::make_unique<BatchOriginalInfoView>(m_column, app);
+    auto original = std::make_unique<OriginalInfoView>(m_column, app);
     auto navigator = std::make_unique<NavigatorView>(this, kNavigationWidth, kNavigationHeight, m_column);
     navigator->CreateToolPalette();
     auto outputSize = std::make_unique<OutputSizeView>(m_column, app, app.GetSizePresets());

@@ -107,7 +107,7 @@ void OriginalInfoView::OnUnitChanged(const wxChoice* choice) {
     OnUpdate(this, nullptr);
 }
 
-void BatchOriginalInfoView::OnUpdate(wxView*, wxObject* hint) {
+void OriginalInfoView::OnUpdate(wxView*, wxObject* hint) {
     if (!OriginalInfoNeedsRefresh(hint))
         return;
     const std::optional<OriginalImage> image = GetSelectedOriginal(dynamic_cast<DocSelection*>(GetDocument()));

@@ -60,16 +60,10 @@ public:
     void OnUnitChanged(const wxChoice* choice);
 
     void OnDraw(wxDC*) override {}
+    // Shows the single selected document of the batch.
+    void OnUpdate(wxView* sender, wxObject* hint) override;
 
 private:
     OriginalInfoPanel* panel;
     ChosenUnits& units;
-};
-
-// The view of the batch: it shows the single selected document.
-class BatchOriginalInfoView : public OriginalInfoView {
-public:
-    using OriginalInfoView::OriginalInfoView;
-
-    void OnUpdate(wxView* sender, wxObject* hint) override;
 };

@@ -43,7 +43,7 @@ protected:
         presets.Load();
         frame = new wxFrame(nullptr, wxID_ANY, "Panels");
         auto* root = new wxPanel(frame);
-        originalView = std::make_unique<BatchOriginalInfoView>(root, wxGetApp());
+        originalView = std::make_unique<OriginalInfoView>(root, wxGetApp());
         sizeView = std::make_unique<OutputSizeView>(root, wxGetApp(), presets);
         methodView = std::make_unique<MethodView>(root);
         auto* column = new wxBoxSizer(wxVERTICAL);
@@ -103,7 +103,7 @@ protected:
 
     SizePresets presets;
     wxFrame* frame = nullptr;
-    std::unique_ptr<BatchOriginalInfoView> originalView;
+    std::unique_ptr<OriginalInfoView> originalView;
     std::unique_ptr<OutputSizeView> sizeView;
     std::unique_ptr<MethodView> methodView;
     ImageDoc* first = nullptr;

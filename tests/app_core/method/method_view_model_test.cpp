@@ -254,10 +254,7 @@ TEST_F(MethodViewModelTest, AMethodChosenOnAMixedPageGivesDefinedStatesOnly) {
     ModelView view;
     view.SetDocument(&reread);
     ModelUnderTest second(view);
-    auto list = std::make_unique<DynList<ImageDoc>>();
-    list->Append(reread.GetEntries().At(2));
-    list->Append(reread.GetEntries().At(3));
-    reread.SetSelection(std::move(list));
+    reread.SetSelection({reread.GetEntries().At(2), reread.GetEntries().At(3)});
     second.model.ShowSelection(0);
     EXPECT_EQ(second.model.GetCurrentPage(), lanczos);
     EXPECT_EQ(second.model.GetPresetSelection(lanczos), Model().GetPresetSelection(lanczos));
@@ -314,6 +311,33 @@ TEST_F(MethodViewModelTest, SavedPresetsAreOneGroupEachAndComeBack) {
     EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 0);
     EXPECT_EQ(ResizeMethod::GetPresets(corvane).size(), presets);
     EXPECT_EQ(Model().GetPresetSelection(corvane), LastPreset(corvane));
+}
+
+TEST_F(MethodViewModelTest, YesOverwritesTheCustomPresetOfThatNameInItsPlace) {
+    ImageDoc& doc = AddGreyImage("a.tga", 20, 20);
+    Select({&doc});
+    Model().ShowSelection(0);
+    const std::size_t presets = ResizeMethod::GetPresets(corvane).size();
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    // Two custom presets, so that the one overwritten is told from its neighbour.
+    for (const char* name : {"Mine", "Other"}) {
+        Widget(kDetail).SetValue(42.0f);
+        Model().EditValue(corvane, kDetail);
+        prompt.AnswerText(wxString(name));
+        ASSERT_TRUE(Model().SavePreset(corvane));
+    }
+    Widget(kDetail).SetValue(7.0f);
+    Model().EditValue(corvane, kDetail);
+    prompt.AnswerText(wxString("MINE")).AnswerMessage(wxYES, "overwrite");
+    EXPECT_TRUE(Model().SavePreset(corvane));
+    EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 2);
+    const ResizeMethod::PresetList& list = ResizeMethod::GetPresets(corvane);
+    ASSERT_EQ(list.size(), presets + 2);
+    EXPECT_EQ(list[presets - 1]->GetName(), "Mine");
+    EXPECT_EQ(list[presets - 1]->GetValue(kDetail), 7.0f);
+    EXPECT_EQ(list[presets]->GetName(), "Other");
+    EXPECT_EQ(list[presets]->GetValue(kDetail), 42.0f);
 }
 
 TEST_F(MethodViewModelTest, APresetThatCannotBeStoredSaysSoAndStaysForTheRun) {

@@ -352,9 +352,7 @@ TEST_F(SaveRunTest, AbortInTheSecondEntryKeepsTheFirstAndWritesNothingMore) {
 }
 
 TEST_F(SaveRunTest, ASingleSaveWritesTheSelectedDocument) {
-    auto selection = std::make_unique<DynList<ImageDoc>>();
-    selection->Append(batch->GetEntries().At(2));
-    batch->SetSelection(std::move(selection));
+    batch->SetSelection({batch->GetEntries().At(2)});
     auto run = MakeRun(true);
     run->StartNextJob();
     RunToTheEnd(*run);

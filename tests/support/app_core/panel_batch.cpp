@@ -89,9 +89,4 @@ ImageDoc& PanelModelTest::AddColourImage(const std::string& name, int width, int
     return AddEntry(FilePath(name));
 }
 
-void PanelModelTest::Select(std::initializer_list<ImageDoc*> docs) {
-    auto list = std::make_unique<DynList<ImageDoc>>();
-    for (ImageDoc* doc : docs)
-        list->Append(doc);
-    m_batch->SetSelection(std::move(list));
-}
+void PanelModelTest::Select(std::initializer_list<ImageDoc*> docs) { m_batch->SetSelection(docs); }
