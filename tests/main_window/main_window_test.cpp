@@ -71,7 +71,9 @@ protected:
     static bool OpenAndWait(const wxString& path) {
         PostMenuCommand(&Frame(), CmdOpenGivenFile, path);
         const wxString name = wxFileName(path).GetFullName();
-        return PumpUntil([name] { return Frame().GetTitle() == name; });
+        // The title alone may be the previous test's, of a file of the same name: the command itself must have
+        // run, or it would replace the document under a later step.
+        return PumpUntil([name] { return !wxTheApp->HasPendingEvents() && Frame().GetTitle() == name; });
     }
 
     wxMenu* EditMenu() const { return Frame().GetMenuBar()->GetMenu(1); }
