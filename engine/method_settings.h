@@ -6,7 +6,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "engine/method_setting_value.h"
+#include "engine/setting_value.h"
 
 class MethodSettings {
 public:

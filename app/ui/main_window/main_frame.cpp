@@ -20,7 +20,7 @@
 #include "app/ui/application/languages_menu_ui.h"
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/batch/batch_view.h"
-#include "app/ui/help/about_box.h"
+#include "app/ui/help/about_dialog.h"
 #include "app/ui/help/product_links.h"
 #include "app/ui/main_window/frame_view.h"
 #include "app/ui/main_window/main_frame_parts.h"

@@ -8,7 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 
-#include "engine/method_setting_value.h"
+#include "engine/setting_value.h"
 
 class SettingRow : public SettingValue {
 public:

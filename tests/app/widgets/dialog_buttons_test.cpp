@@ -8,7 +8,7 @@
 
 #include "app/ui/application/languages_menu_ui.h"
 #include "app/ui/batch/global_batch_settings_dialog.h"
-#include "app/ui/help/about_box.h"
+#include "app/ui/help/about_dialog.h"
 #include "app/ui/prompt/dialog_prompt.h"
 #include "app/ui/updates/update_message_dialog.h"
 #include "foundation/i18n/translate.h"

@@ -1,4 +1,4 @@
-#include "app/ui/help/about_box.h"
+#include "app/ui/help/about_dialog.h"
 
 #include <gtest/gtest.h>
 #include <memory>

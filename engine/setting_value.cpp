@@ -1,4 +1,4 @@
-#include "engine/method_setting_value.h"
+#include "engine/setting_value.h"
 
 #include <cmath>
 
