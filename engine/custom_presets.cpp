@@ -11,8 +11,8 @@ namespace {
 const char kSettingsEntry[] = "Settings";
 
 // The group of a method's custom presets; empty when the method has no key to store them under.
-wxString MethodGroup(const ResizeMethod& filter) {
-    const wxString key = filter.GetKey();
+wxString MethodGroup(const ResizeMethod& method) {
+    const wxString key = method.GetKey();
     return key.empty() ? wxString() : "/Custom presets/" + key;
 }
 
@@ -29,9 +29,9 @@ bool HasControlCharacter(const wxString& name) {
 
 // A new preset of the method with every value defined as 0.0, so that settings a stored string leaves out
 // come back as 0.0 and in effect.
-std::unique_ptr<MethodPreset> MakeZeroPreset(const ResizeMethod& filter, const wxString& name) {
-    auto preset = std::make_unique<MethodPreset>(filter.GetMethodIndex(), name, true);
-    for (const SettingInfo* info : ResizeMethod::GetSettingInfos(filter.GetMethodIndex()))
+std::unique_ptr<MethodPreset> MakeZeroPreset(const ResizeMethod& method, const wxString& name) {
+    auto preset = std::make_unique<MethodPreset>(method.GetMethodIndex(), name, true);
+    for (const SettingInfo* info : ResizeMethod::GetSettingInfos(method.GetMethodIndex()))
         preset->AppendValue(std::make_unique<SettingValue>(info, 0.0f, SettingValue::kOn));
     return preset;
 }
@@ -48,16 +48,16 @@ bool ResizeMethod::IsAcceptablePresetName(const wxString& name) {
            !HasControlCharacter(name) && !IsReservedName(name);
 }
 
-bool ResizeMethod::AddCustomPreset(const ResizeMethod& filter, std::unique_ptr<MethodPreset> preset) {
+bool ResizeMethod::AddCustomPreset(const ResizeMethod& method, std::unique_ptr<MethodPreset> preset) {
     if (!IsAcceptablePresetName(preset->GetName()))
         return false;
     preset->SetCustom(true);
-    InsertBeforeCustomMade(PresetsOf(filter), std::move(preset));
+    InsertBeforeCustomMade(PresetsOf(method), std::move(preset));
     return true;
 }
 
-bool ResizeMethod::SaveCustomPreset(const ResizeMethod& filter, const MethodPreset& preset) {
-    const wxString group = MethodGroup(filter);
+bool ResizeMethod::SaveCustomPreset(const ResizeMethod& method, const MethodPreset& preset) {
+    const wxString group = MethodGroup(method);
     if (group.empty() || !IsAcceptablePresetName(preset.GetName()))
         return false;
     const ProductConfig config = OpenProductConfig();
@@ -67,12 +67,12 @@ bool ResizeMethod::SaveCustomPreset(const ResizeMethod& filter, const MethodPres
            config->Flush();
 }
 
-void ResizeMethod::DeleteCustomPreset(const ResizeMethod& filter, std::uint32_t index) {
-    PresetList& presets = PresetsOf(filter);
+void ResizeMethod::DeleteCustomPreset(const ResizeMethod& method, std::uint32_t index) {
+    PresetList& presets = PresetsOf(method);
     // The last entry is "Custom-made", which every method keeps.
     if (index + 1 >= presets.size() || !presets[index]->IsCustom())
         return;
-    const wxString group = MethodGroup(filter);
+    const wxString group = MethodGroup(method);
     const wxString& name = presets[index]->GetName();
     if (!group.empty() && IsAcceptablePresetName(name)) {
         if (const ProductConfig config = OpenProductConfig()) {
@@ -83,8 +83,8 @@ void ResizeMethod::DeleteCustomPreset(const ResizeMethod& filter, std::uint32_t 
     presets.erase(presets.begin() + index);
 }
 
-void ResizeMethod::ReadCustomPresets(const ResizeMethod& filter) {
-    const wxString group = MethodGroup(filter);
+void ResizeMethod::ReadCustomPresets(const ResizeMethod& method) {
+    const wxString group = MethodGroup(method);
     if (group.empty())
         return;
     const ProductConfig config = OpenProductConfig();
@@ -97,8 +97,8 @@ void ResizeMethod::ReadCustomPresets(const ResizeMethod& filter) {
         wxString settings;
         if (!IsAcceptablePresetName(name) || !config->Read(name + "/" + kSettingsEntry, &settings))
             continue;
-        std::unique_ptr<MethodPreset> preset = MakeZeroPreset(filter, name);
+        std::unique_ptr<MethodPreset> preset = MakeZeroPreset(method, name);
         preset->ParseSettings(settings);
-        InsertBeforeCustomMade(PresetsOf(filter), std::move(preset));
+        InsertBeforeCustomMade(PresetsOf(method), std::move(preset));
     }
 }

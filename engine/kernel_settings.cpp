@@ -13,9 +13,9 @@ SettingInfo s_kernelSettings[] = {
 bool s_labelsTranslated = false;
 
 // A preset in which every setting has the same defined state.
-std::unique_ptr<MethodPreset> MakePreset(const ResizeMethod& filter, const char* name, std::uint8_t defined,
+std::unique_ptr<MethodPreset> MakePreset(const ResizeMethod& method, const char* name, std::uint8_t defined,
                                          const float (&values)[3]) {
-    auto preset = std::make_unique<MethodPreset>(filter.GetMethodIndex(), Translate(name));
+    auto preset = std::make_unique<MethodPreset>(method.GetMethodIndex(), Translate(name));
     for (std::size_t i = 0; i < std::size(s_kernelSettings); ++i)
         preset->AppendValue(std::make_unique<SettingValue>(&s_kernelSettings[i], values[i], defined));
     return preset;
@@ -23,7 +23,7 @@ std::unique_ptr<MethodPreset> MakePreset(const ResizeMethod& filter, const char*
 
 }  // namespace
 
-void DefineKernelSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+void DefineKernelSettings(const ResizeMethod& method, ResizeMethod::SettingInfoList& infos,
                           ResizeMethod::PresetList& presets) {
     if (!s_labelsTranslated) {
         for (SettingInfo& info : s_kernelSettings)
@@ -32,6 +32,6 @@ void DefineKernelSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoL
     }
     for (const SettingInfo& info : s_kernelSettings)
         infos.push_back(&info);
-    presets.push_back(MakePreset(filter, "With Unsharp masking", SettingValue::kOn, {1.0f, 1.0f, 2.5f}));
-    presets.push_back(MakePreset(filter, "Without Unsharp masking", SettingValue::kOff, {0.0f, 1.0f, 2.5f}));
+    presets.push_back(MakePreset(method, "With Unsharp masking", SettingValue::kOn, {1.0f, 1.0f, 2.5f}));
+    presets.push_back(MakePreset(method, "Without Unsharp masking", SettingValue::kOff, {0.0f, 1.0f, 2.5f}));
 }

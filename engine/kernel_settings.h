@@ -12,5 +12,5 @@ enum KernelSetting : std::uint32_t {
 };
 
 // The kernel methods' ResizeMethod::DefineSettings: appends the three descriptors and the two presets.
-void DefineKernelSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+void DefineKernelSettings(const ResizeMethod& method, ResizeMethod::SettingInfoList& infos,
                           ResizeMethod::PresetList& presets);

@@ -48,9 +48,9 @@ std::unique_ptr<ResizeMethod> CreateMethod(std::int32_t index) {
         index = GetDefaultMethodIndex();
     if (index < 0 || index >= GetMethodCount())
         return nullptr;
-    std::unique_ptr<ResizeMethod> filter = s_registry[index]->Clone();
-    filter->InitValuesFromFirstPreset();
-    return filter;
+    std::unique_ptr<ResizeMethod> method = s_registry[index]->Clone();
+    method->InitValuesFromFirstPreset();
+    return method;
 }
 
 PreviewCache* GetPreviewCache() { return s_previewCache.get(); }

@@ -81,20 +81,20 @@ std::uint32_t ResizeMethod::HashValues() const {
     return h;
 }
 
-void ResizeMethod::LoadPresets(ResizeMethod& filter) {
+void ResizeMethod::LoadPresets(ResizeMethod& method) {
     // The next index is the number of methods with lists, so a registry rebuilt after
     // DestroyMethodRegistry starts again at 0.
-    filter.SetMethodIndex(static_cast<std::int32_t>(s_settingInfos.size()));
+    method.SetMethodIndex(static_cast<std::int32_t>(s_settingInfos.size()));
     s_settingInfos.emplace_back();
     s_presets.emplace_back();
-    filter.DefineSettings(s_settingInfos.back(), s_presets.back());
-    s_presets.back().push_back(MakeCustomMadePreset(filter));
-    ReadCustomPresets(filter);
+    method.DefineSettings(s_settingInfos.back(), s_presets.back());
+    s_presets.back().push_back(MakeCustomMadePreset(method));
+    ReadCustomPresets(method);
 }
 
-std::unique_ptr<MethodPreset> ResizeMethod::MakeCustomMadePreset(const ResizeMethod& filter) {
-    auto preset = std::make_unique<MethodPreset>(filter.GetMethodIndex(), Translate(kCustomMadePresetName), true);
-    const PresetList& presets = PresetsOf(filter);
+std::unique_ptr<MethodPreset> ResizeMethod::MakeCustomMadePreset(const ResizeMethod& method) {
+    auto preset = std::make_unique<MethodPreset>(method.GetMethodIndex(), Translate(kCustomMadePresetName), true);
+    const PresetList& presets = PresetsOf(method);
     if (!presets.empty())
         preset->AppendCopiesOf(*presets.front(), presets.front()->GetValueCount());
     return preset;
@@ -108,21 +108,21 @@ const ResizeMethod::SettingInfoList& ResizeMethod::GetSettingInfos(std::int32_t 
 
 const ResizeMethod::PresetList& ResizeMethod::GetPresets(std::int32_t methodIndex) { return s_presets.at(methodIndex); }
 
-ResizeMethod::PresetList& ResizeMethod::PresetsOf(const ResizeMethod& filter) {
-    return s_presets.at(filter.GetMethodIndex());
+ResizeMethod::PresetList& ResizeMethod::PresetsOf(const ResizeMethod& method) {
+    return s_presets.at(method.GetMethodIndex());
 }
 
-void ResizeMethod::InsertPreset(const ResizeMethod& filter, std::unique_ptr<MethodPreset> preset,
+void ResizeMethod::InsertPreset(const ResizeMethod& method, std::unique_ptr<MethodPreset> preset,
                                 std::int32_t position) {
-    PresetList& presets = PresetsOf(filter);
+    PresetList& presets = PresetsOf(method);
     if (position < 0 || static_cast<std::size_t>(position) > presets.size())
         presets.push_back(std::move(preset));
     else
         presets.insert(presets.begin() + position, std::move(preset));
 }
 
-void ResizeMethod::RemoveMethodLists(const ResizeMethod& filter) {
-    const std::int32_t index = filter.GetMethodIndex();
+void ResizeMethod::RemoveMethodLists(const ResizeMethod& method) {
+    const std::int32_t index = method.GetMethodIndex();
     if (!HasLists(index))
         return;
     s_presets.erase(s_presets.begin() + index);

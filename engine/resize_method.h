@@ -73,7 +73,7 @@ public:
     // Appends to other a copy of each value below the number of the method's descriptors and gives it this
     // method's index.
     void CopyValuesTo(ResizeMethod& other) const;
-    // When the method has presets: appends a copy of each value of preset 0 (for a filter with no values).
+    // When the method has presets: appends a copy of each value of preset 0 (for a method with no values).
     void InitValuesFromFirstPreset();
     // Runs Process once for a job: the job says whether the preview cache takes part and gives the key.
     void Run(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink, const IntRect& targetRect,
@@ -83,20 +83,20 @@ public:
     std::uint32_t HashValues() const;
 
     // ---- The process-wide lists ----------------------------------------------------------------------
-    // Gives the filter the next method index and builds its descriptor and preset lists: its own
+    // Gives the method the next method index and builds its descriptor and preset lists: its own
     // definitions, the custom presets stored for it, and a last "Custom-made" entry equal to preset 0.
-    static void LoadPresets(ResizeMethod& filter);
+    static void LoadPresets(ResizeMethod& method);
     // The number of methods that have lists.
     static std::int32_t GetMethodListCount();
     // The lists of a method (index below GetMethodListCount).
     static const SettingInfoList& GetSettingInfos(std::int32_t methodIndex);
     static const PresetList& GetPresets(std::int32_t methodIndex);
-    // Inserts a preset into the filter's method's list at position, or appends it when position is -1 (or
+    // Inserts a preset into the method's list at position, or appends it when position is -1 (or
     // beyond the end).
-    static void InsertPreset(const ResizeMethod& filter, std::unique_ptr<MethodPreset> preset, std::int32_t position);
-    // Destroys the presets and both lists of the filter's method. Later methods move down one index, so
+    static void InsertPreset(const ResizeMethod& method, std::unique_ptr<MethodPreset> preset, std::int32_t position);
+    // Destroys the presets and both lists of the method. Later methods move down one index, so
     // the registry removes its methods last first.
-    static void RemoveMethodLists(const ResizeMethod& filter);
+    static void RemoveMethodLists(const ResizeMethod& method);
 
     // ---- Custom presets (the preference files keep them under "Custom presets/<key>/<name>") ----------
     // Whether a name may be given to a custom preset: not empty, not "Custom-made" (nor its translation),
@@ -104,15 +104,15 @@ public:
     static bool IsAcceptablePresetName(const wxString& name);
     // Marks the preset custom and inserts it before "Custom-made" (appends it to an empty list). False,
     // and the preset is dropped, when its name is not acceptable.
-    static bool AddCustomPreset(const ResizeMethod& filter, std::unique_ptr<MethodPreset> preset);
+    static bool AddCustomPreset(const ResizeMethod& method, std::unique_ptr<MethodPreset> preset);
     // Writes the preset's settings string to the preference files, replacing one of the same name. False
     // when the name is not acceptable or the file could not be written.
-    static bool SaveCustomPreset(const ResizeMethod& filter, const MethodPreset& preset);
+    static bool SaveCustomPreset(const ResizeMethod& method, const MethodPreset& preset);
     // Removes custom preset i from the preference files and from the list; other presets stay.
-    static void DeleteCustomPreset(const ResizeMethod& filter, std::uint32_t index);
+    static void DeleteCustomPreset(const ResizeMethod& method, std::uint32_t index);
 
 private:
-    static PresetList& PresetsOf(const ResizeMethod& filter);
-    static void ReadCustomPresets(const ResizeMethod& filter);
-    static std::unique_ptr<MethodPreset> MakeCustomMadePreset(const ResizeMethod& filter);
+    static PresetList& PresetsOf(const ResizeMethod& method);
+    static void ReadCustomPresets(const ResizeMethod& method);
+    static std::unique_ptr<MethodPreset> MakeCustomMadePreset(const ResizeMethod& method);
 };

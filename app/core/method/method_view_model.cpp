@@ -111,8 +111,8 @@ DocSelection* MethodViewModel::GetSelectionToEdit(int page) const {
     // The page edits documents of its own method only, which is what it shows.
     const std::int32_t method = m_pages[page].method->GetMethodIndex();
     for (std::uint32_t i = 0; i < selection->GetSelectionCount(); ++i) {
-        const ResizeMethod* filter = selection->GetSelected(i)->GetMethod();
-        if (!filter || filter->GetMethodIndex() != method)
+        const ResizeMethod* documentMethod = selection->GetSelected(i)->GetMethod();
+        if (!documentMethod || documentMethod->GetMethodIndex() != method)
             return nullptr;
     }
     return selection;
@@ -147,7 +147,7 @@ void MethodViewModel::ShowSelection(std::uintptr_t sender) {
             for (std::uint32_t i = 1; i < count; ++i)
                 if (selection->GetSelected(i)->GetMethod()->GetValue(k) != shown->GetValue(k))
                     shown->GetValueAt(k)->SetDefined(Value::kMixed);
-        ShowMethod(shown.get(), Shown::ResizeMethod);
+        ShowMethod(shown.get(), Shown::OneMethod);
     } else {
         ShowMethod(nullptr, Shown::MixedMethods);
     }
@@ -157,8 +157,8 @@ void MethodViewModel::ShowSelection(std::uintptr_t sender) {
     }
 }
 
-void MethodViewModel::ShowMethod(const ResizeMethod* filter, Shown shown) {
-    if (shown != Shown::ResizeMethod) {
+void MethodViewModel::ShowMethod(const ResizeMethod* method, Shown shown) {
+    if (shown != Shown::OneMethod) {
         if (shown == Shown::Nothing)
             m_panelEnabled = false;
         if (m_currentPage >= 0)
@@ -168,9 +168,9 @@ void MethodViewModel::ShowMethod(const ResizeMethod* filter, Shown shown) {
     }
     int index = -1;
     for (int i = 0; i < GetPageCount(); ++i)
-        if (m_pages[i].method->GetMethodId() == filter->GetMethodId())
+        if (m_pages[i].method->GetMethodId() == method->GetMethodId())
             index = i;
-    if (index < 0 || filter->GetMethodId() == MakeMethodId("    "))
+    if (index < 0 || method->GetMethodId() == MakeMethodId("    "))
         return;
     Page& page = m_pages[index];
     m_panelEnabled = true;
@@ -180,8 +180,8 @@ void MethodViewModel::ShowMethod(const ResizeMethod* filter, Shown shown) {
         page.enabled = false;
         return;
     }
-    SelectMatchingPreset(page, *filter);
-    ShowWidgetStates(page, *filter);
+    SelectMatchingPreset(page, *method);
+    ShowWidgetStates(page, *method);
 }
 
 int MethodViewModel::SelectMatchingPreset(Page& page, const MethodSettings& values) {

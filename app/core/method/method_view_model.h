@@ -87,8 +87,8 @@ public:
 
 private:
     struct Page;
-    // What ShowMethod shows: a filter, nothing selected, or documents of different methods.
-    enum class Shown { ResizeMethod, Nothing, MixedMethods };
+    // What ShowMethod shows: a method, nothing selected, or documents of different methods.
+    enum class Shown { OneMethod, Nothing, MixedMethods };
     // The user's answer to the preset-name question.
     struct PresetNameAnswer {
         enum class Action { GiveUp, AddNew, Overwrite };
@@ -99,7 +99,7 @@ private:
 
     DocSelection* GetDocument() const;
     DocSelection* GetSelectionToEdit(int page) const;
-    void ShowMethod(const ResizeMethod* filter, Shown shown);
+    void ShowMethod(const ResizeMethod* method, Shown shown);
     void ShowWidgetStates(Page& page, const MethodSettings& values);
     // Selects the first preset but "Custom-made" with the values, else "Custom-made"; the index selected.
     int SelectMatchingPreset(Page& page, const MethodSettings& values);
