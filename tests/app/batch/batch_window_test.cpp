@@ -42,7 +42,7 @@
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/window_search.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 namespace fs = std::filesystem;
 

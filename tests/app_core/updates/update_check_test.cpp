@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/updates/service_address.h"
-#include "foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 #include "support/app_core/scripted_prompt.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
-#include "tests/imagefiles/test_data_folder.h"
+#include "support/imagefiles/test_data_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
-#include "tests/imagefiles/test_data_folder.h"
+#include "support/imagefiles/test_data_folder.h"
 
 namespace {
 

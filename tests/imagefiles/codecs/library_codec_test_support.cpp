@@ -12,7 +12,7 @@
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/jpeg_library.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
-#include "tests/imagefiles/temp_folder.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace codec_test {
 namespace {

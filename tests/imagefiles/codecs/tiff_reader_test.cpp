@@ -19,7 +19,7 @@
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
-#include "tests/imagefiles/test_data_folder.h"
+#include "support/imagefiles/test_data_folder.h"
 
 namespace {
 
