@@ -9,11 +9,11 @@
 #include "app/core/updates/http_transport.h"
 #include "app/core/updates/service_address.h"
 #include "app/ui/updates/update_message_dialog.h"
-#include "support/foundation/temp_config_home.h"
 #include "support/app_core/loopback_http_server.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/window_search.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace {
 
