@@ -44,6 +44,7 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/window_search.h"
 
 namespace acceptance {
 namespace {
@@ -92,14 +93,14 @@ protected:
             },
             kPreviewDeadline))
             << "shown " << gauge_->Shown() << ", hidden " << gauge_->Hidden();
-        EXPECT_FALSE(Frame().GetStatusBar() && FindChild<wxGauge>(Frame().GetStatusBar())->IsShown());
+        EXPECT_FALSE(Frame().GetStatusBar() && FindWindow<wxGauge>(Frame().GetStatusBar())->IsShown());
         std::uint32_t width = 0, height = 0;
         Document().GetOutputPixelSize(width, height);
         EXPECT_EQ(navigator.GetPreview().GetOutputSize(), (NavigatorSize{width, height}));
     }
 
-    static OutputSizePanel& SizePanel() { return *FindChild<OutputSizePanel>(&Frame()); }
-    static FullPanel& MethodPanel() { return *FindChild<FullPanel>(&Frame()); }
+    static OutputSizePanel& SizePanel() { return *FindWindow<OutputSizePanel>(&Frame()); }
+    static FullPanel& MethodPanel() { return *FindWindow<FullPanel>(&Frame()); }
     static BatchView& ShownBatchView() { return *Frame().GetBatchView(); }
     static void BatchCommand(int item) { PostMenuCommand(&Frame(), CmdFirstBatch + item); }
 
@@ -168,7 +169,7 @@ TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
     EXPECT_FALSE(App().IsBatchMode());
     EXPECT_EQ(Document().GetFilename(), Path(StartPhoto()));
     // The information of the original.
-    auto* original = FindChild<OriginalInfoPanel>(&Frame());
+    auto* original = FindWindow<OriginalInfoPanel>(&Frame());
     ASSERT_NE(original, nullptr);
     EXPECT_NE(original->GetDimensionsText()->GetLabel().Find("640"), wxNOT_FOUND)
         << original->GetDimensionsText()->GetLabel();
@@ -313,7 +314,7 @@ TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
     const FolderFixtures fixtures = MakeFolderFixtures();
     BatchCommand(BatchMenuNew);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
-    auto* subfolders = FindChild<wxCheckBox>(ShownBatchView().GetPanel());
+    auto* subfolders = FindWindow<wxCheckBox>(ShownBatchView().GetPanel());
     ASSERT_NE(subfolders, nullptr);
     subfolders->SetValue(true);
 
@@ -378,7 +379,7 @@ std::vector<ModalScripts::Script> BatchRunDialogs(const fs::path& outputFolder,
     return {[outputFolder, screenshot](wxDialog& dialog) {
                 return std::vector<Stage>{{"settings shown", [] { return true; },
                                            [&dialog, outputFolder, screenshot] {
-                                               auto* folder = FindChild<wxTextCtrl>(&dialog);
+                                               auto* folder = FindWindow<wxTextCtrl>(&dialog);
                                                ASSERT_NE(folder, nullptr);
                                                folder->SetValue(Path(outputFolder));
                                                if (screenshot)
@@ -446,7 +447,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
         ModalScripts dialogs(BatchRunDialogs(
             output,
             [&](SaveDialog& dialog) {
-                auto* pause = FindChild<wxButton>(&dialog, "Pause");
+                auto* pause = FindButton(&dialog, "Pause");
                 auto* done = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
                 SaveDialog* d = &dialog;
                 return std::vector<Stage>{
@@ -507,7 +508,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                 SaveDialog* d = &dialog;
                 return std::vector<Stage>{
                     {"second entry",
-                     [=] { return d->Run().EntryNumber() >= 2 && FindChild<wxGauge>(d)->GetValue() > 0; },
+                     [=] { return d->Run().EntryNumber() >= 2 && FindWindow<wxGauge>(d)->GetValue() > 0; },
                      [=] { Click(abort); }}};  // confirmed, the run ends and its dialog closes
             },
             false));

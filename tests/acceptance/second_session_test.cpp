@@ -27,6 +27,7 @@
 #include "support/app_core/loopback_http_server.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/window_search.h"
 
 namespace acceptance {
 namespace {
@@ -147,17 +148,17 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
             return std::vector<Stage>{{"details", [] { return true; },
                                        [update] {
                                            // The button that is neither Yes nor No opens the details.
-                                           Click(FindChild<wxButton>(update, "Details >>"));
+                                           Click(FindButton(update, "Details >>"));
                                        }},
                                       {"details shown", [update] { return update->AreDetailsShown(); },
                                        [update] {
                                            for (const char* label : {"Ja", "Nein"}) {
-                                               wxButton* button = FindChild<wxButton>(update, label);
+                                               wxButton* button = FindButton(update, label);
                                                ASSERT_NE(button, nullptr) << label;
                                                EXPECT_TRUE(ShowsItsOwnLabel(button)) << label;
                                            }
                                            Shot(update, "update_dialog_details", "Update dialog with its details open");
-                                           Click(FindChild<wxButton>(update, "Ja"));
+                                           Click(FindButton(update, "Ja"));
                                        }}};
         }});
         PostMenuCommand(&Frame(), CmdCheckForUpdates);

@@ -47,13 +47,6 @@ bool ShowsItsOwnLabel(wxButton* button) {
     return getUseStock && !getUseStock(button->GetHandle());
 }
 
-void Click(wxButton* button) {
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
-
 void PickChoice(wxChoice* choice, int item) {
     ASSERT_NE(choice, nullptr);
     choice->SetSelection(item);

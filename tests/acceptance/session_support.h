@@ -11,7 +11,6 @@
 #include <vector>
 #include <wx/string.h>
 #include <wx/timer.h>
-#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "documents/preview_display.h"
@@ -39,26 +38,12 @@ fs::path StartPhoto();
 // The program's resources folder (example image, help pages).
 fs::path Resources();
 
-// The first window below parent of that kind (depth first), with the label (mnemonics left out) when one
-// is given.
-template <class T>
-T* FindChild(wxWindow* parent, const wxString& label = wxString()) {
-    for (wxWindow* child : parent->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child);
-            found && (label.empty() || wxStripMenuCodes(child->GetLabel()) == label))
-            return found;
-        if (T* below = FindChild<T>(child, label))
-            return below;
-    }
-    return nullptr;
-}
-
 // Whether GTK shows the button's own label: a button with a stock id and the stock label of the program's
 // language is drawn by GTK in the system's language instead.
 bool ShowsItsOwnLabel(wxButton* button);
 
-// Input as the user gives it: a button clicked, a choice picked, a check item of a menu chosen.
-void Click(wxButton* button);
+// Input as the user gives it: a choice picked, a check item of a menu chosen (a button is clicked with
+// support/app_gui/window_search.h).
 void PickChoice(wxChoice* choice, int item);
 void ChooseCheckItem(wxWindow* frame, wxMenu* menu, int id);
 // A field typed into (its text replaced), ending with Enter.

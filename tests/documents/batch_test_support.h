@@ -9,7 +9,7 @@
 
 #include "documents/batch_prompt.h"
 #include "documents/doc_manager.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 class ScriptedPrompt : public BatchPrompt {
 public:

@@ -21,8 +21,8 @@
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
-#include "imagefiles/test_data_folder.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
+#include "support/imagefiles/test_data_folder.h"
 #include "tests/engine/test_methods.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
 #include "imagefiles/image_format_registry.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "documents/image_doc.h"
 #include "documents/view_update_hint.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 namespace {
 

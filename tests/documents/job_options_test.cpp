@@ -6,7 +6,7 @@
 #include "documents/unit_names.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 #include "tests/documents/german_interface.h"
 #include "tests/foundation/units/german_numeric_locale.h"
 

@@ -6,7 +6,7 @@
 
 #include "documents/image_doc.h"
 #include "imagefiles/image_memory_limit.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 
 namespace {

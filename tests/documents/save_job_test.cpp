@@ -24,7 +24,7 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_writer.h"
 #include "imagefiles/metadata/metadata.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_writer.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 namespace {
 

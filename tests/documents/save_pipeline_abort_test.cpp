@@ -20,7 +20,7 @@
 #include "imagefiles/image_report.h"
 #include "imagefiles/image_writer.h"
 #include "imagefiles/read_stop.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 #include "tests/documents/resize_job_test_support.h"
 #include "tests/support/process_threads.h"
 

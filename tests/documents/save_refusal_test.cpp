@@ -16,7 +16,7 @@
 #include "documents/headless_save.h"
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 namespace {
 

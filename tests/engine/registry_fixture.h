@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "engine/method_registry.h"
-#include "foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 #include "test_methods.h"
 
 class RegistryTest : public TempConfigHome {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/imagefiles/temp_folder.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/toolkit_warnings.h"
+#include "support/app_gui/window_search.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ void PickMethod(const wxString& name) {
     event.SetEventObject(choice);
     event.SetInt(item);
     choice->GetEventHandler()->ProcessEvent(event);
-    SettleWindow(&Frame());
-}
-
-void Click(wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
     SettleWindow(&Frame());
 }
 
@@ -80,6 +74,7 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
     PickMethod("Lanczos");
     if (!CurrentPage().AreDetailsShown())
         Click(CurrentPage().GetDetailsButton());
+    SettleWindow(&Frame());
     ASSERT_TRUE(CurrentPage().AreDetailsShown());
     PickMethod("Corvane");
     ASSERT_EQ(Chooser().GetChoiceCtrl()->GetStringSelection(), "Corvane");
@@ -136,6 +131,7 @@ int ScrolledLines() { return Column().GetViewStart().y; }
 TEST_F(LeftPanelTest, TheWheelChangesOnlyTheListOrSliderWithTheFocus) {
     if (!CurrentPage().AreDetailsShown())
         Click(CurrentPage().GetDetailsButton());  // makes the column taller than the window
+    SettleWindow(&Frame());
     struct Control {
         const char* name;
         wxWindow* window;

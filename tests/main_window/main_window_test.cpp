@@ -28,7 +28,6 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
-#include "imagefiles/temp_folder.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
@@ -36,6 +35,7 @@
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/toolkit_warnings.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace {
 

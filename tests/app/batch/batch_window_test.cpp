@@ -42,34 +42,12 @@
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
-#include "tests/documents/document_test_support.h"
+#include "support/app_gui/window_search.h"
+#include "support/documents/document_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The first window below root (root included) of type T that the predicate accepts.
-template <typename T>
-T* FindWindow(
-    wxWindow* root, const std::function<bool(T*)>& accept = [](T*) { return true; }) {
-    if (auto* found = dynamic_cast<T*>(root); found && accept(found))
-        return found;
-    for (wxWindow* child : root->GetChildren()) {
-        if (T* found = FindWindow<T>(child, accept))
-            return found;
-    }
-    return nullptr;
-}
-
-wxButton* FindButton(wxWindow* root, const wxString& label) {
-    return FindWindow<wxButton>(root, [&label](wxButton* button) { return button->GetLabelText() == label; });
-}
-
-void Click(wxWindow* dialog, wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    dialog->ProcessWindowEvent(event);
-}
 
 // Drives a modal dialog from its own event loop: step runs on every timer tick until it answers true. A
 // dialog still open at the deadline fails the test and is closed.
@@ -237,7 +215,7 @@ protected:
             }
             FindWindow<wxRadioBox>(dialog)->SetSelection(FileExistsOverwrite);
             prompt.AnswerMessage(wxYES, "doesn't exist");
-            Click(dialog, FindButton(dialog, "Start Batch"));
+            Click(FindButton(dialog, "Start Batch"));
             return true;
         });
         return wxID_NONE;
@@ -306,7 +284,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
             return static_cast<int>(wxID_CANCEL);
         // Paused at once, while the first (large) entry runs; several ticks later nothing has moved.
         wxButton* pause = FindButton(save, "Pause");
-        Click(save, pause);
+        Click(pause);
         EXPECT_EQ(pause->GetLabelText(), "Continue");
         const wxString before = Shown(save);
         const auto pausedAt = std::chrono::steady_clock::now();
@@ -318,7 +296,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
                 EXPECT_EQ(run.EntryNumber(), 1u);
                 EXPECT_EQ(Shown(save), before);
                 SaveScreenshot(save, "batch_save_dialog_paused");
-                Click(save, pause);
+                Click(pause);
                 EXPECT_EQ(pause->GetLabelText(), "Pause");
                 stage = 1;
                 return false;
@@ -329,7 +307,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
             EXPECT_NE(FindWindow<wxGauge>(save, [](wxGauge* gauge) { return gauge->GetValue() == 1000; }), nullptr);
             SaveScreenshot(save, "batch_save_dialog_finished");
             logText = save->GetLogBox()->GetValue();
-            Click(save, FindButton(save, "Done"));
+            Click(FindButton(save, "Done"));
             return true;
         });
         return static_cast<int>(wxID_NONE);
@@ -395,7 +373,7 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
                 "Escape");
             askedNo([&] { save->Close(); }, "the close box");
             prompt.AnswerMessage(wxYES, "Are you sure you want to abort?");
-            Click(save, FindButton(save, "Abort"));
+            Click(FindButton(save, "Abort"));
             EXPECT_FALSE(save->IsModal());
             return true;
         });
@@ -439,7 +417,7 @@ TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
                 EXPECT_GE(child->GetSize().y, child->GetBestSize().y / 2) << child->GetClassInfo()->GetClassName();
             }
             SaveScreenshot(dialog, "batch_addition_results");
-            Click(dialog, FindButton(dialog, "OK"));
+            Click(FindButton(dialog, "OK"));
             return true;
         });
         return static_cast<int>(wxID_NONE);

@@ -9,10 +9,11 @@
 #include "app/core/updates/http_transport.h"
 #include "app/core/updates/service_address.h"
 #include "app/ui/updates/update_message_dialog.h"
-#include "foundation/settings/temp_config_home.h"
 #include "support/app_core/loopback_http_server.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
+#include "support/app_gui/window_search.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace {
 
@@ -35,19 +36,6 @@ private:
     wxLog* previous_;
     std::vector<std::pair<wxLogLevel, wxString>> messages_;
 };
-
-wxButton* FindButton(wxWindow* parent, const wxString& label) {
-    for (wxWindow* child : parent->GetChildren())
-        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
-            return button;
-    return nullptr;
-}
-
-void Click(wxButton* button) {
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
 
 class CheckForUpdatesTest : public TempConfigHome {
 protected:

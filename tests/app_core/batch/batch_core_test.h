@@ -10,7 +10,7 @@
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
 #include "support/app_core/scripted_prompt.h"
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 class BatchCoreTest : public DocumentTest {
 protected:

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "imagefiles/temp_folder.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace {
 

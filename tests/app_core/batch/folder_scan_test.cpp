@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace fs = std::filesystem;
 

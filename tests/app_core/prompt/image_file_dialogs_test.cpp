@@ -5,8 +5,8 @@
 #include <wx/filedlg.h>
 
 #include "imagefiles/image_format_registry.h"
-#include "imagefiles/temp_folder.h"
 #include "support/app_core/scripted_prompt.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace {
 

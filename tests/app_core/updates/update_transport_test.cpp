@@ -14,8 +14,8 @@
 
 #include "app/core/updates/http_transport.h"
 #include "app/core/updates/update_check.h"
-#include "foundation/settings/temp_config_home.h"
 #include "support/app_core/loopback_http_server.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/i18n/i18n_test_support.h"
 #include "foundation/settings/config_scope.h"
-#include "foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace {
 

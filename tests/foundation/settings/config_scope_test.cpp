@@ -8,9 +8,9 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
-#include "foundation/settings/temp_config_home.h"
 #include "foundation/units/german_numeric_locale.h"
 #include "foundation/units/number_format.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/settings/settings_store.h"
 
 #include "foundation/settings/app_setting_keys.h"
-#include "foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 
 namespace {
 

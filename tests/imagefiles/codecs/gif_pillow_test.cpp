@@ -6,10 +6,10 @@
 #include <iterator>
 #include <string>
 
+#include "support/imagefiles/temp_folder.h"
 #include "tests/imagefiles/codecs/gif_test_decode.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
-#include "tests/imagefiles/temp_folder.h"
 
 using gif_test::Bytes;
 

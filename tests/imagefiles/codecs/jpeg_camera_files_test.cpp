@@ -11,10 +11,10 @@
 
 #include "imagefiles/codecs/jpeg_format.h"
 #include "imagefiles/image_report.h"
+#include "support/imagefiles/test_data_folder.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
-#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 

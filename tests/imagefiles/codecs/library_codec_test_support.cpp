@@ -11,8 +11,8 @@
 
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/jpeg_library.h"
+#include "support/imagefiles/temp_folder.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
-#include "tests/imagefiles/temp_folder.h"
 
 namespace codec_test {
 namespace {

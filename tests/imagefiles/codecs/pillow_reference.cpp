@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "tests/imagefiles/temp_folder.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace codec_test {
 namespace {

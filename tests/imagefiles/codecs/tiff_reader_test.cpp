@@ -16,10 +16,10 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "imagefiles/metadata/exif_metadata.h"
+#include "support/imagefiles/test_data_folder.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
-#include "tests/imagefiles/test_data_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <tiffio.h>
 
-#include "tests/imagefiles/temp_folder.h"
+#include "support/imagefiles/temp_folder.h"
 
 namespace tiff_test {
 

@@ -15,8 +15,8 @@
 
 #include <libexif/exif-utils.h>
 
-#include "tests/imagefiles/temp_folder.h"
-#include "tests/imagefiles/test_data_folder.h"
+#include "support/imagefiles/temp_folder.h"
+#include "support/imagefiles/test_data_folder.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/core/size/chosen_units.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
-#include "tests/foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 
 // What a view was told.
 struct HintRecord {

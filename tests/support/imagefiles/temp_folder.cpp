@@ -1,4 +1,4 @@
-#include "tests/imagefiles/temp_folder.h"
+#include "support/imagefiles/temp_folder.h"
 
 #include <cstdlib>
 #include <string>

@@ -19,7 +19,7 @@
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
 #include "foundation/settings/config_scope.h"
-#include "main_window/process_step.h"
+#include "start_step/process_step.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/menu_mnemonics.h"

@@ -12,7 +12,7 @@
 #include <wx/log.h>
 
 #include "documents/busy_cursor.h"
-#include "tests/foundation/settings/temp_config_home.h"
+#include "support/foundation/temp_config_home.h"
 
 // A grey TGA file of width x height whose pixel (x, y) has the value pixel(x, y) (top row first). With
 // truncated set, the header promises more pixels than follow, so that the header reads but the pixels fail.

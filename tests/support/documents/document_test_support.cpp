@@ -1,4 +1,4 @@
-#include "tests/documents/document_test_support.h"
+#include "support/documents/document_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/imagefiles/test_data_folder.h"
+#include "support/imagefiles/test_data_folder.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -15,7 +15,7 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/languages_menu.h"
 #include "foundation/settings/app_setting_keys.h"
-#include "main_window/process_step.h"
+#include "start_step/process_step.h"
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
