@@ -14,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "app/core/navigator/preview_suspension.h"
 #include "app/core/navigator/selection_span.h"
@@ -296,7 +297,8 @@ TEST_F(NavigatorViewTest, TheSpaceBarGivesTheHandInSelectionMode) {
     const FloatPoint centre = m_navigator->GetPreview().GetCentre(kSpaceOutput);
     wxUIActionSimulator sim;
     sim.KeyDown(WXK_SPACE);
-    PumpEvents();
+    // The key reaches the server before the drag starts, however busy the machine.
+    ASSERT_TRUE(PumpUntil([] { return wxGetKeyState(WXK_SPACE); }));
     DragOnCanvas(wxPoint(120, 90), wxPoint(60, 50));
     sim.KeyUp(WXK_SPACE);
     PumpEvents();
