@@ -135,7 +135,7 @@ void BM_NavigatorPreview(benchmark::State& state) {
         RegisterImageFormats();
     ImageDoc document;
     document.SetLoadPixelType(kPixelFormatRGB32);
-    document.SetInputFile(wxString::FromUTF8(SourceFile().string()), SourceKind::File);
+    document.SetInputFile(wxString::FromUTF8(SourceFile().string()), SourceKind::kFile);
     document.SetMethodByIndex(static_cast<std::int32_t>(state.range(0)));
     if (state.range(2)) {
         document.SetRotation(90);
@@ -146,8 +146,8 @@ void BM_NavigatorPreview(benchmark::State& state) {
         state.SkipWithError("the source did not load");
         return;
     }
-    document.SetWidth(2.0 * shown.GetWidth(), UnitPixels);
-    document.SetSizeMode(SizeModeWidthDrives);
+    document.SetWidth(2.0 * shown.GetWidth(), kUnitPixels);
+    document.SetSizeMode(kSizeModeWidthDrives);
     std::uint32_t outputWidth = 0, outputHeight = 0;
     document.GetOutputPixelSize(outputWidth, outputHeight);
 

@@ -89,9 +89,9 @@ const char* JobLineProblem(int result) {
 
 bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     const std::map<std::string, FileExistsAction> actions = {
-        {"skip", FileExistsSkip}, {"unique", FileExistsUniqueName}, {"overwrite", FileExistsOverwrite}};
+        {"skip", kFileExistsSkip}, {"unique", kFileExistsUniqueName}, {"overwrite", kFileExistsOverwrite}};
     HeadlessSaveRequest& request = options.request;
-    request.existsAction = FileExistsSkip;
+    request.existsAction = kFileExistsSkip;
     int i = 1;
     for (; i < argc && std::string(argv[i]) != "--"; ++i) {
         const std::string option = argv[i];
@@ -122,7 +122,7 @@ int RunJob(const RunnerOptions& options) {
     }
     HeadlessSaveRequest request = options.request;
     request.stop = &g_stop;
-    const bool skipsExisting = request.existsAction == FileExistsSkip && wxFileName::Exists(request.output);
+    const bool skipsExisting = request.existsAction == kFileExistsSkip && wxFileName::Exists(request.output);
     const HeadlessSaveOutcome outcome = RunHeadlessSave(request);
     wxLog::FlushActive();
     if (outcome.stopped && !outcome.saved) {

@@ -25,17 +25,17 @@ using Clock = std::chrono::steady_clock;
 // The preview's gauge, watched on its way to the window's own.
 class WatchedGauge : public PreviewProgressGauge {
 public:
-    explicit WatchedGauge(PreviewProgressGauge& shown) : shown_(shown) {}
-    void ShowProgress() override { shown_.ShowProgress(); }
-    void SetProgress(double fraction) override { shown_.SetProgress(fraction); }
+    explicit WatchedGauge(PreviewProgressGauge& shown) : m_shown(shown) {}
+    void ShowProgress() override { m_shown.ShowProgress(); }
+    void SetProgress(double fraction) override { m_shown.SetProgress(fraction); }
     void HideProgress() override {
         ++ended;
-        shown_.HideProgress();
+        m_shown.HideProgress();
     }
     int ended = 0;
 
 private:
-    PreviewProgressGauge& shown_;
+    PreviewProgressGauge& m_shown;
 };
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds deadline) {
@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
             // A new width typed into the size panel's field.
             const int before = gauge.ended;
             const auto changed = Clock::now();
-            FindChild<OutputSizePanel>(&frame)->GetSlotField(SlotWidth)->SetValue(
-                app.GetSelectedImageDoc()->GetSizeValue(SlotWidth) * 2, true);
+            FindChild<OutputSizePanel>(&frame)
+                ->GetSlotField(kSlotWidth)
+                ->SetValue(app.GetSelectedImageDoc()->GetSizeValue(kSlotWidth) * 2, true);
             if (!PumpUntil(
                     [&] { return gauge.ended > before && !frame.GetNavigator()->GetPreview().IsPreviewRunning(); },
                     std::chrono::seconds(120))) {

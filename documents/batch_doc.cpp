@@ -258,7 +258,7 @@ ImageDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathForm
             doc->GetFilename());
         missing = true;
     }
-    if (ok && doc->SetInputFile(doc->GetFilename(), SourceKind::File))
+    if (ok && doc->SetInputFile(doc->GetFilename(), SourceKind::kFile))
         return doc;
     DropDocument(doc);
     return nullptr;
@@ -354,10 +354,10 @@ bool BatchDoc::AddImage(const wxString& path, const ResizeMethod& method) {
     ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return false;
-    doc->SetWidth(100, UnitPercent);
+    doc->SetWidth(100, kUnitPercent);
     doc->SetKeepAspectRatio(true);
     doc->SetMethod(method);
-    if (!doc->SetInputFile(path, SourceKind::File)) {
+    if (!doc->SetInputFile(path, SourceKind::kFile)) {
         DropDocument(doc);
         return false;
     }
@@ -376,7 +376,7 @@ ImageDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<v
     ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return nullptr;
-    bool opened = doc->SetInputFile(path, SourceKind::File);
+    bool opened = doc->SetInputFile(path, SourceKind::kFile);
     if (opened) {
         // A header can promise pixels that never come, or more than memory holds: only a decoded image
         // may take the old one's place. A damaged file that decodes all the same is opened with its warning.

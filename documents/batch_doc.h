@@ -133,7 +133,7 @@ private:
     wxString m_outputFolder;
     bool m_createSubfolders = false;
     wxString m_outputFormat;
-    FileExistsAction m_fileExistsAction = FileExistsSkip;
+    FileExistsAction m_fileExistsAction = kFileExistsSkip;
     DynList<ImageDoc> m_entries;
     mutable std::vector<ImageDoc*> m_pendingSelection;
 };

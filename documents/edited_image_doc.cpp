@@ -9,7 +9,7 @@ namespace {
 // UnitNotSet keeps both units as they are.
 void SharePairUnit(ImageDoc& document, int slot, double value, MeasureUnit unit, int partner) {
     document.SetSize(slot, value, unit);
-    if (unit != UnitNotSet)
+    if (unit != kUnitNotSet)
         document.SetSizeUnit(partner, unit);
 }
 
@@ -21,17 +21,17 @@ EditedImageDoc::~EditedImageDoc() {
 }
 
 void EditedImageDoc::SetWidth(double value, MeasureUnit unit) {
-    SharePairUnit(*this, SlotWidth, value, unit, SlotHeight);
+    SharePairUnit(*this, kSlotWidth, value, unit, kSlotHeight);
 }
 
 void EditedImageDoc::SetHeight(double value, MeasureUnit unit) {
-    SharePairUnit(*this, SlotHeight, value, unit, SlotWidth);
+    SharePairUnit(*this, kSlotHeight, value, unit, kSlotWidth);
 }
 
 void EditedImageDoc::SetPrintWidth(double value, MeasureUnit unit) {
-    SharePairUnit(*this, SlotPrintWidth, value, unit, SlotPrintHeight);
+    SharePairUnit(*this, kSlotPrintWidth, value, unit, kSlotPrintHeight);
 }
 
 void EditedImageDoc::SetPrintHeight(double value, MeasureUnit unit) {
-    SharePairUnit(*this, SlotPrintHeight, value, unit, SlotPrintWidth);
+    SharePairUnit(*this, kSlotPrintHeight, value, unit, kSlotPrintWidth);
 }

@@ -11,7 +11,7 @@
 
 struct HeadlessSaveRequest {
     wxString output;  // the output file; its extension chooses the format
-    FileExistsAction existsAction = FileExistsOverwrite;
+    FileExistsAction existsAction = kFileExistsOverwrite;
     unsigned threads = 0;  // threads of the method, 0: the method chooses
     wxString jobLine;  // input, crop, flip, rotation, size, method and settings
     // When set (from a signal handler, say) the job stops at its next poll, as the save dialog's Abort does:

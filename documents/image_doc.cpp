@@ -67,13 +67,13 @@ void ImageDoc::Reset() {
     m_infoDirty = true;
     m_loadedName.clear();
     SetFilename(wxString(), false);
-    m_sourceKind = SourceKind::File;
+    m_sourceKind = SourceKind::kFile;
     m_outputFormat.clear();
     m_createSubfolders = false;
-    m_fileExistsAction = FileExistsSkip;
+    m_fileExistsAction = kFileExistsSkip;
     m_outputFile.Clear();
     m_sizes.ClearSizes();
-    m_sizes.SetSizeMode(SizeModeFree);
+    m_sizes.SetSizeMode(kSizeModeFree);
     m_method.reset();
     ResetCropValues();
     m_flipHorizontal = false;
@@ -136,7 +136,7 @@ void ImageDoc::SetImageInfo(const ImageHeader& header) {
 }
 
 StreamPtr ImageDoc::OpenInputStream() const {
-    if (m_sourceKind >= SourceKind::NoStream)
+    if (m_sourceKind >= SourceKind::kNoStream)
         return nullptr;
     LocalFileSystem files;
     return StreamPtr(files.OpenRead(GetFilename().utf8_str()));
@@ -174,7 +174,7 @@ void ImageDoc::SetOutputFormat(const wxString& format) {
 bool ImageDoc::OutputFileExists() const { return wxFileName::FileExists(GetOutputPath()); }
 
 wxFileName ImageDoc::GetDefaultOutputName() const {
-    if (m_sourceKind == SourceKind::FileWithSourceName)
+    if (m_sourceKind == SourceKind::kFileWithSourceName)
         return m_sourceName;
     return wxFileName(wxFileName(GetFilename()).GetFullName());
 }

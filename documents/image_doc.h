@@ -32,9 +32,9 @@ class wxView;
 enum ImageEditType : std::uint32_t;
 
 enum FileExistsAction : std::uint8_t {
-    FileExistsSkip = 0,
-    FileExistsUniqueName = 1,
-    FileExistsOverwrite = 2,
+    kFileExistsSkip = 0,
+    kFileExistsUniqueName = 1,
+    kFileExistsOverwrite = 2,
 };
 
 class ImageDoc : public wxDocument {
@@ -208,10 +208,10 @@ public:
     bool IsSlotSet(int slot) const { return m_sizes.IsSlotSet(slot); }
     int FindPixelRequestOutOfRange() const { return m_sizes.FindPixelRequestOutOfRange(); }
     void ClearSize(int slot) { m_sizes.ClearSize(slot); }
-    void ClearWidth() { ClearSize(SlotWidth); }
-    void ClearHeight() { ClearSize(SlotHeight); }
-    void ClearPrintWidth() { ClearSize(SlotPrintWidth); }
-    void ClearPrintHeight() { ClearSize(SlotPrintHeight); }
+    void ClearWidth() { ClearSize(kSlotWidth); }
+    void ClearHeight() { ClearSize(kSlotHeight); }
+    void ClearPrintWidth() { ClearSize(kSlotPrintWidth); }
+    void ClearPrintHeight() { ClearSize(kSlotPrintHeight); }
     void ClearWidths();
     void ClearHeights();
     void ClearSizes() { m_sizes.ClearSizes(); }
@@ -225,18 +225,18 @@ public:
     virtual void SetHeight(double value, MeasureUnit unit);
     virtual void SetPrintWidth(double value, MeasureUnit unit);
     virtual void SetPrintHeight(double value, MeasureUnit unit);
-    MeasureUnit GetWidthUnit() const { return GetSizeUnit(SlotWidth); }
-    MeasureUnit GetHeightUnit() const { return GetSizeUnit(SlotHeight); }
-    MeasureUnit GetPrintWidthUnit() const { return GetSizeUnit(SlotPrintWidth); }
-    MeasureUnit GetPrintHeightUnit() const { return GetSizeUnit(SlotPrintHeight); }
-    void SetWidthUnit(MeasureUnit unit) { SetSizeUnit(SlotWidth, unit); }
-    void SetHeightUnit(MeasureUnit unit) { SetSizeUnit(SlotHeight, unit); }
-    void SetPrintWidthUnit(MeasureUnit unit) { SetSizeUnit(SlotPrintWidth, unit); }
-    void SetPrintHeightUnit(MeasureUnit unit) { SetSizeUnit(SlotPrintHeight, unit); }
-    bool HasWidthUnit() const { return IsSlotSet(SlotWidth); }
-    bool HasHeightUnit() const { return IsSlotSet(SlotHeight); }
-    bool HasPrintWidthUnit() const { return IsSlotSet(SlotPrintWidth); }
-    bool HasPrintHeightUnit() const { return IsSlotSet(SlotPrintHeight); }
+    MeasureUnit GetWidthUnit() const { return GetSizeUnit(kSlotWidth); }
+    MeasureUnit GetHeightUnit() const { return GetSizeUnit(kSlotHeight); }
+    MeasureUnit GetPrintWidthUnit() const { return GetSizeUnit(kSlotPrintWidth); }
+    MeasureUnit GetPrintHeightUnit() const { return GetSizeUnit(kSlotPrintHeight); }
+    void SetWidthUnit(MeasureUnit unit) { SetSizeUnit(kSlotWidth, unit); }
+    void SetHeightUnit(MeasureUnit unit) { SetSizeUnit(kSlotHeight, unit); }
+    void SetPrintWidthUnit(MeasureUnit unit) { SetSizeUnit(kSlotPrintWidth, unit); }
+    void SetPrintHeightUnit(MeasureUnit unit) { SetSizeUnit(kSlotPrintHeight, unit); }
+    bool HasWidthUnit() const { return IsSlotSet(kSlotWidth); }
+    bool HasHeightUnit() const { return IsSlotSet(kSlotHeight); }
+    bool HasPrintWidthUnit() const { return IsSlotSet(kSlotPrintWidth); }
+    bool HasPrintHeightUnit() const { return IsSlotSet(kSlotPrintHeight); }
     // The unit of width and height, or of print width and print height, together.
     void SetPixelUnit(MeasureUnit unit);
     void SetPrintUnit(MeasureUnit unit);
@@ -325,10 +325,10 @@ private:
     wxFileName m_outputFile;
     wxString m_outputFormat;
     bool m_createSubfolders = false;
-    FileExistsAction m_fileExistsAction = FileExistsSkip;
+    FileExistsAction m_fileExistsAction = kFileExistsSkip;
     OutputSize m_sizes;
     bool m_testMode = false;
-    SourceKind m_sourceKind = SourceKind::File;
+    SourceKind m_sourceKind = SourceKind::kFile;
     float m_rotation = 0.0f;
     wxFileName m_sourceName;
 };

@@ -41,17 +41,17 @@ ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, Pixe
     const ScopedBusyCursor busy;
     ImageCache& cache = GetImageCache();
     if (const auto entry = cache.Find(path, pixelType))
-        return entry->failed ? NullImageHandle : entry->image;
+        return entry->failed ? kNullImageHandle : entry->image;
     ImageHandle image = stream ? LoadImageFile(stream, pixelType) : ImageHandle();
     if (!image.IsOk()) {
         // A read given up on request says nothing about the file.
         if (ReadStopRequested())
-            return NullImageHandle;
+            return kNullImageHandle;
         cache.AddFailed(path);
         wxLogError(Translate("Could not open file '%s'."), path);
-        return NullImageHandle;
+        return kNullImageHandle;
     }
-    cache.Add(path, pixelType, image, NullImageHandle);
+    cache.Add(path, pixelType, image, kNullImageHandle);
     return image;
 }
 
@@ -64,9 +64,9 @@ ImageHandle ImageDoc::GetTransformedImage() {
     if (m_infoDirty || !m_loadedImage.IsOk()) {
         // A file that failed is not tried again until it changes.
         if (!m_loadedImage.IsOk() && IsUnreadableAndUnchanged())
-            return NullImageHandle;
+            return kNullImageHandle;
         if (!ReloadInput())
-            return NullImageHandle;
+            return kNullImageHandle;
     }
     if (m_transformedStale)
         BuildTransformedImage();
@@ -103,8 +103,8 @@ void ImageDoc::FollowFilename() {
 }
 
 void ImageDoc::DropImages() {
-    m_loadedImage = NullImageHandle;
-    m_transformedImage = NullImageHandle;
+    m_loadedImage = kNullImageHandle;
+    m_transformedImage = kNullImageHandle;
     m_transformedStale = true;
     m_transformedByLoad = false;
 }
@@ -157,7 +157,7 @@ bool ImageDoc::EndInputReadAhead(ImageReadAhead& load) {
         if (load.KeepsPart() || load.RowsReleased())
             DropImages();
         else
-            GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), NullImageHandle);
+            GetImageCache().Add(GetFilename(), load.RequestedType(), load.Image(), kNullImageHandle);
         return true;
     }
     // Rows that were never decoded must not pass for the input.
@@ -188,7 +188,7 @@ void ImageDoc::BuildTransformedImage() {
     // A cropped image is copied even when the crop covers all of it.
     auto raster = std::make_unique<Raster>();
     if (!raster->AttachSubRect(*m_loadedImage.GetRaster(), GetCropPixels()) || !raster->MakeOwnCopy()) {
-        m_transformedImage = NullImageHandle;
+        m_transformedImage = kNullImageHandle;
         return;
     }
     if (turned) {
@@ -204,7 +204,7 @@ void ImageDoc::AdoptTransformedImage(const ImageHandle& image) {
 }
 
 void ImageDoc::InvalidateLoadedImage() {
-    m_loadedImage = NullImageHandle;
+    m_loadedImage = kNullImageHandle;
     m_infoDirty = true;
 }
 

@@ -29,9 +29,9 @@ void LogPixelSize(std::uint32_t width, std::uint32_t height) {
 
 const char* FileExistsText(FileExistsAction action) {
     switch (action) {
-        case FileExistsSkip: return "Skip file";
-        case FileExistsUniqueName: return "Create unique name";
-        case FileExistsOverwrite: return "Overwrite existing file";
+        case kFileExistsSkip: return "Skip file";
+        case kFileExistsUniqueName: return "Create unique name";
+        case kFileExistsOverwrite: return "Overwrite existing file";
         default: return "Unknown";
     }
 }
@@ -43,10 +43,10 @@ constexpr const char* kSlotLabels[kSizeSlotCount] = {
 }  // namespace
 
 void ImageDoc::LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit) {
-    if (GetUnitDimensionKind(printUnit) != KindPrint || IsRelativeUnit(printUnit))
-        printUnit = UnitInch;
-    if (densityUnit != UnitDpi && densityUnit != UnitDpcm)
-        densityUnit = UnitDpi;
+    if (GetUnitDimensionKind(printUnit) != kKindPrint || IsRelativeUnit(printUnit))
+        printUnit = kUnitInch;
+    if (densityUnit != kUnitDpi && densityUnit != kUnitDpcm)
+        densityUnit = kUnitDpi;
     const InputSize input = GetInputSize();
 
     LogLine(Translate("Input Information"));
@@ -54,7 +54,7 @@ void ImageDoc::LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit) {
     LogPixelSize(static_cast<std::uint32_t>(input.width), static_cast<std::uint32_t>(input.height));
     LogPrintSize(PixelsToLength(input.width, input.xResolution, printUnit),
                  PixelsToLength(input.height, input.xResolution, printUnit), printUnit,
-                 ConvertResolution(input.xResolution, UnitDpi, densityUnit), densityUnit);
+                 ConvertResolution(input.xResolution, kUnitDpi, densityUnit), densityUnit);
     wxString colourMode(PixelFormatName(m_imageInfo.GetPixelType()));
     colourMode.Replace("BGR", "RGB");
     LogLine("\t" + Translate("Color-mode") + wxString::Format(": %s", colourMode));

@@ -24,13 +24,13 @@ void ImageDoc::ClearHeights() {
     ClearPrintHeight();
 }
 
-void ImageDoc::SetWidth(double value, MeasureUnit unit) { SetSize(SlotWidth, value, unit); }
+void ImageDoc::SetWidth(double value, MeasureUnit unit) { SetSize(kSlotWidth, value, unit); }
 
-void ImageDoc::SetHeight(double value, MeasureUnit unit) { SetSize(SlotHeight, value, unit); }
+void ImageDoc::SetHeight(double value, MeasureUnit unit) { SetSize(kSlotHeight, value, unit); }
 
-void ImageDoc::SetPrintWidth(double value, MeasureUnit unit) { SetSize(SlotPrintWidth, value, unit); }
+void ImageDoc::SetPrintWidth(double value, MeasureUnit unit) { SetSize(kSlotPrintWidth, value, unit); }
 
-void ImageDoc::SetPrintHeight(double value, MeasureUnit unit) { SetSize(SlotPrintHeight, value, unit); }
+void ImageDoc::SetPrintHeight(double value, MeasureUnit unit) { SetSize(kSlotPrintHeight, value, unit); }
 
 void ImageDoc::SetPixelUnit(MeasureUnit unit) {
     SetWidthUnit(unit);
@@ -51,35 +51,38 @@ void ImageDoc::ComputeSizes(double* width, MeasureUnit widthUnit, double* height
         if (out)
             *out = m_sizes.Express(input, computed, slot, unit);
     };
-    express(width, SlotWidth, widthUnit);
-    express(height, SlotHeight, heightUnit);
-    express(printWidth, SlotPrintWidth, printWidthUnit);
-    express(printHeight, SlotPrintHeight, printHeightUnit);
+    express(width, kSlotWidth, widthUnit);
+    express(height, kSlotHeight, heightUnit);
+    express(printWidth, kSlotPrintWidth, printWidthUnit);
+    express(printHeight, kSlotPrintHeight, printHeightUnit);
     if (resolution)
         *resolution = OutputSize::ExpressResolution(input, computed, resolutionUnit);
 }
 
 void ImageDoc::ComputeSizesFromPixels(double* width, MeasureUnit widthUnit, double* height,
                                       MeasureUnit heightUnit) const {
-    ComputeSizes(width, widthUnit, height, heightUnit, nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr, UnitNotSet);
+    ComputeSizes(width, widthUnit, height, heightUnit, nullptr, kUnitNotSet, nullptr, kUnitNotSet, nullptr,
+                 kUnitNotSet);
 }
 
 void ImageDoc::GetOutputPixelSize(std::uint32_t& width, std::uint32_t& height) const {
     double w = 0.0;
     double h = 0.0;
-    ComputeSizesFromPixels(&w, UnitPixels, &h, UnitPixels);
+    ComputeSizesFromPixels(&w, kUnitPixels, &h, kUnitPixels);
     // Clamped before the conversion, whatever the expression gave.
     width = static_cast<std::uint32_t>(OutputSize::ClampPixels(w) + 0.5);
     height = static_cast<std::uint32_t>(OutputSize::ClampPixels(h) + 0.5);
 }
 
 void ImageDoc::GetOutputPrintSize(double* width, MeasureUnit widthUnit, double* height, MeasureUnit heightUnit) const {
-    ComputeSizes(nullptr, UnitNotSet, nullptr, UnitNotSet, width, widthUnit, height, heightUnit, nullptr, UnitNotSet);
+    ComputeSizes(nullptr, kUnitNotSet, nullptr, kUnitNotSet, width, widthUnit, height, heightUnit, nullptr,
+                 kUnitNotSet);
 }
 
 double ImageDoc::GetOutputResolution(MeasureUnit unit) const {
     double resolution = 0.0;
-    ComputeSizes(nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr, UnitNotSet, &resolution, unit);
+    ComputeSizes(nullptr, kUnitNotSet, nullptr, kUnitNotSet, nullptr, kUnitNotSet, nullptr, kUnitNotSet, &resolution,
+                 unit);
     return resolution;
 }
 

@@ -14,12 +14,12 @@ struct EditDescription {
 
 EditDescription Describe(ImageEditType type) {
     switch (type) {
-        case EditCrop: return {"Crop", true};
-        case EditFlipHorizontal: return {"Flip Horizontal", true};
-        case EditFlipVertical: return {"Flip Vertical", true};
-        case EditRotateLeft: return {"Rotate Left", true};
-        case EditRotateRight: return {"Rotate Right", true};
-        case EditResetImage: return {"Reset Image", false};
+        case kEditCrop: return {"Crop", true};
+        case kEditFlipHorizontal: return {"Flip Horizontal", true};
+        case kEditFlipVertical: return {"Flip Vertical", true};
+        case kEditRotateLeft: return {"Rotate Left", true};
+        case kEditRotateRight: return {"Rotate Right", true};
+        case kEditResetImage: return {"Reset Image", false};
         default: return {"Reload Image", false};
     }
 }
@@ -51,29 +51,29 @@ bool ImageEditCommand::Apply(bool undo) {
     if (undo && !CanUndo())
         return false;
     // A crop needs a chosen rectangle on a shown image; the interface offers none otherwise.
-    if (m_type == EditCrop && !undo && (!m_rect.IsValid() || !m_document.GetTransformedImage().IsOk()))
+    if (m_type == kEditCrop && !undo && (!m_rect.IsValid() || !m_document.GetTransformedImage().IsOk()))
         return false;
     NotifyImageChanging();
     bool updateAll = false;
     std::uint32_t hintType = kHintPreviewStale;
     std::uintptr_t hintValue = 0;
     switch (m_type) {
-        case EditCrop: Crop(undo); break;
-        case EditFlipHorizontal: m_document.ApplyFlipHorizontal(); break;
-        case EditFlipVertical: m_document.ApplyFlipVertical(); break;
-        case EditRotateLeft:
+        case kEditCrop: Crop(undo); break;
+        case kEditFlipHorizontal: m_document.ApplyFlipHorizontal(); break;
+        case kEditFlipVertical: m_document.ApplyFlipVertical(); break;
+        case kEditRotateLeft:
             Rotate(undo ? 1 : 3);
             updateAll = true;
             break;
-        case EditRotateRight:
+        case kEditRotateRight:
             Rotate(undo ? 3 : 1);
             updateAll = true;
             break;
-        case EditResetImage:
+        case kEditResetImage:
             ResetImage();
             updateAll = true;
             break;
-        case EditReloadImage:
+        case kEditReloadImage:
             ReloadImage();
             updateAll = true;
             hintType |= kHintInputReloaded;
@@ -157,24 +157,24 @@ void ImageDoc::Submit(ImageEditType type, wxView* view, const ImageRect& rect) {
     GetCommandProcessor()->Submit(new ImageEditCommand(*this, type, view, rect), true);
 }
 
-void ImageDoc::SubmitCrop(const ImageRect& rect) { Submit(EditCrop, nullptr, rect); }
+void ImageDoc::SubmitCrop(const ImageRect& rect) { Submit(kEditCrop, nullptr, rect); }
 
-void ImageDoc::SubmitFlipHorizontal(wxView* view) { Submit(EditFlipHorizontal, view); }
+void ImageDoc::SubmitFlipHorizontal(wxView* view) { Submit(kEditFlipHorizontal, view); }
 
-void ImageDoc::SubmitFlipVertical(wxView* view) { Submit(EditFlipVertical, view); }
+void ImageDoc::SubmitFlipVertical(wxView* view) { Submit(kEditFlipVertical, view); }
 
-void ImageDoc::SubmitRotateLeft(wxView* view) { Submit(EditRotateLeft, view); }
+void ImageDoc::SubmitRotateLeft(wxView* view) { Submit(kEditRotateLeft, view); }
 
-void ImageDoc::SubmitRotateRight(wxView* view) { Submit(EditRotateRight, view); }
+void ImageDoc::SubmitRotateRight(wxView* view) { Submit(kEditRotateRight, view); }
 
 void ImageDoc::SubmitResetImage() {
     ClearEditHistory();
-    Submit(EditResetImage, nullptr);
+    Submit(kEditResetImage, nullptr);
 }
 
 void ImageDoc::SubmitReloadImage() {
     ClearEditHistory();
-    Submit(EditReloadImage, nullptr);
+    Submit(kEditReloadImage, nullptr);
 }
 
 void ImageDoc::ClearEditHistory() {
@@ -207,7 +207,7 @@ void ImageDoc::ScaleAbsoluteSizes(double horizontal, double vertical) {
     // Percentages stay: they now refer to the cropped image.
     for (int slot = 0; slot < kSizeSlotCount; ++slot)
         if (IsSizeSet(slot) && IsAbsoluteUnit(GetSizeUnit(slot)))
-            SetSize(slot, GetSizeValue(slot) * (IsHorizontalSlot(slot) ? horizontal : vertical), UnitNotSet);
+            SetSize(slot, GetSizeValue(slot) * (IsHorizontalSlot(slot) ? horizontal : vertical), kUnitNotSet);
 }
 
 void ImageDoc::ApplyFlipHorizontal() {

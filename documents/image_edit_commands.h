@@ -12,13 +12,13 @@ class ImageDoc;
 class wxView;
 
 enum ImageEditType : std::uint32_t {
-    EditCrop = 1,
-    EditFlipHorizontal = 2,
-    EditFlipVertical = 3,
-    EditRotateLeft = 4,
-    EditRotateRight = 5,
-    EditResetImage = 6,
-    EditReloadImage = 7,
+    kEditCrop = 1,
+    kEditFlipHorizontal = 2,
+    kEditFlipVertical = 3,
+    kEditRotateLeft = 4,
+    kEditRotateRight = 5,
+    kEditResetImage = 6,
+    kEditReloadImage = 7,
 };
 
 class ImageEditCommand : public wxCommand {

@@ -93,8 +93,8 @@ wxFileName ReadInputName(const wxString& value, wxPathFormat pathFormat) {
 }
 
 void ApplyDefaults(ImageDoc& doc) {
-    doc.SetPixelUnit(UnitPixels);
-    doc.SetPrintUnit(UnitInch);
+    doc.SetPixelUnit(kUnitPixels);
+    doc.SetPrintUnit(kUnitInch);
     doc.SetMethod(*CreateMethod(-1));
     doc.SetOutputFormat("tif");
 }
@@ -124,7 +124,7 @@ void ApplyFileOptions(wxCmdLineParser& parser, ImageDoc& doc, wxPathFormat pathF
                      wxPATH_NORM_SHORTCUT);
     doc.SetOutputFileName(output);
     if (parser.Found("ow"))
-        doc.SetFileExistsAction(FileExistsOverwrite);
+        doc.SetFileExistsAction(kFileExistsOverwrite);
 }
 
 // A size option read in its kind; a unit of another kind (such as "dpi" for a width) is refused. For a
@@ -138,17 +138,17 @@ struct SizeOption {
 };
 
 constexpr SizeOption kSizeOptions[] = {
-    {"w", SlotWidth, SlotPrintWidth, PresetSide::Width, kJobBadWidth},
-    {"h", SlotHeight, SlotPrintHeight, PresetSide::Height, kJobBadHeight},
-    {"printw", -1, SlotPrintWidth, PresetSide::Width, kJobBadPrintWidth},
-    {"printh", -1, SlotPrintHeight, PresetSide::Height, kJobBadPrintHeight},
+    {"w", kSlotWidth, kSlotPrintWidth, PresetSide::kWidth, kJobBadWidth},
+    {"h", kSlotHeight, kSlotPrintHeight, PresetSide::kHeight, kJobBadHeight},
+    {"printw", -1, kSlotPrintWidth, PresetSide::kWidth, kJobBadPrintWidth},
+    {"printh", -1, kSlotPrintHeight, PresetSide::kHeight, kJobBadPrintHeight},
 };
 
 void SetSlot(ImageDoc& doc, int slot, double value, MeasureUnit unit) {
     switch (slot) {
-        case SlotWidth: doc.SetWidth(value, unit); break;
-        case SlotHeight: doc.SetHeight(value, unit); break;
-        case SlotPrintWidth: doc.SetPrintWidth(value, unit); break;
+        case kSlotWidth: doc.SetWidth(value, unit); break;
+        case kSlotHeight: doc.SetHeight(value, unit); break;
+        case kSlotPrintWidth: doc.SetPrintWidth(value, unit); break;
         default: doc.SetPrintHeight(value, unit); break;
     }
 }
@@ -159,13 +159,13 @@ int ApplySizeOption(wxCmdLineParser& parser, ImageDoc& doc, const SizeOption& op
         return kJobOk;
     const bool pixelOption = option.pixelSlot >= 0;
     double value = 0.0;
-    MeasureUnit unit = UnitNotSet;
-    if (ParseNumberWithUnit(text, value, unit, pixelOption ? KindPixel : KindPrint, option.side) < 0)
+    MeasureUnit unit = kUnitNotSet;
+    if (ParseNumberWithUnit(text, value, unit, pixelOption ? kKindPixel : kKindPrint, option.side) < 0)
         return option.failure;
     const DimensionKind kind = GetUnitDimensionKind(unit);
-    if (kind == KindPixel && pixelOption)
+    if (kind == kKindPixel && pixelOption)
         SetSlot(doc, option.pixelSlot, value, unit);
-    else if (kind == KindPrint)
+    else if (kind == kKindPrint)
         SetSlot(doc, option.printSlot, value, unit);
     else
         return option.failure;
@@ -173,14 +173,14 @@ int ApplySizeOption(wxCmdLineParser& parser, ImageDoc& doc, const SizeOption& op
 }
 
 void ApplySizeMode(ImageDoc& doc) {
-    const bool horizontal = doc.IsSizeSet(SlotWidth) || doc.IsSizeSet(SlotPrintWidth);
-    const bool vertical = doc.IsSizeSet(SlotHeight) || doc.IsSizeSet(SlotPrintHeight);
+    const bool horizontal = doc.IsSizeSet(kSlotWidth) || doc.IsSizeSet(kSlotPrintWidth);
+    const bool vertical = doc.IsSizeSet(kSlotHeight) || doc.IsSizeSet(kSlotPrintHeight);
     if (horizontal && !vertical)
-        doc.SetSizeMode(SizeModeWidthDrives);
+        doc.SetSizeMode(kSizeModeWidthDrives);
     else if (vertical && !horizontal)
-        doc.SetSizeMode(SizeModeHeightDrives);
+        doc.SetSizeMode(kSizeModeHeightDrives);
     else
-        doc.SetSizeMode(SizeModeBoth);
+        doc.SetSizeMode(kSizeModeBoth);
 }
 
 // A resolution without a unit keeps unit 0 (read as dpi); a length is no resolution.
@@ -189,10 +189,10 @@ int ApplyResolution(wxCmdLineParser& parser, ImageDoc& doc) {
     if (!parser.Found("res", &text))
         return kJobOk;
     double value = 0.0;
-    MeasureUnit unit = UnitNotSet;
-    if (ParseResolutionWithUnit(text, value, unit, KindNone) < 0 || GetUnitDimensionKind(unit) == KindPrint)
+    MeasureUnit unit = kUnitNotSet;
+    if (ParseResolutionWithUnit(text, value, unit, kKindNone) < 0 || GetUnitDimensionKind(unit) == kKindPrint)
         return kJobBadResolution;
-    for (const int slot : {SlotXResolution, SlotYResolution})
+    for (const int slot : {kSlotXResolution, kSlotYResolution})
         doc.SetSize(slot, value, unit);
     return kJobOk;
 }
@@ -241,11 +241,11 @@ void ApplyEditOptions(wxCmdLineParser& parser, ImageDoc& doc) {
 }
 
 int CheckSizeRequest(const ImageDoc& doc) {
-    const bool w = doc.IsSizeSet(SlotWidth);
-    const bool h = doc.IsSizeSet(SlotHeight);
-    const bool pw = doc.IsSizeSet(SlotPrintWidth);
-    const bool ph = doc.IsSizeSet(SlotPrintHeight);
-    const bool r = doc.IsSizeSet(SlotXResolution) || doc.IsSizeSet(SlotYResolution);
+    const bool w = doc.IsSizeSet(kSlotWidth);
+    const bool h = doc.IsSizeSet(kSlotHeight);
+    const bool pw = doc.IsSizeSet(kSlotPrintWidth);
+    const bool ph = doc.IsSizeSet(kSlotPrintHeight);
+    const bool r = doc.IsSizeSet(kSlotXResolution) || doc.IsSizeSet(kSlotYResolution);
     if (!(w || h || pw || ph || r))
         return kJobSizeMissing;
     if (w && h && pw && ph)
@@ -254,7 +254,7 @@ int CheckSizeRequest(const ImageDoc& doc) {
         return kJobWidthOverdetermined;
     if (h && ph && r)
         return kJobHeightOverdetermined;
-    if (doc.GetSizeMode() == SizeModeBoth && !((w || pw) && (h || ph)) && !r)
+    if (doc.GetSizeMode() == kSizeModeBoth && !((w || pw) && (h || ph)) && !r)
         return kJobSizeMissing;
     return kJobOk;
 }
@@ -306,7 +306,7 @@ wxString ToCommandLine(const ImageDoc& doc) {
         line << "--fliphorz ";
     if (doc.GetQuarterTurns() != 0)
         line << "--rotate=" << Quoted(FormatFixed(doc.GetRotation(), kCropDecimals)) << " ";
-    for (int slot = SlotWidth; slot < kSizeSlotCount; ++slot) {
+    for (int slot = kSlotWidth; slot < kSizeSlotCount; ++slot) {
         if (doc.IsSizeSet(slot))
             line << GetSizeOptionName(slot) << " " << GetSizeValueText(doc, slot) << GetSizeUnitText(doc, slot) << " ";
     }
@@ -356,7 +356,7 @@ wxString GetSizeOptionName(int slot) {
 }
 
 wxString GetSizeValueText(const ImageDoc& doc, int slot) {
-    const int decimals = doc.GetSizeUnit(slot) == UnitPixels ? 0 : kSizeDecimals;
+    const int decimals = doc.GetSizeUnit(slot) == kUnitPixels ? 0 : kSizeDecimals;
     return FormatNumber(doc.GetSizeValue(slot), 1, 0, decimals);
 }
 

@@ -6,10 +6,10 @@ namespace {
 
 constexpr double kUnsetValue = -1.0;
 
-bool IsVerticalSlot(int slot) { return slot == SlotHeight || slot == SlotPrintHeight || slot == SlotYResolution; }
+bool IsVerticalSlot(int slot) { return slot == kSlotHeight || slot == kSlotPrintHeight || slot == kSlotYResolution; }
 
 // A value in an invalid unit counts as pixels.
-bool IsPixelUnit(MeasureUnit unit) { return unit == UnitPixels || !IsValidUnit(unit); }
+bool IsPixelUnit(MeasureUnit unit) { return unit == kUnitPixels || !IsValidUnit(unit); }
 
 }  // namespace
 
@@ -21,13 +21,13 @@ double OutputSize::ClampPixels(double value) {
 
 void OutputSize::SetSize(int slot, double value, MeasureUnit unit) {
     m_values[Index(slot)] = value;
-    if (unit != UnitNotSet)
+    if (unit != kUnitNotSet)
         SetSizeUnit(slot, unit);
 }
 
 void OutputSize::ClearSize(int slot) {
     m_values[Index(slot)] = kUnsetValue;
-    m_units[Index(slot)] = UnitNotSet;
+    m_units[Index(slot)] = kUnitNotSet;
 }
 
 void OutputSize::ClearSizes() {
@@ -44,15 +44,15 @@ void OutputSize::CopySizesTo(OutputSize& other) const {
 
 void OutputSize::SetKeepAspectRatio(bool on, int lastEditedSlot) {
     if (!on) {
-        m_mode = SizeModeBoth;
+        m_mode = kSizeModeBoth;
     } else if (IsHorizontalSlot(lastEditedSlot)) {
-        ClearSize(SlotHeight);
-        ClearSize(SlotPrintHeight);
-        m_mode = SizeModeWidthDrives;
+        ClearSize(kSlotHeight);
+        ClearSize(kSlotPrintHeight);
+        m_mode = kSizeModeWidthDrives;
     } else {
-        ClearSize(SlotWidth);
-        ClearSize(SlotPrintWidth);
-        m_mode = SizeModeHeightDrives;
+        ClearSize(kSlotWidth);
+        ClearSize(kSlotPrintWidth);
+        m_mode = kSizeModeHeightDrives;
     }
 }
 
@@ -64,25 +64,25 @@ void OutputSize::SwapSizePairs() {
         // An unset slot reads as -1 in no unit, so its partner becomes unset and keeps its unit byte.
         const auto read = [this](int slot) {
             return IsSizeSet(slot) ? std::pair(GetSizeValue(slot), GetSizeUnit(slot))
-                                   : std::pair(kUnsetValue, UnitNotSet);
+                                   : std::pair(kUnsetValue, kUnitNotSet);
         };
         const auto [firstValue, firstUnit] = read(first);
         const auto [secondValue, secondUnit] = read(second);
         SetSize(first, secondValue, secondUnit);
         SetSize(second, firstValue, firstUnit);
     }
-    if (m_mode == SizeModeWidthDrives)
-        m_mode = SizeModeHeightDrives;
-    else if (m_mode == SizeModeHeightDrives)
-        m_mode = SizeModeWidthDrives;
+    if (m_mode == kSizeModeWidthDrives)
+        m_mode = kSizeModeHeightDrives;
+    else if (m_mode == kSizeModeHeightDrives)
+        m_mode = kSizeModeWidthDrives;
 }
 
 bool OutputSize::IsRequestComplete() const {
-    const bool width = IsSizeSet(SlotWidth);
-    const bool height = IsSizeSet(SlotHeight);
-    const bool printWidth = IsSizeSet(SlotPrintWidth);
-    const bool printHeight = IsSizeSet(SlotPrintHeight);
-    const bool resolution = IsSizeSet(SlotXResolution) || IsSizeSet(SlotYResolution);
+    const bool width = IsSizeSet(kSlotWidth);
+    const bool height = IsSizeSet(kSlotHeight);
+    const bool printWidth = IsSizeSet(kSlotPrintWidth);
+    const bool printHeight = IsSizeSet(kSlotPrintHeight);
+    const bool resolution = IsSizeSet(kSlotXResolution) || IsSizeSet(kSlotYResolution);
     const bool horizontal = width || printWidth;
     const bool vertical = height || printHeight;
 
@@ -94,15 +94,15 @@ bool OutputSize::IsRequestComplete() const {
     if ((width && printWidth && resolution) || (height && printHeight && resolution))
         return false;
     switch (m_mode) {
-        case SizeModeWidthDrives: return horizontal && !vertical;
-        case SizeModeHeightDrives: return vertical && !horizontal;
-        case SizeModeBoth: return (horizontal && vertical) || resolution;
+        case kSizeModeWidthDrives: return horizontal && !vertical;
+        case kSizeModeHeightDrives: return vertical && !horizontal;
+        case kSizeModeBoth: return (horizontal && vertical) || resolution;
         default: return true;
     }
 }
 
 int OutputSize::FindPixelRequestOutOfRange() const {
-    for (const int slot : {SlotWidth, SlotHeight}) {
+    for (const int slot : {kSlotWidth, kSlotHeight}) {
         const double value = GetSizeValue(slot);
         if (IsSizeSet(slot) && IsPixelUnit(GetSizeUnit(slot)) && !(value >= 1.0 && value <= kMaxSizeValue))
             return slot;
@@ -114,7 +114,7 @@ double OutputSize::RequestedPixels(int slot, double base) const {
     if (!IsSizeSet(slot))
         return kUnsetValue;
     const double value = GetSizeValue(slot);
-    return GetSizeUnit(slot) == UnitPercent ? ValueOfPercent(base, value) : value;
+    return GetSizeUnit(slot) == kUnitPercent ? ValueOfPercent(base, value) : value;
 }
 
 double OutputSize::RequestedInches(int slot, double baseInches) const {
@@ -124,23 +124,23 @@ double OutputSize::RequestedInches(int slot, double baseInches) const {
     const MeasureUnit unit = GetSizeUnit(slot);
     if (!IsValidUnit(unit))
         return value;
-    if (unit == UnitPrintPercent)
+    if (unit == kUnitPrintPercent)
         return ValueOfPercent(baseInches, value);
-    return GetUnitDimensionKind(unit) == KindPrint ? LengthToInches(value, unit) : kUnsetValue;
+    return GetUnitDimensionKind(unit) == kKindPrint ? LengthToInches(value, unit) : kUnsetValue;
 }
 
 double OutputSize::RequestedResolution(const InputSize& input, double w, double pw, double h, double ph) const {
-    if (IsSizeSet(SlotXResolution)) {
-        const double value = GetSizeValue(SlotXResolution);
-        switch (GetSizeUnit(SlotXResolution)) {
-            case UnitDpcm: return 2.54 * value;
-            case UnitResolutionPercent: return ValueOfPercent(input.xResolution, value);
+    if (IsSizeSet(kSlotXResolution)) {
+        const double value = GetSizeValue(kSlotXResolution);
+        switch (GetSizeUnit(kSlotXResolution)) {
+            case kUnitDpcm: return 2.54 * value;
+            case kUnitResolutionPercent: return ValueOfPercent(input.xResolution, value);
             default: return value;
         }
     }
-    if (IsSizeSet(SlotWidth) && IsSizeSet(SlotPrintWidth))
+    if (IsSizeSet(kSlotWidth) && IsSizeSet(kSlotPrintWidth))
         return w / pw;
-    if (IsSizeSet(SlotHeight) && IsSizeSet(SlotPrintHeight))
+    if (IsSizeSet(kSlotHeight) && IsSizeSet(kSlotPrintHeight))
         return h / ph;
     return input.xResolution;
 }
@@ -149,10 +149,10 @@ ComputedSize OutputSize::Compute(const InputSize& input) const {
     // Both print sizes use the horizontal resolution.
     const double inchesWide = input.width / input.xResolution;
     const double inchesHigh = input.height / input.xResolution;
-    const double w = RequestedPixels(SlotWidth, input.width);
-    const double h = RequestedPixels(SlotHeight, input.height);
-    const double pw = RequestedInches(SlotPrintWidth, inchesWide);
-    const double ph = RequestedInches(SlotPrintHeight, inchesHigh);
+    const double w = RequestedPixels(kSlotWidth, input.width);
+    const double h = RequestedPixels(kSlotHeight, input.height);
+    const double pw = RequestedInches(kSlotPrintWidth, inchesWide);
+    const double ph = RequestedInches(kSlotPrintHeight, inchesHigh);
     const double resolution = RequestedResolution(input, w, pw, h, ph);
 
     const auto dimension = [&](int pixelSlot, int printSlot, double inputPixels, double pixels, double inches) {
@@ -162,11 +162,11 @@ ComputedSize OutputSize::Compute(const InputSize& input) const {
             return pixels;
         return inputPixels * resolution / input.xResolution;
     };
-    double width = dimension(SlotWidth, SlotPrintWidth, input.width, w, pw);
-    double height = dimension(SlotHeight, SlotPrintHeight, input.height, h, ph);
-    if (m_mode == SizeModeWidthDrives)
+    double width = dimension(kSlotWidth, kSlotPrintWidth, input.width, w, pw);
+    double height = dimension(kSlotHeight, kSlotPrintHeight, input.height, h, ph);
+    if (m_mode == kSizeModeWidthDrives)
         height = width * input.height / input.width;
-    else if (m_mode == SizeModeHeightDrives)
+    else if (m_mode == kSizeModeHeightDrives)
         width = height / (input.height / input.width);
     return {ClampPixels(width), ClampPixels(height), resolution};
 }
@@ -175,7 +175,7 @@ double OutputSize::Express(const InputSize& input, const ComputedSize& computed,
     if (!IsValidUnit(unit))
         unit = GetDefaultUnit(GetSlotDimensionKind(slot));
     if (IsSizeSet(slot) && GetSizeUnit(slot) == unit)
-        return unit == UnitPixels ? ClampPixels(GetSizeValue(slot)) : GetSizeValue(slot);
+        return unit == kUnitPixels ? ClampPixels(GetSizeValue(slot)) : GetSizeValue(slot);
 
     const bool vertical = IsVerticalSlot(slot);
     const double pixels = vertical ? computed.height : computed.width;
@@ -183,27 +183,27 @@ double OutputSize::Express(const InputSize& input, const ComputedSize& computed,
     const DimensionKind kind = GetSlotDimensionKind(slot);
     if (GetUnitDimensionKind(unit) != kind)
         return 0.0;
-    if (kind == KindPixel)
-        return unit == UnitPercent ? PercentOf(inputPixels, pixels) : pixels;
+    if (kind == kKindPixel)
+        return unit == kUnitPercent ? PercentOf(inputPixels, pixels) : pixels;
     const double inches = pixels / computed.resolution;
-    if (unit == UnitPrintPercent)
+    if (unit == kUnitPrintPercent)
         return PercentOf(inputPixels / input.xResolution, inches);
-    return ConvertLength(inches, UnitInch, unit);
+    return ConvertLength(inches, kUnitInch, unit);
 }
 
 double OutputSize::ExpressResolution(const InputSize& input, const ComputedSize& computed, MeasureUnit unit) {
     switch (unit) {
-        case UnitDpcm: return computed.resolution / 2.54;
-        case UnitResolutionPercent: return PercentOf(input.xResolution, computed.resolution);
+        case kUnitDpcm: return computed.resolution / 2.54;
+        case kUnitResolutionPercent: return PercentOf(input.xResolution, computed.resolution);
         default: return computed.resolution;
     }
 }
 
 double ConvertPercent(double value, double base, MeasureUnit from, MeasureUnit to) {
-    const double pixels = from == UnitPercent ? ValueOfPercent(base, value) : value;
+    const double pixels = from == kUnitPercent ? ValueOfPercent(base, value) : value;
     switch (to) {
-        case UnitPercent: return PercentOf(base, pixels);
-        case UnitPixels: return pixels;
+        case kUnitPercent: return PercentOf(base, pixels);
+        case kUnitPixels: return pixels;
         default: return -1.0;
     }
 }

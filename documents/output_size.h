@@ -10,20 +10,20 @@
 #include "foundation/units/measure_unit.h"
 
 enum SizeSlot : int {
-    SlotWidth = 0,
-    SlotHeight = 1,
-    SlotPrintWidth = 2,
-    SlotPrintHeight = 3,
-    SlotXResolution = 4,
-    SlotYResolution = 5,
+    kSlotWidth = 0,
+    kSlotHeight = 1,
+    kSlotPrintWidth = 2,
+    kSlotPrintHeight = 3,
+    kSlotXResolution = 4,
+    kSlotYResolution = 5,
     kSizeSlotCount = 6,
 };
 
 enum SizeMode : std::uint8_t {
-    SizeModeBoth = 0,  // both dimensions as requested (the aspect may change), or a resolution alone
-    SizeModeWidthDrives = 1,  // the height follows the input's aspect ratio
-    SizeModeHeightDrives = 2,  // the width follows the input's aspect ratio
-    SizeModeFree = 3,  // each dimension as requested, a missing one scaled with the resolution
+    kSizeModeBoth = 0,  // both dimensions as requested (the aspect may change), or a resolution alone
+    kSizeModeWidthDrives = 1,  // the height follows the input's aspect ratio
+    kSizeModeHeightDrives = 2,  // the width follows the input's aspect ratio
+    kSizeModeFree = 3,  // each dimension as requested, a missing one scaled with the resolution
 };
 
 // What the computation needs of the input: its pixel size after crop and quarter turns, and its horizontal
@@ -68,7 +68,7 @@ public:
 
     SizeMode GetSizeMode() const { return m_mode; }
     void SetSizeMode(SizeMode mode) { m_mode = mode; }
-    bool IsSizeModeConstrained() const { return m_mode < SizeModeFree; }
+    bool IsSizeModeConstrained() const { return m_mode < kSizeModeFree; }
     // Off: mode SizeModeBoth. On: the dimension of the last edited slot drives, the other one's requests are
     // cleared.
     void SetKeepAspectRatio(bool on, int lastEditedSlot);
@@ -101,7 +101,7 @@ private:
 
     std::array<double, kSizeSlotCount> m_values;
     std::array<MeasureUnit, kSizeSlotCount> m_units;
-    SizeMode m_mode = SizeModeFree;
+    SizeMode m_mode = kSizeModeFree;
 };
 
 // Converts a pixel value between pixels (UnitPixels) and percent of base (UnitPercent); any other target gives

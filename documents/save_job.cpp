@@ -61,13 +61,13 @@ bool SaveJob::MayStart() {
     ImageDoc& document = *GetDocument();
     if (document.OutputFileExists()) {
         const FileExistsAction action = document.GetFileExistsAction();
-        if (action == FileExistsUniqueName) {
+        if (action == kFileExistsUniqueName) {
             document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
         } else if (IsInput(TargetPath())) {
             // Never replaced, whatever the policy: the user's original would be gone for its resized copy.
             wxLogError(Translate("The output file '%s' is the input file itself; it was left as it is."), TargetPath());
             return false;
-        } else if (action == FileExistsSkip) {
+        } else if (action == kFileExistsSkip) {
             return false;
         }
     }
@@ -162,7 +162,7 @@ std::unique_ptr<ImageHeader> SaveJob::MakeOutputHeader(const ImageWriter& writer
     document.GetOutputPixelSize(width, height);
     if (width == 0 || height == 0)
         return nullptr;
-    const double resolution = document.GetOutputResolution(UnitDpi);
+    const double resolution = document.GetOutputResolution(kUnitDpi);
     const PixelFormat outputType = OutputPixelType(writer, document.GetInputPixelType());
     auto header = std::make_unique<ImageHeader>();
     header->Set(width, height, outputType, resolution, resolution);

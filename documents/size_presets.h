@@ -20,7 +20,7 @@ struct SizePreset {
     double GetHeight() const { return height; }
     MeasureUnit GetUnit() const { return unit; }
     // A separator between groups of the lists built from the presets.
-    bool IsSeparator() const { return unit == UnitNotSet; }
+    bool IsSeparator() const { return unit == kUnitNotSet; }
     // The menu label: "A4 Sheet (210 x 297 mm)".
     wxString FormatLabel() const;
 };

@@ -5,9 +5,9 @@
 
 enum class SourceKind : std::uint8_t {
     // The input is read from the document's file.
-    File = 0,
+    kFile = 0,
     // Read from the document's file too, but "Resize and Save As..." proposes the document's source name.
-    FileWithSourceName = 1,
+    kFileWithSourceName = 1,
     // There is no input stream (nor for any kind above this one).
-    NoStream = 2,
+    kNoStream = 2,
 };

@@ -19,30 +19,30 @@ struct UnitNameEntry {
 
 // Searched in order for the first name that begins with the unit text.
 constexpr UnitNameEntry kUnitNames[] = {
-    {"pixel", UnitPixels},
-    {"pr%", UnitPrintPercent},
-    {"print%", UnitPrintPercent},
-    {"pr-percentage", UnitPrintPercent},
-    {"prpercentage", UnitPrintPercent},
-    {"print-percentage", UnitPrintPercent},
-    {"printpercentage", UnitPrintPercent},
-    {"%", UnitPercent},
-    {"percentage", UnitPercent},
-    {"mm", UnitMm},
-    {"millimeter", UnitMm},
-    {"milimeter", UnitMm},
-    {"cm", UnitCm},
-    {"centimeter", UnitCm},
-    {"inch", UnitInch},
-    {"pica", UnitPica},
-    {"point", UnitPoint},
-    {"dotsperinch", UnitDpi},
-    {"dpinch", UnitDpi},
-    {"dotspercentimeter", UnitDpcm},
-    {"dpcm", UnitDpcm},
-    {"dotspercm", UnitDpcm},
-    {"%", UnitResolutionPercent},
-    {"percentage", UnitResolutionPercent},
+    {"pixel", kUnitPixels},
+    {"pr%", kUnitPrintPercent},
+    {"print%", kUnitPrintPercent},
+    {"pr-percentage", kUnitPrintPercent},
+    {"prpercentage", kUnitPrintPercent},
+    {"print-percentage", kUnitPrintPercent},
+    {"printpercentage", kUnitPrintPercent},
+    {"%", kUnitPercent},
+    {"percentage", kUnitPercent},
+    {"mm", kUnitMm},
+    {"millimeter", kUnitMm},
+    {"milimeter", kUnitMm},
+    {"cm", kUnitCm},
+    {"centimeter", kUnitCm},
+    {"inch", kUnitInch},
+    {"pica", kUnitPica},
+    {"point", kUnitPoint},
+    {"dotsperinch", kUnitDpi},
+    {"dpinch", kUnitDpi},
+    {"dotspercentimeter", kUnitDpcm},
+    {"dpcm", kUnitDpcm},
+    {"dotspercm", kUnitDpcm},
+    {"%", kUnitResolutionPercent},
+    {"percentage", kUnitResolutionPercent},
 };
 static_assert(std::size(kUnitNames) == 24);
 
@@ -59,7 +59,7 @@ std::shared_ptr<const LanguageNames> MakeLanguageNames(int language) {
     auto names = std::make_shared<LanguageNames>();
     names->language = language;
     names->presets.Load();
-    for (int code = UnitPixels; code < UnitNotSet; ++code)
+    for (int code = kUnitPixels; code < kUnitNotSet; ++code)
         names->longNames.push_back(GetUnitName(static_cast<MeasureUnit>(code), false));
     return names;
 }
@@ -106,8 +106,8 @@ bool FindUnitByTableName(const wxString& unitText, MeasureUnit& unit) {
 // not know in most languages ("Zoll").
 bool FindUnitByLongName(const wxString& unitText, MeasureUnit& unit) {
     const std::shared_ptr<const LanguageNames> names = CurrentLanguageNames();
-    for (int code = UnitPixels; code < UnitNotSet; ++code) {
-        if (names->longNames[static_cast<std::size_t>(code - UnitPixels)] == unitText) {
+    for (int code = kUnitPixels; code < kUnitNotSet; ++code) {
+        if (names->longNames[static_cast<std::size_t>(code - kUnitPixels)] == unitText) {
             unit = static_cast<MeasureUnit>(code);
             return true;
         }
@@ -116,13 +116,13 @@ bool FindUnitByLongName(const wxString& unitText, MeasureUnit& unit) {
 }
 
 MeasureUnit AdjustToKind(MeasureUnit unit, DimensionKind kind) {
-    if (kind == KindPrint) {
-        if (unit == UnitPixels)
-            return UnitInch;
-        if (unit == UnitPercent)
-            return UnitPrintPercent;
-    } else if (kind == KindResolution && !IsResolutionUnit(unit)) {
-        return UnitDpi;
+    if (kind == kKindPrint) {
+        if (unit == kUnitPixels)
+            return kUnitInch;
+        if (unit == kUnitPercent)
+            return kUnitPrintPercent;
+    } else if (kind == kKindResolution && !IsResolutionUnit(unit)) {
+        return kUnitDpi;
     }
     return unit;
 }
@@ -147,7 +147,7 @@ bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText,
     }
     const std::shared_ptr<const LanguageNames> names = CurrentLanguageNames();
     if (const SizePreset* preset = names->presets.FindByName(rest)) {
-        value = side == PresetSide::Height ? preset->GetHeight() : preset->GetWidth();
+        value = side == PresetSide::kHeight ? preset->GetHeight() : preset->GetWidth();
         unitText = GetUnitName(preset->GetUnit(), false);
         return true;
     }
@@ -160,7 +160,7 @@ bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText,
 }
 
 MeasureUnit ParseUnitName(const wxString& unitText, DimensionKind kind) {
-    MeasureUnit unit = UnitPixels;
+    MeasureUnit unit = kUnitPixels;
     if (!FindUnitByTableName(unitText, unit))
         FindUnitByLongName(unitText, unit);
     return AdjustToKind(unit, kind);
@@ -177,6 +177,6 @@ int ParseNumberWithUnit(const wxString& text, double& value, MeasureUnit& unit, 
 int ParseResolutionWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind) {
     const int result = ParseNumberWithUnit(text, value, unit, kind);
     if (result == 0 && IsRelativeUnit(unit))
-        unit = UnitResolutionPercent;
+        unit = kUnitResolutionPercent;
     return result;
 }

@@ -11,12 +11,12 @@
 inline constexpr int kParseNoNumber = -65535;
 
 // Which of a preset's dimensions a preset name stands for.
-enum class PresetSide { Width, Height };
+enum class PresetSide { kWidth, kHeight };
 
 // Splits the text into a positive finite number and a unit text. A "%" anywhere makes the unit "%". A
 // preset's name gives the preset's width or height (side) with its unit's long name. False (value set to 0
 // for an empty text) when there is no such number.
-bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText, PresetSide side = PresetSide::Width);
+bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText, PresetSide side = PresetSide::kWidth);
 
 // The unit a unit text names, adjusted to a kind: the first of the unit-name table ("pixel", "%", "mm",
 // "dotsperinch", ...) that begins with the text, case-sensitively (so "" is pixels and "m" mm); failing
@@ -29,6 +29,6 @@ MeasureUnit ParseUnitName(const wxString& unitText, DimensionKind kind);
 // ParseValueWithUnit, then ParseUnitName. 0, or kParseNoNumber (value and unit then untouched but for an
 // empty text's 0).
 int ParseNumberWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind,
-                        PresetSide side = PresetSide::Width);
+                        PresetSide side = PresetSide::kWidth);
 // ParseNumberWithUnit, after which a relative unit becomes UnitResolutionPercent.
 int ParseResolutionWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind);

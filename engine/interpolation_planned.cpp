@@ -53,32 +53,36 @@ struct RowRange {
 class PlannedRows : public RowBandRunner::Work {
 public:
     PlannedRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch)
-        : run_(run), rows_(rows), rowsPerBatch_(rowsPerBatch), rowSamples_(run.RowSamples()), finished_(run.firstRow) {}
+        : m_run(run),
+          m_rows(rows),
+          m_rowsPerBatch(rowsPerBatch),
+          m_rowSamples(run.RowSamples()),
+          m_finished(run.firstRow) {}
 
-    bool PollAbort() override { return run_.job.PollAbort(); }
+    bool PollAbort() override { return m_run.job.PollAbort(); }
     // The end of the rows handed on.
-    std::int64_t GetRowsFinished() const { return finished_; }
+    std::int64_t GetRowsFinished() const { return m_finished; }
 
 protected:
     // Hands on the rows of a range from consecutive rows of samples, asking `stop` before each.
     template <class Write>
     bool Deliver(const RowRange& range, const std::uint16_t* samples, const RowBandRunner::StopCheck& stop,
                  Write&& write) {
-        for (std::int64_t y = range.first; y < range.end; ++y, samples += rowSamples_) {
+        for (std::int64_t y = range.first; y < range.end; ++y, samples += m_rowSamples) {
             if (stop.ShouldStop())
                 return false;
             write(y, samples);
-            run_.AddDonePixels(static_cast<std::uint64_t>(run_.geometry.targetWidth));
-            finished_ = y + 1;
+            m_run.AddDonePixels(static_cast<std::uint64_t>(m_run.geometry.targetWidth));
+            m_finished = y + 1;
         }
         return true;
     }
 
-    const InterpolationRun& run_;
-    RowInterpolator& rows_;
-    std::int64_t rowsPerBatch_;
-    std::size_t rowSamples_;
-    std::int64_t finished_;
+    const InterpolationRun& m_run;
+    RowInterpolator& m_rows;
+    std::int64_t m_rowsPerBatch;
+    std::size_t m_rowSamples;
+    std::int64_t m_finished;
 };
 
 // Batches of interpolated rows that go out as they are (or through the unsharp-mask stage one by one).
@@ -86,36 +90,36 @@ class DirectRows final : public PlannedRows {
 public:
     DirectRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch)
         : PlannedRows(run, rows, rowsPerBatch) {
-        for (std::vector<std::uint16_t>& buffer : buffers_)
-            buffer.resize(static_cast<std::size_t>(rowsPerBatch) * rowSamples_);
+        for (std::vector<std::uint16_t>& buffer : m_buffers)
+            buffer.resize(static_cast<std::size_t>(rowsPerBatch) * m_rowSamples);
     }
 
     std::int64_t PrepareBatch(std::int64_t batch) override {
-        const std::int64_t first = run_.firstRow + batch * rowsPerBatch_;
-        const RowRange range{first, std::min<std::int64_t>(first + rowsPerBatch_, run_.geometry.targetHeight)};
+        const std::int64_t first = m_run.firstRow + batch * m_rowsPerBatch;
+        const RowRange range{first, std::min<std::int64_t>(first + m_rowsPerBatch, m_run.geometry.targetHeight)};
         if (range.Count() <= 0)
             return 0;
-        rows_.HoldRows(range.first, range.end);
-        current_ = static_cast<std::size_t>(batch % 2);
-        ranges_[current_] = range;
+        m_rows.HoldRows(range.first, range.end);
+        m_current = static_cast<std::size_t>(batch % 2);
+        m_ranges[m_current] = range;
         return range.Count();
     }
 
     bool ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) override {
-        std::uint16_t* out = buffers_[current_].data() + static_cast<std::size_t>(task) * rowSamples_;
-        return rows_.ComputeRow(ranges_[current_].first + task, worker, out, stop);
+        std::uint16_t* out = m_buffers[m_current].data() + static_cast<std::size_t>(task) * m_rowSamples;
+        return m_rows.ComputeRow(m_ranges[m_current].first + task, worker, out, stop);
     }
 
     bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override {
         const auto slot = static_cast<std::size_t>(batch % 2);
-        return Deliver(ranges_[slot], buffers_[slot].data(), stop,
-                       [this](std::int64_t y, const std::uint16_t* samples) { run_.output.Write(y, samples); });
+        return Deliver(m_ranges[slot], m_buffers[slot].data(), stop,
+                       [this](std::int64_t y, const std::uint16_t* samples) { m_run.output.Write(y, samples); });
     }
 
 private:
-    std::array<RowRange, 2> ranges_;
-    std::array<std::vector<std::uint16_t>, 2> buffers_;
-    std::size_t current_ = 0;
+    std::array<RowRange, 2> m_ranges;
+    std::array<std::vector<std::uint16_t>, 2> m_buffers;
+    std::size_t m_current = 0;
 };
 
 // Batches that interpolate rows into a window kept for the unsharp mask and, side by side, sharpen the rows
@@ -127,57 +131,57 @@ public:
     SharpenedRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch,
                   const UnsharpMaskPostProcess& sharpen, unsigned threads)
         : PlannedRows(run, rows, rowsPerBatch),
-          sharpen_(sharpen),
-          r_(sharpen.GetKernelRadius()),
-          capacity_(2 * (rowsPerBatch + r_)),
-          lineSamples_(sharpen.GetPaddedLineSamples()),
-          window_(static_cast<std::size_t>(capacity_) * lineSamples_) {
-        for (std::vector<std::uint16_t>& buffer : sharpened_)
-            buffer.resize(static_cast<std::size_t>(rowsPerBatch + r_) * rowSamples_);
+          m_sharpen(sharpen),
+          m_r(sharpen.GetKernelRadius()),
+          m_capacity(2 * (rowsPerBatch + m_r)),
+          m_lineSamples(sharpen.GetPaddedLineSamples()),
+          m_window(static_cast<std::size_t>(m_capacity) * m_lineSamples) {
+        for (std::vector<std::uint16_t>& buffer : m_sharpened)
+            buffer.resize(static_cast<std::size_t>(rowsPerBatch + m_r) * m_rowSamples);
         for (unsigned t = 0; t < threads; ++t)
-            scratch_.push_back({sharpen.MakeScratch(), std::vector<const std::uint16_t*>(2 * r_ + 1)});
+            m_scratch.push_back({sharpen.MakeScratch(), std::vector<const std::uint16_t*>(2 * m_r + 1)});
     }
 
     std::int64_t PrepareBatch(std::int64_t batch) override {
-        const std::int64_t height = run_.geometry.targetHeight;
-        const std::int64_t first = batch * rowsPerBatch_;
-        const RowRange interpolate{std::min(first, height), std::min(first + rowsPerBatch_, height)};
+        const std::int64_t height = m_run.geometry.targetHeight;
+        const std::int64_t first = batch * m_rowsPerBatch;
+        const RowRange interpolate{std::min(first, height), std::min(first + m_rowsPerBatch, height)};
         // The rows before `first` are interpolated: a sharpened row is ready once its last window row is.
-        const std::int64_t ready = first >= height ? height : std::max<std::int64_t>(first - r_, 0);
-        const RowRange sharpen{sharpenedEnd_, ready};
+        const std::int64_t ready = first >= height ? height : std::max<std::int64_t>(first - m_r, 0);
+        const RowRange sharpen{m_sharpenedEnd, ready};
         if (interpolate.Count() + sharpen.Count() <= 0)
             return 0;
         if (interpolate.Count() > 0)
-            rows_.HoldRows(interpolate.first, interpolate.end);
-        sharpenedEnd_ = ready;
-        current_ = static_cast<std::size_t>(batch % 2);
-        batches_[current_] = {interpolate, sharpen};
+            m_rows.HoldRows(interpolate.first, interpolate.end);
+        m_sharpenedEnd = ready;
+        m_current = static_cast<std::size_t>(batch % 2);
+        m_batches[m_current] = {interpolate, sharpen};
         return interpolate.Count() + sharpen.Count();
     }
 
     bool ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) override {
-        const Batch& batch = batches_[current_];
+        const Batch& batch = m_batches[m_current];
         if (task < batch.interpolate.Count()) {
             std::uint16_t* line = WindowLine(batch.interpolate.first + task);
-            if (!rows_.ComputeRow(batch.interpolate.first + task, worker,
-                                  line + static_cast<std::size_t>(r_) * run_.channels, stop))
+            if (!m_rows.ComputeRow(batch.interpolate.first + task, worker,
+                                   line + static_cast<std::size_t>(m_r) * m_run.channels, stop))
                 return false;
-            sharpen_.PadLine(line);
+            m_sharpen.PadLine(line);
             return true;
         }
         if (stop.ShouldStop())
             return false;
         const std::int64_t row = task - batch.interpolate.Count();
-        Sharpen(batch.sharpen.first + row, sharpened_[current_].data() + static_cast<std::size_t>(row) * rowSamples_,
-                scratch_[worker]);
+        Sharpen(batch.sharpen.first + row, m_sharpened[m_current].data() + static_cast<std::size_t>(row) * m_rowSamples,
+                m_scratch[worker]);
         return true;
     }
 
     bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override {
         const auto slot = static_cast<std::size_t>(batch % 2);
         return Deliver(
-            batches_[slot].sharpen, sharpened_[slot].data(), stop,
-            [this](std::int64_t y, const std::uint16_t* samples) { run_.output.WriteSharpened(y, samples); });
+            m_batches[slot].sharpen, m_sharpened[slot].data(), stop,
+            [this](std::int64_t y, const std::uint16_t* samples) { m_run.output.WriteSharpened(y, samples); });
     }
 
 private:
@@ -192,26 +196,26 @@ private:
 
     // The window keeps the rows of two batches and the 2r rows before them, each at a fixed place.
     std::uint16_t* WindowLine(std::int64_t row) {
-        return window_.data() + static_cast<std::size_t>(row % capacity_) * lineSamples_;
+        return m_window.data() + static_cast<std::size_t>(row % m_capacity) * m_lineSamples;
     }
 
     void Sharpen(std::int64_t row, std::uint16_t* out, Scratch& scratch) {
-        const std::int64_t last = run_.geometry.targetHeight - 1;
-        for (std::int32_t i = 0; i <= 2 * r_; ++i)
-            scratch.lines[static_cast<std::size_t>(i)] = WindowLine(std::clamp<std::int64_t>(row + i - r_, 0, last));
-        sharpen_.SharpenLine(scratch.lines.data(), out, scratch.sums);
+        const std::int64_t last = m_run.geometry.targetHeight - 1;
+        for (std::int32_t i = 0; i <= 2 * m_r; ++i)
+            scratch.lines[static_cast<std::size_t>(i)] = WindowLine(std::clamp<std::int64_t>(row + i - m_r, 0, last));
+        m_sharpen.SharpenLine(scratch.lines.data(), out, scratch.sums);
     }
 
-    const UnsharpMaskPostProcess& sharpen_;
-    std::int32_t r_;
-    std::int64_t capacity_;
-    std::size_t lineSamples_;
-    std::vector<std::uint16_t> window_;
-    std::array<std::vector<std::uint16_t>, 2> sharpened_;
-    std::vector<Scratch> scratch_;  // one per thread
-    std::array<Batch, 2> batches_;
-    std::size_t current_ = 0;
-    std::int64_t sharpenedEnd_ = 0;
+    const UnsharpMaskPostProcess& m_sharpen;
+    std::int32_t m_r;
+    std::int64_t m_capacity;
+    std::size_t m_lineSamples;
+    std::vector<std::uint16_t> m_window;
+    std::array<std::vector<std::uint16_t>, 2> m_sharpened;
+    std::vector<Scratch> m_scratch;  // one per thread
+    std::array<Batch, 2> m_batches;
+    std::size_t m_current = 0;
+    std::int64_t m_sharpenedEnd = 0;
 };
 
 }  // namespace

@@ -12,20 +12,21 @@ namespace {
 // Points the shared band at the run's source for the run's length.
 class BandRun {
 public:
-    BandRun(KernelMethodBase::SourceCache& band, const InterpolationRun& run) : band_(band), lock_(band.GetRunLock()) {
+    BandRun(KernelMethodBase::SourceCache& band, const InterpolationRun& run)
+        : m_band(band), m_lock(band.GetRunLock()) {
         const ResampleGeometry& g = run.geometry;
-        ready_ = band_.BeginRun(run.source, g.bandFirstColumn, g.bandWidth, run.channels);
+        m_ready = m_band.BeginRun(run.source, g.bandFirstColumn, g.bandWidth, run.channels);
     }
     BandRun(const BandRun&) = delete;
     BandRun& operator=(const BandRun&) = delete;
-    ~BandRun() { band_.EndRun(); }
+    ~BandRun() { m_band.EndRun(); }
 
-    bool IsReady() const { return ready_; }
+    bool IsReady() const { return m_ready; }
 
 private:
-    KernelMethodBase::SourceCache& band_;
-    std::lock_guard<std::mutex> lock_;
-    bool ready_ = false;
+    KernelMethodBase::SourceCache& m_band;
+    std::lock_guard<std::mutex> m_lock;
+    bool m_ready = false;
 };
 
 // One output pixel: every channel's sum over the taps of each band line, each tap pair weighted by its

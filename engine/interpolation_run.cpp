@@ -8,20 +8,20 @@
 #include "foundation/base/memory.h"
 
 void InterpolatedRowOutput::Write(std::int64_t row, const std::uint16_t* samples) {
-    if (sharpen_)
-        sharpen_->WriteRow(static_cast<std::int32_t>(target_.y + row), static_cast<std::uint32_t>(target_.width),
-                           samples);
+    if (m_sharpen)
+        m_sharpen->WriteRow(static_cast<std::int32_t>(m_target.y + row), static_cast<std::uint32_t>(m_target.width),
+                            samples);
     else
         WriteSharpened(row, samples);
 }
 
 void InterpolatedRowOutput::WriteSharpened(std::int64_t row, const std::uint16_t* samples) {
-    sink_.WriteRow(target_.x, static_cast<std::uint32_t>(target_.width), static_cast<std::int32_t>(target_.y + row),
-                   samples);
+    m_sink.WriteRow(m_target.x, static_cast<std::uint32_t>(m_target.width), static_cast<std::int32_t>(m_target.y + row),
+                    samples);
 }
 
 const UnsharpMaskPostProcess* InterpolatedRowOutput::GetActiveSharpening() const {
-    return sharpen_ && sharpen_->IsActive() ? sharpen_ : nullptr;
+    return m_sharpen && m_sharpen->IsActive() ? m_sharpen : nullptr;
 }
 
 void InterpolationRun::ComputeWeights(const SampleAxis& axis, std::int64_t sample, double* weights) const {

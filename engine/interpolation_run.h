@@ -19,7 +19,7 @@ class UnsharpMaskPostProcess;
 class InterpolatedRowOutput {
 public:
     InterpolatedRowOutput(MethodRowIO& sink, const IntRect& target, UnsharpMaskPostProcess* sharpen)
-        : sink_(sink), target_(target), sharpen_(sharpen) {}
+        : m_sink(sink), m_target(target), m_sharpen(sharpen) {}
 
     // Row `row` of the target rectangle (counted from its top), targetWidth pixels of samples; through the
     // unsharp-mask stage when there is one.
@@ -31,9 +31,9 @@ public:
     const UnsharpMaskPostProcess* GetActiveSharpening() const;
 
 private:
-    MethodRowIO& sink_;
-    IntRect target_;
-    UnsharpMaskPostProcess* sharpen_;
+    MethodRowIO& m_sink;
+    IntRect m_target;
+    UnsharpMaskPostProcess* m_sharpen;
 };
 
 struct InterpolationRun {

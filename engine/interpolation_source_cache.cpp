@@ -19,13 +19,13 @@ KernelMethodBase::SourceCache& KernelMethodBase::SourceCache::Acquire() {
     std::lock_guard lock(s_sharedLock);
     if (!s_shared)
         s_shared = std::make_unique<SourceCache>();
-    ++s_shared->refCount_;
+    ++s_shared->m_refCount;
     return *s_shared;
 }
 
 void KernelMethodBase::SourceCache::Release() {
     std::lock_guard lock(s_sharedLock);
-    if (s_shared && --s_shared->refCount_ == 0)
+    if (s_shared && --s_shared->m_refCount == 0)
         s_shared.reset();
 }
 
@@ -39,19 +39,19 @@ bool KernelMethodBase::SourceCache::BeginRun(MethodRowIO& source, std::int32_t x
     const auto rowBytes = CheckedMultiply(width, channels, sizeof(std::uint16_t));
     if (!rowBytes)
         return false;
-    source_ = &source;
-    x_ = x;
-    width_ = width;
-    rowBytes_ = *rowBytes;
+    m_source = &source;
+    m_x = x;
+    m_width = width;
+    m_rowBytes = *rowBytes;
     Invalidate();
     return true;
 }
 
 void KernelMethodBase::SourceCache::EndRun() {
-    source_ = nullptr;
+    m_source = nullptr;
     Invalidate();
 }
 
 void KernelMethodBase::SourceCache::ReadLine(std::int64_t y, std::uint8_t* row) {
-    source_->ReadRowClamped(x_, width_, SourceRowIndex(y), reinterpret_cast<std::uint16_t*>(row));
+    m_source->ReadRowClamped(m_x, m_width, SourceRowIndex(y), reinterpret_cast<std::uint16_t*>(row));
 }

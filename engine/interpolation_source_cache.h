@@ -20,20 +20,20 @@ public:
     // Forgets the lines held. False when a row would not fit in memory.
     bool BeginRun(MethodRowIO& source, std::int32_t x, std::uint32_t width, std::uint32_t channels);
     void EndRun();
-    std::size_t GetRowBytes() const { return rowBytes_; }
+    std::size_t GetRowBytes() const { return m_rowBytes; }
 
     // Held by a run for its whole length: the band serves one run at a time.
-    std::mutex& GetRunLock() { return runLock_; }
+    std::mutex& GetRunLock() { return m_runLock; }
 
 protected:
     // The source row y with its edges repeated (rows above and below the image repeat its first and last).
     void ReadLine(std::int64_t y, std::uint8_t* row) override;
 
 private:
-    MethodRowIO* source_ = nullptr;
-    std::int32_t x_ = 0;
-    std::uint32_t width_ = 0;
-    std::size_t rowBytes_ = 0;
-    std::int32_t refCount_ = 0;
-    std::mutex runLock_;
+    MethodRowIO* m_source = nullptr;
+    std::int32_t m_x = 0;
+    std::uint32_t m_width = 0;
+    std::size_t m_rowBytes = 0;
+    std::int32_t m_refCount = 0;
+    std::mutex m_runLock;
 };

@@ -25,18 +25,18 @@ KernelMethodBase::KernelMethodBase() { SourceCache::Acquire(); }
 KernelMethodBase::~KernelMethodBase() { SourceCache::Release(); }
 
 double KernelMethodBase::GetProgress() const {
-    return static_cast<float>(pixelsDone_.load(std::memory_order_relaxed)) /
-           static_cast<float>(pixelsTotal_.load(std::memory_order_relaxed));
+    return static_cast<float>(m_pixelsDone.load(std::memory_order_relaxed)) /
+           static_cast<float>(m_pixelsTotal.load(std::memory_order_relaxed));
 }
 
 void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
                                const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
-    failed_ = false;
+    m_failed = false;
     if (targetRect.width <= 0 || targetRect.height <= 0)
         return;
     const std::optional<ResampleGeometry> geometry = MakeResampleGeometry(sourceRect, targetRect, GetTaps());
     if (!geometry) {
-        failed_ = true;
+        m_failed = true;
         return;
     }
     try {
@@ -47,22 +47,22 @@ void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect,
         const std::int64_t width = targetRect.width;
         const std::int64_t replayed =
             cache ? std::min<std::int64_t>(cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), height) : 0;
-        pixelsTotal_ = static_cast<std::uint64_t>(width * height);
-        pixelsDone_ = static_cast<std::uint64_t>(replayed * width);
-        const InterpolationRun run{*this,    *geometry,  source, job, output, source.GetChannelCount(),
-                                   replayed, pixelsDone_};
+        m_pixelsTotal = static_cast<std::uint64_t>(width * height);
+        m_pixelsDone = static_cast<std::uint64_t>(replayed * width);
+        const InterpolationRun run{*this,    *geometry,   source, job, output, source.GetChannelCount(),
+                                   replayed, m_pixelsDone};
         const InterpolationResult result = Compute(run);
-        failed_ = result.outOfMemory;
+        m_failed = result.outOfMemory;
         if (sharpen)
             sharpen->Release();
         // A sharpened result is kept only whole: the stage holds its last rows back until the end.
         const std::int64_t finished = result.rowsFinished;
-        if (cache && !failed_ && finished > replayed && (finished == height || !sharpen)) {
+        if (cache && !m_failed && finished > replayed && (finished == height || !sharpen)) {
             const IntRect kept(targetRect.x, targetRect.y, targetRect.width, static_cast<std::int32_t>(finished));
             cache->Store(sink, kept, key);
         }
     } catch (const std::bad_alloc&) {
-        failed_ = true;
+        m_failed = true;
     }
 }
 
@@ -95,7 +95,7 @@ std::unique_ptr<UnsharpMaskPostProcess> KernelMethodBase::MakeUnsharpMask(Method
 }
 
 InterpolationResult KernelMethodBase::Compute(const InterpolationRun& run) {
-    if (execution_.reference || !PlannedInterpolationHandles(run.channels))
+    if (m_execution.reference || !PlannedInterpolationHandles(run.channels))
         return RunReferenceInterpolation(run, *SourceCache::GetShared());
-    return RunPlannedInterpolation(run, execution_.threads > 0 ? execution_.threads : run.job.GetThreads());
+    return RunPlannedInterpolation(run, m_execution.threads > 0 ? m_execution.threads : run.job.GetThreads());
 }

@@ -41,10 +41,10 @@ public:
     // Taps per sample along each axis: 2, 4 or 6.
     virtual std::int32_t GetTaps() const = 0;
 
-    void SetExecution(const InterpolationExecution& execution) { execution_ = execution; }
+    void SetExecution(const InterpolationExecution& execution) { m_execution = execution; }
     // Whether the last run could not go on: memory ran out, or its rectangles cannot be addressed. The rows
     // written before that stay in the sink; nothing of such a run is kept in the preview cache.
-    bool LastRunFailed() const override { return failed_; }
+    bool LastRunFailed() const override { return m_failed; }
     // The output rows of a batch and the source lines of the kernel's taps, and the unsharp window when on.
     std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
                                                  std::uint32_t channels) const override;
@@ -53,8 +53,8 @@ private:
     std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(MethodRowIO& sink, const IntRect& targetRect) const;
     InterpolationResult Compute(const InterpolationRun& run);
 
-    std::atomic<std::uint64_t> pixelsDone_{0};
-    std::atomic<std::uint64_t> pixelsTotal_{1};
-    InterpolationExecution execution_;
-    bool failed_ = false;
+    std::atomic<std::uint64_t> m_pixelsDone{0};
+    std::atomic<std::uint64_t> m_pixelsTotal{1};
+    InterpolationExecution m_execution;
+    bool m_failed = false;
 };

@@ -10,15 +10,15 @@ void StandardKernelMethod::DefineSettings(SettingInfoList& infos, PresetList& pr
 std::uint32_t StandardKernelMethod::GetMethodId() const {
     std::uint32_t id = 0;
     for (int i = 0; i < 4; ++i)
-        id = id << 8 | static_cast<unsigned char>(kernel_.methodId[i]);
+        id = id << 8 | static_cast<unsigned char>(m_kernel.methodId[i]);
     return id;
 }
 
 wxString StandardKernelMethod::GetDisplayName() const {
-    return kernel_.translatedName ? Translate(kernel_.displayName) : wxString(kernel_.displayName);
+    return m_kernel.translatedName ? Translate(m_kernel.displayName) : wxString(m_kernel.displayName);
 }
 
-wxString StandardKernelMethod::GetKey() const { return kernel_.key; }
+wxString StandardKernelMethod::GetKey() const { return m_kernel.key; }
 
 std::vector<std::unique_ptr<StandardKernelMethod>> CreateKernelMethods() {
     std::vector<std::unique_ptr<StandardKernelMethod>> methods;

@@ -11,7 +11,7 @@
 // Everything of a kernel method but its class.
 class StandardKernelMethod : public KernelMethodBase {
 public:
-    explicit StandardKernelMethod(const InterpolationKernel& kernel) : kernel_(kernel) {}
+    explicit StandardKernelMethod(const InterpolationKernel& kernel) : m_kernel(kernel) {}
 
     // The unsharp-mask switch with its intensity and radius, and the two presets with and without it.
     void DefineSettings(SettingInfoList& infos, PresetList& presets) override;
@@ -19,11 +19,11 @@ public:
     // "Nearest Neighbour", "Bilinear" and "Bicubic" follow the interface language; the others stay English.
     wxString GetDisplayName() const override;
     wxString GetKey() const override;
-    double Kernel(double x) const override { return kernel_.value(x); }
-    std::int32_t GetTaps() const override { return kernel_.taps; }
+    double Kernel(double x) const override { return m_kernel.value(x); }
+    std::int32_t GetTaps() const override { return m_kernel.taps; }
 
 private:
-    const InterpolationKernel& kernel_;
+    const InterpolationKernel& m_kernel;
 };
 
 // Gives each method class its own Create.

@@ -57,18 +57,18 @@ PixelFormat WorkingPixelTypeForModel(ColourModel model) {
 }
 
 void MethodRowIO::Bind(MethodJob* job, std::uint32_t sourceHeight) {
-    job_ = job;
-    sourceHeight_ = sourceHeight;
+    m_job = job;
+    m_sourceHeight = sourceHeight;
 }
 
 void MethodRowIO::ReadRowClamped(std::int32_t x, std::uint32_t count, std::int32_t y, std::uint16_t* out) {
     // A source without rows reads row 0 rather than row -1.
-    const std::int64_t lastRow = std::max<std::int64_t>(std::int64_t{sourceHeight_} - 1, 0);
+    const std::int64_t lastRow = std::max<std::int64_t>(std::int64_t{m_sourceHeight} - 1, 0);
     ReadRow(x, count, static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, lastRow)), out);
 }
 
 SourceRowPixels MethodRowIO::PixelsOfRowClamped(std::int32_t y) {
-    const std::int64_t lastRow = std::max<std::int64_t>(std::int64_t{sourceHeight_} - 1, 0);
+    const std::int64_t lastRow = std::max<std::int64_t>(std::int64_t{m_sourceHeight} - 1, 0);
     return PixelsOfRow(static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, lastRow)));
 }
 

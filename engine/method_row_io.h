@@ -62,8 +62,8 @@ public:
     // The 16-bit format that matches GetPixelType's colour model.
     PixelFormat GetWorkingPixelType() const;
 
-    MethodJob* GetJob() const { return job_; }
-    std::uint32_t GetSourceHeight() const { return sourceHeight_; }
+    MethodJob* GetJob() const { return m_job; }
+    std::uint32_t GetSourceHeight() const { return m_sourceHeight; }
 
 protected:
     // Row y (0 <= y < source height) as PixelsOfRowClamped gives it; none unless a source keeps such rows.
@@ -79,6 +79,6 @@ protected:
     void FromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) const;
 
 private:
-    MethodJob* job_ = nullptr;
-    std::uint32_t sourceHeight_ = 0;
+    MethodJob* m_job = nullptr;
+    std::uint32_t m_sourceHeight = 0;
 };

@@ -5,14 +5,14 @@
 MethodSettings::~MethodSettings() = default;
 
 SettingValue* MethodSettings::GetValueAt(std::uint32_t index) const {
-    return index < values_.size() ? values_[index].get() : nullptr;
+    return index < m_values.size() ? m_values[index].get() : nullptr;
 }
 
-void MethodSettings::AppendValue(std::unique_ptr<SettingValue> value) { values_.push_back(std::move(value)); }
+void MethodSettings::AppendValue(std::unique_ptr<SettingValue> value) { m_values.push_back(std::move(value)); }
 
 void MethodSettings::AppendCopiesOf(const MethodSettings& source, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count && i < source.GetValueCount(); ++i)
-        AppendValue(std::make_unique<SettingValue>(*source.values_[i]));
+        AppendValue(std::make_unique<SettingValue>(*source.m_values[i]));
 }
 
 bool MethodSettings::IsValueDefined(std::uint32_t index) const {
@@ -32,7 +32,7 @@ bool MethodSettings::GetBoolValue(std::uint32_t index) const {
 
 std::uint32_t MethodSettings::FindShortKey(const wxString& key) const {
     for (std::uint32_t i = 0; i < GetValueCount(); ++i) {
-        const SettingInfo* info = values_[i]->GetInfo();
+        const SettingInfo* info = m_values[i]->GetInfo();
         if (info && info->GetShortKey().IsSameAs(key, false))
             return i;
     }
@@ -52,7 +52,7 @@ bool MethodSettings::HasSameValues(const MethodSettings& other) const {
     if (GetValueCount() != other.GetValueCount())
         return false;
     for (std::uint32_t i = 0; i < GetValueCount(); ++i)
-        if (!values_[i]->Equals(*other.values_[i]))
+        if (!m_values[i]->Equals(*other.m_values[i]))
             return false;
     return true;
 }
@@ -63,7 +63,7 @@ std::uint32_t MethodSettings::GetGroupSize(std::uint32_t index) const {
         return 0;
     std::uint32_t size = 0;
     for (std::uint32_t i = index + 1; i < GetValueCount(); ++i) {
-        const SettingInfo* info = values_[i]->GetInfo();
+        const SettingInfo* info = m_values[i]->GetInfo();
         if (!info || info->HeadsGroup())
             break;
         ++size;

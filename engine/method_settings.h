@@ -10,17 +10,17 @@
 
 class MethodSettings {
 public:
-    explicit MethodSettings(std::int32_t methodIndex = 0) : methodIndex_(methodIndex) {}
+    explicit MethodSettings(std::int32_t methodIndex = 0) : m_methodIndex(methodIndex) {}
     MethodSettings(const MethodSettings&) = delete;
     MethodSettings& operator=(const MethodSettings&) = delete;
     virtual ~MethodSettings();
 
     // The method's position in the registry and in the process-wide descriptor and preset lists.
-    std::int32_t GetMethodIndex() const { return methodIndex_; }
-    void SetMethodIndex(std::int32_t index) { methodIndex_ = index; }
+    std::int32_t GetMethodIndex() const { return m_methodIndex; }
+    void SetMethodIndex(std::int32_t index) { m_methodIndex = index; }
 
     // The values, one per descriptor of the method and in the same order.
-    std::uint32_t GetValueCount() const { return static_cast<std::uint32_t>(values_.size()); }
+    std::uint32_t GetValueCount() const { return static_cast<std::uint32_t>(m_values.size()); }
     // The value at an index, or null at or beyond the count.
     SettingValue* GetValueAt(std::uint32_t index) const;
     void AppendValue(std::unique_ptr<SettingValue> value);
@@ -53,8 +53,8 @@ private:
     void ApplySwitch(std::uint32_t index, bool off);
     void ApplyNumber(std::uint32_t index, const wxString& text);
 
-    std::int32_t methodIndex_;
-    std::vector<std::unique_ptr<SettingValue>> values_;
+    std::int32_t m_methodIndex;
+    std::vector<std::unique_ptr<SettingValue>> m_values;
 };
 
 // A named set of values of one method. Custom presets are the "Custom-made" entry and those kept in the
@@ -62,14 +62,14 @@ private:
 class MethodPreset : public MethodSettings {
 public:
     explicit MethodPreset(std::int32_t methodIndex, const wxString& name = wxString(), bool custom = false)
-        : MethodSettings(methodIndex), name_(name), custom_(custom) {}
+        : MethodSettings(methodIndex), m_name(name), m_custom(custom) {}
 
-    const wxString& GetName() const { return name_; }
-    void SetName(const wxString& name) { name_ = name; }
-    bool IsCustom() const { return custom_; }
-    void SetCustom(bool custom) { custom_ = custom; }
+    const wxString& GetName() const { return m_name; }
+    void SetName(const wxString& name) { m_name = name; }
+    bool IsCustom() const { return m_custom; }
+    void SetCustom(bool custom) { m_custom = custom; }
 
 private:
-    wxString name_;
-    bool custom_;
+    wxString m_name;
+    bool m_custom;
 };

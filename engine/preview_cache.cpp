@@ -13,11 +13,11 @@ std::uint32_t HashStep(std::uint32_t h, const void* bytes, std::size_t count) {
 }
 
 std::uint32_t PreviewCache::Lookup(MethodRowIO& sink, const IntPoint& at, std::uint32_t key) {
-    auto hit = std::find_if(entries_.begin(), entries_.end(), [key](const CacheImage& e) { return e.key == key; });
-    if (hit == entries_.end())
+    auto hit = std::find_if(m_entries.begin(), m_entries.end(), [key](const CacheImage& e) { return e.key == key; });
+    if (hit == m_entries.end())
         return 0;
-    entries_.splice(entries_.begin(), entries_, hit);
-    const CacheImage& image = entries_.front();
+    m_entries.splice(m_entries.begin(), m_entries, hit);
+    const CacheImage& image = m_entries.front();
     if (!image.pixels)
         return 0;
     const std::size_t rowSamples = image.lineBytes / sizeof(std::uint16_t);
@@ -30,10 +30,10 @@ std::uint32_t PreviewCache::Lookup(MethodRowIO& sink, const IntPoint& at, std::u
 void PreviewCache::Store(MethodRowIO& sink, const IntRect& rect, std::uint32_t key) {
     if (rect.height <= 0)
         return;
-    entries_.remove_if([key](const CacheImage& e) { return e.key == key; });
-    if (entries_.size() >= kMaxEntries)
-        entries_.pop_back();
-    entries_.push_front(ReadFromSink(sink, rect, key));
+    m_entries.remove_if([key](const CacheImage& e) { return e.key == key; });
+    if (m_entries.size() >= kMaxEntries)
+        m_entries.pop_back();
+    m_entries.push_front(ReadFromSink(sink, rect, key));
 }
 
 // A new entry with the sink's rows; no rows when the block cannot be had.

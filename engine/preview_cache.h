@@ -26,9 +26,9 @@ public:
     // Keeps the first rect.height rows of rect as they now are in the sink, under key, replacing any
     // entry of that key and dropping the least recently used one beyond the limit.
     void Store(MethodRowIO& sink, const IntRect& rect, std::uint32_t key);
-    void Clear() { entries_.clear(); }
+    void Clear() { m_entries.clear(); }
 
-    std::size_t GetEntryCount() const { return entries_.size(); }
+    std::size_t GetEntryCount() const { return m_entries.size(); }
 
 private:
     struct CacheImage {
@@ -41,5 +41,5 @@ private:
 
     static CacheImage ReadFromSink(MethodRowIO& sink, const IntRect& rect, std::uint32_t key);
 
-    std::list<CacheImage> entries_;
+    std::list<CacheImage> m_entries;
 };

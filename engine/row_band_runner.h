@@ -48,6 +48,6 @@ private:
 
     bool Poll(Work& work);
 
-    unsigned threads_;
-    std::atomic<bool> stop_{false};
+    unsigned m_threads;
+    std::atomic<bool> m_stop{false};
 };

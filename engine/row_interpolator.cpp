@@ -199,18 +199,18 @@ RowInterpolator::Accumulators AccumulatorsOf(std::int32_t taps, std::uint32_t ch
 bool RowInterpolatorHandles(std::uint32_t channels) { return channels >= 1 && channels <= 4; }
 
 RowInterpolator::RowInterpolator(const InterpolationRun& run, unsigned threads)
-    : run_(run),
-      taps_(run.geometry.taps),
-      lanes_(LanesFor(run.channels)),
-      accumulators_(AccumulatorsOf(taps_, run.channels)),
-      plan_(MakeColumnPlan(run, lanes_, accumulators_.columnWeightCopies)),
-      window_(run.source, run.geometry, run.channels, lanes_, threads),
-      weightStride_(static_cast<std::size_t>(taps_) * taps_ * lanes_),
-      scratch_(threads) {
-    if (!plan_.laneWeights.empty())
+    : m_run(run),
+      m_taps(run.geometry.taps),
+      m_lanes(LanesFor(run.channels)),
+      m_accumulators(AccumulatorsOf(m_taps, run.channels)),
+      m_plan(MakeColumnPlan(run, m_lanes, m_accumulators.columnWeightCopies)),
+      m_window(run.source, run.geometry, run.channels, m_lanes, threads),
+      m_weightStride(static_cast<std::size_t>(m_taps) * m_taps * m_lanes),
+      m_scratch(threads) {
+    if (!m_plan.laneWeights.empty())
         return;
-    for (Scratch& s : scratch_) {
-        s.weights.resize(plan_.fractions * weightStride_);
+    for (Scratch& s : m_scratch) {
+        s.weights.resize(m_plan.fractions * m_weightStride);
         s.columnWeights.resize(kGroupColumns);
     }
 }
@@ -250,42 +250,42 @@ RowInterpolator::ColumnPlan RowInterpolator::MakeColumnPlan(const InterpolationR
 
 std::size_t RowInterpolator::GetLineBytesPerRow() const {
     // Rows more than a pixel apart still read at most their own taps' lines.
-    const std::int64_t lines = std::min<std::int64_t>(taps_, run_.geometry.rows.step / kPositionOne + 1);
-    return static_cast<std::size_t>(lines) * run_.geometry.bandWidth * lanes_ * sizeof(std::uint16_t);
+    const std::int64_t lines = std::min<std::int64_t>(m_taps, m_run.geometry.rows.step / kPositionOne + 1);
+    return static_cast<std::size_t>(lines) * m_run.geometry.bandWidth * m_lanes * sizeof(std::uint16_t);
 }
 
 bool RowInterpolator::ComputeRow(std::int64_t row, unsigned worker, std::uint16_t* out,
                                  const RowBandRunner::StopCheck& stop) {
-    const std::uint16_t* const* lines = window_.EnsureTapLines(row, worker);
+    const std::uint16_t* const* lines = m_window.EnsureTapLines(row, worker);
     double rowWeights[kMaxTaps];
-    run_.ComputeRowWeights(row, rowWeights);
-    for (std::int32_t t = 0; t < taps_; ++t)
+    m_run.ComputeRowWeights(row, rowWeights);
+    for (std::int32_t t = 0; t < m_taps; ++t)
         rowWeights[t] = ScaleRowWeight(rowWeights[t]);
-    const std::int64_t width = run_.geometry.targetWidth;
-    if (!plan_.laneWeights.empty()) {
-        const std::size_t columnStride = static_cast<std::size_t>(taps_) * accumulators_.columnWeightCopies;
+    const std::int64_t width = m_run.geometry.targetWidth;
+    if (!m_plan.laneWeights.empty()) {
+        const std::size_t columnStride = static_cast<std::size_t>(m_taps) * m_accumulators.columnWeightCopies;
         for (std::int64_t first = 0; first < width; first += kGroupColumns) {
             if (stop.ShouldStop())
                 return false;
             const auto at = static_cast<std::size_t>(first);
-            accumulators_.weighing(lines, plan_.firstSample.data() + at, plan_.laneWeights.data() + at * columnStride,
-                                   rowWeights, static_cast<std::size_t>(std::min(kGroupColumns, width - first)),
-                                   out + at * run_.channels);
+            m_accumulators.weighing(
+                lines, m_plan.firstSample.data() + at, m_plan.laneWeights.data() + at * columnStride, rowWeights,
+                static_cast<std::size_t>(std::min(kGroupColumns, width - first)), out + at * m_run.channels);
         }
         return true;
     }
-    Scratch& scratch = scratch_[worker];
-    for (std::uint32_t f = 0; f < plan_.fractions; ++f)
-        ExpandPairWeights(rowWeights, f, scratch.weights.data() + f * weightStride_);
+    Scratch& scratch = m_scratch[worker];
+    for (std::uint32_t f = 0; f < m_plan.fractions; ++f)
+        ExpandPairWeights(rowWeights, f, scratch.weights.data() + f * m_weightStride);
     for (std::int64_t first = 0; first < width; first += kGroupColumns) {
         if (stop.ShouldStop())
             return false;
         const auto at = static_cast<std::size_t>(first);
         const std::size_t count = static_cast<std::size_t>(std::min(kGroupColumns, width - first));
         for (std::size_t i = 0; i < count; ++i)
-            scratch.columnWeights[i] = scratch.weights.data() + plan_.fraction[at + i] * weightStride_;
-        accumulators_.tabled(lines, plan_.firstSample.data() + at, scratch.columnWeights.data(), count,
-                             out + at * run_.channels);
+            scratch.columnWeights[i] = scratch.weights.data() + m_plan.fraction[at + i] * m_weightStride;
+        m_accumulators.tabled(lines, m_plan.firstSample.data() + at, scratch.columnWeights.data(), count,
+                              out + at * m_run.channels);
     }
     return true;
 }
@@ -293,8 +293,8 @@ bool RowInterpolator::ComputeRow(std::int64_t row, unsigned worker, std::uint16_
 // The tap-pair weights of one fraction for a row, each repeated for every lane.
 void RowInterpolator::ExpandPairWeights(const double* scaledRowWeights, std::uint32_t fraction,
                                         std::int32_t* out) const {
-    const double* columnWeights = plan_.weights.data() + std::size_t{fraction} * taps_;
-    for (std::int32_t ty = 0; ty < taps_; ++ty)
-        for (std::int32_t tx = 0; tx < taps_; ++tx)
-            out = std::fill_n(out, lanes_, PairWeight(scaledRowWeights[ty], columnWeights[tx]));
+    const double* columnWeights = m_plan.weights.data() + std::size_t{fraction} * m_taps;
+    for (std::int32_t ty = 0; ty < m_taps; ++ty)
+        for (std::int32_t tx = 0; tx < m_taps; ++tx)
+            out = std::fill_n(out, m_lanes, PairWeight(scaledRowWeights[ty], columnWeights[tx]));
 }

@@ -23,7 +23,7 @@ public:
 
     // Calling thread: holds the source lines of the output rows [first, end), dropping the others (each is
     // read then, or by the first ComputeRow that needs it). Throws std::bad_alloc when memory runs out.
-    void HoldRows(std::int64_t first, std::int64_t end) { window_.Hold(first, end); }
+    void HoldRows(std::int64_t first, std::int64_t end) { m_window.Hold(first, end); }
     // Any thread (`worker` below the thread count): output row `row`, whose lines are held, into out. False
     // when `stop` said so part-way.
     bool ComputeRow(std::int64_t row, unsigned worker, std::uint16_t* out, const RowBandRunner::StopCheck& stop);
@@ -61,12 +61,12 @@ private:
     static ColumnPlan MakeColumnPlan(const InterpolationRun& run, std::uint32_t lanes, std::uint32_t copies);
     void ExpandPairWeights(const double* scaledRowWeights, std::uint32_t fraction, std::int32_t* out) const;
 
-    const InterpolationRun& run_;
-    std::int32_t taps_;
-    std::uint32_t lanes_;
-    Accumulators accumulators_;
-    ColumnPlan plan_;
-    SourceLineWindow window_;
-    std::size_t weightStride_;
-    std::vector<Scratch> scratch_;  // one per thread
+    const InterpolationRun& m_run;
+    std::int32_t m_taps;
+    std::uint32_t m_lanes;
+    Accumulators m_accumulators;
+    ColumnPlan m_plan;
+    SourceLineWindow m_window;
+    std::size_t m_weightStride;
+    std::vector<Scratch> m_scratch;  // one per thread
 };

@@ -22,8 +22,8 @@ public:
     void FreeBuffer();
 
     // The row table of the band (valid after a successful fetch until the next one).
-    std::uint8_t* const* GetRows() const { return rowTable_; }
-    std::size_t GetBufferSize() const { return bufferSize_; }
+    std::uint8_t* const* GetRows() const { return m_rowTable; }
+    std::size_t GetBufferSize() const { return m_bufferSize; }
 
 protected:
     // Reads source line y into row (the line size of the current fetch).
@@ -42,12 +42,12 @@ private:
 
     // One block: the row table (count pointers), a scratch table of the same size used while the band
     // moves, then count rows of lineBytes bytes.
-    std::unique_ptr<std::uint8_t[], BlockDeleter> buffer_;
-    std::size_t bufferSize_ = 0;
-    std::uint8_t** rowTable_ = nullptr;
-    std::uint8_t** scratchTable_ = nullptr;
-    std::uint8_t* rowArea_ = nullptr;
-    std::int64_t firstLine_ = 0;  // meaningful only while count_ > 0
-    std::size_t lineBytes_ = 0;
-    std::int32_t count_ = 0;  // 0 when the band holds nothing
+    std::unique_ptr<std::uint8_t[], BlockDeleter> m_buffer;
+    std::size_t m_bufferSize = 0;
+    std::uint8_t** m_rowTable = nullptr;
+    std::uint8_t** m_scratchTable = nullptr;
+    std::uint8_t* m_rowArea = nullptr;
+    std::int64_t m_firstLine = 0;  // meaningful only while count_ > 0
+    std::size_t m_lineBytes = 0;
+    std::int32_t m_count = 0;  // 0 when the band holds nothing
 };

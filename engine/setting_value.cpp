@@ -5,21 +5,21 @@
 void SettingValue::OnChanged(std::uint8_t) {}
 
 void SettingValue::Init(const SettingInfo* info, float value, std::uint8_t defined) {
-    info_ = info;
-    value_ = value;
-    defined_ = defined;
+    m_info = info;
+    m_value = value;
+    m_defined = defined;
 }
 
 bool SettingValue::Equals(const SettingValue& other) const {
     if (!IsDefined() && !other.IsDefined())
         return true;
-    return defined_ == other.defined_ && value_ == other.value_;
+    return m_defined == other.m_defined && m_value == other.m_value;
 }
 
 void SettingValue::Set(std::uint8_t defined, float value) {
-    defined_ = defined;
-    value_ = value;
+    m_defined = defined;
+    m_value = value;
     OnChanged(defined);
 }
 
-bool SettingValue::IsOn() const { return IsDefined() && std::trunc(value_) == 1.0f; }
+bool SettingValue::IsOn() const { return IsDefined() && std::trunc(m_value) == 1.0f; }

@@ -17,7 +17,7 @@ public:
     // For the derived widgets, which call Init later.
     SettingValue() = default;
     SettingValue(const SettingInfo* info, float value, std::uint8_t defined)
-        : defined_(defined), value_(value), info_(info) {}
+        : m_defined(defined), m_value(value), m_info(info) {}
     SettingValue(const SettingValue& other) = default;
     SettingValue& operator=(const SettingValue&) = delete;
     virtual ~SettingValue() = default;
@@ -32,18 +32,18 @@ public:
     // Stores flag and number, then notifies.
     void Set(std::uint8_t defined, float value);
     // Store one field without notification.
-    void SetValue(float value) { value_ = value; }
-    void SetDefined(std::uint8_t defined) { defined_ = defined; }
+    void SetValue(float value) { m_value = value; }
+    void SetDefined(std::uint8_t defined) { m_defined = defined; }
 
-    bool IsDefined() const { return defined_ != kOff; }
+    bool IsDefined() const { return m_defined != kOff; }
     // Defined and its number truncated toward zero is 1: a switch or check box that is on.
     bool IsOn() const;
-    std::uint8_t GetDefinedState() const { return defined_; }
-    float GetValue() const { return value_; }
-    const SettingInfo* GetInfo() const { return info_; }
+    std::uint8_t GetDefinedState() const { return m_defined; }
+    float GetValue() const { return m_value; }
+    const SettingInfo* GetInfo() const { return m_info; }
 
 private:
-    std::uint8_t defined_ = kOff;
-    float value_ = 0.0f;
-    const SettingInfo* info_ = nullptr;
+    std::uint8_t m_defined = kOff;
+    float m_value = 0.0f;
+    const SettingInfo* m_info = nullptr;
 };

@@ -35,8 +35,8 @@ bool ParseNumber(const wxString& text, double& number) { return text.ToCDouble(&
 // application): a rejected string simply changes nothing.
 class SilencedMessageOutput {
 public:
-    SilencedMessageOutput() : previous_(wxMessageOutput::Set(&silent_)) {}
-    ~SilencedMessageOutput() { wxMessageOutput::Set(previous_); }
+    SilencedMessageOutput() : m_previous(wxMessageOutput::Set(&m_silent)) {}
+    ~SilencedMessageOutput() { wxMessageOutput::Set(m_previous); }
     SilencedMessageOutput(const SilencedMessageOutput&) = delete;
     SilencedMessageOutput& operator=(const SilencedMessageOutput&) = delete;
 
@@ -44,8 +44,8 @@ private:
     class Silent : public wxMessageOutput {
         void Output(const wxString&) override {}
     };
-    Silent silent_;
-    wxMessageOutput* previous_;
+    Silent m_silent;
+    wxMessageOutput* m_previous;
 };
 
 bool ParseQuietly(wxCmdLineParser& parser) {
@@ -57,7 +57,7 @@ bool ParseQuietly(wxCmdLineParser& parser) {
 
 wxString MethodSettings::ToSettingsString() const {
     wxString text;
-    for (const auto& value : values_) {
+    for (const auto& value : m_values) {
         const wxString token = TokenOf(*value);
         if (!token.empty())
             text << token << ' ';
@@ -67,7 +67,7 @@ wxString MethodSettings::ToSettingsString() const {
 
 void MethodSettings::ParseSettings(const wxString& text) {
     wxCmdLineParser parser;
-    for (const auto& value : values_) {
+    for (const auto& value : m_values) {
         const SettingInfo* info = value->GetInfo();
         if (!info)
             continue;
@@ -81,7 +81,7 @@ void MethodSettings::ParseSettings(const wxString& text) {
     if (!ParseQuietly(parser))
         return;
     for (std::uint32_t i = 0; i < GetValueCount(); ++i) {
-        const SettingInfo* info = values_[i]->GetInfo();
+        const SettingInfo* info = m_values[i]->GetInfo();
         if (!info || info->type == kSettingHeading)
             continue;
         if (info->type == kSettingSwitch) {
@@ -96,7 +96,7 @@ void MethodSettings::ParseSettings(const wxString& text) {
 
 // An off switch takes its group out of effect; an on switch leaves its group's flags alone.
 void MethodSettings::ApplySwitch(std::uint32_t index, bool off) {
-    SettingValue& value = *values_[index];
+    SettingValue& value = *m_values[index];
     if (!off) {
         value.Set(SettingValue::kOn, value.GetValue());
         value.SetValue(1.0f);
@@ -105,7 +105,7 @@ void MethodSettings::ApplySwitch(std::uint32_t index, bool off) {
     value.Set(SettingValue::kOff, value.GetValue());
     const std::uint32_t groupEnd = index + 1 + GetGroupSize(index);
     for (std::uint32_t i = index + 1; i < groupEnd; ++i)
-        values_[i]->Set(SettingValue::kOff, values_[i]->GetValue());
+        m_values[i]->Set(SettingValue::kOff, m_values[i]->GetValue());
     value.SetValue(0.0f);
 }
 
@@ -114,9 +114,9 @@ void MethodSettings::ApplyNumber(std::uint32_t index, const wxString& text) {
     double number;
     if (!ParseNumber(text, number))
         return;
-    const SettingInfo& info = *values_[index]->GetInfo();
+    const SettingInfo& info = *m_values[index]->GetInfo();
     number = std::clamp(number, static_cast<double>(info.min), static_cast<double>(info.max));
     if (info.type == kSettingCheckBox)
         number = std::trunc(number) != 0.0 ? 1.0 : 0.0;
-    values_[index]->SetValue(static_cast<float>(number));
+    m_values[index]->SetValue(static_cast<float>(number));
 }

@@ -30,7 +30,7 @@ public:
     const std::uint16_t* const* EnsureTapLines(std::int64_t row, unsigned worker);
 
     // Lines read from the source so far.
-    std::uint64_t GetLinesRead() const { return linesRead_; }
+    std::uint64_t GetLinesRead() const { return m_linesRead; }
 
 private:
     // A held line: read, or still lying in the source's memory, or being turned into samples by a thread.
@@ -48,16 +48,16 @@ private:
     void EnsureLine(std::size_t held, unsigned worker);
     void SpreadLanes(const std::uint16_t* samples, std::uint16_t* out) const;
 
-    MethodRowIO& source_;
-    const ResampleGeometry& geometry_;
-    std::uint32_t channels_;
-    std::uint32_t lanes_;
-    std::size_t lineSamples_;
-    std::vector<std::int64_t> numbers_;  // the lines held, increasing
-    std::vector<std::uint16_t*> lines_;  // their rows, in the same order
-    std::unique_ptr<LineState[]> states_;  // their states, in the same order
-    std::vector<std::unique_ptr<std::uint16_t[]>> buffers_;  // every row, held or spare
-    std::vector<std::uint16_t*> spare_;  // rows no held line uses
-    std::vector<Scratch> scratch_;  // one per thread
-    std::uint64_t linesRead_ = 0;
+    MethodRowIO& m_source;
+    const ResampleGeometry& m_geometry;
+    std::uint32_t m_channels;
+    std::uint32_t m_lanes;
+    std::size_t m_lineSamples;
+    std::vector<std::int64_t> m_numbers;  // the lines held, increasing
+    std::vector<std::uint16_t*> m_lines;  // their rows, in the same order
+    std::unique_ptr<LineState[]> m_states;  // their states, in the same order
+    std::vector<std::unique_ptr<std::uint16_t[]>> m_buffers;  // every row, held or spare
+    std::vector<std::uint16_t*> m_spare;  // rows no held line uses
+    std::vector<Scratch> m_scratch;  // one per thread
+    std::uint64_t m_linesRead = 0;
 };

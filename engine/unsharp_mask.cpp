@@ -125,176 +125,176 @@ std::uint32_t UnsharpMaskPostProcess::WindowRowsFor(double intensity, double rad
 }
 
 bool UnsharpMaskPostProcess::Prepare(const IntRect& target, PixelFormat pixelType) {
-    x_ = target.x;
-    y_ = target.y;
-    height_ = target.height;
-    started_ = false;
-    active_ = false;
-    if (!(radius_ >= kSmallestSetting) || !(intensity_ >= kSmallestSetting))
+    m_x = target.x;
+    m_y = target.y;
+    m_height = target.height;
+    m_started = false;
+    m_active = false;
+    if (!(m_radius >= kSmallestSetting) || !(m_intensity >= kSmallestSetting))
         return true;
-    const double reach = std::trunc(radius_ + 0.99);
+    const double reach = std::trunc(m_radius + 0.99);
     const PixelFormatInfo& info = GetPixelFormatInfo(pixelType);
-    if (!(reach < height_) || target.width <= 0 || !HasSixteenBitSamples(info))
+    if (!(reach < m_height) || target.width <= 0 || !HasSixteenBitSamples(info))
         return true;
-    r_ = static_cast<std::int32_t>(reach);
-    size_ = 2 * r_ + 1;
-    width_ = static_cast<std::uint32_t>(target.width);
-    channels_ = info.channels;
-    maxSample_ = (1 << info.bitsPerChannel) - 1;
-    const auto lineSamples = CheckedMultiply(std::uint64_t{width_} + 2 * static_cast<std::uint64_t>(r_), channels_);
-    const auto ringSamples = lineSamples ? CheckedMultiply(*lineSamples, size_ + 1) : std::nullopt;
+    m_r = static_cast<std::int32_t>(reach);
+    m_size = 2 * m_r + 1;
+    m_width = static_cast<std::uint32_t>(target.width);
+    m_channels = info.channels;
+    m_maxSample = (1 << info.bitsPerChannel) - 1;
+    const auto lineSamples = CheckedMultiply(std::uint64_t{m_width} + 2 * static_cast<std::uint64_t>(m_r), m_channels);
+    const auto ringSamples = lineSamples ? CheckedMultiply(*lineSamples, m_size + 1) : std::nullopt;
     if (!ringSamples)
         return false;
     try {
         BuildKernel();
         PlanTaps();
-        lines_.assign(*ringSamples, 0);
-        window_.resize(static_cast<std::size_t>(size_) + 1);
-        for (std::size_t i = 0; i < window_.size(); ++i)
-            window_[i] = lines_.data() + i * *lineSamples;
-        scratch_ = MakeScratch();
+        m_lines.assign(*ringSamples, 0);
+        m_window.resize(static_cast<std::size_t>(m_size) + 1);
+        for (std::size_t i = 0; i < m_window.size(); ++i)
+            m_window[i] = m_lines.data() + i * *lineSamples;
+        m_scratch = MakeScratch();
     } catch (const std::bad_alloc&) {
         Release();
         return false;
     }
-    active_ = true;
+    m_active = true;
     return true;
 }
 
 // (1 + k) times the pixel minus k times its normalised Gaussian blur. The centre weight is 4096 minus the
 // others, so that the weights add up to exactly 4096 and a flat area stays as it is.
 void UnsharpMaskPostProcess::BuildKernel() {
-    const double k = std::min(intensity_, kLargestIntensity);
-    const double a = -3.0 / (radius_ * radius_);
-    std::vector<double> gauss(static_cast<std::size_t>(size_) * size_);
+    const double k = std::min(m_intensity, kLargestIntensity);
+    const double a = -3.0 / (m_radius * m_radius);
+    std::vector<double> gauss(static_cast<std::size_t>(m_size) * m_size);
     double total = 0.0;
-    for (std::int32_t i = 0; i < size_; ++i)
-        for (std::int32_t j = 0; j < size_; ++j) {
-            double& g = gauss[static_cast<std::size_t>(i) * size_ + j];
-            g = std::exp(a * static_cast<double>((i - r_) * (i - r_))) *
-                std::exp(a * static_cast<double>((j - r_) * (j - r_)));
+    for (std::int32_t i = 0; i < m_size; ++i)
+        for (std::int32_t j = 0; j < m_size; ++j) {
+            double& g = gauss[static_cast<std::size_t>(i) * m_size + j];
+            g = std::exp(a * static_cast<double>((i - m_r) * (i - m_r))) *
+                std::exp(a * static_cast<double>((j - m_r) * (j - m_r)));
             total += g;
         }
-    kernel_.resize(gauss.size());
-    const std::size_t centre = static_cast<std::size_t>(r_) * size_ + r_;
+    m_kernel.resize(gauss.size());
+    const std::size_t centre = static_cast<std::size_t>(m_r) * m_size + m_r;
     std::int32_t others = 0;
     for (std::size_t i = 0; i < gauss.size(); ++i) {
         if (i == centre)
             continue;
-        kernel_[i] = static_cast<std::int32_t>((-k / total) * gauss[i] * kOne);
-        others += kernel_[i];
+        m_kernel[i] = static_cast<std::int32_t>((-k / total) * gauss[i] * kOne);
+        others += m_kernel[i];
     }
-    kernel_[centre] = kOne - others;
+    m_kernel[centre] = kOne - others;
 }
 
 // The weighted taps leave out zero weights (the corners of small kernels) and are padded to whole passes with
 // weight 0 on the centre. The neighbourhood of the limits has (2 reach + 1)^2 - 1 = 4 reach (reach + 1)
 // taps beside its centre: whole passes already.
 void UnsharpMaskPostProcess::PlanTaps() {
-    weightedTaps_.clear();
-    tapWeights_.clear();
-    for (std::int32_t i = 0; i < size_; ++i)
-        for (std::int32_t j = 0; j < size_; ++j)
-            if (const std::int32_t weight = kernel_[static_cast<std::size_t>(i) * size_ + j]; weight != 0) {
-                weightedTaps_.push_back({i, j});
-                tapWeights_.push_back(weight);
+    m_weightedTaps.clear();
+    m_tapWeights.clear();
+    for (std::int32_t i = 0; i < m_size; ++i)
+        for (std::int32_t j = 0; j < m_size; ++j)
+            if (const std::int32_t weight = m_kernel[static_cast<std::size_t>(i) * m_size + j]; weight != 0) {
+                m_weightedTaps.push_back({i, j});
+                m_tapWeights.push_back(weight);
             }
-    while (weightedTaps_.size() % kTapsPerPass != 0) {
-        weightedTaps_.push_back({r_, r_});
-        tapWeights_.push_back(0);
+    while (m_weightedTaps.size() % kTapsPerPass != 0) {
+        m_weightedTaps.push_back({m_r, m_r});
+        m_tapWeights.push_back(0);
     }
-    const std::int32_t reach = std::min(r_, kLimitReach);
-    rangedTaps_.assign(1, {r_, r_});
-    for (std::int32_t i = r_ - reach; i <= r_ + reach; ++i)
-        for (std::int32_t j = r_ - reach; j <= r_ + reach; ++j)
-            if (i != r_ || j != r_)
-                rangedTaps_.push_back({i, j});
+    const std::int32_t reach = std::min(m_r, kLimitReach);
+    m_rangedTaps.assign(1, {m_r, m_r});
+    for (std::int32_t i = m_r - reach; i <= m_r + reach; ++i)
+        for (std::int32_t j = m_r - reach; j <= m_r + reach; ++j)
+            if (i != m_r || j != m_r)
+                m_rangedTaps.push_back({i, j});
 }
 
 void UnsharpMaskPostProcess::WriteRow(std::int32_t y, std::uint32_t width, const std::uint16_t* row) {
-    const std::int64_t relativeRow = std::int64_t{y} - y_;
-    if (!active_) {
+    const std::int64_t relativeRow = std::int64_t{y} - m_y;
+    if (!m_active) {
         Forward(relativeRow, width, row);
         return;
     }
     // The first row fills the window r + 1 times: those copies stand for the rows above the image. The last
     // row is followed by r more passes that repeat it for the rows below.
-    const std::int32_t fills = started_ ? 1 : r_ + 1;
-    const std::int32_t passes = relativeRow == height_ - 1 ? r_ + 1 : 1;
-    started_ = true;
+    const std::int32_t fills = m_started ? 1 : m_r + 1;
+    const std::int32_t passes = relativeRow == m_height - 1 ? m_r + 1 : 1;
+    m_started = true;
     for (std::int32_t pass = 0; pass < passes; ++pass) {
         for (std::int32_t fill = 0; fill < fills; ++fill) {
             ShiftWindow(pass == 0);
             if (pass == 0)
                 TakeRow(row);
         }
-        if (relativeRow < r_)
+        if (relativeRow < m_r)
             return;
-        std::uint16_t* result = window_[static_cast<std::size_t>(size_)];
-        SharpenLine(window_.data(), result, scratch_);
-        Forward(relativeRow + pass - r_, width_, result);
+        std::uint16_t* result = m_window[static_cast<std::size_t>(m_size)];
+        SharpenLine(m_window.data(), result, m_scratch);
+        Forward(relativeRow + pass - m_r, m_width, result);
     }
 }
 
 void UnsharpMaskPostProcess::Release() {
-    active_ = false;
-    kernel_ = {};
-    weightedTaps_ = {};
-    tapWeights_ = {};
-    rangedTaps_ = {};
-    lines_ = {};
-    window_ = {};
-    scratch_ = {};
+    m_active = false;
+    m_kernel = {};
+    m_weightedTaps = {};
+    m_tapWeights = {};
+    m_rangedTaps = {};
+    m_lines = {};
+    m_window = {};
+    m_scratch = {};
 }
 
 // Moves the window up by one line. With a row to come, the line that leaves the top comes back at the bottom
 // for TakeRow; without, the bottom line stays and so is repeated.
 void UnsharpMaskPostProcess::ShiftWindow(bool rowFollows) {
-    std::uint16_t* top = window_[0];
-    std::copy(window_.begin() + 1, window_.begin() + size_, window_.begin());
+    std::uint16_t* top = m_window[0];
+    std::copy(m_window.begin() + 1, m_window.begin() + m_size, m_window.begin());
     if (rowFollows)
-        window_[static_cast<std::size_t>(size_) - 1] = top;
+        m_window[static_cast<std::size_t>(m_size) - 1] = top;
 }
 
 // Copies the row into the bottom line between r copies of its first pixel and r of its last.
 void UnsharpMaskPostProcess::TakeRow(const std::uint16_t* row) {
-    std::uint16_t* line = window_[static_cast<std::size_t>(size_) - 1];
-    std::copy_n(row, std::size_t{width_} * channels_, line + std::size_t{channels_} * r_);
+    std::uint16_t* line = m_window[static_cast<std::size_t>(m_size) - 1];
+    std::copy_n(row, std::size_t{m_width} * m_channels, line + std::size_t{m_channels} * m_r);
     PadLine(line);
 }
 
 std::size_t UnsharpMaskPostProcess::GetPaddedLineSamples() const {
-    return (std::size_t{width_} + 2 * static_cast<std::size_t>(r_)) * channels_;
+    return (std::size_t{m_width} + 2 * static_cast<std::size_t>(m_r)) * m_channels;
 }
 
 void UnsharpMaskPostProcess::PadLine(std::uint16_t* line) const {
-    const std::size_t pixel = channels_;
-    std::uint16_t* first = line + pixel * r_;
-    std::uint16_t* last = first + pixel * (width_ - 1);
-    for (std::int32_t i = 0; i < r_; ++i) {
+    const std::size_t pixel = m_channels;
+    std::uint16_t* first = line + pixel * m_r;
+    std::uint16_t* last = first + pixel * (m_width - 1);
+    for (std::int32_t i = 0; i < m_r; ++i) {
         std::copy_n(first, pixel, line + pixel * i);
         std::copy_n(last, pixel, last + pixel * (i + 1));
     }
 }
 
 UnsharpMaskPostProcess::Scratch UnsharpMaskPostProcess::MakeScratch() const {
-    return {std::vector<const std::uint16_t*>(weightedTaps_.size() + rangedTaps_.size())};
+    return {std::vector<const std::uint16_t*>(m_weightedTaps.size() + m_rangedTaps.size())};
 }
 
 void UnsharpMaskPostProcess::SharpenLine(const std::uint16_t* const* window, std::uint16_t* out,
                                          Scratch& scratch) const {
     // The samples of window line i from padded column j on: image column j - r for the first output pixel.
     const auto at = [&](const Tap& tap) {
-        return window[tap.line] + std::size_t{channels_} * static_cast<std::size_t>(tap.column);
+        return window[tap.line] + std::size_t{m_channels} * static_cast<std::size_t>(tap.column);
     };
-    const auto ranged = std::transform(weightedTaps_.begin(), weightedTaps_.end(), scratch.taps.begin(), at);
-    std::transform(rangedTaps_.begin(), rangedTaps_.end(), ranged, at);
-    const LineTaps taps{scratch.taps.data(),  tapWeights_.data(),
-                        weightedTaps_.size(), scratch.taps.data() + weightedTaps_.size(),
-                        rangedTaps_.size(),   maxSample_};
-    SharpenSamples(taps, out, std::size_t{width_} * channels_);
+    const auto ranged = std::transform(m_weightedTaps.begin(), m_weightedTaps.end(), scratch.taps.begin(), at);
+    std::transform(m_rangedTaps.begin(), m_rangedTaps.end(), ranged, at);
+    const LineTaps taps{scratch.taps.data(),   m_tapWeights.data(),
+                        m_weightedTaps.size(), scratch.taps.data() + m_weightedTaps.size(),
+                        m_rangedTaps.size(),   m_maxSample};
+    SharpenSamples(taps, out, std::size_t{m_width} * m_channels);
 }
 
 void UnsharpMaskPostProcess::Forward(std::int64_t relativeRow, std::uint32_t width, const std::uint16_t* samples) {
-    sink_.WriteRow(x_, width, static_cast<std::int32_t>(y_ + relativeRow), samples);
+    m_sink.WriteRow(m_x, width, static_cast<std::int32_t>(m_y + relativeRow), samples);
 }

@@ -25,10 +25,10 @@ public:
         std::vector<const std::uint16_t*> taps;
     };
 
-    explicit UnsharpMaskPostProcess(MethodRowIO& sink) : sink_(sink) {}
+    explicit UnsharpMaskPostProcess(MethodRowIO& sink) : m_sink(sink) {}
 
-    void SetIntensity(double intensity) { intensity_ = intensity; }
-    void SetRadius(double radius) { radius_ = radius; }
+    void SetIntensity(double intensity) { m_intensity = intensity; }
+    void SetRadius(double radius) { m_radius = radius; }
 
     // Builds the kernel and the window for the target rectangle and rows of the pixel type (the sink's
     // working type). The stage passes rows through unchanged when the intensity or the radius is below 0.01,
@@ -45,11 +45,11 @@ public:
     // settings are too weak for it to run.
     static std::uint32_t WindowRowsFor(double intensity, double radius);
 
-    bool IsActive() const { return active_; }
+    bool IsActive() const { return m_active; }
     // Half-width r of the kernel and its (2r + 1)^2 weights, row by row.
-    std::int32_t GetKernelRadius() const { return r_; }
-    const std::vector<std::int32_t>& GetKernel() const { return kernel_; }
-    std::uint32_t GetChannels() const { return channels_; }
+    std::int32_t GetKernelRadius() const { return m_r; }
+    const std::vector<std::int32_t>& GetKernel() const { return m_kernel; }
+    std::uint32_t GetChannels() const { return m_channels; }
 
     // ---- For callers that keep their own window of rows (threads that sharpen lines side by side) ----
     // Samples of a padded line: r pixels, the target's width, r pixels.
@@ -74,27 +74,27 @@ private:
     void TakeRow(const std::uint16_t* row);
     void Forward(std::int64_t relativeRow, std::uint32_t width, const std::uint16_t* samples);
 
-    MethodRowIO& sink_;
-    double radius_ = 0.0;
-    double intensity_ = 0.0;
-    std::int32_t x_ = 0;
-    std::int32_t y_ = 0;
-    std::int32_t r_ = 0;
-    std::int32_t size_ = 0;
-    std::uint32_t width_ = 0;
-    std::uint32_t channels_ = 0;
-    std::int32_t maxSample_ = 0;
-    std::int32_t height_ = 0;
-    bool started_ = false;  // a row came in since Prepare
-    bool active_ = false;
-    std::vector<std::int32_t> kernel_;
+    MethodRowIO& m_sink;
+    double m_radius = 0.0;
+    double m_intensity = 0.0;
+    std::int32_t m_x = 0;
+    std::int32_t m_y = 0;
+    std::int32_t m_r = 0;
+    std::int32_t m_size = 0;
+    std::uint32_t m_width = 0;
+    std::uint32_t m_channels = 0;
+    std::int32_t m_maxSample = 0;
+    std::int32_t m_height = 0;
+    bool m_started = false;  // a row came in since Prepare
+    bool m_active = false;
+    std::vector<std::int32_t> m_kernel;
     // What SharpenLine reads for each result: the taps the kernel weights multiply, with their weights, and the
     // neighbourhood that limits the result, its centre first.
-    std::vector<Tap> weightedTaps_;
-    std::vector<std::int32_t> tapWeights_;
-    std::vector<Tap> rangedTaps_;
+    std::vector<Tap> m_weightedTaps;
+    std::vector<std::int32_t> m_tapWeights;
+    std::vector<Tap> m_rangedTaps;
     // size + 1 padded lines: size_ of them form the window (window_[0] the top), the last takes the result.
-    std::vector<std::uint16_t> lines_;
-    std::vector<std::uint16_t*> window_;
-    Scratch scratch_;
+    std::vector<std::uint16_t> m_lines;
+    std::vector<std::uint16_t*> m_window;
+    Scratch m_scratch;
 };

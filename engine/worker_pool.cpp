@@ -5,7 +5,7 @@
 WorkerPool::WorkerPool(unsigned threads) {
     for (unsigned worker = 1; worker < threads; ++worker) {
         try {
-            threads_.emplace_back([this, worker] { WorkerLoop(worker); });
+            m_threads.emplace_back([this, worker] { WorkerLoop(worker); });
         } catch (const std::system_error&) {
             break;
         }
@@ -14,30 +14,30 @@ WorkerPool::WorkerPool(unsigned threads) {
 
 WorkerPool::~WorkerPool() {
     {
-        const std::lock_guard lock(lock_);
-        quitting_ = true;
+        const std::lock_guard lock(m_lock);
+        m_quitting = true;
     }
-    started_.notify_all();
-    threads_.clear();  // joins
+    m_started.notify_all();
+    m_threads.clear();  // joins
 }
 
 void WorkerPool::StartItems(std::size_t count, void* context, RunItem run) {
     {
-        const std::lock_guard lock(lock_);
-        context_ = context;
-        run_ = run;
-        count_ = count;
-        next_ = 0;
-        workersDone_ = 0;
-        ++generation_;
+        const std::lock_guard lock(m_lock);
+        m_context = context;
+        m_run = run;
+        m_count = count;
+        m_next = 0;
+        m_workersDone = 0;
+        ++m_generation;
     }
-    started_.notify_all();
+    m_started.notify_all();
 }
 
 void WorkerPool::Finish() {
     TakeItems(0);
-    std::unique_lock lock(lock_);
-    finished_.wait(lock, [this] { return AllDone(); });
+    std::unique_lock lock(m_lock);
+    m_finished.wait(lock, [this] { return AllDone(); });
 }
 
 // Every thread takes part in every Start, so none can still be busy with the items of the one before.
@@ -45,26 +45,26 @@ void WorkerPool::WorkerLoop(unsigned worker) {
     std::uint64_t seen = 0;
     for (;;) {
         {
-            std::unique_lock lock(lock_);
-            started_.wait(lock, [&] { return quitting_ || generation_ != seen; });
-            if (quitting_)
+            std::unique_lock lock(m_lock);
+            m_started.wait(lock, [&] { return m_quitting || m_generation != seen; });
+            if (m_quitting)
                 return;
-            seen = generation_;
+            seen = m_generation;
         }
         TakeItems(worker);
         {
-            const std::lock_guard lock(lock_);
-            ++workersDone_;
+            const std::lock_guard lock(m_lock);
+            ++m_workersDone;
         }
-        finished_.notify_one();
+        m_finished.notify_one();
     }
 }
 
 void WorkerPool::TakeItems(unsigned worker) {
     for (;;) {
-        const std::size_t item = next_.fetch_add(1);
-        if (item >= count_)
+        const std::size_t item = m_next.fetch_add(1);
+        if (item >= m_count)
             return;
-        run_(context_, item, worker);
+        m_run(m_context, item, worker);
     }
 }

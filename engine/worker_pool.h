@@ -22,7 +22,7 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
     ~WorkerPool();
 
-    unsigned Threads() const { return static_cast<unsigned>(threads_.size()) + 1; }
+    unsigned Threads() const { return static_cast<unsigned>(m_threads.size()) + 1; }
 
     // Hands items 0 to count - 1 to the other threads: task(item, worker) runs each, worker 0 being the calling
     // thread and the others 1 onward. The calling thread joins in with Finish, and may do other work in
@@ -39,8 +39,8 @@ public:
     template <class Poll>
     void Finish(std::chrono::milliseconds interval, Poll&& poll) {
         TakeItems(0);
-        std::unique_lock lock(lock_);
-        while (!finished_.wait_for(lock, interval, [this] { return AllDone(); })) {
+        std::unique_lock lock(m_lock);
+        while (!m_finished.wait_for(lock, interval, [this] { return AllDone(); })) {
             lock.unlock();
             poll();
             lock.lock();
@@ -58,17 +58,17 @@ private:
     void StartItems(std::size_t count, void* context, RunItem run);
     void WorkerLoop(unsigned worker);
     void TakeItems(unsigned worker);
-    bool AllDone() const { return workersDone_ == threads_.size(); }
+    bool AllDone() const { return m_workersDone == m_threads.size(); }
 
-    std::vector<std::jthread> threads_;
-    std::mutex lock_;
-    std::condition_variable started_;
-    std::condition_variable finished_;
-    std::uint64_t generation_ = 0;  // counts the Start calls; guarded by lock_
-    std::size_t workersDone_ = 0;  // threads done with the current items; guarded by lock_
-    bool quitting_ = false;  // guarded by lock_
-    void* context_ = nullptr;
-    RunItem run_ = nullptr;
-    std::size_t count_ = 0;
-    std::atomic<std::size_t> next_{0};
+    std::vector<std::jthread> m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_started;
+    std::condition_variable m_finished;
+    std::uint64_t m_generation = 0;  // counts the Start calls; guarded by lock_
+    std::size_t m_workersDone = 0;  // threads done with the current items; guarded by lock_
+    bool m_quitting = false;  // guarded by lock_
+    void* m_context = nullptr;
+    RunItem m_run = nullptr;
+    std::size_t m_count = 0;
+    std::atomic<std::size_t> m_next{0};
 };

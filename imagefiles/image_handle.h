@@ -52,4 +52,4 @@ private:
 };
 
 // The "no image" value.
-inline const ImageHandle NullImageHandle;
+inline const ImageHandle kNullImageHandle;

@@ -7,10 +7,10 @@
 #include "foundation/base/stream.h"
 
 enum class ImageIOState : std::uint8_t {
-    Bound = 1,  // bound to a stream
-    Open = 2,  // header done, rows flowing
-    Finished = 3,  // finished after success
-    Idle = 4,  // not yet bound, or failed
+    kBound = 1,  // bound to a stream
+    kOpen = 2,  // header done, rows flowing
+    kFinished = 3,  // finished after success
+    kIdle = 4,  // not yet bound, or failed
 };
 
 class ImageIOStatus {
@@ -41,7 +41,7 @@ public:
     int Report(int code, const char* text) const;
 
 private:
-    ImageIOState m_state = ImageIOState::Idle;
+    ImageIOState m_state = ImageIOState::kIdle;
     Stream* m_stream = nullptr;
     StreamPtr m_owned;  // set when m_stream is ours to release
     bool m_reportErrors = true;

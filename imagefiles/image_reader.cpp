@@ -39,7 +39,7 @@ ImageReader::~ImageReader() = default;
 
 void ImageReader::Bind(Stream* stream) {
     m_status.Bind(stream);
-    m_status.SetState(ImageIOState::Bound);
+    m_status.SetState(ImageIOState::kBound);
     m_row = 0;
 }
 
@@ -49,21 +49,21 @@ bool ImageReader::Begin() {
     m_row = 0;
     // The size check repeats the codec's own for readers that allocate nothing before their rows; the
     // caller allocates the image next.
-    if (ReadHeader(ReadHeaderMode::Open) < 0 || !IsReady() ||
+    if (ReadHeader(ReadHeaderMode::kOpen) < 0 || !IsReady() ||
         !CheckImageMemory(m_header->GetWidth(), m_header->GetHeight(), m_header->GetPixelType())) {
-        m_status.SetState(ImageIOState::Idle);
+        m_status.SetState(ImageIOState::kIdle);
         Finish();
         return false;
     }
     m_line = std::make_unique<ImageLine>(*m_header);
     if (!m_line->GetData())
         return false;
-    m_status.SetState(ImageIOState::Open);
+    m_status.SetState(ImageIOState::kOpen);
     return true;
 }
 
 bool ImageReader::ReadRow(ImageLine& line) {
-    if (!m_header || m_status.GetState() != ImageIOState::Open || m_row >= m_header->GetHeight() || !line.GetData())
+    if (!m_header || m_status.GetState() != ImageIOState::kOpen || m_row >= m_header->GetHeight() || !line.GetData())
         return false;
     int code = 0;
     if (line.GetPixelType() == m_header->GetPixelType() && line.GetWidth() == m_header->GetWidth()) {
@@ -94,8 +94,8 @@ void ImageReader::DeliverConverted(ImageLine& target) const {
 void ImageReader::Finish() {
     m_header.reset();
     m_line.reset();
-    if (m_status.GetState() != ImageIOState::Idle)
-        m_status.SetState(ImageIOState::Finished);
+    if (m_status.GetState() != ImageIOState::kIdle)
+        m_status.SetState(ImageIOState::kFinished);
     Close();
 }
 
@@ -106,7 +106,7 @@ bool ImageReader::Probe() {
     int code = 0;
     {
         const StreamPositionGuard keep(GetStream());
-        code = ReadHeader(ReadHeaderMode::Probe);
+        code = ReadHeader(ReadHeaderMode::kProbe);
     }
     m_header = std::move(kept);
     m_status.SetReportErrors(oldReportErrors);
@@ -118,7 +118,7 @@ bool ImageReader::ReadHeaderOnly(ImageHeader& out) {
     {
         const StreamPositionGuard keep(GetStream());
         m_header = std::make_unique<ImageHeader>();
-        code = ReadHeader(ReadHeaderMode::HeaderOnly);
+        code = ReadHeader(ReadHeaderMode::kHeaderOnly);
     }
     if (code >= 0)
         out = *m_header;

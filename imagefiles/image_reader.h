@@ -12,9 +12,9 @@
 #include "imagefiles/packed_pixels.h"
 
 enum class ReadHeaderMode : std::uint8_t {
-    Probe = 0,  // is this my format? quiet, used by the registry
-    HeaderOnly = 1,  // the registry's header read
-    Open = 2,  // Begin: open for reading rows (whole-image decoders decode only here)
+    kProbe = 0,  // is this my format? quiet, used by the registry
+    kHeaderOnly = 1,  // the registry's header read
+    kOpen = 2,  // Begin: open for reading rows (whole-image decoders decode only here)
 };
 
 class ImageReader {

@@ -27,7 +27,7 @@ bool ImageWriter::Begin(StreamPtr stream, const ImageHeader& header) {
     m_row = 0;
     ChoosePixelType();
     const int code = BeginImage();
-    m_status.SetState(ImageIOState::Open);
+    m_status.SetState(ImageIOState::kOpen);
     if (!Succeeded(code)) {
         Fail();
         return false;
@@ -36,7 +36,7 @@ bool ImageWriter::Begin(StreamPtr stream, const ImageHeader& header) {
 }
 
 bool ImageWriter::WriteRow(const ImageLine& line) {
-    if (!m_header || m_status.GetState() != ImageIOState::Open || m_row >= m_header->GetHeight())
+    if (!m_header || m_status.GetState() != ImageIOState::kOpen || m_row >= m_header->GetHeight())
         return false;
     std::optional<ImageLine> converted;
     const PixelFormat stored = m_header->GetPixelType();
@@ -71,13 +71,13 @@ int ImageWriter::WriteLineWithRetry(const ImageLine& line) {
 }
 
 bool ImageWriter::Finish() {
-    const bool open = m_status.GetState() == ImageIOState::Open && m_status.GetStream();
+    const bool open = m_status.GetState() == ImageIOState::kOpen && m_status.GetStream();
     const bool completed = open && Succeeded(EndImage());
     const bool arrived = m_status.CloseStream();
     if (completed && !arrived)
         ReportTranslated(m_status, kImageReportError, kWriteErrorMessage);
     const bool finished = completed && arrived;
-    m_status.SetState(finished ? ImageIOState::Finished : ImageIOState::Idle);
+    m_status.SetState(finished ? ImageIOState::kFinished : ImageIOState::kIdle);
     m_header.reset();
     return finished;
 }
@@ -98,7 +98,7 @@ int ImageWriter::ReportWriteError() const {
 
 void ImageWriter::Fail() {
     m_status.CloseStream();
-    m_status.SetState(ImageIOState::Idle);
+    m_status.SetState(ImageIOState::kIdle);
 }
 
 void DeleteImageWriter(std::unique_ptr<ImageWriter>& writer) { writer.reset(); }

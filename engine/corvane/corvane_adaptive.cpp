@@ -84,17 +84,17 @@ CorvaneEngine::AdaptivePlace CorvaneEngine::AdaptivePlaceAt(std::int64_t x, std:
     const StripPosition at = Locate(x, y);
     const std::int32_t column = at.column - 1;
     const std::int32_t row = at.row - 1;
-    return {{planeMax_.Pixel(column, row), planeMin_.Pixel(column, row), planeEdge_.Pixel(column, row),
-             samplePlane_->Pixel(column, row)},
-            samplePlane_->Pixel(column - 1, row - 1),
-            samplePlane_->Stride(),
+    return {{m_planeMax.Pixel(column, row), m_planeMin.Pixel(column, row), m_planeEdge.Pixel(column, row),
+             m_samplePlane->Pixel(column, row)},
+            m_samplePlane->Pixel(column - 1, row - 1),
+            m_samplePlane->Stride(),
             cache.bspline.At(at.phaseX),
             cache.lanczos.At(at.phaseX)};
 }
 
 CorvanePixel CorvaneEngine::SampleAdaptive(std::int64_t x, std::int64_t y, CorvaneSpanCache& cache) const {
     const AdaptivePlace place = AdaptivePlaceAt(x, y, cache);
-    if (scalarReference_) {
+    if (m_scalarReference) {
         CorvaneFusedPixels smooth;
         for (std::size_t plane = 0; plane < kCorvaneFusedPlanes; ++plane)
             smooth[plane] = ConvolveTapsScalar(place.smooth[plane], place.stride, place.smoothWeights);
@@ -199,7 +199,7 @@ ORVALE_AVX2_TARGET std::array<CorvanePixel, 2> CorvaneEngine::AdaptPairAvx2(
     static_assert(sizeof(smooth) == 32 && sizeof(sharp) == 8);
     const __m128i pair =
         AdaptLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(smooth.data())),
-                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())), phases_, channelMask_);
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sharp.data())), m_phases, m_channelMask);
     std::array<CorvanePixel, 2> out;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out.data()), pair);
     return out;
@@ -212,7 +212,7 @@ constexpr std::int32_t kAdaptChunk = 64;
 template <bool WithDetail>
 ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, std::int32_t first, std::int32_t end,
                                                               std::uint8_t* out, unsigned worker) {
-    CorvaneSpanCache& cache = *spanCaches_[worker];
+    CorvaneSpanCache& cache = *m_spanCaches[worker];
     BeginSpan(y, first, end, WithDetail, cache);
     // Per pixel its four smooth sums and its sharp one; a chunk's odd last pixel is blended beside itself.
     alignas(32) std::array<CorvaneFusedPixels, kAdaptChunk> smooth;
@@ -222,7 +222,7 @@ ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, st
         for (std::int32_t i = 0; i < count; ++i) {
             if (ShouldStop(worker))
                 return false;
-            const AdaptivePlace place = AdaptivePlaceAt(xAxis_->At(chunk + i), y, cache);
+            const AdaptivePlace place = AdaptivePlaceAt(m_xAxis->At(chunk + i), y, cache);
             const auto at = static_cast<std::size_t>(i);
             _mm_store_si128(reinterpret_cast<__m128i*>(&smooth[at]),
                             ConvolveFourPlanesBytesAvx2(place.smooth, place.stride, place.smoothWeights));
@@ -237,7 +237,7 @@ ORVALE_AVX2_TARGET bool CorvaneEngine::SampleAdaptiveSpanAvx2(std::int64_t y, st
             const auto at = static_cast<std::size_t>(i);
             const __m128i pair =
                 AdaptLanesAvx2(_mm256_load_si256(reinterpret_cast<const __m256i*>(&smooth[at])),
-                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&sharp[at])), phases_, channelMask_);
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&sharp[at])), m_phases, m_channelMask);
             if (count - i >= 2)
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), pair);
             else
@@ -261,7 +261,7 @@ template bool CorvaneEngine::SampleAdaptiveSpanAvx2<true>(std::int64_t, std::int
 CorvanePixel CorvaneEngine::Adapt(const CorvaneFusedPixels& smooth, CorvanePixel sharp) const {
     const auto& [hi, lo, edge, sample] = smooth;
     std::uint32_t bits = 0;
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c) {
+    for (std::size_t c = 0; c < static_cast<std::size_t>(m_channels); ++c) {
         const std::uint8_t blended = BlendChannel(sharp[c], sample[c], edge[c]);
         bits |= static_cast<std::uint32_t>(LimitChannel(blended, lo[c], hi[c], edge[c])) << ByteShift(c);
     }
@@ -272,7 +272,7 @@ CorvanePixel CorvaneEngine::Adapt(const CorvaneFusedPixels& smooth, CorvanePixel
 
 CorvanePixel CorvaneEngine::BlendChannels(CorvanePixel a, CorvanePixel b, CorvanePixel t) const {
     CorvanePixel out{};
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c)
+    for (std::size_t c = 0; c < static_cast<std::size_t>(m_channels); ++c)
         out[c] = BlendChannel(a[c], b[c], t[c]);
     return out;
 }
@@ -290,14 +290,14 @@ inline std::int32_t CorvaneEngine::LimitChannel(std::int32_t value, std::int32_t
     // The whole steps and the one after them in a look-up each: past the first, a step depends only on the
     // index of the position it starts from.
     const std::int32_t index = position >> (kQ14Shift - PhaseShift());
-    const std::int32_t from = steps.whole == 0 ? position : phases_.RepeatedRamp(steps.whole, index);
-    const std::int32_t to = phases_.RepeatedRamp(steps.whole + 1, index);
+    const std::int32_t from = steps.whole == 0 ? position : m_phases.RepeatedRamp(steps.whole, index);
+    const std::int32_t to = m_phases.RepeatedRamp(steps.whole + 1, index);
     position = from + ((steps.fraction * (to - from)) >> kQ14Shift);
     return std::clamp(((position * range) >> kQ14Shift) + lo, 0, 255);
 }
 
 CorvanePixel CorvaneEngine::LimitOvershoot(CorvanePixel v, CorvanePixel lo, CorvanePixel hi, CorvanePixel e) const {
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channels_); ++c)
+    for (std::size_t c = 0; c < static_cast<std::size_t>(m_channels); ++c)
         v[c] = static_cast<std::uint8_t>(LimitChannel(v[c], lo[c], hi[c], e[c]));
     return v;
 }

@@ -50,24 +50,24 @@ std::optional<Staircase> FindStaircase(const CorvaneKernelMatrices& matrices, in
 }  // namespace
 
 bool CorvaneEngine::AntiAliasPass(std::int32_t row, unsigned worker) {
-    const CorvaneKernelMatrices& matrices = tables_->kernelMatrices;
-    for (std::int32_t column = 0; column < stripWidth_; ++column) {
+    const CorvaneKernelMatrices& matrices = m_tables->kernelMatrices;
+    for (std::int32_t column = 0; column < m_stripWidth; ++column) {
         if (ShouldStop(worker))
             return false;
-        std::uint8_t* out = planeAntiAliased_.Pixel(column, row);
-        std::uint8_t* edge = planeEdge_.Pixel(column, row);
-        const std::uint8_t* source = planeSource_.Pixel(column, row);
+        std::uint8_t* out = m_planeAntiAliased.Pixel(column, row);
+        std::uint8_t* edge = m_planeEdge.Pixel(column, row);
+        const std::uint8_t* source = m_planeSource.Pixel(column, row);
         out[0] = out[1] = out[2] = out[3] = 0;
-        for (int channel = 0; channel < channels_; ++channel) {
+        for (int channel = 0; channel < m_channels; ++channel) {
             const std::optional<Staircase> found = edge[channel] > kStaircaseEdge
-                                                       ? FindStaircase(matrices, channel, column, row, planeSource_)
+                                                       ? FindStaircase(matrices, channel, column, row, m_planeSource)
                                                        : std::nullopt;
             if (!found || found->strength <= matrices.threshold[found->runIndex] >> kContrastShift) {
                 out[channel] = source[channel];
                 continue;
             }
             const KernelMatrix& filter = matrices.filters[found->runIndex][static_cast<std::size_t>(found->pattern)];
-            out[channel] = static_cast<std::uint8_t>(filter.Correlate(channel, column, row, planeSource_) /
+            out[channel] = static_cast<std::uint8_t>(filter.Correlate(channel, column, row, m_planeSource) /
                                                      CorvaneKernelMatrices::kFilterScale);
             edge[channel] = kSmoothedEdge;
         }

@@ -14,13 +14,13 @@ public:
     CorvaneAxis(float sourceStart, float sourceSize, std::int32_t targetSize, std::int32_t phaseShift);
 
     // The centre of the first target pixel.
-    std::int64_t Origin() const { return origin_; }
+    std::int64_t Origin() const { return m_origin; }
     // Per target pixel, with phaseShift - 4 extra fraction bits.
-    std::int64_t Step() const { return step_; }
-    std::int64_t At(std::int64_t index) const { return origin_ + ((index * step_) >> extraBits_); }
+    std::int64_t Step() const { return m_step; }
+    std::int64_t At(std::int64_t index) const { return m_origin + ((index * m_step) >> m_extraBits); }
 
 private:
-    std::int64_t origin_;
-    std::int64_t step_;
-    int extraBits_;
+    std::int64_t m_origin;
+    std::int64_t m_step;
+    int m_extraBits;
 };

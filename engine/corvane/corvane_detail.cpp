@@ -113,10 +113,10 @@ struct CorvaneChunkPositions {
 CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::int64_t y,
                                       CorvaneSpanCache& cache) const {
     const int shift = PhaseShift();
-    const std::int64_t mask = phases_.PhaseMask();
+    const std::int64_t mask = m_phases.PhaseMask();
     const std::int64_t noiseU = NoiseU(x);
-    const std::int64_t stripX = x - ScaleUp(regionLeft_, shift);
-    const std::int64_t stripY = y - ScaleUp(stripTop_, shift);
+    const std::int64_t stripX = x - ScaleUp(m_regionLeft, shift);
+    const std::int64_t stripY = y - ScaleUp(m_stripTop, shift);
     // What one level adds to the offset; the levels are written out, so that each one's shifts are constants.
     const auto levelOffset = [&](auto level) {
         constexpr int kLevel = decltype(level)::value;
@@ -126,8 +126,8 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
         const std::int64_t levelX = stripX >> (kLevel + 1);
         const std::int64_t levelY = stripY >> (kLevel + 1);
         const std::int32_t texture = cache.detail[k].TextureSum(
-            detailLevels_[k], static_cast<std::int32_t>(levelX >> shift) - 1,
-            static_cast<std::int32_t>(levelY >> shift) - 1, static_cast<std::int32_t>(levelX & mask), channelMask_);
+            m_detailLevels[k], static_cast<std::int32_t>(levelX >> shift) - 1,
+            static_cast<std::int32_t>(levelY >> shift) - 1, static_cast<std::int32_t>(levelX & mask), m_channelMask);
         // Without texture the noise would be multiplied by 0.
         if (texture == 0)
             return std::int64_t{0};
@@ -139,14 +139,14 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
                                 levelOffset(std::integral_constant<int, 2>{});
     if (offset == 0)
         return pixel;
-    return AddToChannels(pixel, DetailChange(offset), channelMask_);
+    return AddToChannels(pixel, DetailChange(offset), m_channelMask);
 }
 
 // (value * 2^14 + detail * offset) >> 14 is the value plus (detail * offset) >> 14, the same for every
 // channel; beyond 255 either way every value clamps alike.
 std::int32_t CorvaneEngine::DetailChange(std::int64_t offset) const {
     return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>((std::int64_t{detail_} * offset) >> kQ14Shift, -255, 255));
+        std::clamp<std::int64_t>((std::int64_t{m_detail} * offset) >> kQ14Shift, -255, 255));
 }
 
 // AddDetail's sums in another order: level by level along the span, with no branch on a pixel's values, so
@@ -178,7 +178,7 @@ void CorvaneEngine::ApplyDetail(const std::int64_t* offsets, std::int32_t first,
         std::uint8_t* pixel = pixels + std::ptrdiff_t{i} * kCorvaneLanes;
         CorvanePixel value;
         std::memcpy(value.data(), pixel, value.size());
-        value = AddToChannels(value, DetailChange(offsets[i]), channelMask_);
+        value = AddToChannels(value, DetailChange(offsets[i]), m_channelMask);
         std::memcpy(pixel, value.data(), value.size());
     }
 }
@@ -212,8 +212,8 @@ ORVALE_AVX2_TARGET __m256i ChannelBytes(__m256i amounts, __m256i channelMask) {
 // ApplyDetail eight pixels at a time, the last few one by one.
 ORVALE_AVX2_TARGET void CorvaneEngine::ApplyDetailAvx2(const std::int64_t* offsets, std::int32_t count,
                                                        std::uint8_t* pixels) const {
-    const __m256i detail = _mm256_set1_epi64x(detail_);
-    const __m256i channelMask = _mm256_set1_epi32(static_cast<std::int32_t>(channelMask_));
+    const __m256i detail = _mm256_set1_epi64x(m_detail);
+    const __m256i channelMask = _mm256_set1_epi32(static_cast<std::int32_t>(m_channelMask));
     const std::int32_t whole = count / kDetailVector * kDetailVector;
     for (std::int32_t i = 0; i < whole; i += kDetailVector) {
         const __m256i low = DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i)), detail);
@@ -235,7 +235,7 @@ template <int Level, class DetailSums>
 ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int32_t count, std::int64_t* offsets,
                                                        CorvaneSpanCache& cache, DetailSums sums) const {
     const int shift = PhaseShift();
-    const std::int64_t levelY = (y - ScaleUp(stripTop_, shift)) >> (Level + 1);
+    const std::int64_t levelY = (y - ScaleUp(m_stripTop, shift)) >> (Level + 1);
     CorvaneNoiseRow& noise = cache.noise[Level];
     LevelPlaces places;
     places.row = static_cast<std::int32_t>(levelY >> shift) - 1;
@@ -248,11 +248,11 @@ ORVALE_INLINE_LOOP void CorvaneEngine::AddLevelOffsets(std::int64_t y, std::int3
 CorvaneChunkPositions CorvaneEngine::PositionsOf(std::int32_t first, std::int32_t count) const {
     CorvaneChunkPositions positions;
     positions.phaseShift = PhaseShift();
-    positions.phaseMask = phases_.PhaseMask();
-    const std::int64_t stripLeft = ScaleUp(regionLeft_, positions.phaseShift);
-    positions.uBase = NoiseU(xAxis_->At(first)) & ~((std::int64_t{1} << CorvaneChunkPositions::kUBaseBits) - 1);
+    positions.phaseMask = m_phases.PhaseMask();
+    const std::int64_t stripLeft = ScaleUp(m_regionLeft, positions.phaseShift);
+    positions.uBase = NoiseU(m_xAxis->At(first)) & ~((std::int64_t{1} << CorvaneChunkPositions::kUBaseBits) - 1);
     for (std::int32_t i = 0; i < PaddedCount(count); ++i) {
-        const std::int64_t x = xAxis_->At(first + std::min(i, count - 1));
+        const std::int64_t x = m_xAxis->At(first + std::min(i, count - 1));
         positions.x[static_cast<std::size_t>(i)] = x - stripLeft;
         positions.u[static_cast<std::size_t>(i)] = NoiseU(x) - positions.uBase;
     }
@@ -296,9 +296,9 @@ struct BlockDetailSums {
 void CorvaneEngine::AddDetailOffsets(std::int64_t y, std::int32_t first, std::int32_t count, std::int64_t* offsets,
                                      CorvaneSpanCache& cache) const {
     const CorvaneChunkPositions positions = PositionsOf(first, count);
-    AddLevelOffsets<0>(y, count, offsets, cache, BlockDetailSums{detailLevels_[0], channelMask_, positions});
-    AddLevelOffsets<1>(y, count, offsets, cache, BlockDetailSums{detailLevels_[1], channelMask_, positions});
-    AddLevelOffsets<2>(y, count, offsets, cache, BlockDetailSums{detailLevels_[2], channelMask_, positions});
+    AddLevelOffsets<0>(y, count, offsets, cache, BlockDetailSums{m_detailLevels[0], m_channelMask, positions});
+    AddLevelOffsets<1>(y, count, offsets, cache, BlockDetailSums{m_detailLevels[1], m_channelMask, positions});
+    AddLevelOffsets<2>(y, count, offsets, cache, BlockDetailSums{m_detailLevels[2], m_channelMask, positions});
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -396,20 +396,24 @@ private:
 ORVALE_AVX2_TARGET void CorvaneEngine::AddDetailOffsetsAvx2(std::int64_t y, std::int32_t first, std::int32_t count,
                                                             std::int64_t* offsets, CorvaneSpanCache& cache) const {
     const CorvaneChunkPositions positions = PositionsOf(first, count);
-    AddLevelOffsets<0>(y, count, offsets, cache, Avx2DetailSums{detailLevels_[0], channelMask_, positions});
-    AddLevelOffsets<1>(y, count, offsets, cache, Avx2DetailSums{detailLevels_[1], channelMask_, positions});
-    AddLevelOffsets<2>(y, count, offsets, cache, Avx2DetailSums{detailLevels_[2], channelMask_, positions});
+    AddLevelOffsets<0>(y, count, offsets, cache, Avx2DetailSums{m_detailLevels[0], m_channelMask, positions});
+    AddLevelOffsets<1>(y, count, offsets, cache, Avx2DetailSums{m_detailLevels[1], m_channelMask, positions});
+    AddLevelOffsets<2>(y, count, offsets, cache, Avx2DetailSums{m_detailLevels[2], m_channelMask, positions});
 }
 #endif
 
 // Noise coordinates: kx (or ky) target pixels per source pixel, in Q14 lattice units.
-std::int64_t CorvaneEngine::NoiseU(std::int64_t x) const { return ScaleUp(x * noiseScaleX_, kQ14Shift - PhaseShift()); }
+std::int64_t CorvaneEngine::NoiseU(std::int64_t x) const {
+    return ScaleUp(x * m_noiseScaleX, kQ14Shift - PhaseShift());
+}
 
-std::int64_t CorvaneEngine::NoiseV(std::int64_t y) const { return ScaleUp(y * noiseScaleY_, kQ14Shift - PhaseShift()); }
+std::int64_t CorvaneEngine::NoiseV(std::int64_t y) const {
+    return ScaleUp(y * m_noiseScaleY, kQ14Shift - PhaseShift());
+}
 
 std::int32_t CorvaneEngine::GradientNoise(std::int64_t u, std::int64_t v) const {
     CorvaneNoiseRow row;
-    row.Begin(tables_->gradients, phases_, v, u, u);
+    row.Begin(m_tables->gradients, m_phases, v, u, u);
     return row.At(u);
 }
 
@@ -434,16 +438,16 @@ void CorvaneEngine::DetailExpand(const CorvanePixelPlane& fine, CorvanePixelPlan
 // Band b: strip rows 8b to 8b + 7 and the level rows made from them, in the order of the whole-strip passes
 // (reduce down the levels, then expand from the coarsest up), each level read before it is overwritten.
 void CorvaneEngine::DetailPasses(std::int32_t band) {
-    CorvanePixelPlane& level1 = detailLevels_[0];
-    CorvanePixelPlane& level2 = detailLevels_[1];
-    CorvanePixelPlane& level3 = detailLevels_[2];
+    CorvanePixelPlane& level1 = m_detailLevels[0];
+    CorvanePixelPlane& level2 = m_detailLevels[1];
+    CorvanePixelPlane& level3 = m_detailLevels[2];
     const std::int32_t rows1 = kDetailBandRows / 2;
     const std::int32_t rows2 = kDetailBandRows / 4;
     const std::int32_t rows3 = kDetailBandRows / 8;
-    DetailReduce(*samplePlane_, level1, band * rows1, (band + 1) * rows1);
+    DetailReduce(*m_samplePlane, level1, band * rows1, (band + 1) * rows1);
     DetailReduce(level1, level2, band * rows2, (band + 1) * rows2);
     DetailReduce(level2, level3, band * rows3, (band + 1) * rows3);
     DetailExpand(level2, level3, band * rows3, (band + 1) * rows3);
     DetailExpand(level1, level2, band * rows2, (band + 1) * rows2);
-    DetailExpand(*samplePlane_, level1, band * rows1, (band + 1) * rows1);
+    DetailExpand(*m_samplePlane, level1, band * rows1, (band + 1) * rows1);
 }

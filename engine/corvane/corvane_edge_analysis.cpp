@@ -21,19 +21,19 @@ struct WindowTap {
 }  // namespace
 
 void CorvaneEngine::AnalyseEdges(std::int32_t row) {
-    const std::int32_t gradient = weights_.gradientWeightQ14;
-    const std::int32_t laplace = weights_.laplaceWeightQ14;
+    const std::int32_t gradient = m_weights.gradientWeightQ14;
+    const std::int32_t laplace = m_weights.laplaceWeightQ14;
     const auto diagonalGradient = static_cast<std::int32_t>(static_cast<float>(gradient) * kDiagonalShare);
     const auto diagonalLaplace = static_cast<std::int32_t>(static_cast<float>(laplace) * kDiagonalShare);
     const std::int32_t centreLaplace = 4 * (laplace + diagonalLaplace);
-    const std::uint8_t* above = planeSource_.Row(row - 1);
-    const std::uint8_t* here = planeSource_.Row(row);
-    const std::uint8_t* below = planeSource_.Row(row + 1);
-    std::uint8_t* out = planeEdge_.Row(row);
+    const std::uint8_t* above = m_planeSource.Row(row - 1);
+    const std::uint8_t* here = m_planeSource.Row(row);
+    const std::uint8_t* below = m_planeSource.Row(row + 1);
+    std::uint8_t* out = m_planeEdge.Row(row);
     constexpr int left = -kCorvaneLanes;
     constexpr int right = kCorvaneLanes;
-    for (std::int32_t column = 1; column < stripWidth_ - 1; ++column) {
-        for (int lane = 0; lane < lanes_; ++lane) {
+    for (std::int32_t column = 1; column < m_stripWidth - 1; ++column) {
+        for (int lane = 0; lane < m_lanes; ++lane) {
             const std::ptrdiff_t i = std::ptrdiff_t{column} * kCorvaneLanes + lane;
             const std::int32_t n = above[i], s = below[i], w = here[i + left], e = here[i + right];
             const std::int32_t nw = above[i + left], ne = above[i + right], sw = below[i + left], se = below[i + right];
@@ -53,19 +53,19 @@ void CorvaneEngine::LocalMinMax(std::int32_t row) {
     int tapCount = 0;
     for (int dy = -kWindowRadius; dy <= kWindowRadius; ++dy) {
         for (int dx = -kWindowRadius; dx <= kWindowRadius; ++dx) {
-            const std::int32_t weight = weights_.Radial(dx, dy);
+            const std::int32_t weight = m_weights.Radial(dx, dy);
             if (weight != 0 && (dx != 0 || dy != 0))
-                taps[tapCount++] = {dy * samplePlane_->Stride() + dx * kCorvaneLanes, weight};
+                taps[tapCount++] = {dy * m_samplePlane->Stride() + dx * kCorvaneLanes, weight};
         }
     }
-    std::uint8_t* low = planeMin_.Row(row);
-    std::uint8_t* high = planeMax_.Row(row);
-    const std::uint8_t* centre = samplePlane_->Row(row);
+    std::uint8_t* low = m_planeMin.Row(row);
+    std::uint8_t* high = m_planeMax.Row(row);
+    const std::uint8_t* centre = m_samplePlane->Row(row);
     std::int32_t column = kWindowRadius;
 #if defined(__SSE2__)
     // Two pixels (eight bytes) at a time in 16-bit lanes: every weighted difference >> 14 lies in -255 .. 255.
     const __m128i zero = _mm_setzero_si128();
-    for (; !scalarReference_ && column + 2 <= stripWidth_ - kWindowRadius; column += 2) {
+    for (; !m_scalarReference && column + 2 <= m_stripWidth - kWindowRadius; column += 2) {
         const std::ptrdiff_t i = std::ptrdiff_t{column} * kCorvaneLanes;
         const __m128i z = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(centre + i)), zero);
         __m128i lo = zero;
@@ -84,7 +84,7 @@ void CorvaneEngine::LocalMinMax(std::int32_t row) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(high + i), _mm_packus_epi16(_mm_add_epi16(z, hi), zero));
     }
 #endif
-    for (; column < stripWidth_ - kWindowRadius; ++column) {
+    for (; column < m_stripWidth - kWindowRadius; ++column) {
         for (int lane = 0; lane < kCorvaneLanes; ++lane) {
             const std::ptrdiff_t i = std::ptrdiff_t{column} * kCorvaneLanes + lane;
             const std::int32_t z = centre[i];

@@ -56,49 +56,49 @@ bool CorvaneEngine::CanRun(const CorvaneParams& params) {
 }
 
 CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
-    : params_(params),
-      tables_(CurrentCorvaneTables()),
-      channels_(std::clamp(params.channels, 1, kCorvaneLanes)),
-      channelMask_(ChannelMask(channels_)),
-      lanes_(channels_ == 1 ? 1 : kCorvaneLanes),
-      detail_(params.detail),
-      antiAlias_(params.antiAlias),
-      scalarReference_(params.scalarReference),
-      stripWidth_(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).width),
-      stripHeight_(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).height),
+    : m_params(params),
+      m_tables(CurrentCorvaneTables()),
+      m_channels(std::clamp(params.channels, 1, kCorvaneLanes)),
+      m_channelMask(ChannelMask(m_channels)),
+      m_lanes(m_channels == 1 ? 1 : kCorvaneLanes),
+      m_detail(params.detail),
+      m_antiAlias(params.antiAlias),
+      m_scalarReference(params.scalarReference),
+      m_stripWidth(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).width),
+      m_stripHeight(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).height),
       // So far above any row that the first ProcessStrip reads the whole strip.
-      stripTop_(-2 * kStripMargin - stripHeight_),
-      phases_(CorvanePhaseShiftFor(params.sourceRect.width, params.sourceRect.height, params.targetRect.width,
-                                   params.targetRect.height)),
-      weights_(params.gradientWeight, params.laplaceWeight, params.windowFalloff),
-      planeMin_(stripWidth_, stripHeight_),
-      planeMax_(stripWidth_, stripHeight_),
-      planeEdge_(stripWidth_, stripHeight_),
-      planeSource_(stripWidth_, stripHeight_),
-      samplePlane_(&planeSource_) {
-    if (antiAlias_) {
-        planeAntiAliased_ = CorvanePixelPlane(stripWidth_, stripHeight_);
-        samplePlane_ = &planeAntiAliased_;
+      m_stripTop(-2 * kStripMargin - m_stripHeight),
+      m_phases(CorvanePhaseShiftFor(params.sourceRect.width, params.sourceRect.height, params.targetRect.width,
+                                    params.targetRect.height)),
+      m_weights(params.gradientWeight, params.laplaceWeight, params.windowFalloff),
+      m_planeMin(m_stripWidth, m_stripHeight),
+      m_planeMax(m_stripWidth, m_stripHeight),
+      m_planeEdge(m_stripWidth, m_stripHeight),
+      m_planeSource(m_stripWidth, m_stripHeight),
+      m_samplePlane(&m_planeSource) {
+    if (m_antiAlias) {
+        m_planeAntiAliased = CorvanePixelPlane(m_stripWidth, m_stripHeight);
+        m_samplePlane = &m_planeAntiAliased;
     }
-    if (detail_ != 0) {
+    if (m_detail != 0) {
         for (int level = 0; level < kDetailLevels; ++level)
-            detailLevels_[static_cast<std::size_t>(level)] =
-                CorvanePixelPlane(stripWidth_ >> (level + 1), stripHeight_ >> (level + 1));
+            m_detailLevels[static_cast<std::size_t>(level)] =
+                CorvanePixelPlane(m_stripWidth >> (level + 1), m_stripHeight >> (level + 1));
     }
-    phases_.SetScalarReference(scalarReference_);
-    workers_ = std::make_unique<CorvaneWorkers>(threads);
+    m_phases.SetScalarReference(m_scalarReference);
+    m_workers = std::make_unique<CorvaneWorkers>(threads);
 }
 
 CorvaneEngine::~CorvaneEngine() = default;
 
 std::int32_t CorvaneEngine::FloorToInt(float value) { return FloorToInt32(value); }
 
-unsigned CorvaneEngine::Threads() const { return workers_->Threads(); }
+unsigned CorvaneEngine::Threads() const { return m_workers->Threads(); }
 
 bool CorvaneEngine::ShouldStop(unsigned worker) {
-    if (status_.load(std::memory_order_relaxed) != 0)
+    if (m_status.load(std::memory_order_relaxed) != 0)
         return true;
-    if (worker == 0 && params_.TestAbort()) {
+    if (worker == 0 && m_params.TestAbort()) {
         Stop();
         return true;
     }
@@ -111,29 +111,29 @@ std::uint32_t CorvaneEngine::StripFlagsFor(CorvaneMode mode) {
 }
 
 void CorvaneEngine::Run(CorvaneMode mode) {
-    const FloatRect& source = params_.sourceRect;
-    const std::int32_t width = params_.targetRect.width;
-    const std::int32_t height = params_.targetRect.height;
-    regionLeft_ = FloorToInt(source.x) - kStripMargin;
-    regionTop_ = FloorToInt(source.y) - kStripMargin;
-    regionHeight_ = FloorToInt(static_cast<float>(source.height + 2.0 * kStripMargin));
-    status_ = 0;
+    const FloatRect& source = m_params.sourceRect;
+    const std::int32_t width = m_params.targetRect.width;
+    const std::int32_t height = m_params.targetRect.height;
+    m_regionLeft = FloorToInt(source.x) - kStripMargin;
+    m_regionTop = FloorToInt(source.y) - kStripMargin;
+    m_regionHeight = FloorToInt(static_cast<float>(source.height + 2.0 * kStripMargin));
+    m_status = 0;
     if (static_cast<float>(width) < source.width)
         mode = CorvaneMode::kCubic;
-    params_.SetRegion(regionLeft_, regionTop_, stripWidth_, regionHeight_);
-    xAxis_.emplace(source.x, source.width, width, PhaseShift());
-    yAxis_.emplace(source.y, source.height, height, PhaseShift());
-    noiseScaleX_ = static_cast<std::int64_t>(static_cast<double>(width) / source.width);
-    noiseScaleY_ = static_cast<std::int64_t>(static_cast<double>(height) / source.height);
+    m_params.SetRegion(m_regionLeft, m_regionTop, m_stripWidth, m_regionHeight);
+    m_xAxis.emplace(source.x, source.width, width, PhaseShift());
+    m_yAxis.emplace(source.y, source.height, height, PhaseShift());
+    m_noiseScaleX = static_cast<std::int64_t>(static_cast<double>(width) / source.width);
+    m_noiseScaleY = static_cast<std::int64_t>(static_cast<double>(height) / source.height);
     // Without noise in either direction the detail adds nothing, and its pyramid is not needed.
-    const bool withDetail = detail_ != 0 && (noiseScaleX_ != 0 || noiseScaleY_ != 0);
+    const bool withDetail = m_detail != 0 && (m_noiseScaleX != 0 || m_noiseScaleY != 0);
     ChooseSampler(mode, withDetail);
     const std::uint32_t flags = withDetail ? StripFlagsFor(mode) : StripFlagsFor(mode) & ~kStripDetail;
 
     MakeSpanCaches(withDetail);
-    params_.firstRow = std::clamp(params_.firstRow, 0, height);
-    params_.pixelsDone = static_cast<std::uint64_t>(params_.firstRow) * static_cast<std::uint64_t>(width);
-    params_.pixelsTotal = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    m_params.firstRow = std::clamp(m_params.firstRow, 0, height);
+    m_params.pixelsDone = static_cast<std::uint64_t>(m_params.firstRow) * static_cast<std::uint64_t>(width);
+    m_params.pixelsTotal = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (Threads() == 1) {
         std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * kCorvaneLanes);
         RunRowByRow(flags, line.data());
@@ -145,110 +145,110 @@ void CorvaneEngine::Run(CorvaneMode mode) {
 // One cache per thread, with room for the noise of a whole row: nothing is allocated once rows are computed.
 void CorvaneEngine::MakeSpanCaches(bool withDetail) {
     const std::int64_t rowLattice =
-        (NoiseU(xAxis_->At(params_.targetRect.width - 1)) - NoiseU(xAxis_->At(0))) >> kQ14Shift;
-    spanCaches_.clear();
+        (NoiseU(m_xAxis->At(m_params.targetRect.width - 1)) - NoiseU(m_xAxis->At(0))) >> kQ14Shift;
+    m_spanCaches.clear();
     for (unsigned worker = 0; worker < Threads(); ++worker) {
         auto cache = std::make_unique<CorvaneSpanCache>();
         for (CorvaneDetailCache& level : cache->detail)
-            level.SetScalarReference(scalarReference_);
+            level.SetScalarReference(m_scalarReference);
         if (withDetail) {
             for (CorvaneNoiseRow& noise : cache->noise)
                 noise.Reserve(static_cast<std::size_t>(rowLattice) + 3);
         }
-        spanCaches_.push_back(std::move(cache));
+        m_spanCaches.push_back(std::move(cache));
     }
 }
 
 std::int32_t CorvaneEngine::SourceRowOf(std::int32_t row) const {
-    return static_cast<std::int32_t>(yAxis_->At(row) >> PhaseShift());
+    return static_cast<std::int32_t>(m_yAxis->At(row) >> PhaseShift());
 }
 
 // The reference order: each row computed, pixel by pixel, and handed on before the next.
 void CorvaneEngine::RunRowByRow(std::uint32_t flags, std::uint8_t* line) {
-    const std::int32_t width = params_.targetRect.width;
-    std::int32_t row = params_.firstRow;
-    for (; row < params_.targetRect.height; ++row) {
+    const std::int32_t width = m_params.targetRect.width;
+    std::int32_t row = m_params.firstRow;
+    for (; row < m_params.targetRect.height; ++row) {
         const std::int32_t sourceRow = SourceRowOf(row);
         ProcessStrip(sourceRow - kStripMargin, sourceRow + kStripMargin, flags);
         if (Status() != 0)
             break;
-        (this->*sampler_)(yAxis_->At(row), 0, width, line, 0);
-        params_.pixelsDone.fetch_add(static_cast<std::uint64_t>(width), std::memory_order_relaxed);
+        (this->*m_sampler)(m_yAxis->At(row), 0, width, line, 0);
+        m_params.pixelsDone.fetch_add(static_cast<std::uint64_t>(width), std::memory_order_relaxed);
         if (Status() != 0)
             break;
-        if (!params_.WriteOutputLine(row, line)) {
+        if (!m_params.WriteOutputLine(row, line)) {
             Stop();
             break;
         }
     }
-    params_.firstRow = row;
+    m_params.firstRow = row;
 }
 
 // Rows that share a strip position form a batch, computed by every thread while the calling thread hands
 // the batch before it on; between the two the threads prepare the batch's hand-over together.
 void CorvaneEngine::RunInBatches(std::uint32_t flags) {
-    const auto rowBytes = static_cast<std::size_t>(params_.targetRect.width) * kCorvaneLanes;
+    const auto rowBytes = static_cast<std::size_t>(m_params.targetRect.width) * kCorvaneLanes;
     const auto batchRows = static_cast<std::int32_t>(
-        std::clamp<std::size_t>(kBatchBytes / rowBytes, 1, static_cast<std::size_t>(params_.targetRect.height)));
+        std::clamp<std::size_t>(kBatchBytes / rowBytes, 1, static_cast<std::size_t>(m_params.targetRect.height)));
     const auto bufferBytes = CheckedMultiply(rowBytes, batchRows);
     if (!bufferBytes)
         throw std::bad_alloc();
     std::vector<std::uint8_t> buffers[2] = {std::vector<std::uint8_t>(*bufferBytes),
                                             std::vector<std::uint8_t>(*bufferBytes)};
-    std::int32_t written = params_.firstRow;
+    std::int32_t written = m_params.firstRow;
     Batch pending{written, written, nullptr, rowBytes, 0};
-    for (std::int32_t row = written; row < params_.targetRect.height; row = pending.end) {
+    for (std::int32_t row = written; row < m_params.targetRect.height; row = pending.end) {
         const std::int32_t sourceRow = SourceRowOf(row);
         ProcessStrip(sourceRow - kStripMargin, sourceRow + kStripMargin, flags);
         if (Status() != 0)
             break;
         std::uint8_t* rows = pending.rows == buffers[0].data() ? buffers[1].data() : buffers[0].data();
         const std::int32_t end = BatchEnd(row, batchRows);
-        const std::int32_t width = params_.targetRect.width;
+        const std::int32_t width = m_params.targetRect.width;
         const bool wholeRows = end - row >= kWholeRowsPerThread * static_cast<std::int32_t>(Threads());
         const Batch current{row, end, rows, rowBytes, wholeRows ? width : kSpanPixels};
         auto computeItem = [this, &current](std::size_t item, unsigned worker) {
             ComputeBatchItem(current, item, worker);
         };
         const auto spans = static_cast<std::size_t>((width + current.spanPixels - 1) / current.spanPixels);
-        workers_->Start(static_cast<std::size_t>(current.end - current.first) * spans, computeItem);
+        m_workers->Start(static_cast<std::size_t>(current.end - current.first) * spans, computeItem);
         written = DeliverBatch(pending);
-        workers_->Finish();
+        m_workers->Finish();
         if (Status() != 0)
             break;
-        params_.PrepareOutputLines(current.first, current.end, current.rows, rowBytes, *workers_);
+        m_params.PrepareOutputLines(current.first, current.end, current.rows, rowBytes, *m_workers);
         pending = current;
     }
     if (Status() == 0)
         written = DeliverBatch(pending);
-    params_.firstRow = written;
+    m_params.firstRow = written;
 }
 
 // The rows from first on that the strip serves without moving, at most rowLimit of them.
 std::int32_t CorvaneEngine::BatchEnd(std::int32_t first, std::int32_t rowLimit) const {
-    const std::int32_t limit = first + std::min(rowLimit, params_.targetRect.height - first);
+    const std::int32_t limit = first + std::min(rowLimit, m_params.targetRect.height - first);
     std::int32_t end = first + 1;
-    while (end < limit && stripTop_ + stripHeight_ > SourceRowOf(end) + kStripMargin)
+    while (end < limit && m_stripTop + m_stripHeight > SourceRowOf(end) + kStripMargin)
         ++end;
     return end;
 }
 
 void CorvaneEngine::ComputeBatchItem(const Batch& batch, std::size_t item, unsigned worker) {
-    const std::int32_t width = params_.targetRect.width;
+    const std::int32_t width = m_params.targetRect.width;
     const auto spans = static_cast<std::size_t>((width + batch.spanPixels - 1) / batch.spanPixels);
     const auto rowIndex = static_cast<std::int32_t>(item / spans);
     const auto first = static_cast<std::int32_t>(item % spans) * batch.spanPixels;
     const std::int32_t end = std::min(first + batch.spanPixels, width);
     std::uint8_t* out = batch.rows + static_cast<std::size_t>(rowIndex) * batch.rowBytes;
-    if ((this->*sampler_)(yAxis_->At(batch.first + rowIndex), first, end, out, worker))
-        params_.pixelsDone.fetch_add(static_cast<std::uint64_t>(end - first), std::memory_order_relaxed);
+    if ((this->*m_sampler)(m_yAxis->At(batch.first + rowIndex), first, end, out, worker))
+        m_params.pixelsDone.fetch_add(static_cast<std::uint64_t>(end - first), std::memory_order_relaxed);
 }
 
 // Hands the batch's rows on; returns the row at which the output stands afterwards: the batch's end, or the
 // row whose hand-over asked to stop.
 std::int32_t CorvaneEngine::DeliverBatch(const Batch& batch) {
     for (std::int32_t row = batch.first; row < batch.end; ++row) {
-        if (!params_.WriteOutputLine(row, batch.rows + static_cast<std::size_t>(row - batch.first) * batch.rowBytes)) {
+        if (!m_params.WriteOutputLine(row, batch.rows + static_cast<std::size_t>(row - batch.first) * batch.rowBytes)) {
             Stop();
             return row;
         }

@@ -81,14 +81,14 @@ public:
     CorvanePixel Convolve2D(const CorvanePixelPlane& plane, std::int32_t column, std::int32_t row,
                             const CorvaneTapWeights<Taps>& weights) const {
         const std::uint8_t* topLeft = plane.Pixel(column, row);
-        return KeepChannels(scalarReference_ ? ConvolveTapsScalar(topLeft, plane.Stride(), weights)
-                                             : ConvolveTaps(topLeft, plane.Stride(), weights));
+        return KeepChannels(m_scalarReference ? ConvolveTapsScalar(topLeft, plane.Stride(), weights)
+                                              : ConvolveTaps(topLeft, plane.Stride(), weights));
     }
     // The pixel with the bytes from the channel count on set to 0.
     CorvanePixel KeepChannels(CorvanePixel pixel) const {
         std::uint32_t bits;
         std::memcpy(&bits, pixel.data(), sizeof bits);
-        bits &= channelMask_;
+        bits &= m_channelMask;
         std::memcpy(pixel.data(), &bits, sizeof bits);
         return pixel;
     }
@@ -137,21 +137,21 @@ public:
     bool AntiAliasPass(std::int32_t row, unsigned worker = 0);
 
     // ---- State --------------------------------------------------------------------------------------------
-    std::int32_t StripWidth() const { return stripWidth_; }
-    std::int32_t StripHeight() const { return stripHeight_; }
-    std::int32_t PhaseShift() const { return phases_.PhaseShift(); }
-    std::int32_t PhaseCount() const { return phases_.PhaseCount(); }
-    std::int32_t Status() const { return status_.load(std::memory_order_relaxed); }
+    std::int32_t StripWidth() const { return m_stripWidth; }
+    std::int32_t StripHeight() const { return m_stripHeight; }
+    std::int32_t PhaseShift() const { return m_phases.PhaseShift(); }
+    std::int32_t PhaseCount() const { return m_phases.PhaseCount(); }
+    std::int32_t Status() const { return m_status.load(std::memory_order_relaxed); }
     unsigned Threads() const;
 
-    CorvanePixelPlane& PlaneSource() { return planeSource_; }
-    CorvanePixelPlane& PlaneEdge() { return planeEdge_; }
-    CorvanePixelPlane& PlaneMin() { return planeMin_; }
-    CorvanePixelPlane& PlaneMax() { return planeMax_; }
+    CorvanePixelPlane& PlaneSource() { return m_planeSource; }
+    CorvanePixelPlane& PlaneEdge() { return m_planeEdge; }
+    CorvanePixelPlane& PlaneMin() { return m_planeMin; }
+    CorvanePixelPlane& PlaneMax() { return m_planeMax; }
     // The anti-aliased source; not allocated without anti-aliasing.
-    CorvanePixelPlane& PlaneAntiAliased() { return planeAntiAliased_; }
+    CorvanePixelPlane& PlaneAntiAliased() { return m_planeAntiAliased; }
     // The plane the samplers read: the anti-aliased source when there is one, else the source.
-    const CorvanePixelPlane& SamplePlane() const { return *samplePlane_; }
+    const CorvanePixelPlane& SamplePlane() const { return *m_samplePlane; }
 
 private:
     struct AdaptivePlace;
@@ -187,9 +187,9 @@ private:
     // Inline: every sampler asks it for every target pixel.
     StripPosition Locate(std::int64_t x, std::int64_t y) const {
         const int shift = PhaseShift();
-        const std::int64_t mask = phases_.PhaseMask();
-        return {static_cast<std::int32_t>((x >> shift) - regionLeft_),
-                static_cast<std::int32_t>((y >> shift) - stripTop_), static_cast<std::int32_t>(x & mask),
+        const std::int64_t mask = m_phases.PhaseMask();
+        return {static_cast<std::int32_t>((x >> shift) - m_regionLeft),
+                static_cast<std::int32_t>((y >> shift) - m_stripTop), static_cast<std::int32_t>(x & mask),
                 static_cast<std::int32_t>(y & mask)};
     }
     // The noise coordinates of a position at level 0.
@@ -230,42 +230,42 @@ private:
     void RunWindowPasses(RowRange minMaxRows, bool minMax, bool detail);
 
     bool ShouldStop(unsigned worker);
-    void Stop() { status_.store(-1, std::memory_order_relaxed); }
+    void Stop() { m_status.store(-1, std::memory_order_relaxed); }
 
-    CorvaneParams& params_;
-    const CorvaneSharedTables* tables_;  // the process-wide tables, when detail or anti-aliasing needs them
-    std::int32_t channels_;
-    std::uint32_t channelMask_;  // the bytes of a pixel in memory that hold channels
-    int lanes_;  // bytes the row passes compute: 1 for one channel, else all four in one go
-    std::int32_t detail_;
-    bool antiAlias_;
-    bool scalarReference_;
-    std::int32_t stripWidth_;
-    std::int32_t stripHeight_;
-    std::int32_t stripTop_;
-    std::int32_t regionLeft_ = 0;
-    std::int32_t regionTop_ = 0;
-    std::int32_t regionHeight_ = 0;
-    CorvanePhaseTables phases_;
-    CorvaneAnalysisWeights weights_;
-    CorvanePixelPlane planeMin_;
-    CorvanePixelPlane planeMax_;
-    CorvanePixelPlane planeEdge_;
-    CorvanePixelPlane planeSource_;
-    CorvanePixelPlane planeAntiAliased_;
-    const CorvanePixelPlane* samplePlane_;
-    std::array<CorvanePixelPlane, kDetailLevels> detailLevels_;
-    std::optional<CorvaneAxis> xAxis_;
-    std::optional<CorvaneAxis> yAxis_;
+    CorvaneParams& m_params;
+    const CorvaneSharedTables* m_tables;  // the process-wide tables, when detail or anti-aliasing needs them
+    std::int32_t m_channels;
+    std::uint32_t m_channelMask;  // the bytes of a pixel in memory that hold channels
+    int m_lanes;  // bytes the row passes compute: 1 for one channel, else all four in one go
+    std::int32_t m_detail;
+    bool m_antiAlias;
+    bool m_scalarReference;
+    std::int32_t m_stripWidth;
+    std::int32_t m_stripHeight;
+    std::int32_t m_stripTop;
+    std::int32_t m_regionLeft = 0;
+    std::int32_t m_regionTop = 0;
+    std::int32_t m_regionHeight = 0;
+    CorvanePhaseTables m_phases;
+    CorvaneAnalysisWeights m_weights;
+    CorvanePixelPlane m_planeMin;
+    CorvanePixelPlane m_planeMax;
+    CorvanePixelPlane m_planeEdge;
+    CorvanePixelPlane m_planeSource;
+    CorvanePixelPlane m_planeAntiAliased;
+    const CorvanePixelPlane* m_samplePlane;
+    std::array<CorvanePixelPlane, kDetailLevels> m_detailLevels;
+    std::optional<CorvaneAxis> m_xAxis;
+    std::optional<CorvaneAxis> m_yAxis;
     // Target pixels per source pixel, truncated; 0 in a reduced direction, where the noise does not vary.
-    std::int64_t noiseScaleX_ = 0;
-    std::int64_t noiseScaleY_ = 0;
-    SpanSampler sampler_ = nullptr;
+    std::int64_t m_noiseScaleX = 0;
+    std::int64_t m_noiseScaleY = 0;
+    SpanSampler m_sampler = nullptr;
     // One cache per thread.
-    std::vector<std::unique_ptr<CorvaneSpanCache>> spanCaches_;
+    std::vector<std::unique_ptr<CorvaneSpanCache>> m_spanCaches;
     // 0 while running, -1 once the run must stop; read by every thread, written by the calling one.
-    std::atomic<std::int32_t> status_{0};
-    std::unique_ptr<CorvaneWorkers> workers_;
+    std::atomic<std::int32_t> m_status{0};
+    std::unique_ptr<CorvaneWorkers> m_workers;
 };
 
 // ((offset << 14) / range) for offsets 0 to range and ranges 1 to 255: where a value lies in a local range.

@@ -135,12 +135,12 @@ void CorvaneKernelMatrices::AddRunLength(int runIndex) {
     }
     for (std::int32_t i = 0; i < count[runIndex]; ++i) {
         const KernelMatrix& pattern = runPatterns[static_cast<std::size_t>(i)];
-        cells_[static_cast<std::size_t>(runIndex)].push_back(OrderedCells(pattern));
-        directions_[static_cast<std::size_t>(runIndex)].push_back(UpDirection(pattern));
+        m_cells[static_cast<std::size_t>(runIndex)].push_back(OrderedCells(pattern));
+        m_directions[static_cast<std::size_t>(runIndex)].push_back(UpDirection(pattern));
         const bool mirrored = i % (2 * phases) >= phases;
         const int orientation = 2 * (i / (2 * phases)) + (mirrored ? 1 : 0);
-        orientations_[static_cast<std::size_t>(runIndex)].push_back(orientation);
-        orientationDirections_[static_cast<std::size_t>(orientation)] = UpDirection(pattern);
+        m_orientations[static_cast<std::size_t>(runIndex)].push_back(orientation);
+        m_orientationDirections[static_cast<std::size_t>(orientation)] = UpDirection(pattern);
     }
 }
 
@@ -153,7 +153,7 @@ void CorvaneKernelMatrices::AddOrientationCores() {
         for (std::int32_t dy = -kCoreReach; dy <= kCoreReach; ++dy)
             for (std::int32_t dx = -kCoreReach; dx <= kCoreReach; ++dx)
                 core.Set(dx + kCoreReach, dy + kCoreReach, SharedSign(orientation, dx, dy));
-        coreCells_[static_cast<std::size_t>(orientation)] = OrderedCells(core);
+        m_coreCells[static_cast<std::size_t>(orientation)] = OrderedCells(core);
     }
 }
 
@@ -180,17 +180,17 @@ void CorvaneKernelMatrices::AddChains() {
         for (std::int32_t pattern = 0; pattern < count[runIndex]; ++pattern) {
             const auto orientation = static_cast<std::size_t>(Orientation(runIndex, pattern));
             const auto phase = static_cast<std::size_t>(pattern % phases);
-            std::vector<Chain>& chains = chains_[orientation];
+            std::vector<Chain>& chains = m_chains[orientation];
             if (chains.size() <= phase)
                 chains.resize(phase + 1);
             Chain& chain = chains[phase];
             const std::vector<Cell>& before =
-                chain.empty() ? coreCells_[orientation] : CellsOf(chain.back().runIndex, chain.back().pattern);
+                chain.empty() ? m_coreCells[orientation] : CellsOf(chain.back().runIndex, chain.back().pattern);
             ChainStep step{runIndex, pattern, {}, {}};
             for (const Cell& cell : CellsOf(runIndex, pattern)) {
                 if (std::find(before.begin(), before.end(), cell) == before.end())
                     (cell.positive ? step.positives : step.negatives).push_back(cell);
-                reach_ = std::max({reach_, std::abs(cell.dx), std::abs(cell.dy)});
+                m_reach = std::max({m_reach, std::abs(cell.dx), std::abs(cell.dy)});
             }
             chain.push_back(std::move(step));
         }
@@ -288,15 +288,15 @@ CorvaneKernelMatrices::PatternSet CorvaneKernelMatrices::ApartPatterns(int chann
     if (directions == 0)
         return apart;
     const std::uint8_t* origin = plane.Pixel(x, y) + channel;
-    const bool inside = x >= reach_ && y >= reach_ && plane.Width() - x > reach_ && plane.Height() - y > reach_;
+    const bool inside = x >= m_reach && y >= m_reach && plane.Width() - x > m_reach && plane.Height() - y > m_reach;
     for (int orientation = 0; orientation < kOrientations; ++orientation) {
         const auto o = static_cast<std::size_t>(orientation);
-        if (!(directions >> orientationDirections_[o] & 1u))
+        if (!(directions >> m_orientationDirections[o] & 1u))
             continue;
-        const std::optional<Sides> core = SidesApart(coreCells_[o], origin, plane.Stride());
+        const std::optional<Sides> core = SidesApart(m_coreCells[o], origin, plane.Stride());
         if (!core)
             continue;
-        for (const Chain& chain : chains_[o]) {
+        for (const Chain& chain : m_chains[o]) {
             if (inside) {
                 MarkApartAlong(chain, *core, origin, plane.Stride(), apart);
                 continue;

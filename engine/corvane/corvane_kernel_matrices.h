@@ -58,11 +58,11 @@ public:
     static std::uint32_t OpenDirections(int channel, std::int32_t x, std::int32_t y, const CorvanePixelPlane& plane);
     // The direction of "up" of a pattern (0 to 3).
     int Direction(int runIndex, std::int32_t pattern) const {
-        return directions_[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)];
+        return m_directions[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)];
     }
     // Which quarter turn of a pattern, plain or mirrored, it is (0 to 7).
     int Orientation(int runIndex, std::int32_t pattern) const {
-        return orientations_[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)];
+        return m_orientations[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)];
     }
 
 private:
@@ -95,7 +95,7 @@ private:
     };
 
     const std::vector<Cell>& CellsOf(int runIndex, std::int32_t pattern) const {
-        return cells_[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)];
+        return m_cells[static_cast<std::size_t>(runIndex)][static_cast<std::size_t>(pattern)];
     }
     void AddRunLength(int runIndex);
     void AddOrientationCores();
@@ -113,15 +113,15 @@ private:
     static std::optional<Sides> SidesApart(const std::vector<Cell>& cells, const std::uint8_t* origin,
                                            std::ptrdiff_t stride);
 
-    std::array<std::vector<std::vector<Cell>>, kRunLengths> cells_;
-    std::array<std::vector<int>, kRunLengths> directions_;
-    std::array<std::vector<int>, kRunLengths> orientations_;
+    std::array<std::vector<std::vector<Cell>>, kRunLengths> m_cells;
+    std::array<std::vector<int>, kRunLengths> m_directions;
+    std::array<std::vector<int>, kRunLengths> m_orientations;
     // Per orientation: its direction, and the cells next to the origin shared by all its patterns, ordered
     // as OrderedCells orders them.
-    std::array<int, kOrientations> orientationDirections_{};
-    std::array<std::vector<Cell>, kOrientations> coreCells_;
-    std::array<std::vector<Chain>, kOrientations> chains_;
+    std::array<int, kOrientations> m_orientationDirections{};
+    std::array<std::vector<Cell>, kOrientations> m_coreCells;
+    std::array<std::vector<Chain>, kOrientations> m_chains;
     // The farthest any cell lies from its origin, either way: the chains are followed only this far from the
     // plane's border, so that every pattern along them fits.
-    std::int32_t reach_ = 0;
+    std::int32_t m_reach = 0;
 };

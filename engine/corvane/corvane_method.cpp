@@ -33,14 +33,14 @@ bool IsUsableSourceRect(const FloatRect& rect) {
 // The process-wide engine tables for the length of one run.
 class CorvaneTablesScope {
 public:
-    CorvaneTablesScope() : made_(CreateCorvaneTables()) {}
+    CorvaneTablesScope() : m_made(CreateCorvaneTables()) {}
     ~CorvaneTablesScope() { DestroyCorvaneTables(); }
     CorvaneTablesScope(const CorvaneTablesScope&) = delete;
     CorvaneTablesScope& operator=(const CorvaneTablesScope&) = delete;
-    bool Made() const { return made_; }
+    bool Made() const { return m_made; }
 
 private:
-    bool made_;
+    bool m_made;
 };
 
 }  // namespace
@@ -68,18 +68,18 @@ void CorvaneMethod::DefineSettings(SettingInfoList& infos, PresetList& presets) 
 std::uint32_t CorvaneMethod::GetMethodId() const { return MakeMethodId("corv"); }
 
 double CorvaneMethod::GetProgress() const {
-    const std::lock_guard lock(paramsLock_);
-    if (!params_)
+    const std::lock_guard lock(m_paramsLock);
+    if (!m_params)
         return 0.0;
-    const float head = params_->antiAlias ? kAntiAliasProgressShare : 0.0f;
-    const float done = static_cast<float>(params_->pixelsDone.load(std::memory_order_relaxed)) /
-                       static_cast<float>(params_->pixelsTotal.load(std::memory_order_relaxed));
+    const float head = m_params->antiAlias ? kAntiAliasProgressShare : 0.0f;
+    const float done = static_cast<float>(m_params->pixelsDone.load(std::memory_order_relaxed)) /
+                       static_cast<float>(m_params->pixelsTotal.load(std::memory_order_relaxed));
     return (1.0f - head) * done + head;
 }
 
 double CorvaneMethod::GetPassProgress() const {
-    const std::lock_guard lock(paramsLock_);
-    return params_ ? params_->passProgress.load(std::memory_order_relaxed) : 0.0f;
+    const std::lock_guard lock(m_paramsLock);
+    return m_params ? m_params->passProgress.load(std::memory_order_relaxed) : 0.0f;
 }
 
 std::unique_ptr<ResizeMethod> CorvaneMethod::Create() const { return std::make_unique<CorvaneMethod>(); }
@@ -90,11 +90,11 @@ wxString CorvaneMethod::GetKey() const { return "corvane"; }
 
 void CorvaneMethod::Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
                             const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
-    failed_ = false;
+    m_failed = false;
     if (targetRect.width <= 0 || targetRect.height <= 0)
         return;
     if (!IsUsableSourceRect(sourceRect)) {
-        failed_ = true;
+        m_failed = true;
         return;
     }
     try {
@@ -102,9 +102,9 @@ void CorvaneMethod::Process(MethodRowIO& source, const FloatRect& sourceRect, Me
         if (tables.Made())
             RunWithTables(source, sourceRect, sink, targetRect, job, useCache, key);
         else
-            failed_ = true;
+            m_failed = true;
     } catch (const std::bad_alloc&) {
-        failed_ = true;
+        m_failed = true;
     }
 }
 
@@ -114,7 +114,7 @@ void CorvaneMethod::RunWithTables(MethodRowIO& source, const FloatRect& sourceRe
     MyParams params(source, sourceRect, unsharpMask, sink, targetRect, job);
     const bool sharpen = PrepareUnsharpMask(unsharpMask, sink, targetRect);
     ApplyCorvaneSettings(*this, params);
-    params.scalarReference = scalarReference_;
+    params.scalarReference = m_scalarReference;
 
     PreviewCache* cache = useCache ? GetPreviewCache() : nullptr;
     const std::int32_t height = targetRect.height;
@@ -123,11 +123,11 @@ void CorvaneMethod::RunWithTables(MethodRowIO& source, const FloatRect& sourceRe
                     cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), static_cast<std::uint32_t>(height)))
               : 0;
     params.firstRow = replayed;
-    failed_ = !RunPublished(params, job.GetThreads()) || params.OutOfMemory();
+    m_failed = !RunPublished(params, job.GetThreads()) || params.OutOfMemory();
 
     // A sharpened result is kept only whole: the stage holds its last rows back until the end.
     const std::int32_t finished = params.firstRow;
-    if (cache && !failed_ && finished > replayed && (finished == height || !sharpen))
+    if (cache && !m_failed && finished > replayed && (finished == height || !sharpen))
         cache->Store(sink, IntRect(targetRect.x, targetRect.y, targetRect.width, finished), key);
     if (sharpen)
         unsharpMask.Release();
@@ -151,12 +151,12 @@ bool CorvaneMethod::RunPublished(MyParams& params, unsigned threads) {
     struct Publication {
         CorvaneMethod& filter;
         Publication(CorvaneMethod& f, MyParams& p) : filter(f) {
-            const std::lock_guard lock(filter.paramsLock_);
-            filter.params_ = &p;
+            const std::lock_guard lock(filter.m_paramsLock);
+            filter.m_params = &p;
         }
         ~Publication() {
-            const std::lock_guard lock(filter.paramsLock_);
-            filter.params_ = nullptr;
+            const std::lock_guard lock(filter.m_paramsLock);
+            filter.m_params = nullptr;
         }
     } publication(*this, params);
     return RunCorvaneEngine(params, CorvaneMode::kAdaptive, threads > 0 ? threads : DefaultCorvaneThreads(params));

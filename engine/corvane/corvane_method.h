@@ -35,9 +35,9 @@ public:
 
     // Whether the last run could not go on because memory ran out; its rows written before stay in the
     // sink, and nothing of it is kept in the preview cache.
-    bool LastRunFailed() const override { return failed_; }
+    bool LastRunFailed() const override { return m_failed; }
     // Runs compute every sum in the scalar loops (CorvaneParams::scalarReference): the reference for tests.
-    void SetScalarReference(bool on) { scalarReference_ = on; }
+    void SetScalarReference(bool on) { m_scalarReference = on; }
     // The engine's source strip, a row of each of its two batches of output rows, the row handed on and the
     // unsharp window when on.
     std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
@@ -54,8 +54,8 @@ private:
 
     // The progress queries of other threads read the params only under this lock, so a run never frees
     // them under a query.
-    mutable std::mutex paramsLock_;
-    MyParams* params_ = nullptr;  // owned by the running Process
-    bool failed_ = false;
-    bool scalarReference_ = false;
+    mutable std::mutex m_paramsLock;
+    MyParams* m_params = nullptr;  // owned by the running Process
+    bool m_failed = false;
+    bool m_scalarReference = false;
 };

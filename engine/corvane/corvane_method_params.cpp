@@ -24,21 +24,21 @@ std::size_t SampleCount(std::int32_t pixels, std::int32_t channels) {
 CorvaneMethod::MyParams::MyParams(MethodRowIO& source, const FloatRect& sourceRect_,
                                   UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink, const IntRect& targetRect_,
                                   MethodJob& job)
-    : source_(source), unsharpMask_(unsharpMask), sink_(sink), job_(job) {
+    : m_source(source), m_unsharpMask(unsharpMask), m_sink(sink), m_job(job) {
     // No pixel format has more than the four channels an engine pixel holds.
     channels = static_cast<std::int32_t>(source.GetChannelCount());
     sourceRect = sourceRect_;
     targetRect = targetRect_;
-    targetSamples_.resize(SampleCount(targetRect.width, channels));
+    m_targetSamples.resize(SampleCount(targetRect.width, channels));
 }
 
 void CorvaneMethod::MyParams::SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    region_ = IntRect(x, y, std::max(width, 0), height);
+    m_region = IntRect(x, y, std::max(width, 0), height);
     // The engine cannot take an exception here; a missing row buffer stops the run at its first read.
     try {
-        sourceSamples_.resize(SampleCount(region_.width, channels));
+        m_sourceSamples.resize(SampleCount(m_region.width, channels));
     } catch (const std::bad_alloc&) {
-        outOfMemory_ = true;
+        m_outOfMemory = true;
     }
 }
 
@@ -49,13 +49,13 @@ std::int32_t CorvaneMethod::MyParams::LastSourceRow() const {
 }
 
 bool CorvaneMethod::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line) {
-    if (outOfMemory_)
+    if (m_outOfMemory)
         return false;
-    const std::int64_t row = std::clamp<std::int64_t>(std::int64_t{region_.y} + y, 0, LastSourceRow());
-    source_.ReadRowClamped(region_.x, static_cast<std::uint32_t>(region_.width), static_cast<std::int32_t>(row),
-                           sourceSamples_.data());
-    const std::size_t pixels = static_cast<std::size_t>(region_.width);
-    const std::uint16_t* sample = sourceSamples_.data();
+    const std::int64_t row = std::clamp<std::int64_t>(std::int64_t{m_region.y} + y, 0, LastSourceRow());
+    m_source.ReadRowClamped(m_region.x, static_cast<std::uint32_t>(m_region.width), static_cast<std::int32_t>(row),
+                            m_sourceSamples.data());
+    const std::size_t pixels = static_cast<std::size_t>(m_region.width);
+    const std::uint16_t* sample = m_sourceSamples.data();
     for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
         for (std::int32_t c = 0; c < channels; ++c)
             line[c] = ToEngineByte(*sample++);
@@ -73,12 +73,12 @@ void CorvaneMethod::MyParams::ToTargetSamples(const std::uint8_t* line, std::uin
 // the stage's own window starts at the first row it is fed.
 void CorvaneMethod::MyParams::PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows,
                                                  std::size_t rowBytes, CorvaneThreads& threads) {
-    if (first == 0 && !sharpened_ && unsharpMask_.IsActive() &&
-        unsharpMask_.GetChannels() == static_cast<std::uint32_t>(channels))
-        sharpened_.emplace(unsharpMask_, targetRect.height, threads.Count());
-    if (!sharpened_)
+    if (first == 0 && !m_sharpened && m_unsharpMask.IsActive() &&
+        m_unsharpMask.GetChannels() == static_cast<std::uint32_t>(channels))
+        m_sharpened.emplace(m_unsharpMask, targetRect.height, threads.Count());
+    if (!m_sharpened)
         return;
-    sharpened_->AddRows(
+    m_sharpened->AddRows(
         first, end,
         [&](std::int32_t y, std::uint16_t* samples) {
             ToTargetSamples(rows + static_cast<std::size_t>(y - first) * rowBytes, samples);
@@ -88,23 +88,23 @@ void CorvaneMethod::MyParams::PrepareOutputLines(std::int32_t first, std::int32_
 
 bool CorvaneMethod::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
     passProgress.store(static_cast<float>(y) / static_cast<float>(targetRect.height), std::memory_order_relaxed);
-    if (sharpened_) {
+    if (m_sharpened) {
         // The stage hands row y - r on when it takes row y, and the last r rows after the last one.
-        const std::int32_t r = sharpened_->Radius();
+        const std::int32_t r = m_sharpened->Radius();
         const std::int32_t last = y == targetRect.height - 1 ? y : y - r;
         for (std::int32_t row = std::max(y - r, 0); row <= last; ++row)
             ForwardSharpened(row);
     } else {
-        ToTargetSamples(line, targetSamples_.data());
+        ToTargetSamples(line, m_targetSamples.data());
         // The stage counts rows in the sink's coordinates.
-        unsharpMask_.WriteRow(targetRect.y + y, static_cast<std::uint32_t>(targetRect.width), targetSamples_.data());
+        m_unsharpMask.WriteRow(targetRect.y + y, static_cast<std::uint32_t>(targetRect.width), m_targetSamples.data());
     }
     return !TestAbort();
 }
 
 void CorvaneMethod::MyParams::ForwardSharpened(std::int32_t y) {
-    sink_.WriteRow(targetRect.x, static_cast<std::uint32_t>(targetRect.width), targetRect.y + y,
-                   sharpened_->Sharpened(y));
+    m_sink.WriteRow(targetRect.x, static_cast<std::uint32_t>(targetRect.width), targetRect.y + y,
+                    m_sharpened->Sharpened(y));
 }
 
-bool CorvaneMethod::MyParams::TestAbort() { return job_.PollAbort(); }
+bool CorvaneMethod::MyParams::TestAbort() { return m_job.PollAbort(); }

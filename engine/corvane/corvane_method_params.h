@@ -31,22 +31,22 @@ public:
     bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) override;
     bool TestAbort() override;
 
-    const IntRect& GetRegion() const { return region_; }
+    const IntRect& GetRegion() const { return m_region; }
     // Whether memory for the source row ran out; the run was then asked to stop.
-    bool OutOfMemory() const { return outOfMemory_; }
+    bool OutOfMemory() const { return m_outOfMemory; }
 
 private:
     std::int32_t LastSourceRow() const;
     void ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const;
     void ForwardSharpened(std::int32_t y);
 
-    IntRect region_{0, 0, 0, 0};
-    MethodRowIO& source_;
-    UnsharpMaskPostProcess& unsharpMask_;  // writes into the sink
-    MethodRowIO& sink_;
-    MethodJob& job_;
-    std::vector<std::uint16_t> sourceSamples_;  // one region row
-    std::vector<std::uint16_t> targetSamples_;  // one target row
-    std::optional<CorvaneSharpenedRows> sharpened_;  // the stage's work on the threads, when they share it
-    bool outOfMemory_ = false;
+    IntRect m_region{0, 0, 0, 0};
+    MethodRowIO& m_source;
+    UnsharpMaskPostProcess& m_unsharpMask;  // writes into the sink
+    MethodRowIO& m_sink;
+    MethodJob& m_job;
+    std::vector<std::uint16_t> m_sourceSamples;  // one region row
+    std::vector<std::uint16_t> m_targetSamples;  // one target row
+    std::optional<CorvaneSharpenedRows> m_sharpened;  // the stage's work on the threads, when they share it
+    bool m_outOfMemory = false;
 };

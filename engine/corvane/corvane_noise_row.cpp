@@ -19,17 +19,17 @@ std::int32_t CorvaneNoiseRow::LatticeHash(std::uint32_t x, std::uint32_t y) {
 
 void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const CorvanePhaseTables& phases,
                             std::int64_t v, std::int64_t firstU, std::int64_t lastU) {
-    phases_ = &phases;
+    m_phases = &phases;
     const auto latticeV = static_cast<std::uint32_t>(v >> kQ14Shift);
     const auto fv = static_cast<std::int32_t>(v & kFractionMask);
-    towardsBottom_ = fv - kQ14One;
-    rampV_ = phases.Ramp(fv >> (kQ14Shift - phases.PhaseShift()));
-    corners_.fill(CornerWeights{});
-    firstColumn_ = firstU >> kQ14Shift;
+    m_towardsBottom = fv - kQ14One;
+    m_rampV = phases.Ramp(fv >> (kQ14Shift - phases.PhaseShift()));
+    m_corners.fill(CornerWeights{});
+    m_firstColumn = firstU >> kQ14Shift;
     // Each sample reads its own column and the next.
-    const auto count = static_cast<std::size_t>((lastU >> kQ14Shift) - firstColumn_ + 2);
-    top_.resize(count);
-    bottom_.resize(count);
+    const auto count = static_cast<std::size_t>((lastU >> kQ14Shift) - m_firstColumn + 2);
+    m_top.resize(count);
+    m_bottom.resize(count);
     std::size_t made = 0;
 #if defined(ORVALE_AVX2_CODE)
     if (ProcessorHasAvx2())
@@ -41,12 +41,12 @@ void CorvaneNoiseRow::Begin(const std::vector<CorvaneGradient>& gradients, const
 
 void CorvaneNoiseRow::MakeColumn(const std::vector<CorvaneGradient>& gradients, std::uint32_t latticeV, std::int32_t fv,
                                  std::size_t i) {
-    const auto column = static_cast<std::uint32_t>(firstColumn_ + static_cast<std::int64_t>(i));
+    const auto column = static_cast<std::uint32_t>(m_firstColumn + static_cast<std::int64_t>(i));
     const CorvaneGradient& top = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV))];
     const CorvaneGradient& bottom = gradients[static_cast<std::size_t>(LatticeHash(column, latticeV + 1))];
-    top_[i] = {static_cast<std::int16_t>(top.gx), static_cast<std::int16_t>((fv * top.gy) >> kQ14Shift)};
-    bottom_[i] = {static_cast<std::int16_t>(bottom.gx),
-                  static_cast<std::int16_t>((towardsBottom_ * bottom.gy) >> kQ14Shift)};
+    m_top[i] = {static_cast<std::int16_t>(top.gx), static_cast<std::int16_t>((fv * top.gy) >> kQ14Shift)};
+    m_bottom[i] = {static_cast<std::int16_t>(bottom.gx),
+                   static_cast<std::int16_t>((m_towardsBottom * bottom.gy) >> kQ14Shift)};
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -76,7 +76,7 @@ ORVALE_AVX2_TARGET std::size_t CorvaneNoiseRow::MakeColumnsAvx2(const std::vecto
     const std::int32_t* gx = &gradients.data()->gx;
     const std::int32_t* gy = &gradients.data()->gy;
     // The hash's terms in wrapping 32-bit arithmetic, as LatticeHash adds them.
-    const auto first = static_cast<std::uint32_t>(firstColumn_);
+    const auto first = static_cast<std::uint32_t>(m_firstColumn);
     __m256i columnTerms = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(first)),
                                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
                                              _mm256_set1_epi32(static_cast<std::int32_t>(kHashPrimeX)));
@@ -84,14 +84,14 @@ ORVALE_AVX2_TARGET std::size_t CorvaneNoiseRow::MakeColumnsAvx2(const std::vecto
     const __m256i topTerm = _mm256_set1_epi32(static_cast<std::int32_t>(latticeV * kHashPrimeY));
     const __m256i bottomTerm = _mm256_set1_epi32(static_cast<std::int32_t>((latticeV + 1) * kHashPrimeY));
     const __m256i topWeight = _mm256_set1_epi32(fv);
-    const __m256i bottomWeight = _mm256_set1_epi32(towardsBottom_);
+    const __m256i bottomWeight = _mm256_set1_epi32(m_towardsBottom);
     const std::size_t whole = count / 8 * 8;
     for (std::size_t i = 0; i < whole; i += 8) {
         const __m256i top = GradientIndexes(_mm256_add_epi32(topTerm, columnTerms));
         const __m256i bottom = GradientIndexes(_mm256_add_epi32(bottomTerm, columnTerms));
         columnTerms = _mm256_add_epi32(columnTerms, columnStep);
-        Store(top_, i, _mm256_i32gather_epi32(gx, top, 8), Q14Product(topWeight, _mm256_i32gather_epi32(gy, top, 8)));
-        Store(bottom_, i, _mm256_i32gather_epi32(gx, bottom, 8),
+        Store(m_top, i, _mm256_i32gather_epi32(gx, top, 8), Q14Product(topWeight, _mm256_i32gather_epi32(gy, top, 8)));
+        Store(m_bottom, i, _mm256_i32gather_epi32(gx, bottom, 8),
               Q14Product(bottomWeight, _mm256_i32gather_epi32(gy, bottom, 8)));
     }
     return whole;
@@ -106,12 +106,12 @@ ORVALE_AVX2_TARGET void CorvaneNoiseRow::Store(std::vector<GradientTerms>& terms
 
 void CorvaneNoiseRow::MakeWeights(std::int32_t fu, CornerWeights& w) const {
     const std::int32_t gu = fu - kQ14One;
-    const std::int32_t gv = towardsBottom_;
-    const std::int32_t su = phases_->Ramp(fu >> RampShift());
-    const std::int32_t sv = rampV_;
+    const std::int32_t gv = m_towardsBottom;
+    const std::int32_t su = m_phases->Ramp(fu >> RampShift());
+    const std::int32_t sv = m_rampV;
     w = {fu, gu, (gv * gu) >> kQ14Shift, (-gv * su) >> kQ14Shift, (sv * -gu) >> kQ14Shift, (sv * su) >> kQ14Shift};
 }
 
-const std::int32_t* CorvaneNoiseRow::RampValues() const { return phases_->RepeatedRamps(); }
+const std::int32_t* CorvaneNoiseRow::RampValues() const { return m_phases->RepeatedRamps(); }
 
-int CorvaneNoiseRow::RampShift() const { return kQ14Shift - phases_->PhaseShift(); }
+int CorvaneNoiseRow::RampShift() const { return kQ14Shift - m_phases->PhaseShift(); }

@@ -20,8 +20,8 @@ class CorvaneNoiseRow {
 public:
     // Room for rows of up to `columns` lattice columns, so that Begin does not allocate.
     void Reserve(std::size_t columns) {
-        top_.reserve(columns);
-        bottom_.reserve(columns);
+        m_top.reserve(columns);
+        m_bottom.reserve(columns);
     }
     // Readies samples at v for u from firstU to lastU (Q14 lattice units; lastU not below firstU): the lattice
     // columns firstU >> 14 to (lastU >> 14) + 1.
@@ -31,7 +31,7 @@ public:
     std::int32_t At(std::int64_t u) { return At(ColumnIndex(u), Fraction(u)); }
     // Where u lies: its lattice column counted from the row's first, and its fraction.
     std::int32_t ColumnIndex(std::int64_t u) const {
-        return static_cast<std::int32_t>((u >> kQ14Shift) - firstColumn_);
+        return static_cast<std::int32_t>((u >> kQ14Shift) - m_firstColumn);
     }
     static std::int32_t Fraction(std::int64_t u) { return static_cast<std::int32_t>(u & kFractionMask); }
     // The noise in cell `index` (ColumnIndex) at u fraction fu. Corner (X, Y) of the cell contributes dXY, its
@@ -41,10 +41,10 @@ public:
         const auto left = static_cast<std::size_t>(index);
         const std::size_t right = left + 1;
         const CornerWeights& w = WeightsAt(fu);
-        const std::int32_t d00 = ((fu * top_[left].x) >> kQ14Shift) + top_[left].v;
-        const std::int32_t d10 = ((w.gu * top_[right].x) >> kQ14Shift) + top_[right].v;
-        const std::int32_t d01 = ((fu * bottom_[left].x) >> kQ14Shift) + bottom_[left].v;
-        const std::int32_t d11 = ((w.gu * bottom_[right].x) >> kQ14Shift) + bottom_[right].v;
+        const std::int32_t d00 = ((fu * m_top[left].x) >> kQ14Shift) + m_top[left].v;
+        const std::int32_t d10 = ((w.gu * m_top[right].x) >> kQ14Shift) + m_top[right].v;
+        const std::int32_t d01 = ((fu * m_bottom[left].x) >> kQ14Shift) + m_bottom[left].v;
+        const std::int32_t d11 = ((w.gu * m_bottom[right].x) >> kQ14Shift) + m_bottom[right].v;
         return ((d00 * w.w00) >> kQ14Shift) + ((d10 * w.w10) >> kQ14Shift) + ((d01 * w.w01) >> kQ14Shift) +
                ((d11 * w.w11) >> kQ14Shift);
     }
@@ -55,14 +55,14 @@ public:
         const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
         const __m256i gu = _mm256_sub_epi32(fu, _mm256_set1_epi32(kQ14One));
         const __m256i su = _mm256_i32gather_epi32(RampValues(), _mm256_srai_epi32(fu, RampShift()), 4);
-        const __m256i w00 = Q14Product(_mm256_set1_epi32(towardsBottom_), gu);
-        const __m256i w10 = Q14Product(_mm256_set1_epi32(-towardsBottom_), su);
-        const __m256i w01 = Q14Product(_mm256_set1_epi32(rampV_), _mm256_sub_epi32(_mm256_setzero_si256(), gu));
-        const __m256i w11 = Q14Product(_mm256_set1_epi32(rampV_), su);
-        const __m256i d00 = CornerTerm(fu, Gather(top_, left));
-        const __m256i d10 = CornerTerm(gu, Gather(top_, right));
-        const __m256i d01 = CornerTerm(fu, Gather(bottom_, left));
-        const __m256i d11 = CornerTerm(gu, Gather(bottom_, right));
+        const __m256i w00 = Q14Product(_mm256_set1_epi32(m_towardsBottom), gu);
+        const __m256i w10 = Q14Product(_mm256_set1_epi32(-m_towardsBottom), su);
+        const __m256i w01 = Q14Product(_mm256_set1_epi32(m_rampV), _mm256_sub_epi32(_mm256_setzero_si256(), gu));
+        const __m256i w11 = Q14Product(_mm256_set1_epi32(m_rampV), su);
+        const __m256i d00 = CornerTerm(fu, Gather(m_top, left));
+        const __m256i d10 = CornerTerm(gu, Gather(m_top, right));
+        const __m256i d01 = CornerTerm(fu, Gather(m_bottom, left));
+        const __m256i d11 = CornerTerm(gu, Gather(m_bottom, right));
         return _mm256_add_epi32(_mm256_add_epi32(Q14Product(d00, w00), Q14Product(d10, w10)),
                                 _mm256_add_epi32(Q14Product(d01, w01), Q14Product(d11, w11)));
     }
@@ -94,7 +94,7 @@ private:
     static constexpr int kFractionSlotBits = 10;
 
     const CornerWeights& WeightsAt(std::int32_t fu) {
-        CornerWeights& w = corners_[static_cast<std::size_t>(fu >> (kQ14Shift - kFractionSlotBits))];
+        CornerWeights& w = m_corners[static_cast<std::size_t>(fu >> (kQ14Shift - kFractionSlotBits))];
         if (w.fu != fu)
             MakeWeights(fu, w);
         return w;
@@ -128,12 +128,12 @@ private:
     ORVALE_AVX2_TARGET std::size_t MakeColumnsAvx2(const std::vector<CorvaneGradient>& gradients,
                                                    std::uint32_t latticeV, std::int32_t fv, std::size_t count);
 
-    const CorvanePhaseTables* phases_ = nullptr;
-    std::int64_t firstColumn_ = 0;
-    std::int32_t towardsBottom_ = 0;  // gv = fv - 1 in Q14
-    std::int32_t rampV_ = 0;  // the ramp at fv
+    const CorvanePhaseTables* m_phases = nullptr;
+    std::int64_t m_firstColumn = 0;
+    std::int32_t m_towardsBottom = 0;  // gv = fv - 1 in Q14
+    std::int32_t m_rampV = 0;  // the ramp at fv
     // Per lattice column of the row: the terms of the gradient at (column, iv) and at (column, iv + 1).
-    std::vector<GradientTerms> top_;
-    std::vector<GradientTerms> bottom_;
-    std::array<CornerWeights, std::size_t{1} << kFractionSlotBits> corners_;
+    std::vector<GradientTerms> m_top;
+    std::vector<GradientTerms> m_bottom;
+    std::array<CornerWeights, std::size_t{1} << kFractionSlotBits> m_corners;
 };

@@ -58,29 +58,29 @@ double RampValue(std::int32_t k, std::int32_t n) {
 }  // namespace
 
 CorvanePhaseTables::CorvanePhaseTables(std::int32_t phaseShift)
-    : phaseShift_(phaseShift), phaseCount_(std::int32_t{1} << phaseShift) {
-    const auto n = static_cast<std::size_t>(phaseCount_);
-    lagrangeTable_.reserve(n * kCubicTaps);
-    bsplineTable_.reserve(n * kCubicTaps);
-    lanczosTable_.reserve(n * kLanczosTaps);
-    rampTable_.reserve((n + 1) * kRampRepeats);
-    for (std::int32_t phase = 0; phase < phaseCount_; ++phase) {
-        const float fraction = static_cast<float>(phase) / static_cast<float>(phaseCount_);
+    : m_phaseShift(phaseShift), m_phaseCount(std::int32_t{1} << phaseShift) {
+    const auto n = static_cast<std::size_t>(m_phaseCount);
+    m_lagrangeTable.reserve(n * kCubicTaps);
+    m_bsplineTable.reserve(n * kCubicTaps);
+    m_lanczosTable.reserve(n * kLanczosTaps);
+    m_rampTable.reserve((n + 1) * kRampRepeats);
+    for (std::int32_t phase = 0; phase < m_phaseCount; ++phase) {
+        const float fraction = static_cast<float>(phase) / static_cast<float>(m_phaseCount);
         for (int tap = 0; tap < kCubicTaps; ++tap) {
             const float x = TapDistance(tap, 1, fraction);
-            lagrangeTable_.push_back(RoundToQ14(LagrangeWeight(x)));
-            bsplineTable_.push_back(RoundToQ14(BSplineWeight(x)));
+            m_lagrangeTable.push_back(RoundToQ14(LagrangeWeight(x)));
+            m_bsplineTable.push_back(RoundToQ14(BSplineWeight(x)));
         }
         AddLanczosPhase(fraction);
     }
-    for (std::int32_t k = 0; k <= phaseCount_; ++k)
-        rampTable_.push_back(RoundToQ14(RampValue(k, phaseCount_)));
-    const int indexShift = kQ14Shift - phaseShift_;
+    for (std::int32_t k = 0; k <= m_phaseCount; ++k)
+        m_rampTable.push_back(RoundToQ14(RampValue(k, m_phaseCount)));
+    const int indexShift = kQ14Shift - m_phaseShift;
     for (std::size_t previous = 0; previous < (n + 1) * (kRampRepeats - 1); ++previous)
-        rampTable_.push_back(rampTable_[static_cast<std::size_t>(rampTable_[previous] >> indexShift)]);
-    lagrangePairs_ = MakePairs(lagrangeTable_);
-    bsplinePairs_ = MakePairs(bsplineTable_);
-    lanczosPairs_ = MakePairs(lanczosTable_);
+        m_rampTable.push_back(m_rampTable[static_cast<std::size_t>(m_rampTable[previous] >> indexShift)]);
+    m_lagrangePairs = MakePairs(m_lagrangeTable);
+    m_bsplinePairs = MakePairs(m_bsplineTable);
+    m_lanczosPairs = MakePairs(m_lanczosTable);
 }
 
 std::vector<std::int16_t> CorvanePhaseTables::MakePairs(const std::vector<std::int32_t>& table) {
@@ -99,5 +99,5 @@ void CorvanePhaseTables::AddLanczosPhase(float fraction) {
     const std::int64_t sum = std::accumulate(weights.begin(), weights.end(), std::int64_t{0});
     const std::int64_t scale = kNormaliseNumerator / sum;
     for (const std::int32_t weight : weights)
-        lanczosTable_.push_back(static_cast<std::int32_t>((scale * weight) >> kNormaliseShift));
+        m_lanczosTable.push_back(static_cast<std::int32_t>((scale * weight) >> kNormaliseShift));
 }

@@ -13,14 +13,14 @@ public:
     // Throws std::bad_alloc when the plane does not fit in memory.
     CorvanePixelPlane(std::int32_t width, std::int32_t height);
 
-    bool IsAllocated() const { return !bytes_.empty(); }
-    std::int32_t Width() const { return width_; }
-    std::int32_t Height() const { return height_; }
+    bool IsAllocated() const { return !m_bytes.empty(); }
+    std::int32_t Width() const { return m_width; }
+    std::int32_t Height() const { return m_height; }
     // Bytes from one row to the next.
-    std::ptrdiff_t Stride() const { return stride_; }
+    std::ptrdiff_t Stride() const { return m_stride; }
 
-    std::uint8_t* Row(std::int32_t y) { return bytes_.data() + y * stride_; }
-    const std::uint8_t* Row(std::int32_t y) const { return bytes_.data() + y * stride_; }
+    std::uint8_t* Row(std::int32_t y) { return m_bytes.data() + y * m_stride; }
+    const std::uint8_t* Row(std::int32_t y) const { return m_bytes.data() + y * m_stride; }
     std::uint8_t* Pixel(std::int32_t x, std::int32_t y) { return Row(y) + std::ptrdiff_t{x} * kCorvaneLanes; }
     const std::uint8_t* Pixel(std::int32_t x, std::int32_t y) const {
         return Row(y) + std::ptrdiff_t{x} * kCorvaneLanes;
@@ -31,8 +31,8 @@ public:
     void ScrollUp(std::int32_t rows);
 
 private:
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::ptrdiff_t stride_ = 0;
-    std::vector<std::uint8_t> bytes_;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::ptrdiff_t m_stride = 0;
+    std::vector<std::uint8_t> m_bytes;
 };

@@ -20,13 +20,13 @@ public:
     // For an active stage and a target of `height` rows. Throws std::bad_alloc when memory runs out.
     CorvaneSharpenedRows(const UnsharpMaskPostProcess& stage, std::int32_t height, unsigned threads);
 
-    std::int32_t Radius() const { return r_; }
+    std::int32_t Radius() const { return m_r; }
     // Takes target rows [first, end), the next ones from row 0 on, and sharpens every row whose window they
     // complete: those before end - r, or all of them once the last row came. Throws std::bad_alloc.
     void AddRows(std::int32_t first, std::int32_t end, const FillLine& fill, CorvaneThreads& threads);
     // A row that the last AddRows sharpened.
     const std::uint16_t* Sharpened(std::int32_t y) const {
-        return sharpened_.data() + static_cast<std::size_t>(y - sharpenedFirst_) * rowSamples_;
+        return m_sharpened.data() + static_cast<std::size_t>(y - m_sharpenedFirst) * m_rowSamples;
     }
 
 private:
@@ -35,18 +35,18 @@ private:
         std::vector<const std::uint16_t*> window;
     };
 
-    std::uint16_t* Line(std::int32_t y) { return lines_[static_cast<std::size_t>(y) % lines_.size()].data(); }
+    std::uint16_t* Line(std::int32_t y) { return m_lines[static_cast<std::size_t>(y) % m_lines.size()].data(); }
     void KeepRows(std::int32_t rows, std::int32_t keptFirst, std::int32_t keptEnd);
     void Sharpen(std::int32_t y, std::uint16_t* out, Scratch& scratch);
 
-    const UnsharpMaskPostProcess& stage_;
-    std::int32_t height_;
-    std::int32_t r_;
-    std::size_t lineSamples_;
-    std::size_t rowSamples_;
-    std::vector<std::vector<std::uint16_t>> lines_;  // row y in line y % size
-    std::vector<std::uint16_t> sharpened_;
-    std::int32_t sharpenedFirst_ = 0;
-    std::int32_t sharpenedEnd_ = 0;
-    std::vector<Scratch> scratch_;  // one per thread
+    const UnsharpMaskPostProcess& m_stage;
+    std::int32_t m_height;
+    std::int32_t m_r;
+    std::size_t m_lineSamples;
+    std::size_t m_rowSamples;
+    std::vector<std::vector<std::uint16_t>> m_lines;  // row y in line y % size
+    std::vector<std::uint16_t> m_sharpened;
+    std::int32_t m_sharpenedFirst = 0;
+    std::int32_t m_sharpenedEnd = 0;
+    std::vector<Scratch> m_scratch;  // one per thread
 };

@@ -19,13 +19,13 @@ constexpr std::int32_t kAntiAliasExtraLag = 4;
 }  // namespace
 
 void CorvaneEngine::ProcessStrip(std::int32_t top, std::int32_t bottom, std::uint32_t flags) {
-    if (stripTop_ + stripHeight_ > bottom)
+    if (m_stripTop + m_stripHeight > bottom)
         return;
     if (flags & kStripAntiAlias)
         flags |= kStripEdges;
-    const std::int32_t moved = top - stripTop_;
+    const std::int32_t moved = top - m_stripTop;
     ScrollPlanes(moved, flags);
-    stripTop_ = top;
+    m_stripTop = top;
     if (!ReadNewRows(moved)) {
         Stop();
         return;
@@ -35,7 +35,7 @@ void CorvaneEngine::ProcessStrip(std::int32_t top, std::int32_t bottom, std::uin
         ForEachRow(edgeRows, &CorvaneEngine::AnalyseEdges);
     // The minimum and maximum read what the anti-aliasing pass (or, without it, the source) holds.
     RowRange windowInput = edgeRows;
-    if (antiAlias_) {
+    if (m_antiAlias) {
         windowInput = RowsBehind(moved, kPassLag + kAntiAliasExtraLag);
         RunAntiAliasPass(windowInput);
         if (Status() != 0)
@@ -43,25 +43,25 @@ void CorvaneEngine::ProcessStrip(std::int32_t top, std::int32_t bottom, std::uin
     }
     const RowRange windowRows{std::max(windowInput.first - kPassLag, kFirstPassRow),
                               std::max(windowInput.end - kPassLag, kFirstPassRow)};
-    RunWindowPasses(windowRows, (flags & kStripMinMax) != 0, detail_ != 0 && (flags & kStripDetail) != 0);
+    RunWindowPasses(windowRows, (flags & kStripMinMax) != 0, m_detail != 0 && (flags & kStripDetail) != 0);
 }
 
 void CorvaneEngine::ScrollPlanes(std::int32_t rows, std::uint32_t flags) {
     if (flags & kStripMinMax) {
-        planeMin_.ScrollUp(rows);
-        planeMax_.ScrollUp(rows);
+        m_planeMin.ScrollUp(rows);
+        m_planeMax.ScrollUp(rows);
     }
     if (flags & kStripEdges)
-        planeEdge_.ScrollUp(rows);
-    if ((flags & kStripAntiAlias) && antiAlias_)
-        planeAntiAliased_.ScrollUp(rows);
-    planeSource_.ScrollUp(rows);
+        m_planeEdge.ScrollUp(rows);
+    if ((flags & kStripAntiAlias) && m_antiAlias)
+        m_planeAntiAliased.ScrollUp(rows);
+    m_planeSource.ScrollUp(rows);
 }
 
 // Reads the rows that the strip did not hold before it moved by `rows`; false when a read asked to stop.
 bool CorvaneEngine::ReadNewRows(std::int32_t rows) {
-    for (std::int32_t row = std::max(stripHeight_ - rows, 0); row < stripHeight_; ++row) {
-        if (!params_.ReadSourceLine(stripTop_ + row - regionTop_, planeSource_.Row(row)))
+    for (std::int32_t row = std::max(m_stripHeight - rows, 0); row < m_stripHeight; ++row) {
+        if (!m_params.ReadSourceLine(m_stripTop + row - m_regionTop, m_planeSource.Row(row)))
             return false;
     }
     return true;
@@ -70,13 +70,13 @@ bool CorvaneEngine::ReadNewRows(std::int32_t rows) {
 // The rows a pass computes after the strip moved by `rows`: from where it stopped before to `lag` rows
 // short of the strip's end.
 CorvaneEngine::RowRange CorvaneEngine::RowsBehind(std::int32_t rows, std::int32_t lag) const {
-    return {std::max(stripHeight_ - rows - lag, kFirstPassRow), std::max(stripHeight_ - lag, kFirstPassRow)};
+    return {std::max(m_stripHeight - rows - lag, kFirstPassRow), std::max(m_stripHeight - lag, kFirstPassRow)};
 }
 
 void CorvaneEngine::ForEachRow(RowRange rows, void (CorvaneEngine::*pass)(std::int32_t)) {
     if (rows.end <= rows.first)
         return;
-    workers_->ForEach(static_cast<std::size_t>(rows.end - rows.first), [this, rows, pass](std::size_t item, unsigned) {
+    m_workers->ForEach(static_cast<std::size_t>(rows.end - rows.first), [this, rows, pass](std::size_t item, unsigned) {
         (this->*pass)(rows.first + static_cast<std::int32_t>(item));
     });
 }
@@ -85,20 +85,21 @@ void CorvaneEngine::ForEachRow(RowRange rows, void (CorvaneEngine::*pass)(std::i
 void CorvaneEngine::RunAntiAliasPass(RowRange rows) {
     if (rows.end <= rows.first)
         return;
-    workers_->ForEach(static_cast<std::size_t>(rows.end - rows.first), [this, rows](std::size_t item, unsigned worker) {
-        if (AntiAliasPass(rows.first + static_cast<std::int32_t>(item), worker))
-            ShouldStop(worker);
-    });
+    m_workers->ForEach(static_cast<std::size_t>(rows.end - rows.first),
+                       [this, rows](std::size_t item, unsigned worker) {
+                           if (AntiAliasPass(rows.first + static_cast<std::int32_t>(item), worker))
+                               ShouldStop(worker);
+                       });
 }
 
 // The minimum and maximum by rows and the pyramid by bands, together: both only read the sample plane.
 void CorvaneEngine::RunWindowPasses(RowRange minMaxRows, bool minMax, bool detail) {
     const std::size_t windowItems =
         minMax ? static_cast<std::size_t>(std::max(minMaxRows.end - minMaxRows.first, 0)) : 0;
-    const std::size_t detailItems = detail ? static_cast<std::size_t>(stripHeight_ / kDetailBandRows) : 0;
+    const std::size_t detailItems = detail ? static_cast<std::size_t>(m_stripHeight / kDetailBandRows) : 0;
     if (windowItems + detailItems == 0)
         return;
-    workers_->ForEach(windowItems + detailItems, [this, minMaxRows, windowItems](std::size_t item, unsigned) {
+    m_workers->ForEach(windowItems + detailItems, [this, minMaxRows, windowItems](std::size_t item, unsigned) {
         if (item < windowItems)
             LocalMinMax(minMaxRows.first + static_cast<std::int32_t>(item));
         else

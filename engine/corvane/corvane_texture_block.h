@@ -16,15 +16,15 @@ public:
     static constexpr int kTaps = 4;
 
     // Drops the pixels kept: the plane may have changed since they were read.
-    void Forget() { plane_ = nullptr; }
+    void Forget() { m_plane = nullptr; }
 
     // The sum over the bytes that channelMask keeps (a byte of 0xFF per channel) of the tap sum of the plane's
     // pixels from (column, row) under the weights.
     std::int32_t Sum(const CorvanePixelPlane& plane, std::int32_t column, std::int32_t row,
                      const CorvaneTapWeights<kTaps>& weights, std::uint32_t channelMask) {
-        if (&plane != plane_ || column != column_ || row != row_)
+        if (&plane != m_plane || column != m_column || row != m_row)
             Read(plane, column, row);
-        if (scalarReference_)
+        if (m_scalarReference)
             return ScalarSum(weights, channelMask);
 #if defined(__SSE2__)
         __m128i sums = _mm_setzero_si128();
@@ -32,7 +32,7 @@ public:
         for (int b = 0; b < kTaps; ++b) {
             for (int p = 0; p < kTaps / 2; ++p) {
                 const __m128i pair = _mm_load_si128(reinterpret_cast<const __m128i*>(weights.pairs[b][p]));
-                sums = _mm_add_epi32(sums, _mm_madd_epi16(pixels_[b][p], pair));
+                sums = _mm_add_epi32(sums, _mm_madd_epi16(m_pixels[b][p], pair));
             }
         }
         // Rounded, shifted and clamped as ConvolveTaps does it; the kept bytes then added up.
@@ -47,11 +47,11 @@ public:
     }
 
     // Sums in the scalar loop, the reference of the vector one (CorvaneParams::scalarReference).
-    void SetScalarReference(bool on) { scalarReference_ = on; }
+    void SetScalarReference(bool on) { m_scalarReference = on; }
 
 private:
     std::int32_t ScalarSum(const CorvaneTapWeights<kTaps>& weights, std::uint32_t channelMask) const {
-        const CorvanePixel texture = ConvolveTapsScalar(plane_->Pixel(column_, row_), plane_->Stride(), weights);
+        const CorvanePixel texture = ConvolveTapsScalar(m_plane->Pixel(m_column, m_row), m_plane->Stride(), weights);
         std::int32_t sum = 0;
         for (std::size_t lane = 0; lane < texture.size(); ++lane)
             sum += (channelMask >> (8 * lane) & 0xFF) != 0 ? texture[lane] : 0;
@@ -59,9 +59,9 @@ private:
     }
 
     void Read(const CorvanePixelPlane& plane, std::int32_t column, std::int32_t row) {
-        plane_ = &plane;
-        column_ = column;
-        row_ = row;
+        m_plane = &plane;
+        m_column = column;
+        m_row = row;
 #if defined(__SSE2__)
         // The layout of ConvolveTaps: per tap row, taps 0 and 1 with their bytes alternating, then taps 2 and 3.
         const __m128i zero = _mm_setzero_si128();
@@ -69,17 +69,17 @@ private:
             const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane.Pixel(column, row + b)));
             const __m128i reordered = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 1, 2, 0));
             const __m128i interleaved = _mm_unpacklo_epi8(reordered, _mm_srli_si128(reordered, 8));
-            pixels_[b][0] = _mm_unpacklo_epi8(interleaved, zero);
-            pixels_[b][1] = _mm_unpackhi_epi8(interleaved, zero);
+            m_pixels[b][0] = _mm_unpacklo_epi8(interleaved, zero);
+            m_pixels[b][1] = _mm_unpackhi_epi8(interleaved, zero);
         }
 #endif
     }
 
-    const CorvanePixelPlane* plane_ = nullptr;
-    bool scalarReference_ = false;
-    std::int32_t column_ = 0;
-    std::int32_t row_ = 0;
+    const CorvanePixelPlane* m_plane = nullptr;
+    bool m_scalarReference = false;
+    std::int32_t m_column = 0;
+    std::int32_t m_row = 0;
 #if defined(__SSE2__)
-    __m128i pixels_[kTaps][kTaps / 2];
+    __m128i m_pixels[kTaps][kTaps / 2];
 #endif
 };

@@ -12,15 +12,15 @@ public:
     // All values 0, origin (0, 0).
     KernelMatrix(std::int32_t width, std::int32_t height);
 
-    std::int32_t Width() const { return width_; }
-    std::int32_t Height() const { return height_; }
-    std::int32_t OriginX() const { return originX_; }
-    std::int32_t OriginY() const { return originY_; }
-    std::int32_t Value(std::int32_t x, std::int32_t y) const { return data_[Index(x, y)]; }
+    std::int32_t Width() const { return m_width; }
+    std::int32_t Height() const { return m_height; }
+    std::int32_t OriginX() const { return m_originX; }
+    std::int32_t OriginY() const { return m_originY; }
+    std::int32_t Value(std::int32_t x, std::int32_t y) const { return m_data[Index(x, y)]; }
     // The values row after row.
-    const std::vector<std::int32_t>& Values() const { return data_; }
+    const std::vector<std::int32_t>& Values() const { return m_data; }
 
-    void Set(std::int32_t x, std::int32_t y, std::int32_t value) { data_[Index(x, y)] = value; }
+    void Set(std::int32_t x, std::int32_t y, std::int32_t value) { m_data[Index(x, y)] = value; }
     void SetOrigin(std::int32_t x, std::int32_t y);
 
     // Left and right swapped.
@@ -30,8 +30,8 @@ public:
 
     // Whether the matrix lies wholly inside a plane of planeWidth x planeHeight with its origin on (x, y).
     bool Fits(std::int32_t x, std::int32_t y, std::int32_t planeWidth, std::int32_t planeHeight) const {
-        return x >= originX_ && y >= originY_ && planeWidth - x >= width_ - originX_ &&
-               planeHeight - y >= height_ - originY_;
+        return x >= m_originX && y >= m_originY && planeWidth - x >= m_width - m_originX &&
+               planeHeight - y >= m_height - m_originY;
     }
     // The sum of every value times the channel's byte of the pixel under it, with the origin on (x, y); -1
     // when the matrix does not fit.
@@ -41,12 +41,12 @@ public:
 
 private:
     std::size_t Index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
     }
 
-    std::int32_t width_;
-    std::int32_t height_;
-    std::int32_t originX_ = 0;
-    std::int32_t originY_ = 0;
-    std::vector<std::int32_t> data_;
+    std::int32_t m_width;
+    std::int32_t m_height;
+    std::int32_t m_originX = 0;
+    std::int32_t m_originY = 0;
+    std::vector<std::int32_t> m_data;
 };

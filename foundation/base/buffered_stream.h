@@ -20,8 +20,8 @@ public:
     Stream* Buffered() override { return this; }
     std::size_t Read(void* buffer, std::size_t n) override;
     std::size_t Write(const void* buffer, std::size_t n) override;
-    std::uint64_t Tell() override { return position_; }
-    std::uint64_t Size() override { return size_; }
+    std::uint64_t Tell() override { return m_position; }
+    std::uint64_t Size() override { return m_size; }
     // Clamps the new position to 0..size; the inner stream is not touched.
     std::uint64_t Seek(std::int64_t offset, int whence) override;
     // The whole content, read from position 0 of the inner stream into a block of its own. The block
@@ -31,13 +31,13 @@ public:
     // cannot be allocated or cannot be read whole.
     const std::uint8_t* Map() override;
     // GetName is the base's (empty).
-    bool Flush() override { return inner_->Flush(); }
+    bool Flush() override { return m_inner->Flush(); }
 
     // ---- Observers (for tests and diagnostics) ----------------------------------------------------
-    std::uint64_t WindowStart() const { return windowStart_; }
-    std::size_t WindowLength() const { return windowLength_; }
-    float Direction() const { return direction_; }
-    Stream* Inner() const { return inner_; }
+    std::uint64_t WindowStart() const { return m_windowStart; }
+    std::size_t WindowLength() const { return m_windowLength; }
+    float Direction() const { return m_direction; }
+    Stream* Inner() const { return m_inner; }
 
     // ---- The window's placement rules, as pure functions ---------------------------------------------
     // The smoothed direction after a refill at p with the window at windowStart.
@@ -63,29 +63,29 @@ private:
     bool Refill(std::uint64_t p);
     // Positions the inner stream at p (only when it is believed to be elsewhere); false when it could not.
     bool PositionInner(std::uint64_t p);
-    bool InWindow(std::uint64_t p) const { return p >= windowStart_ && p - windowStart_ < windowLength_; }
-    std::uint64_t WindowEnd() const { return windowStart_ + windowLength_; }
+    bool InWindow(std::uint64_t p) const { return p >= m_windowStart && p - m_windowStart < m_windowLength; }
+    std::uint64_t WindowEnd() const { return m_windowStart + m_windowLength; }
 
     struct FreeBlock {
         void operator()(std::uint8_t* p) const { MemFree(p); }
     };
     using Block = std::unique_ptr<std::uint8_t, FreeBlock>;
 
-    std::uint32_t mode_ = 0;  // kept from creation, not used further
-    Stream* inner_;
-    std::uint64_t innerPosition_ = 0;
-    std::uint64_t size_ = 0;
-    Block buffer_;  // the read window's storage, allocated on first need
-    std::uint64_t windowStart_ = 0;
-    std::size_t windowLength_ = 0;
-    std::size_t bufferCapacity_ = 0;
-    float direction_ = 0.0f;
-    std::uint64_t position_ = 0;
+    std::uint32_t m_mode = 0;  // kept from creation, not used further
+    Stream* m_inner;
+    std::uint64_t m_innerPosition = 0;
+    std::uint64_t m_size = 0;
+    Block m_buffer;  // the read window's storage, allocated on first need
+    std::uint64_t m_windowStart = 0;
+    std::size_t m_windowLength = 0;
+    std::size_t m_bufferCapacity = 0;
+    float m_direction = 0.0f;
+    std::uint64_t m_position = 0;
 
     // Blocks handed out by Map, the current one last; alive until the release.
-    std::vector<Block> maps_;
+    std::vector<Block> m_maps;
     // True while the last mapped block equals the content (no write since it was read).
-    bool mapCurrent_ = false;
+    bool m_mapCurrent = false;
 };
 
 // A buffered stream over inner, taking it over; its size is inner->Size() now. Null (inner untouched)

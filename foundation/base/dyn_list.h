@@ -39,21 +39,21 @@ public:
         using pointer = void;
         using reference = T*;
         Iterator() = default;
-        Iterator(void* const* p) : p_(p) {}
-        T* operator*() const { return static_cast<T*>(*p_); }
+        Iterator(void* const* p) : m_p(p) {}
+        T* operator*() const { return static_cast<T*>(*m_p); }
         Iterator& operator++() {
-            ++p_;
+            ++m_p;
             return *this;
         }
         Iterator operator++(int) {
             Iterator old = *this;
-            ++p_;
+            ++m_p;
             return old;
         }
         bool operator==(const Iterator&) const = default;
 
     private:
-        void* const* p_ = nullptr;
+        void* const* m_p = nullptr;
     };
     Iterator begin() const { return Iterator(Items()); }
     Iterator end() const { return Iterator(Items() ? Items() + Count() : nullptr); }

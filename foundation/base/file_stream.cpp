@@ -28,10 +28,10 @@ FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::u
     int flags = 0;
     switch (mode) {
         case kOpenCreate:
-            created_ = true;
-            name_ = path;
-            macCreator_ = creator;
-            macType_ = type;
+            m_created = true;
+            m_name = path;
+            m_macCreator = creator;
+            m_macType = type;
             flags = O_WRONLY | O_CREAT | O_TRUNC;
             break;
         case kOpenRead: flags = O_RDONLY; break;
@@ -42,39 +42,39 @@ FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::u
     // (nothing else is an image, and a FIFO would block the first read), no stream is a folder (which opens
     // for reading on POSIX). Afterwards reads and writes block as usual.
     do {
-        fd_ = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
+        m_fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
         return;
     struct stat st {};
-    const bool statOk = ::fstat(fd_, &st) == 0;
+    const bool statOk = ::fstat(m_fd, &st) == 0;
     const bool kindOk = mode == kOpenRead ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode);
-    const int status = ::fcntl(fd_, F_GETFL);
-    if (!statOk || !kindOk || status < 0 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    const int status = ::fcntl(m_fd, F_GETFL);
+    if (!statOk || !kindOk || status < 0 || ::fcntl(m_fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 
 FileStream::~FileStream() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (mapAddress_)
-        ::munmap(mapAddress_, mapLength_);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_mapAddress)
+        ::munmap(m_mapAddress, m_mapLength);
 }
 
 void FileStream::Release() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
-    if (mapAddress_) {
-        ::munmap(mapAddress_, mapLength_);
-        mapAddress_ = nullptr;
-        mapLength_ = 0;
+    if (m_mapAddress) {
+        ::munmap(m_mapAddress, m_mapLength);
+        m_mapAddress = nullptr;
+        m_mapLength = 0;
     }
-    if (created_)
-        SetMacTypeAndCreator(name_.c_str(), macType_, macCreator_);
+    if (m_created)
+        SetMacTypeAndCreator(m_name.c_str(), m_macType, m_macCreator);
     delete this;
 }
 
@@ -83,7 +83,7 @@ std::size_t FileStream::Read(void* buffer, std::size_t n) {
     std::size_t total = 0;
     while (total < n) {
         const std::size_t step = std::min<std::size_t>(n - total, std::numeric_limits<ssize_t>::max());
-        const ssize_t got = ::read(fd_, dest + total, step);
+        const ssize_t got = ::read(m_fd, dest + total, step);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -98,7 +98,7 @@ std::size_t FileStream::Write(const void* buffer, std::size_t n) {
     std::size_t total = 0;
     while (total < n) {
         const std::size_t step = std::min<std::size_t>(n - total, std::numeric_limits<ssize_t>::max());
-        const ssize_t put = ::write(fd_, src + total, step);
+        const ssize_t put = ::write(m_fd, src + total, step);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -106,12 +106,12 @@ std::size_t FileStream::Write(const void* buffer, std::size_t n) {
         total += static_cast<std::size_t>(put);
     }
     if (total < n)
-        writeFailed_ = true;
+        m_writeFailed = true;
     return total;
 }
 
 std::uint64_t FileStream::Tell() {
-    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
@@ -123,34 +123,34 @@ std::uint64_t FileStream::Seek(std::int64_t offset, int whence) {
         case kSeekEnd: origin = SEEK_END; break;
         default: return Tell();
     }
-    const off_t position = ::lseek(fd_, static_cast<off_t>(offset), origin);
+    const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), origin);
     return position < 0 ? Tell() : static_cast<std::uint64_t>(position);
 }
 
 const std::uint8_t* FileStream::Map() {
-    if (mapAddress_)
-        return static_cast<const std::uint8_t*>(mapAddress_);
-    if (fd_ < 0)
+    if (m_mapAddress)
+        return static_cast<const std::uint8_t*>(m_mapAddress);
+    if (m_fd < 0)
         return nullptr;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_size <= 0)
+    if (::fstat(m_fd, &st) != 0 || st.st_size <= 0)
         return nullptr;
     // The 64-bit file length must fit in the address space.
     if (static_cast<std::uint64_t>(st.st_size) > std::numeric_limits<std::size_t>::max())
         return nullptr;
     const std::size_t length = static_cast<std::size_t>(st.st_size);
-    void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd_, 0);
+    void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, m_fd, 0);
     if (address == MAP_FAILED)
         return nullptr;
-    mapAddress_ = address;
-    mapLength_ = length;
-    return static_cast<const std::uint8_t*>(mapAddress_);
+    m_mapAddress = address;
+    m_mapLength = length;
+    return static_cast<const std::uint8_t*>(m_mapAddress);
 }
 
 bool FileStream::Flush() {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return false;
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         return false;  // EINVAL/EROFS: a file that cannot be synchronised (a pipe, a special file)
-    return !writeFailed_;
+    return !m_writeFailed;
 }

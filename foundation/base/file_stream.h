@@ -31,11 +31,11 @@ public:
     // release.
     const std::uint8_t* Map() override;
     // The file's name for created files; empty for files opened for reading.
-    Str GetName() override { return name_; }
+    Str GetName() override { return m_name; }
     // Forces written bytes to the disk; false when that fails or an earlier write came up short.
     bool Flush() override;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
 
 private:
     friend FileStream* OpenFileStream(const char* path, int mode, std::uint32_t creator, std::uint32_t type);
@@ -43,14 +43,14 @@ private:
     FileStream(const char* path, int mode, std::uint32_t creator, std::uint32_t type);
     ~FileStream() override;
 
-    void* mapAddress_ = nullptr;
-    std::size_t mapLength_ = 0;
-    Str name_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool writeFailed_ = false;
-    std::uint32_t macType_ = 0;
-    std::uint32_t macCreator_ = 0;
+    void* m_mapAddress = nullptr;
+    std::size_t m_mapLength = 0;
+    Str m_name;
+    int m_fd = -1;
+    bool m_created = false;
+    bool m_writeFailed = false;
+    std::uint32_t m_macType = 0;
+    std::uint32_t m_macCreator = 0;
 };
 
 // A file stream over path in mode (kOpenCreate, kOpenRead, kOpenReadWrite); files are created with

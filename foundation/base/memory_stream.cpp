@@ -12,16 +12,16 @@ MemoryStream* NewMemoryStreamOn(void* data, std::size_t size) {
     auto* stream = new (std::nothrow) MemoryStream();
     if (!stream)
         return nullptr;
-    stream->mode_ = MemoryStream::kOverCallerMemory;
-    stream->data_ = static_cast<std::uint8_t*>(data);
-    stream->capacity_ = data ? size : 0;
-    stream->size_ = stream->capacity_;
+    stream->m_mode = MemoryStream::kOverCallerMemory;
+    stream->m_data = static_cast<std::uint8_t*>(data);
+    stream->m_capacity = data ? size : 0;
+    stream->m_size = stream->m_capacity;
     return stream;
 }
 
 MemoryStream::~MemoryStream() {
-    if (owned_)
-        MemFree(data_);
+    if (m_owned)
+        MemFree(m_data);
 }
 
 void MemoryStream::Release() { delete this; }
@@ -39,58 +39,58 @@ std::size_t MemoryStream::NextCapacity(std::size_t n) {
 }
 
 bool MemoryStream::Grow(std::size_t n) {
-    if (n <= capacity_)
+    if (n <= m_capacity)
         return true;
     const std::size_t capacity = NextCapacity(n);
     auto* block = static_cast<std::uint8_t*>(MemAlloc(capacity));
     if (!block)
         return false;
-    if (size_ > 0)
-        MemCopy(block, data_, size_);
-    if (owned_)
-        MemFree(data_);
-    data_ = block;
-    capacity_ = capacity;
-    owned_ = true;
+    if (m_size > 0)
+        MemCopy(block, m_data, m_size);
+    if (m_owned)
+        MemFree(m_data);
+    m_data = block;
+    m_capacity = capacity;
+    m_owned = true;
     return true;
 }
 
 std::size_t MemoryStream::Read(void* buffer, std::size_t n) {
-    const std::size_t count = std::min(n, size_ - position_);
+    const std::size_t count = std::min(n, m_size - m_position);
     if (count == 0)
         return 0;
-    MemCopy(buffer, data_ + position_, count);
-    position_ += count;
+    MemCopy(buffer, m_data + m_position, count);
+    m_position += count;
     return count;
 }
 
 std::size_t MemoryStream::Write(const void* buffer, std::size_t n) {
     if (n == 0)
         return 0;
-    const auto end = CheckedAdd(position_, n);
+    const auto end = CheckedAdd(m_position, n);
     if (!end)
         return 0;
-    if (*end > size_) {
+    if (*end > m_size) {
         if (!Grow(*end))
             return 0;
-        size_ = *end;
+        m_size = *end;
     }
-    MemMove(data_ + position_, buffer, n);
-    position_ = *end;
+    MemMove(m_data + m_position, buffer, n);
+    m_position = *end;
     return n;
 }
 
 bool MemoryStream::Truncate() {
-    size_ = position_;
+    m_size = m_position;
     return true;
 }
 
 std::uint64_t MemoryStream::Seek(std::int64_t offset, int whence) {
     switch (whence) {
-        case kSeekSet: position_ = static_cast<std::size_t>(ClampedOffset(0, offset, size_)); break;
-        case kSeekCur: position_ = static_cast<std::size_t>(ClampedOffset(position_, offset, size_)); break;
-        case kSeekEnd: position_ = static_cast<std::size_t>(ClampedOffset(size_, offset, size_)); break;
+        case kSeekSet: m_position = static_cast<std::size_t>(ClampedOffset(0, offset, m_size)); break;
+        case kSeekCur: m_position = static_cast<std::size_t>(ClampedOffset(m_position, offset, m_size)); break;
+        case kSeekEnd: m_position = static_cast<std::size_t>(ClampedOffset(m_size, offset, m_size)); break;
         default: break;
     }
-    return position_;
+    return m_position;
 }

@@ -21,14 +21,14 @@ public:
     Stream* Buffered() override { return this; }
     std::size_t Read(void* buffer, std::size_t n) override;
     std::size_t Write(const void* buffer, std::size_t n) override;
-    std::uint64_t Tell() override { return position_; }
-    std::uint64_t Size() override { return size_; }
+    std::uint64_t Tell() override { return m_position; }
+    std::uint64_t Size() override { return m_size; }
     // Sets the size to the position; true.
     bool Truncate() override;
     // Clamps the new position to 0..size.
     std::uint64_t Seek(std::int64_t offset, int whence) override;
     // The content (null while a growable stream has never been written).
-    const std::uint8_t* Map() override { return data_; }
+    const std::uint8_t* Map() override { return m_data; }
 
     // Makes room for a content of n bytes: when n exceeds the capacity, a new block of 4096 bytes doubled
     // until it holds n (exactly n when doubling would overflow) takes the content and belongs to the
@@ -38,10 +38,10 @@ public:
     // The capacity Grow chooses for a content of n bytes beyond the current capacity.
     static std::size_t NextCapacity(std::size_t n);
 
-    Mode GetMode() const { return mode_; }
-    std::uint8_t* Data() { return data_; }
-    std::size_t Capacity() const { return capacity_; }
-    bool Owned() const { return owned_; }
+    Mode GetMode() const { return m_mode; }
+    std::uint8_t* Data() { return m_data; }
+    std::size_t Capacity() const { return m_capacity; }
+    bool Owned() const { return m_owned; }
 
 private:
     friend MemoryStream* NewMemoryStream();
@@ -50,12 +50,12 @@ private:
     MemoryStream() = default;
     ~MemoryStream() override;
 
-    Mode mode_ = kGrowable;
-    std::uint8_t* data_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
-    std::size_t position_ = 0;
-    bool owned_ = false;
+    Mode m_mode = kGrowable;
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+    std::size_t m_position = 0;
+    bool m_owned = false;
 };
 
 // An empty growable stream (no data, capacity 0, not owned); null when out of memory.

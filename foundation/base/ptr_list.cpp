@@ -4,17 +4,17 @@
 
 PtrList::~PtrList() = default;
 
-PtrList::PtrList(PtrList&& other) noexcept { TakeBlocks(items_, capacity_, other.items_, other.capacity_); }
+PtrList::PtrList(PtrList&& other) noexcept { TakeBlocks(m_items, m_capacity, other.m_items, other.m_capacity); }
 
 PtrList& PtrList::operator=(PtrList&& other) noexcept {
     if (this != &other)
-        TakeBlocks(items_, capacity_, other.items_, other.capacity_);
+        TakeBlocks(m_items, m_capacity, other.m_items, other.m_capacity);
     return *this;
 }
 
 void PtrList::DisposeItem(void*) {}
 
-bool PtrList::Reserve(std::uint64_t n) { return ReserveInBlocks(items_, capacity_, n); }
+bool PtrList::Reserve(std::uint64_t n) { return ReserveInBlocks(m_items, m_capacity, n); }
 
 bool PtrList::Append(void* item) { return Insert(Count(), item); }
 
@@ -22,7 +22,7 @@ bool PtrList::Insert(std::uint32_t index, void* item) {
     if (!Reserve(std::uint64_t{Count()} + 1))
         return false;
     index = std::min(index, Count());
-    items_.insert(items_.begin() + index, item);  // never reallocates: the room is reserved
+    m_items.insert(m_items.begin() + index, item);  // never reallocates: the room is reserved
     return true;
 }
 
@@ -31,7 +31,7 @@ bool PtrList::AppendAll(const PtrList& other) {
     if (!Reserve(std::uint64_t{Count()} + n))
         return false;
     for (std::uint32_t i = 0; i < n; ++i)
-        items_.push_back(other.items_[i]);
+        m_items.push_back(other.m_items[i]);
     return true;
 }
 
@@ -42,7 +42,7 @@ void PtrList::Delete(void* item) {
     DisposeItem(item);
 }
 
-void PtrList::RemoveEvery(void* item) { std::erase(items_, item); }
+void PtrList::RemoveEvery(void* item) { std::erase(m_items, item); }
 
 void PtrList::DeleteEvery(void* item) {
     RemoveEvery(item);
@@ -51,38 +51,38 @@ void PtrList::DeleteEvery(void* item) {
 
 void PtrList::RemoveAt(std::uint32_t index) {
     if (index < Count())
-        items_.erase(items_.begin() + index);
+        m_items.erase(m_items.begin() + index);
 }
 
 void PtrList::DeleteAt(std::uint32_t index) {
     if (index >= Count())
         return;
-    DisposeItem(items_[index]);
-    items_.erase(items_.begin() + index);
+    DisposeItem(m_items[index]);
+    m_items.erase(m_items.begin() + index);
 }
 
-void PtrList::Clear() { items_.clear(); }
+void PtrList::Clear() { m_items.clear(); }
 
 void PtrList::DeleteAll() {
-    while (!items_.empty())
-        DeleteEvery(items_.front());
+    while (!m_items.empty())
+        DeleteEvery(m_items.front());
 }
 
 void PtrList::Move(std::uint32_t from, std::uint32_t to) {
     const std::uint32_t count = Count();
     if (from >= count)
         return;
-    void* item = items_[from];
-    items_.erase(items_.begin() + from);
+    void* item = m_items[from];
+    m_items.erase(m_items.begin() + from);
     if (to >= count)
-        items_.push_back(item);
+        m_items.push_back(item);
     else
-        items_.insert(items_.begin() + to, item);
+        m_items.insert(m_items.begin() + to, item);
 }
 
 std::uint32_t PtrList::Find(const void* item, std::uint32_t start) const {
     for (std::uint32_t i = start; i < Count(); ++i)
-        if (items_[i] == item)
+        if (m_items[i] == item)
             return i;
     return kNotFound;
 }

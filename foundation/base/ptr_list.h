@@ -66,16 +66,16 @@ public:
     bool Reserve(std::uint64_t n);
 
     // Item at index (index < count; out of range gives null).
-    void* At(std::uint32_t index) const { return index < Count() ? items_[index] : nullptr; }
+    void* At(std::uint32_t index) const { return index < Count() ? m_items[index] : nullptr; }
     void* operator[](std::uint32_t index) const { return At(index); }
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(items_.size()); }
-    bool IsEmpty() const { return items_.empty(); }
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
     // Entries the array holds: 0 before the first growth, then always a multiple of 256.
-    std::uint32_t Capacity() const { return capacity_; }
+    std::uint32_t Capacity() const { return m_capacity; }
     // The array of items (null before the first growth).
-    void* const* Items() const { return capacity_ ? items_.data() : nullptr; }
+    void* const* Items() const { return m_capacity ? m_items.data() : nullptr; }
 
 private:
-    std::vector<void*> items_;  // the vector's own capacity is kept at least capacity_
-    std::uint32_t capacity_ = 0;
+    std::vector<void*> m_items;  // the vector's own capacity is kept at least capacity_
+    std::uint32_t m_capacity = 0;
 };

@@ -19,11 +19,11 @@ bool HasRows(const Raster& r) { return !r.IsEmpty() && r.FirstRow() != nullptr; 
 std::size_t RowIndex(const Raster& r, std::int64_t x) { return static_cast<std::size_t>(x) + r.FirstPixelOffset(); }
 
 // BlitRect's loops for the 32-bit compatible formats (21, 22) with op 0 or 1.
-enum class Loop32 { BlendKeepAlpha, Add, AddAlpha };
+enum class Loop32 { kBlendKeepAlpha, kAdd, kAddAlpha };
 
 void RunLoop32(Loop32 loop, std::uint8_t* dst, const std::uint32_t* s, std::size_t n) {
     switch (loop) {
-        case Loop32::BlendKeepAlpha:
+        case Loop32::kBlendKeepAlpha:
             for (std::size_t i = 0; i < n; ++i) {
                 if ((s[i] >> 24) == 0)
                     continue;
@@ -31,11 +31,11 @@ void RunLoop32(Loop32 loop, std::uint8_t* dst, const std::uint32_t* s, std::size
                 Store<32>(dst, i, raster_rows::BlendKeepAlpha(d, s[i]));
             }
             break;
-        case Loop32::Add:
+        case Loop32::kAdd:
             for (std::size_t i = 0; i < n; ++i)
                 Store<32>(dst, i, raster_rows::AddSaturate(static_cast<std::uint32_t>(Load<32>(dst, i)), s[i]));
             break;
-        case Loop32::AddAlpha:
+        case Loop32::kAddAlpha:
             for (std::size_t i = 0; i < n; ++i) {
                 if ((s[i] >> 24) == 0)
                     continue;
@@ -136,7 +136,7 @@ void Raster::BlitRect(const IntRect& rect, Raster& dst, int x, int y, DrawMode m
     }
 
     if (PixelFormatsCompatible(m_format, dst.m_format) && Bits() == 32 && op <= 1) {
-        const Loop32 loop = op == 0 ? Loop32::BlendKeepAlpha : (alpha ? Loop32::AddAlpha : Loop32::Add);
+        const Loop32 loop = op == 0 ? Loop32::kBlendKeepAlpha : (alpha ? Loop32::kAddAlpha : Loop32::kAdd);
         std::uint32_t s[kChunk];
         for (int j = 0; j < rows; ++j) {
             const std::uint8_t* in = Row(srcY + j) + srcX * 4;
@@ -235,7 +235,7 @@ void Raster::StretchBlit(const FloatRect& rect, Raster& dst, int x, int y, int w
     const bool compatible = PixelFormatsCompatible(m_format, dst.m_format);
     const GatherRawFn gatherRaw = compatible && op == 0 && !alpha ? GatherRawFor(Bits()) : nullptr;
     const bool loop32 = !gatherRaw && compatible && Bits() == 32 && op <= 1;
-    const Loop32 loop = op == 0 ? Loop32::BlendKeepAlpha : (alpha ? Loop32::AddAlpha : Loop32::Add);
+    const Loop32 loop = op == 0 ? Loop32::kBlendKeepAlpha : (alpha ? Loop32::kAddAlpha : Loop32::kAdd);
     const bool fillAlpha = gatherRaw && !PixelFormatHasAlpha(m_format) && PixelFormatHasAlpha(dst.m_format);
     const DrawMode combineMode = alpha ? (mode & (kDrawOpMask | kDrawAlpha)) : op;
     const auto& codec = pixel_codec::RowCodecFor(m_format);

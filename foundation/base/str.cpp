@@ -31,28 +31,28 @@ Str::Str(std::string_view s) {
 
 Str::Str(std::int32_t value) { AssignInt(value); }
 
-Str::Str(const Str& other) { AssignBytes(other.data_, static_cast<std::size_t>(other.Length())); }
+Str::Str(const Str& other) { AssignBytes(other.m_data, static_cast<std::size_t>(other.Length())); }
 
-Str::Str(Str&& other) noexcept : data_(other.data_), capacity_(other.capacity_) {
-    other.data_ = nullptr;
-    other.capacity_ = 0;
+Str::Str(Str&& other) noexcept : m_data(other.m_data), m_capacity(other.m_capacity) {
+    other.m_data = nullptr;
+    other.m_capacity = 0;
 }
 
-Str::~Str() { MemFree(data_); }
+Str::~Str() { MemFree(m_data); }
 
 Str& Str::operator=(const Str& other) {
     if (this != &other)
-        AssignBytes(other.data_, static_cast<std::size_t>(other.Length()));
+        AssignBytes(other.m_data, static_cast<std::size_t>(other.Length()));
     return *this;
 }
 
 Str& Str::operator=(Str&& other) noexcept {
     if (this != &other) {
-        MemFree(data_);
-        data_ = other.data_;
-        capacity_ = other.capacity_;
-        other.data_ = nullptr;
-        other.capacity_ = 0;
+        MemFree(m_data);
+        m_data = other.m_data;
+        m_capacity = other.m_capacity;
+        other.m_data = nullptr;
+        other.m_capacity = 0;
     }
     return *this;
 }
@@ -73,13 +73,13 @@ void Str::AssignInt(std::int32_t value) {
 }
 
 void Str::Clear() {
-    MemFree(data_);
-    data_ = nullptr;
-    capacity_ = 0;
+    MemFree(m_data);
+    m_data = nullptr;
+    m_capacity = 0;
 }
 
 bool Str::Reserve(std::uint64_t n) {
-    if (data_ && n < capacity_)  // n + 1 <= capacity, without the wrap of n + 1
+    if (m_data && n < m_capacity)  // n + 1 <= capacity, without the wrap of n + 1
         return true;
     if (n >= kMaxCapacity)
         return false;
@@ -87,31 +87,31 @@ bool Str::Reserve(std::uint64_t n) {
     auto* buffer = static_cast<char*>(MemAlloc(capacity));
     if (!buffer)
         return false;
-    if (data_)
-        std::memcpy(buffer, data_, std::strlen(data_) + 1);
+    if (m_data)
+        std::memcpy(buffer, m_data, std::strlen(m_data) + 1);
     else
         buffer[0] = '\0';
-    MemFree(data_);
-    data_ = buffer;
-    capacity_ = capacity;
+    MemFree(m_data);
+    m_data = buffer;
+    m_capacity = capacity;
     return true;
 }
 
 void Str::AssignBytes(const char* p, std::size_t n) {
     const std::less_equal<const char*> notAfter;
-    if (p && data_ && notAfter(data_, p) && !notAfter(data_ + capacity_, p)) {
+    if (p && m_data && notAfter(m_data, p) && !notAfter(m_data + m_capacity, p)) {
         // Part of our own text: keep it in place.
-        std::memmove(data_, p, n);
-        data_[n] = '\0';
+        std::memmove(m_data, p, n);
+        m_data[n] = '\0';
         return;
     }
-    if (data_)
-        data_[0] = '\0';
+    if (m_data)
+        m_data[0] = '\0';
     if (!Reserve(n))
         return;
     if (n)
-        std::memcpy(data_, p, n);
-    data_[n] = '\0';
+        std::memcpy(m_data, p, n);
+    m_data[n] = '\0';
 }
 
 void Str::AppendBytes(const char* p, std::size_t n) {
@@ -119,7 +119,7 @@ void Str::AppendBytes(const char* p, std::size_t n) {
         return;
     const std::size_t length = static_cast<std::size_t>(Length());
     const std::uint64_t total = std::uint64_t{length} + n;
-    if (!data_ || total + 1 > capacity_) {
+    if (!m_data || total + 1 > m_capacity) {
         // Grow into a new buffer before freeing the old one: p may point into our own text.
         if (total >= kMaxCapacity)
             return;
@@ -128,32 +128,32 @@ void Str::AppendBytes(const char* p, std::size_t n) {
         if (!buffer)
             return;
         if (length)
-            std::memcpy(buffer, data_, length);
+            std::memcpy(buffer, m_data, length);
         std::memcpy(buffer + length, p, n);
         buffer[total] = '\0';
-        MemFree(data_);
-        data_ = buffer;
-        capacity_ = capacity;
+        MemFree(m_data);
+        m_data = buffer;
+        m_capacity = capacity;
         return;
     }
-    std::memmove(data_ + length, p, n);
-    data_[total] = '\0';
+    std::memmove(m_data + length, p, n);
+    m_data[total] = '\0';
 }
 
-std::int32_t Str::Length() const { return data_ ? static_cast<std::int32_t>(std::strlen(data_)) : 0; }
+std::int32_t Str::Length() const { return m_data ? static_cast<std::int32_t>(std::strlen(m_data)) : 0; }
 
 // ---- Str: comparison and appending -------------------------------------------------------------------
 
-bool Str::operator==(const char* s) const { return StrCompare(data_, s) == 0; }
+bool Str::operator==(const char* s) const { return StrCompare(m_data, s) == 0; }
 
-bool Str::operator==(const Str& s) const { return StrCompare(data_, s.data_) == 0; }
+bool Str::operator==(const Str& s) const { return StrCompare(m_data, s.m_data) == 0; }
 
 int Str::CompareNoCase(const char* s) const {
     if (!s || !*s)
         return IsEmpty() ? 0 : 1;
     if (IsEmpty())
         return -1;
-    return CompareBytes(data_, s, true);
+    return CompareBytes(m_data, s, true);
 }
 
 Str& Str::operator+=(const char* s) {
@@ -162,7 +162,7 @@ Str& Str::operator+=(const char* s) {
 }
 
 Str& Str::operator+=(const Str& s) {
-    AppendBytes(s.data_, static_cast<std::size_t>(s.Length()));
+    AppendBytes(s.m_data, static_cast<std::size_t>(s.Length()));
     return *this;
 }
 
@@ -199,18 +199,18 @@ Str operator+(const Str& a, const char* b) {
 char* Str::CharPtr(std::int32_t index) { return const_cast<char*>(static_cast<const Str*>(this)->CharPtr(index)); }
 
 const char* Str::CharPtr(std::int32_t index) const {
-    if (!data_)
+    if (!m_data)
         return nullptr;
     const std::int64_t length = Length();
     const std::int64_t at = index < 0 ? length + index : index;
     if (at < 0 || at > length)
         return nullptr;
-    return data_ + at;
+    return m_data + at;
 }
 
 Str Str::Upper() const {
     Str r(*this);
-    for (char* p = r.data_; p && *p; ++p)
+    for (char* p = r.m_data; p && *p; ++p)
         if (*p >= 'a' && *p <= 'z')
             *p = static_cast<char>(*p - 'a' + 'A');
     return r;
@@ -218,7 +218,7 @@ Str Str::Upper() const {
 
 Str Str::Lower() const {
     Str r(*this);
-    for (char* p = r.data_; p && *p; ++p)
+    for (char* p = r.m_data; p && *p; ++p)
         *p = FoldCase(*p);
     return r;
 }
@@ -226,7 +226,7 @@ Str Str::Lower() const {
 Str Str::Left(std::int32_t n) const {
     if (n <= 0)
         return Str();
-    return Str(data_, n >= Length() ? Length() : n);
+    return Str(m_data, n >= Length() ? Length() : n);
 }
 
 Str Str::Right(std::int32_t n) const {
@@ -235,7 +235,7 @@ Str Str::Right(std::int32_t n) const {
         return Str();
     if (n >= length)
         return *this;
-    return Str(data_ + (length - n), n);
+    return Str(m_data + (length - n), n);
 }
 
 Str Str::Mid(std::int32_t start, std::int32_t count) const {
@@ -250,7 +250,7 @@ Str Str::Mid(std::int32_t start, std::int32_t count) const {
         return Str();
     if (n > length - from)
         n = length - from;
-    return Str(data_ + from, static_cast<std::int32_t>(n));
+    return Str(m_data + from, static_cast<std::int32_t>(n));
 }
 
 namespace {
@@ -276,10 +276,10 @@ Str Str::Erase(std::int32_t pos, std::int32_t count) const {
 
 Str Str::Reversed() const {
     Str r(*this);
-    if (r.data_) {
+    if (r.m_data) {
         const std::int32_t length = r.Length();
         for (std::int32_t i = 0, j = length - 1; i < j; ++i, --j)
-            std::swap(r.data_[i], r.data_[j]);
+            std::swap(r.m_data[i], r.m_data[j]);
     }
     return r;
 }
@@ -295,8 +295,8 @@ Str Str::PadLeft(const char* fill, std::int32_t width, bool cut) const {
             return *this;
         const std::int32_t pad = width - length;
         for (std::int32_t i = 0; i < pad; ++i)
-            r.data_[i] = fill[static_cast<std::size_t>(i) % fillLength];
-        r.data_[pad] = '\0';
+            r.m_data[i] = fill[static_cast<std::size_t>(i) % fillLength];
+        r.m_data[pad] = '\0';
         r += *this;
         return r;
     }
@@ -310,7 +310,7 @@ std::int32_t Str::SpanOf(const char* set, std::int32_t start) const {
     if (start >= length || !set)
         return 0;
     std::int32_t n = 0;
-    while (start + n < length && InSet(set, data_[start + n]))
+    while (start + n < length && InSet(set, m_data[start + n]))
         ++n;
     return n;
 }
@@ -320,7 +320,7 @@ std::int32_t Str::SpanOfFromEnd(const char* set) const {
     if (!set)
         return 0;
     std::int32_t n = 0;
-    while (n < length && InSet(set, data_[length - 1 - n]))
+    while (n < length && InSet(set, m_data[length - 1 - n]))
         ++n;
     return n;
 }
@@ -335,11 +335,11 @@ Str Str::Trim(const char* set) const { return TrimLeft(set).TrimRight(set); }
 
 std::int32_t Str::Find(const char* s, std::int32_t start, int exact) const {
     const std::size_t n = StrLength(s);
-    if (n == 0 || !data_)
+    if (n == 0 || !m_data)
         return -1;
     const std::int64_t length = Length();
     for (std::int64_t pos = start < 0 ? 0 : start; pos + static_cast<std::int64_t>(n) <= length; ++pos)
-        if (StrEqualN(data_ + pos, s, n, exact))
+        if (StrEqualN(m_data + pos, s, n, exact))
             return static_cast<std::int32_t>(pos);
     return -1;
 }
@@ -349,11 +349,11 @@ std::int32_t Str::FindChar(char c, std::int32_t start) const {
     if (start < 0)
         start = 0;
     if (c == '\0')
-        return start <= length && data_ ? length : -1;
+        return start <= length && m_data ? length : -1;
     if (start >= length)
         return -1;
-    const void* hit = std::memchr(data_ + start, c, static_cast<std::size_t>(length - start));
-    return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - data_) : -1;
+    const void* hit = std::memchr(m_data + start, c, static_cast<std::size_t>(length - start));
+    return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - m_data) : -1;
 }
 
 bool Str::Contains(const char* s, int exact) const { return Find(s, 0, exact) >= 0; }
@@ -365,36 +365,36 @@ bool Str::ContainsChar(char c, int exact) const {
 
 bool Str::MatchAt(const char* s, std::int32_t pos, int exact) const {
     const std::size_t n = StrLength(s);
-    if (n == 0 || pos < 0 || !data_)
+    if (n == 0 || pos < 0 || !m_data)
         return false;
     if (std::int64_t{pos} + static_cast<std::int64_t>(n) > Length())
         return false;
-    return StrEqualN(data_ + pos, s, n, exact);
+    return StrEqualN(m_data + pos, s, n, exact);
 }
 
 Str Str::Replace(const char* from, const char* to, int exact) const {
     const std::size_t n = StrLength(from);
-    if (n == 0 || !data_)
+    if (n == 0 || !m_data)
         return *this;
     Str r;
     std::int32_t done = 0;
     for (std::int32_t hit = Find(from, 0, exact); hit >= 0; hit = Find(from, done, exact)) {
-        r.AppendBytes(data_ + done, static_cast<std::size_t>(hit - done));
+        r.AppendBytes(m_data + done, static_cast<std::size_t>(hit - done));
         r += to;
         done = hit + static_cast<std::int32_t>(n);
     }
-    r += data_ + done;
+    r += m_data + done;
     return r;
 }
 
 // ---- Str: splitting ----------------------------------------------------------------------------------
 
 Str Str::SplitToken(const char* delimiters, const char* quotes, int flags) {
-    if (!data_)
+    if (!m_data)
         return Str();
     const char* delims = OrEmpty(delimiters);
     const char* quoteSet = OrEmpty(quotes);
-    std::string text(data_);  // worked on a copy: without a split the receiver stays unchanged
+    std::string text(m_data);  // worked on a copy: without a split the receiver stays unchanged
     int depth = 0;
     char open = 0;
     char close = 0;

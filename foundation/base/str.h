@@ -48,40 +48,40 @@ bool StrEqualN(const char* a, const char* b, std::size_t n, int exact);
 // The text kinds only point at the caller's text, which lives until the end of the full expression.
 class PrintfArg {
 public:
-    enum class Kind : std::uint8_t { Char, Int, UInt, Double, Text };
+    enum class Kind : std::uint8_t { kChar, kInt, kUInt, kDouble, kText };
 
-    PrintfArg(char c) : kind_(Kind::Char), i_(static_cast<unsigned char>(c)) {}
-    PrintfArg(bool b) : kind_(Kind::Int), i_(b ? 1 : 0) {}
+    PrintfArg(char c) : m_kind(Kind::kChar), i_(static_cast<unsigned char>(c)) {}
+    PrintfArg(bool b) : m_kind(Kind::kInt), i_(b ? 1 : 0) {}
     template <std::signed_integral T>
-    requires(!std::same_as<T, char>) PrintfArg(T v) : kind_(Kind::Int), i_(v) {}
+    requires(!std::same_as<T, char>) PrintfArg(T v) : m_kind(Kind::kInt), i_(v) {}
     template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>) PrintfArg(T v) : kind_(Kind::UInt), u_(v) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) PrintfArg(T v) : m_kind(Kind::kUInt), u_(v) {}
     template <class E>
     requires std::is_enum_v<E> PrintfArg(E e) : PrintfArg(static_cast<std::underlying_type_t<E>>(e)) {}
-    PrintfArg(float v) : kind_(Kind::Double), d_(v) {}
-    PrintfArg(double v) : kind_(Kind::Double), d_(v) {}
-    PrintfArg(long double v) : kind_(Kind::Double), d_(static_cast<double>(v)) {}
-    PrintfArg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}
-    PrintfArg(std::nullptr_t) : kind_(Kind::Text), text_("") {}
-    PrintfArg(const std::string& s) : kind_(Kind::Text), text_(s) {}
-    PrintfArg(std::string_view s) : kind_(Kind::Text), text_(s) {}
+    PrintfArg(float v) : m_kind(Kind::kDouble), d_(v) {}
+    PrintfArg(double v) : m_kind(Kind::kDouble), d_(v) {}
+    PrintfArg(long double v) : m_kind(Kind::kDouble), d_(static_cast<double>(v)) {}
+    PrintfArg(const char* s) : m_kind(Kind::kText), m_text(s ? s : "") {}
+    PrintfArg(std::nullptr_t) : m_kind(Kind::kText), m_text("") {}
+    PrintfArg(const std::string& s) : m_kind(Kind::kText), m_text(s) {}
+    PrintfArg(std::string_view s) : m_kind(Kind::kText), m_text(s) {}
     PrintfArg(const Str& s);
 
-    Kind kind() const { return kind_; }
+    Kind kind() const { return m_kind; }
     // Char: the byte (0-255); Int: the value; UInt/Double/Text: not meaningful.
     std::int64_t AsInt() const { return i_; }
     std::uint64_t AsUInt() const { return u_; }
     double AsDouble() const { return d_; }
-    std::string_view AsText() const { return text_; }
+    std::string_view AsText() const { return m_text; }
 
 private:
-    Kind kind_;
+    Kind m_kind;
     union {
         std::int64_t i_;
         std::uint64_t u_;
         double d_;
     };
-    std::string_view text_;
+    std::string_view m_text;
 };
 
 // ---- Str ---------------------------------------------------------------------------------------------
@@ -125,14 +125,14 @@ public:
 
     // Bytes up to the NUL (0 when there is no data).
     std::int32_t Length() const;
-    bool IsEmpty() const { return !data_ || data_[0] == '\0'; }
+    bool IsEmpty() const { return !m_data || m_data[0] == '\0'; }
     // The character data: null only after Clear (or after being moved from).
-    const char* c_str() const { return data_; }
-    const char* Data() const { return data_; }
-    char* Data() { return data_; }
+    const char* c_str() const { return m_data; }
+    const char* Data() const { return m_data; }
+    char* Data() { return m_data; }
     // Bytes allocated: 0 or a multiple of 256.
-    std::uint32_t Capacity() const { return capacity_; }
-    std::string_view View() const { return data_ ? std::string_view(data_) : std::string_view(); }
+    std::uint32_t Capacity() const { return m_capacity; }
+    std::string_view View() const { return m_data ? std::string_view(m_data) : std::string_view(); }
 
     // StrCompare equal (or not, through the rewritten !=).
     bool operator==(const char* s) const;
@@ -230,12 +230,12 @@ private:
     // Sets the text to n bytes from p.
     void AssignBytes(const char* p, std::size_t n);
 
-    char* data_ = nullptr;
-    std::uint32_t capacity_ = 0;
+    char* m_data = nullptr;
+    std::uint32_t m_capacity = 0;
 };
 
 Str operator+(const Str& a, const Str& b);
 Str operator+(const char* a, const Str& b);
 Str operator+(const Str& a, const char* b);
 
-inline PrintfArg::PrintfArg(const Str& s) : kind_(Kind::Text), text_(s.View()) {}
+inline PrintfArg::PrintfArg(const Str& s) : m_kind(Kind::kText), m_text(s.View()) {}

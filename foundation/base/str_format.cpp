@@ -158,17 +158,17 @@ bool IsFlagChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '.';
 // The argument as an integer, when it is a number.
 bool ArgAsInteger(const PrintfArg& arg, std::int64_t& out) {
     switch (arg.kind()) {
-        case PrintfArg::Kind::Char:
-        case PrintfArg::Kind::Int: out = arg.AsInt(); return true;
-        case PrintfArg::Kind::UInt: out = static_cast<std::int64_t>(arg.AsUInt()); return true;
-        case PrintfArg::Kind::Double: {
+        case PrintfArg::Kind::kChar:
+        case PrintfArg::Kind::kInt: out = arg.AsInt(); return true;
+        case PrintfArg::Kind::kUInt: out = static_cast<std::int64_t>(arg.AsUInt()); return true;
+        case PrintfArg::Kind::kDouble: {
             const double d = arg.AsDouble();
             if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
                 return false;
             out = static_cast<std::int64_t>(d);
             return true;
         }
-        case PrintfArg::Kind::Text: break;
+        case PrintfArg::Kind::kText: break;
     }
     return false;
 }
@@ -176,7 +176,7 @@ bool ArgAsInteger(const PrintfArg& arg, std::int64_t& out) {
 void AppendDecimal(Str& out, const PrintfArg& arg) {
     char buffer[24];
     std::to_chars_result result{};
-    if (arg.kind() == PrintfArg::Kind::UInt) {
+    if (arg.kind() == PrintfArg::Kind::kUInt) {
         result = std::to_chars(buffer, buffer + sizeof buffer, arg.AsUInt());
     } else {
         std::int64_t v = 0;
@@ -196,16 +196,16 @@ void AppendDirective(Str& out, char type, const std::string& flags, const Printf
             break;
         }
         case 'f':
-            if (arg.kind() == PrintfArg::Kind::Double)
+            if (arg.kind() == PrintfArg::Kind::kDouble)
                 out += Str::FromFloat(arg.AsDouble(), flags.c_str());
-            else if (arg.kind() == PrintfArg::Kind::UInt)
+            else if (arg.kind() == PrintfArg::Kind::kUInt)
                 out += Str::FromFloat(static_cast<double>(arg.AsUInt()), flags.c_str());
-            else if (arg.kind() != PrintfArg::Kind::Text)
+            else if (arg.kind() != PrintfArg::Kind::kText)
                 out += Str::FromFloat(static_cast<double>(arg.AsInt()), flags.c_str());
             break;
         case 'h': {
             std::uint64_t v = 0;
-            if (arg.kind() == PrintfArg::Kind::UInt) {
+            if (arg.kind() == PrintfArg::Kind::kUInt) {
                 v = arg.AsUInt();
             } else {
                 std::int64_t i = 0;
@@ -224,9 +224,9 @@ void AppendDirective(Str& out, char type, const std::string& flags, const Printf
         }
         case 'i': AppendDecimal(out, arg); break;
         case 's':
-            if (arg.kind() == PrintfArg::Kind::Text)
+            if (arg.kind() == PrintfArg::Kind::kText)
                 out += Str(arg.AsText());
-            else if (arg.kind() == PrintfArg::Kind::Double)
+            else if (arg.kind() == PrintfArg::Kind::kDouble)
                 out += Str::FromFloat(arg.AsDouble(), flags.c_str());
             else
                 AppendDecimal(out, arg);

@@ -2,7 +2,7 @@
 
 StrList::StrList(const StrList& other) {
     if (Reserve(other.Count()))
-        items_ = other.items_;
+        m_items = other.m_items;
 }
 
 StrList& StrList::operator=(const StrList& other) {
@@ -13,29 +13,29 @@ StrList& StrList::operator=(const StrList& other) {
     return *this;
 }
 
-StrList::StrList(StrList&& other) noexcept { TakeBlocks(items_, capacity_, other.items_, other.capacity_); }
+StrList::StrList(StrList&& other) noexcept { TakeBlocks(m_items, m_capacity, other.m_items, other.m_capacity); }
 
 StrList& StrList::operator=(StrList&& other) noexcept {
     if (this != &other)
-        TakeBlocks(items_, capacity_, other.items_, other.capacity_);
+        TakeBlocks(m_items, m_capacity, other.m_items, other.m_capacity);
     return *this;
 }
 
 StrList::~StrList() { Clear(); }
 
-bool StrList::Reserve(std::uint64_t n) { return ReserveInBlocks(items_, capacity_, n); }
+bool StrList::Reserve(std::uint64_t n) { return ReserveInBlocks(m_items, m_capacity, n); }
 
 bool StrList::Append(const char* s) {
     if (!Reserve(std::uint64_t{Count()} + 1))
         return false;
-    items_.emplace_back(s);
+    m_items.emplace_back(s);
     return true;
 }
 
 bool StrList::Append(const Str& s) {
     if (!Reserve(std::uint64_t{Count()} + 1))
         return false;
-    items_.push_back(s);  // no reallocation, so s may be one of our own strings
+    m_items.push_back(s);  // no reallocation, so s may be one of our own strings
     return true;
 }
 
@@ -44,31 +44,31 @@ bool StrList::AppendAll(const StrList& other) {
     if (!Reserve(std::uint64_t{Count()} + n))
         return false;
     for (std::uint32_t i = 0; i < n; ++i)
-        items_.push_back(other.items_[i]);
+        m_items.push_back(other.m_items[i]);
     return true;
 }
 
 void StrList::RemoveAt(std::uint32_t index) {
     if (index < Count())
-        items_.erase(items_.begin() + index);
+        m_items.erase(m_items.begin() + index);
 }
 
 std::uint32_t StrList::Find(const char* s, std::uint32_t start, int exact) const {
     for (std::uint32_t i = start; i < Count(); ++i)
-        if (exact ? items_[i] == s : items_[i].CompareNoCase(s) == 0)
+        if (exact ? m_items[i] == s : m_items[i].CompareNoCase(s) == 0)
             return i;
     return kNotFound;
 }
 
 void StrList::Clear() {
-    while (!items_.empty())
-        items_.pop_back();
+    while (!m_items.empty())
+        m_items.pop_back();
 }
 
 bool StrList::Grow(std::uint32_t n) {
     if (!Reserve(std::uint64_t{Count()} + n))
         return false;
     for (std::uint32_t i = 0; i < n; ++i)
-        items_.emplace_back();
+        m_items.emplace_back();
     return true;
 }

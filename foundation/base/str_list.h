@@ -43,20 +43,20 @@ public:
     bool Grow(std::uint32_t n);
 
     // The string at index (index < count).
-    Str& At(std::uint32_t index) { return items_[index]; }
-    const Str& At(std::uint32_t index) const { return items_[index]; }
-    Str& operator[](std::uint32_t index) { return items_[index]; }
-    const Str& operator[](std::uint32_t index) const { return items_[index]; }
-    std::uint32_t Count() const { return static_cast<std::uint32_t>(items_.size()); }
-    bool IsEmpty() const { return items_.empty(); }
-    std::uint32_t Capacity() const { return capacity_; }
+    Str& At(std::uint32_t index) { return m_items[index]; }
+    const Str& At(std::uint32_t index) const { return m_items[index]; }
+    Str& operator[](std::uint32_t index) { return m_items[index]; }
+    const Str& operator[](std::uint32_t index) const { return m_items[index]; }
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    std::uint32_t Capacity() const { return m_capacity; }
 
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
 
 private:
-    std::vector<Str> items_;  // the vector's own capacity is kept at least capacity_
-    std::uint32_t capacity_ = 0;
+    std::vector<Str> m_items;  // the vector's own capacity is kept at least capacity_
+    std::uint32_t m_capacity = 0;
 };

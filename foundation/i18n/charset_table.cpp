@@ -55,5 +55,5 @@ const char* GetLocaleHtmlCharset(const char* code) {
 
 wxString GetHtmlHead() {
     return wxString("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
-           GetLocaleHtmlCharset(GetLanguageLocaleCode(CurrentLanguage)) + "\"></head>";
+           GetLocaleHtmlCharset(GetLanguageLocaleCode(kCurrentLanguage)) + "\"></head>";
 }

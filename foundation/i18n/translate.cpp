@@ -39,7 +39,7 @@ int KeyCount() { return static_cast<int>(Table().keyCount); }
 
 // CurrentLanguage and negative values stand for the current language.
 int ResolveLanguage(int language) {
-    if (language == CurrentLanguage || language < 0)
+    if (language == kCurrentLanguage || language < 0)
         return State().currentLanguage;
     return language;
 }
@@ -161,9 +161,9 @@ wxString TranslateTo(const wxString& text, int language) {
     return TranslateKey(language, key);
 }
 
-wxString Translate(const char* text) { return TranslateTo(text, CurrentLanguage); }
+wxString Translate(const char* text) { return TranslateTo(text, kCurrentLanguage); }
 
-wxString Translate(const wxString& text) { return TranslateTo(text, CurrentLanguage); }
+wxString Translate(const wxString& text) { return TranslateTo(text, kCurrentLanguage); }
 
 int GetLanguageCount() { return LanguageCount(); }
 

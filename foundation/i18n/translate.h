@@ -12,7 +12,7 @@
 #include <wx/string.h>
 
 // The language argument that stands for the current language (a negative value does the same).
-inline constexpr int CurrentLanguage = 0x789ABCDE;
+inline constexpr int kCurrentLanguage = 0x789ABCDE;
 
 // The text in the current language: TranslateTo(text, CurrentLanguage).
 wxString Translate(const char* text);
@@ -34,14 +34,14 @@ int GetLanguageCount();
 
 // Locale code of a language ("de_DE"); CurrentLanguage gives the current one; an index out of
 // range gives English's ("en_GB").
-const char* GetLanguageLocaleCode(int language = CurrentLanguage);
+const char* GetLanguageLocaleCode(int language = kCurrentLanguage);
 
 // English name of a language ("German"); out of range gives English's.
-const char* GetLanguageEnglishName(int language = CurrentLanguage);
+const char* GetLanguageEnglishName(int language = kCurrentLanguage);
 
 // Native name of a language ("Deutsch"), else its English name; CurrentLanguage gives the
 // current one; out of range gives English's.
-wxString GetLanguageDisplayName(int language = CurrentLanguage);
+wxString GetLanguageDisplayName(int language = kCurrentLanguage);
 
 // The current language (0 = English until one is chosen).
 int GetCurrentLanguage();
@@ -57,7 +57,7 @@ bool CanDisplayLanguage(int language);
 
 // True when the first two letters of the code, lower-cased, are "ja", "zh", "ko", "th" or "ar".
 bool LocaleNeedsComplexScript(const char* code);
-bool LanguageNeedsComplexScript(int language = CurrentLanguage);
+bool LanguageNeedsComplexScript(int language = kCurrentLanguage);
 
 // A UTF-8 text as a wxString; ok (when given) tells whether the text was valid UTF-8.
 // Invalid UTF-8 gives an empty string.

@@ -31,9 +31,9 @@ wxString GetUserConfigFolder() {
 wxString ScopeFileName(ConfigScope scope) {
     const SettingsNames& names = Names();
     switch (scope) {
-        case ScopeCommon: return "Common";
-        case ScopeSuite: return names.suite;
-        case ScopeProduct:
+        case kScopeCommon: return "Common";
+        case kScopeSuite: return names.suite;
+        case kScopeProduct:
             if (!names.product.empty())
                 return names.product;
             if (const wxAppConsole* app = wxAppConsole::GetInstance())
@@ -61,20 +61,20 @@ protected:
 // Switches the toolkit's logging off for its lifetime when asked to, and restores the previous state.
 class LogSilencer {
 public:
-    explicit LogSilencer(bool silent) : silent_(silent) {
-        if (silent_)
-            wasEnabled_ = wxLog::EnableLogging(false);
+    explicit LogSilencer(bool silent) : m_silent(silent) {
+        if (m_silent)
+            m_wasEnabled = wxLog::EnableLogging(false);
     }
     ~LogSilencer() {
-        if (silent_)
-            wxLog::EnableLogging(wasEnabled_);
+        if (m_silent)
+            wxLog::EnableLogging(m_wasEnabled);
     }
     LogSilencer(const LogSilencer&) = delete;
     LogSilencer& operator=(const LogSilencer&) = delete;
 
 private:
-    bool silent_;
-    bool wasEnabled_ = true;
+    bool m_silent;
+    bool m_wasEnabled = true;
 };
 
 wxString LocalFileOf(const wxString& name) { return GetSettingsFolder() + "/" + name + ".conf"; }
@@ -154,7 +154,7 @@ ParsedFile& ParsedSlot(ConfigScope scope) {
 }
 
 std::shared_ptr<wxFileConfig> ParsedConfig(ConfigScope scope) {
-    if (scope > ScopeProduct)
+    if (scope > kScopeProduct)
         return nullptr;
     ParsedFile& slot = ParsedSlot(scope);
     const wxString name = ScopeFileName(scope);
@@ -195,37 +195,37 @@ bool FlushParsed(ConfigScope scope, wxFileConfig& config) {
 // the toolkit's global configuration for the duration of the access.
 class ScopeAccess {
 public:
-    explicit ScopeAccess(ConfigScope scope) : scope_(scope), config_(ParsedConfig(scope)) {
-        if (!config_)
+    explicit ScopeAccess(ConfigScope scope) : m_scope(scope), m_config(ParsedConfig(scope)) {
+        if (!m_config)
             return;
         const wxString& group = Names().productGroup;
-        if (scope == ScopeProduct && !group.empty()) {
-            config_->SetPath(group);
-            previousGlobal_ = wxConfigBase::Set(config_.get());
-            installedGlobal_ = true;
+        if (scope == kScopeProduct && !group.empty()) {
+            m_config->SetPath(group);
+            m_previousGlobal = wxConfigBase::Set(m_config.get());
+            m_installedGlobal = true;
         } else {
-            config_->SetPath("/");
+            m_config->SetPath("/");
         }
     }
     ~ScopeAccess() {
-        if (installedGlobal_)
-            wxConfigBase::Set(previousGlobal_);
+        if (m_installedGlobal)
+            wxConfigBase::Set(m_previousGlobal);
     }
     ScopeAccess(const ScopeAccess&) = delete;
     ScopeAccess& operator=(const ScopeAccess&) = delete;
 
-    wxFileConfig* operator->() const { return config_.get(); }
-    wxFileConfig& operator*() const { return *config_; }
-    explicit operator bool() const { return config_ != nullptr; }
+    wxFileConfig* operator->() const { return m_config.get(); }
+    wxFileConfig& operator*() const { return *m_config; }
+    explicit operator bool() const { return m_config != nullptr; }
 
     // Writes the file (creating the maker's folder first); false on failure.
-    bool Commit() { return FlushParsed(scope_, *config_); }
+    bool Commit() { return FlushParsed(m_scope, *m_config); }
 
 private:
-    ConfigScope scope_;
-    std::shared_ptr<wxFileConfig> config_;
-    wxConfigBase* previousGlobal_ = nullptr;
-    bool installedGlobal_ = false;
+    ConfigScope m_scope;
+    std::shared_ptr<wxFileConfig> m_config;
+    wxConfigBase* m_previousGlobal = nullptr;
+    bool m_installedGlobal = false;
 };
 
 template <typename WriteEntry>
@@ -236,7 +236,7 @@ bool WriteEntryToScope(ConfigScope scope, bool silent, WriteEntry write) {
 }
 
 // The update-check times belong to the suite when there is one.
-ConfigScope UpdateTimeScope() { return HasSuiteName() ? ScopeSuite : ScopeProduct; }
+ConfigScope UpdateTimeScope() { return HasSuiteName() ? kScopeSuite : kScopeProduct; }
 
 std::int64_t ReadTime(const char* key) {
     wxString text;
@@ -288,14 +288,14 @@ std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
     return config;
 }
 
-ProductConfig::ProductConfig() : config_(ParsedConfig(ScopeProduct)) {
-    if (config_)
-        config_->SetPath("/");
+ProductConfig::ProductConfig() : m_config(ParsedConfig(kScopeProduct)) {
+    if (m_config)
+        m_config->SetPath("/");
 }
 
 ProductConfig::~ProductConfig() {
-    if (config_)
-        FlushParsed(ScopeProduct, *config_);
+    if (m_config)
+        FlushParsed(kScopeProduct, *m_config);
 }
 
 ProductConfig OpenProductConfig() {

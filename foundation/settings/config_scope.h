@@ -21,9 +21,9 @@
 class wxFileConfig;
 
 using ConfigScope = std::uint8_t;
-inline constexpr ConfigScope ScopeCommon = 0;  // "Common", shared by the maker's programs
-inline constexpr ConfigScope ScopeSuite = 1;  // the suite's file (none when the suite name is empty)
-inline constexpr ConfigScope ScopeProduct = 2;  // the product's own file
+inline constexpr ConfigScope kScopeCommon = 0;  // "Common", shared by the maker's programs
+inline constexpr ConfigScope kScopeSuite = 1;  // the suite's file (none when the suite name is empty)
+inline constexpr ConfigScope kScopeProduct = 2;  // the product's own file
 
 // The names of the preference files, given by the application (the foundation knows no product).
 struct SettingsNames {
@@ -70,12 +70,12 @@ public:
     ProductConfig(const ProductConfig&) = delete;
     ProductConfig& operator=(const ProductConfig&) = delete;
 
-    wxFileConfig* operator->() const { return config_.get(); }
-    wxFileConfig& operator*() const { return *config_; }
-    explicit operator bool() const { return config_ != nullptr; }
+    wxFileConfig* operator->() const { return m_config.get(); }
+    wxFileConfig& operator*() const { return *m_config; }
+    explicit operator bool() const { return m_config != nullptr; }
 
 private:
-    std::shared_ptr<wxFileConfig> config_;
+    std::shared_ptr<wxFileConfig> m_config;
 };
 // EnsureSettingsFolder, then the product's file. Empty when there is no product name.
 ProductConfig OpenProductConfig();
@@ -92,22 +92,22 @@ bool ReadScopeBool(ConfigScope scope, const wxString& key, bool& value);
 bool WriteScopeBool(ConfigScope scope, const wxString& key, bool value, bool silent = false);
 
 inline bool ReadCommonString(const wxString& key, wxString& out, const wxString& def = wxString()) {
-    return ReadScopeString(ScopeCommon, key, out, def);
+    return ReadScopeString(kScopeCommon, key, out, def);
 }
 inline bool ReadSuiteString(const wxString& key, wxString& out, const wxString& def = wxString()) {
-    return ReadScopeString(ScopeSuite, key, out, def);
+    return ReadScopeString(kScopeSuite, key, out, def);
 }
 inline bool ReadProductString(const wxString& key, wxString& out, const wxString& def = wxString()) {
-    return ReadScopeString(ScopeProduct, key, out, def);
+    return ReadScopeString(kScopeProduct, key, out, def);
 }
 inline bool WriteCommonString(const wxString& key, const wxString& value, bool silent = false) {
-    return WriteScopeString(ScopeCommon, key, value, silent);
+    return WriteScopeString(kScopeCommon, key, value, silent);
 }
 inline bool WriteSuiteString(const wxString& key, const wxString& value, bool silent = false) {
-    return WriteScopeString(ScopeSuite, key, value, silent);
+    return WriteScopeString(kScopeSuite, key, value, silent);
 }
 inline bool WriteProductString(const wxString& key, const wxString& value, bool silent = false) {
-    return WriteScopeString(ScopeProduct, key, value, silent);
+    return WriteScopeString(kScopeProduct, key, value, silent);
 }
 
 // The suite's name; true when it is not empty.

@@ -1,7 +1,7 @@
 #include "foundation/settings/settings_store.h"
 
 SettingsStore::SettingsStore(const char* const* keys, std::uint32_t keyCount, const SettingsNames& names)
-    : keys_(keys), keyCount_(keyCount) {
+    : m_keys(keys), m_keyCount(keyCount) {
     SetSettingsNames(names);
 }
 
@@ -17,12 +17,12 @@ bool SettingsStore::WriteString(std::uint32_t index, const wxString& value) {
 
 bool SettingsStore::ReadBool(std::uint32_t index, bool& value) const {
     const char* key = GetKey(index);
-    return key && ReadScopeBool(ScopeProduct, key, value);
+    return key && ReadScopeBool(kScopeProduct, key, value);
 }
 
 bool SettingsStore::WriteBool(std::uint32_t index, bool value) {
     const char* key = GetKey(index);
-    return key && WriteScopeBool(ScopeProduct, key, value);
+    return key && WriteScopeBool(kScopeProduct, key, value);
 }
 
 bool SettingsStore::ReadStringByKey(const wxString& key, wxString& out, const wxString& def) const {

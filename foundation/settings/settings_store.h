@@ -16,9 +16,9 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    std::uint32_t GetKeyCount() const { return keyCount_; }
+    std::uint32_t GetKeyCount() const { return m_keyCount; }
     // The key of an index, or nullptr for an index of keyCount or more.
-    const char* GetKey(std::uint32_t index) const { return index < keyCount_ ? keys_[index] : nullptr; }
+    const char* GetKey(std::uint32_t index) const { return index < m_keyCount ? m_keys[index] : nullptr; }
 
     // Reads the entry of a key index into out (as ReadScopeString); an index of keyCount or more reads
     // nothing and gives false.
@@ -34,6 +34,6 @@ public:
     bool WriteStringByKey(const wxString& key, const wxString& value);
 
 private:
-    const char* const* keys_;
-    std::uint32_t keyCount_;
+    const char* const* m_keys;
+    std::uint32_t m_keyCount;
 };

@@ -13,19 +13,19 @@ struct UnitRow {
 };
 
 constexpr UnitRow kUnits[] = {
-    {KindPixel, "pixels", "pixels"},
-    {KindPixel, "%", "percent"},
-    {KindPrint, "mm", "mm"},
-    {KindPrint, "cm", "cm"},
-    {KindPrint, "inch", "inch"},
-    {KindPrint, "pica", "pica"},
-    {KindPrint, "point", "point"},
-    {KindPrint, "%", "percent"},
-    {KindResolution, "dpi", "dots per inch"},
-    {KindResolution, "dpcm", "dots per cm"},
-    {KindResolution, "%", "percent"},
+    {kKindPixel, "pixels", "pixels"},
+    {kKindPixel, "%", "percent"},
+    {kKindPrint, "mm", "mm"},
+    {kKindPrint, "cm", "cm"},
+    {kKindPrint, "inch", "inch"},
+    {kKindPrint, "pica", "pica"},
+    {kKindPrint, "point", "point"},
+    {kKindPrint, "%", "percent"},
+    {kKindResolution, "dpi", "dots per inch"},
+    {kKindResolution, "dpcm", "dots per cm"},
+    {kKindResolution, "%", "percent"},
 };
-static_assert(std::size(kUnits) == UnitNotSet);
+static_assert(std::size(kUnits) == kUnitNotSet);
 
 struct KindRow {
     MeasureUnit first;
@@ -34,12 +34,12 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[] = {
-    {UnitPixels, UnitPercent, UnitPixels},
-    {UnitMm, UnitPrintPercent, UnitInch},
-    {UnitDpi, UnitResolutionPercent, UnitDpi},
+    {kUnitPixels, kUnitPercent, kUnitPixels},
+    {kUnitMm, kUnitPrintPercent, kUnitInch},
+    {kUnitDpi, kUnitResolutionPercent, kUnitDpi},
 };
 
-const KindRow& KindOf(DimensionKind kind) { return kKinds[IsValidDimensionKind(kind) ? kind : KindPixel]; }
+const KindRow& KindOf(DimensionKind kind) { return kKinds[IsValidDimensionKind(kind) ? kind : kKindPixel]; }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ wxString GetUnitName(MeasureUnit unit, bool short_) {
     return short_ ? wxString(row.shortName) : Translate(row.longName);
 }
 
-DimensionKind GetUnitDimensionKind(MeasureUnit unit) { return IsValidUnit(unit) ? kUnits[unit].kind : KindNone; }
+DimensionKind GetUnitDimensionKind(MeasureUnit unit) { return IsValidUnit(unit) ? kUnits[unit].kind : kKindNone; }
 
 MeasureUnit GetDefaultUnit(DimensionKind kind) { return KindOf(kind).defaultUnit; }
 
@@ -59,16 +59,16 @@ MeasureUnit GetFirstUnitOfKind(DimensionKind kind) { return KindOf(kind).first; 
 MeasureUnit GetRelativeUnitOfKind(DimensionKind kind) { return KindOf(kind).relative; }
 
 bool IsRelativeUnit(MeasureUnit unit) {
-    return unit == UnitPercent || unit == UnitPrintPercent || unit == UnitResolutionPercent;
+    return unit == kUnitPercent || unit == kUnitPrintPercent || unit == kUnitResolutionPercent;
 }
 
 DimensionKind GetSlotDimensionKind(int slot) {
     switch (slot) {
         case 2:
-        case 3: return KindPrint;
+        case 3: return kKindPrint;
         case 4:
-        case 5: return KindResolution;
-        default: return KindPixel;
+        case 5: return kKindResolution;
+        default: return kKindPixel;
     }
 }
 
@@ -76,11 +76,11 @@ bool IsHorizontalSlot(int slot) { return slot == 0 || slot == 2 || slot == 4; }
 
 double LengthToInches(double value, MeasureUnit unit) {
     switch (unit) {
-        case UnitMm: return value / 25.4;
-        case UnitCm: return value / 2.54;
-        case UnitInch: return value;
-        case UnitPica: return value / 6.0;
-        case UnitPoint: return value / 72.0;
+        case kUnitMm: return value / 25.4;
+        case kUnitCm: return value / 2.54;
+        case kUnitInch: return value;
+        case kUnitPica: return value / 6.0;
+        case kUnitPoint: return value / 72.0;
         default: return 0.0;
     }
 }
@@ -88,24 +88,24 @@ double LengthToInches(double value, MeasureUnit unit) {
 double ConvertLength(double value, MeasureUnit from, MeasureUnit to) {
     const double inches = LengthToInches(value, from);
     switch (to) {
-        case UnitMm: return inches * 25.4;
-        case UnitCm: return inches * 2.54;
-        case UnitPica: return inches * 6.0;
-        case UnitPoint: return inches * 72.0;
+        case kUnitMm: return inches * 25.4;
+        case kUnitCm: return inches * 2.54;
+        case kUnitPica: return inches * 6.0;
+        case kUnitPoint: return inches * 72.0;
         default: return inches;
     }
 }
 
 double PixelsToLength(double pixels, double dpi, MeasureUnit unit) {
-    return ConvertLength(pixels / dpi, UnitInch, unit);
+    return ConvertLength(pixels / dpi, kUnitInch, unit);
 }
 
 double ConvertResolution(double value, MeasureUnit from, MeasureUnit to) {
     if (!IsResolutionUnit(from))
-        from = UnitDpi;
+        from = kUnitDpi;
     if (from == to)
         return value;
-    if (from == UnitResolutionPercent || to == UnitResolutionPercent)
+    if (from == kUnitResolutionPercent || to == kUnitResolutionPercent)
         return 0.0;
-    return from == UnitDpi ? value / 2.54 : value * 2.54;
+    return from == kUnitDpi ? value / 2.54 : value * 2.54;
 }

@@ -10,26 +10,26 @@
 // A unit code. Stored as one byte; any byte value may arrive, and the functions below treat codes above
 // UnitResolutionPercent like UnitNotSet.
 enum MeasureUnit : std::uint8_t {
-    UnitPixels = 0,
-    UnitPercent = 1,  // percent of the input's pixel size
-    UnitMm = 2,
-    UnitCm = 3,
-    UnitInch = 4,
-    UnitPica = 5,  // 1/6 inch
-    UnitPoint = 6,  // 1/72 inch
-    UnitPrintPercent = 7,  // percent of the input's print size
-    UnitDpi = 8,
-    UnitDpcm = 9,
-    UnitResolutionPercent = 10,  // percent of the input's resolution
-    UnitNotSet = 11,
+    kUnitPixels = 0,
+    kUnitPercent = 1,  // percent of the input's pixel size
+    kUnitMm = 2,
+    kUnitCm = 3,
+    kUnitInch = 4,
+    kUnitPica = 5,  // 1/6 inch
+    kUnitPoint = 6,  // 1/72 inch
+    kUnitPrintPercent = 7,  // percent of the input's print size
+    kUnitDpi = 8,
+    kUnitDpcm = 9,
+    kUnitResolutionPercent = 10,  // percent of the input's resolution
+    kUnitNotSet = 11,
 };
 
 // What a unit measures. KindNone is the kind of UnitNotSet and of every code above it.
 enum DimensionKind : std::uint8_t {
-    KindPixel = 0,  // units 0-1
-    KindPrint = 1,  // units 2-7
-    KindResolution = 2,  // units 8-10
-    KindNone = 3,
+    kKindPixel = 0,  // units 0-1
+    kKindPrint = 1,  // units 2-7
+    kKindResolution = 2,  // units 8-10
+    kKindNone = 3,
 };
 
 // The short name (short_ true) or the translated long name of a unit; units above 10 give "".
@@ -38,23 +38,23 @@ wxString GetUnitName(MeasureUnit unit, bool short_);
 DimensionKind GetUnitDimensionKind(MeasureUnit unit);
 // Pixels, inch or dpi; KindNone and invalid kinds count as KindPixel.
 MeasureUnit GetDefaultUnit(DimensionKind kind);
-inline MeasureUnit GetDefaultPixelUnit() { return UnitPixels; }
-inline MeasureUnit GetDefaultPrintUnit() { return UnitInch; }
-inline MeasureUnit GetDefaultResolutionUnit() { return UnitDpi; }
+inline MeasureUnit GetDefaultPixelUnit() { return kUnitPixels; }
+inline MeasureUnit GetDefaultPrintUnit() { return kUnitInch; }
+inline MeasureUnit GetDefaultResolutionUnit() { return kUnitDpi; }
 // The kind's first unit (0, 2 or 8; invalid kinds count as KindPixel): a unit's item in a unit choice is
 // its code minus this.
 MeasureUnit GetFirstUnitOfKind(DimensionKind kind);
 // The kind's relative unit (1, 7 or 10; invalid kinds count as KindPixel), always the last of the kind.
 MeasureUnit GetRelativeUnitOfKind(DimensionKind kind);
 
-inline bool IsValidDimensionKind(DimensionKind kind) { return kind < KindNone; }
-inline bool IsValidUnit(MeasureUnit unit) { return unit < UnitNotSet; }
+inline bool IsValidDimensionKind(DimensionKind kind) { return kind < kKindNone; }
+inline bool IsValidUnit(MeasureUnit unit) { return unit < kUnitNotSet; }
 // The percentages 1, 7 and 10.
 bool IsRelativeUnit(MeasureUnit unit);
 inline bool IsAbsoluteUnit(MeasureUnit unit) { return !IsRelativeUnit(unit); }
 // The unit in which resolutions are computed.
-inline MeasureUnit GetDpiUnit() { return UnitDpi; }
-inline bool IsResolutionUnit(MeasureUnit unit) { return GetUnitDimensionKind(unit) == KindResolution; }
+inline MeasureUnit GetDpiUnit() { return kUnitDpi; }
+inline bool IsResolutionUnit(MeasureUnit unit) { return GetUnitDimensionKind(unit) == kKindResolution; }
 
 // 100 * value / reference.
 inline double PercentOf(double reference, double value) { return 100.0 * value / reference; }

@@ -1,18 +1,18 @@
 #include "foundation/units/unit_choice.h"
 
-UnitChoice::UnitChoice(DimensionKind kind, unsigned flags) : kind_(IsValidDimensionKind(kind) ? kind : KindPixel) {
-    const MeasureUnit first = GetFirstUnitOfKind(kind_);
-    const MeasureUnit relative = GetRelativeUnitOfKind(kind_);
-    const int last = (flags & UnitChoiceWithPercent) ? relative : relative - 1;
+UnitChoice::UnitChoice(DimensionKind kind, unsigned flags) : m_kind(IsValidDimensionKind(kind) ? kind : kKindPixel) {
+    const MeasureUnit first = GetFirstUnitOfKind(m_kind);
+    const MeasureUnit relative = GetRelativeUnitOfKind(m_kind);
+    const int last = (flags & kUnitChoiceWithPercent) ? relative : relative - 1;
     for (int unit = first; unit <= last; ++unit)
-        items_.push_back(GetUnitName(static_cast<MeasureUnit>(unit), false));
-    selection_ = GetDefaultUnit(kind_) - first;
+        m_items.push_back(GetUnitName(static_cast<MeasureUnit>(unit), false));
+    m_selection = GetDefaultUnit(m_kind) - first;
 }
 
 bool UnitChoice::SetSelection(int item) {
-    if (item < -1 || item >= GetCount() || item == selection_)
+    if (item < -1 || item >= GetCount() || item == m_selection)
         return false;
-    selection_ = item;
+    m_selection = item;
     return true;
 }
 
@@ -22,7 +22,7 @@ bool SelectUnitInChoice(UnitChoice& choice, MeasureUnit unit, DimensionKind kind
     if (!IsValidUnit(unit))
         return choice.SetSelection(-1);
     if (!IsValidDimensionKind(kind))
-        kind = KindPixel;
+        kind = kKindPixel;
     const MeasureUnit first = GetFirstUnitOfKind(kind);
     int item = unit - first;
     if (GetUnitDimensionKind(unit) != kind || item >= choice.GetCount())
@@ -33,7 +33,7 @@ bool SelectUnitInChoice(UnitChoice& choice, MeasureUnit unit, DimensionKind kind
 MeasureUnit GetUnitFromChoice(const UnitChoice& choice, DimensionKind kind) {
     const int item = choice.GetSelection();
     if (item < 0)
-        return UnitNotSet;
+        return kUnitNotSet;
     const int unit = GetFirstUnitOfKind(kind) + item;
     if (unit > GetRelativeUnitOfKind(kind))
         return GetDefaultUnit(kind);

@@ -56,14 +56,14 @@ int BmpReader::ReadHeader(ReadHeaderMode mode) {
         return code;
     if (!m_info.IsSupported())
         return Fail(kUnknownImageTypeMessage);
-    if (mode == ReadHeaderMode::Probe)
+    if (mode == ReadHeaderMode::kProbe)
         return 0;
     if (const int code = ReadColourTable(); code < 0)
         return code;
     const PixelFormat format = ChooseFormat();
     const auto [xResolution, yResolution] = Resolution();
     SetHeaderInfo(static_cast<std::uint32_t>(m_info.width), m_info.AbsoluteHeight(), format, xResolution, yResolution);
-    if (mode != ReadHeaderMode::Open)
+    if (mode != ReadHeaderMode::kOpen)
         return 0;
     if (ImagePalette* palette = Header().GetPalette()) {
         // Indexes past the file's table show opaque black.

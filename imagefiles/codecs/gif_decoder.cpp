@@ -46,12 +46,12 @@ bool GifDecoder::ReadColourTable(unsigned sizeBits, GifColourTable& table) {
 GifStatus GifDecoder::ReadFirstImageHeader() {
     std::array<std::uint8_t, kHeaderBytes + kScreenDescriptorBytes> start;
     if (!HasGifSignature(m_stream) || !ReadBytes(start.data(), start.size()))
-        return GifStatus::Damaged;
+        return GifStatus::kDamaged;
     const std::uint8_t screenFlags = start[kHeaderBytes + 4];
     if ((screenFlags & kColourTableFlag) && !ReadColourTable(screenFlags & kColourTableSizeMask, m_globalColours))
-        return GifStatus::Damaged;
+        return GifStatus::kDamaged;
     const GifStatus found = FindFirstImage();
-    return found == GifStatus::Ok ? ReadImageDescriptor() : found;
+    return found == GifStatus::kOk ? ReadImageDescriptor() : found;
 }
 
 GifStatus GifDecoder::FindFirstImage() {
@@ -59,13 +59,13 @@ GifStatus GifDecoder::FindFirstImage() {
     for (;;) {
         const int introducer = blocks.NextByte();
         if (blocks.Stopped())
-            return GifStatus::Stopped;
+            return GifStatus::kStopped;
         if (introducer < 0 || introducer == kTrailer)
-            return GifStatus::Damaged;  // no image
+            return GifStatus::kDamaged;  // no image
         if (introducer == kImageIntroducer)
-            return GifStatus::Ok;
+            return GifStatus::kOk;
         if (introducer == kExtensionIntroducer && !blocks.SkipExtension())
-            return blocks.Stopped() ? GifStatus::Stopped : GifStatus::Damaged;
+            return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kDamaged;
         // Any other byte between blocks is skipped.
     }
 }
@@ -73,39 +73,39 @@ GifStatus GifDecoder::FindFirstImage() {
 GifStatus GifDecoder::ReadImageDescriptor() {
     std::array<std::uint8_t, kImageDescriptorBytes> descriptor;
     if (!ReadBytes(descriptor.data(), descriptor.size()))
-        return GifStatus::Damaged;
+        return GifStatus::kDamaged;
     auto frame = std::make_unique<GifFrame>();
     frame->width = ReadLittle16(&descriptor[4]);
     frame->height = ReadLittle16(&descriptor[6]);
     const std::uint8_t flags = descriptor[8];
     frame->interlaced = (flags & kInterlacedFlag) != 0;
     if (frame->width == 0 || frame->height == 0)
-        return GifStatus::Damaged;
+        return GifStatus::kDamaged;
     if (flags & kColourTableFlag) {
         if (!ReadColourTable(flags & kColourTableSizeMask, frame->colours))
-            return GifStatus::Damaged;
+            return GifStatus::kDamaged;
     } else {
         frame->colours = m_globalColours;
     }
     m_frame = std::move(frame);
-    return GifStatus::Ok;
+    return GifStatus::kOk;
 }
 
 GifStatus GifDecoder::DecodeFirstImage() {
     GifFrame& frame = *m_frame;
     const auto pixels = CheckedMultiply(frame.width, frame.height);
     if (!pixels)
-        return GifStatus::OutOfMemory;
+        return GifStatus::kOutOfMemory;
     frame.indexes.reset(static_cast<std::uint8_t*>(std::calloc(*pixels, 1)));
     if (!frame.indexes)
-        return GifStatus::OutOfMemory;
+        return GifStatus::kOutOfMemory;
     const int minCodeSize = m_stream.ReadByte();
     if (minCodeSize < 0)
-        return GifStatus::Damaged;
+        return GifStatus::kDamaged;
     GifCodeReader codes(m_stream);
     GifIndexSink sink(frame.indexes.get(), frame.width, frame.height, frame.interlaced);
     if (!DecodeGifLzw(codes, static_cast<unsigned>(minCodeSize), sink))
-        return GifStatus::Damaged;
+        return GifStatus::kDamaged;
     frame.complete = sink.IsFull();
     // The data may stop early (end code, damage) or carry bytes past the last pixel: either way the next
     // block starts after its 0-length sub-block.
@@ -116,28 +116,28 @@ GifStatus GifDecoder::DecodeFirstImage() {
 GifStatus GifDecoder::CheckRestOfFile() {
     // Files cut short after a whole first image are common (a trailer never written, a truncated
     // animation): they open. A first image cut short needs the trailer to vouch for the file.
-    const GifStatus endedEarly = m_frame->complete ? GifStatus::Ok : GifStatus::BadTail;
+    const GifStatus endedEarly = m_frame->complete ? GifStatus::kOk : GifStatus::kBadTail;
     GifBlockWalker blocks(m_stream);
     std::uint32_t images = 1;
     for (;;) {
         const int introducer = blocks.NextByte();
         if (blocks.Stopped())
-            return GifStatus::Stopped;
+            return GifStatus::kStopped;
         if (introducer < 0)
             return endedEarly;
         bool whole = true;
         switch (introducer) {
-            case kTrailer: return GifStatus::Ok;
+            case kTrailer: return GifStatus::kOk;
             case kExtensionIntroducer: whole = blocks.SkipExtension(); break;
             case kImageIntroducer:
                 if (++images > kMostGifImages)
-                    return GifStatus::TooManyImages;
+                    return GifStatus::kTooManyImages;
                 whole = blocks.SkipImage();
                 break;
             case 0: break;
-            default: return GifStatus::BadTail;
+            default: return GifStatus::kBadTail;
         }
         if (!whole)
-            return blocks.Stopped() ? GifStatus::Stopped : endedEarly;
+            return blocks.Stopped() ? GifStatus::kStopped : endedEarly;
     }
 }

@@ -32,12 +32,12 @@ struct GifFrame {
 };
 
 enum class GifStatus : std::uint8_t {
-    Ok,
-    Damaged,  // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
-    OutOfMemory,  // the index buffer could not be allocated
-    BadTail,  // the blocks after the first image are broken, or it is cut short without a trailer
-    TooManyImages,  // more images follow than any real file holds
-    Stopped,  // the thread's reading was to stop (ReadStopRequested)
+    kOk,
+    kDamaged,  // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
+    kOutOfMemory,  // the index buffer could not be allocated
+    kBadTail,  // the blocks after the first image are broken, or it is cut short without a trailer
+    kTooManyImages,  // more images follow than any real file holds
+    kStopped,  // the thread's reading was to stop (ReadStopRequested)
 };
 
 // The most images a file may hold, the first included. The longest animations real tools make hold a few

@@ -20,16 +20,16 @@ void ExpandRow(const GifFrame& frame, std::uint32_t y, std::uint8_t* out) {
 }  // namespace
 
 bool GifReader::Decode(GifDecoder& decoder) {
-    if (decoder.ReadFirstImageHeader() != GifStatus::Ok)
+    if (decoder.ReadFirstImageHeader() != GifStatus::kOk)
         return false;
     const GifFrame& frame = decoder.Frame();
     // The one GIF refusal the user hears about: the image is beyond the memory the program may use.
     return CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24) &&
-           decoder.DecodeFirstImage() == GifStatus::Ok;
+           decoder.DecodeFirstImage() == GifStatus::kOk;
 }
 
 int GifReader::ReadHeader(ReadHeaderMode mode) {
-    if (mode == ReadHeaderMode::Probe)
+    if (mode == ReadHeaderMode::kProbe)
         return HasGifSignature(GetStream()) ? 0 : kReadFailed;
     GifDecoder decoder(GetStream());
     if (!Decode(decoder))
@@ -37,7 +37,7 @@ int GifReader::ReadHeader(ReadHeaderMode mode) {
     // The header describes the first image, not the logical screen.
     SetHeaderInfo(decoder.Frame().width, decoder.Frame().height, kPixelFormatRGB24, ImageHeader::kDefaultResolution,
                   ImageHeader::kDefaultResolution);
-    if (mode == ReadHeaderMode::Open)
+    if (mode == ReadHeaderMode::kOpen)
         m_frame = decoder.TakeFrame();
     return 0;
 }

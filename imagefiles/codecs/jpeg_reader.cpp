@@ -195,7 +195,7 @@ int JpegReader::CheckSignature() {
 
 int JpegReader::ReadHeader(ReadHeaderMode mode) {
     Close();
-    if (mode == ReadHeaderMode::Probe)
+    if (mode == ReadHeaderMode::kProbe)
         return CheckSignature();
     m_decompression = std::make_unique<JpegDecompression>(GetStream(), Status());
     JpegDecompression& decompression = *m_decompression;
@@ -211,8 +211,8 @@ int JpegReader::ReadHeader(ReadHeaderMode mode) {
     // A header-only read ends here, before libjpeg decodes anything (a progressive file would be decoded
     // whole by the start of the decompression). An open keeps the library reading, a row at a time as the
     // rows are asked for.
-    const int code = mode == ReadHeaderMode::Open ? StartDecoding() : 0;
-    if (code < 0 || mode != ReadHeaderMode::Open)
+    const int code = mode == ReadHeaderMode::kOpen ? StartDecoding() : 0;
+    if (code < 0 || mode != ReadHeaderMode::kOpen)
         m_decompression.reset();
     return code;
 }

@@ -42,7 +42,7 @@ void SetPngSampleOrder(png_structp png, PixelFormat format) {
 }
 
 PngStructs::PngStructs(Direction direction, PngErrorContext& errors) : m_direction(direction) {
-    m_png = direction == Direction::Read
+    m_png = direction == Direction::kRead
                 ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning)
                 : png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
     if (!m_png)
@@ -56,7 +56,7 @@ PngStructs::~PngStructs() {
     if (!m_png)
         return;
     png_infopp info = m_info ? &m_info : nullptr;
-    if (m_direction == Direction::Read)
+    if (m_direction == Direction::kRead)
         png_destroy_read_struct(&m_png, info, nullptr);
     else
         png_destroy_write_struct(&m_png, info);

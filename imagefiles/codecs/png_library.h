@@ -26,7 +26,7 @@ struct PngErrorContext {
 // while it creates them by itself (creation fails with null pointers), so they are made outside any step.
 class PngStructs {
 public:
-    enum class Direction { Read, Write };
+    enum class Direction { kRead, kWrite };
 
     // Creates both structures with the context's callbacks; IsValid is false when that fails. Either
     // direction accepts images up to PNG's own limit: the program's image memory limit is checked instead.

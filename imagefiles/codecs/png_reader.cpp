@@ -94,9 +94,9 @@ int PngReader::ReadHeader(ReadHeaderMode mode) {
     if (!ReadExactly(GetStream(), signature.data(), signature.size()) ||
         png_sig_cmp(signature.data(), 0, signature.size()) != 0)
         return Fail(kUnknownHeaderMessage);
-    if (mode == ReadHeaderMode::Probe)
+    if (mode == ReadHeaderMode::kProbe)
         return 0;
-    m_structs = std::make_unique<PngStructs>(PngStructs::Direction::Read, m_errors);
+    m_structs = std::make_unique<PngStructs>(PngStructs::Direction::kRead, m_errors);
     if (!m_structs->IsValid())
         return kImageReportError;
     PngFileInfo info;
@@ -108,9 +108,9 @@ int PngReader::ReadHeader(ReadHeaderMode mode) {
     Header().SetIccProfile(info.iccData, info.iccSize, info.iccName);
     const auto [x, y] = CompleteResolution(DotsPerInch(info.xPixelsPerUnit), DotsPerInch(info.yPixelsPerUnit));
     SetHeaderInfo(info.width, info.height, format, x, y);
-    const int code = mode == ReadHeaderMode::Open ? StartDecoding(info.colourType) : 0;
+    const int code = mode == ReadHeaderMode::kOpen ? StartDecoding(info.colourType) : 0;
     // A file that is not interlaced keeps the library reading, a row at a time as they are asked for.
-    if (code < 0 || mode != ReadHeaderMode::Open || m_pixels)
+    if (code < 0 || mode != ReadHeaderMode::kOpen || m_pixels)
         m_structs.reset();
     return code;
 }

@@ -116,7 +116,7 @@ int PngWriter::BeginImage() {
         return kImageReportError;
     m_complete = false;
     m_output = {&GetStream(), false};
-    m_structs = std::make_unique<PngStructs>(PngStructs::Direction::Write, m_errors);
+    m_structs = std::make_unique<PngStructs>(PngStructs::Direction::kWrite, m_errors);
     if (!m_structs->IsValid())
         return kImageReportError;
     const Str iccName = image.GetIccName();

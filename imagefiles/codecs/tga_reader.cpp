@@ -71,7 +71,7 @@ int TgaReader::ReadHeader(ReadHeaderMode mode) {
     m_fileHeader = TgaHeader::Parse(bytes);
     if (!m_fileHeader.IsPlausible())
         return Fail(kUnknownImageTypeMessage);
-    if (mode == ReadHeaderMode::Probe)
+    if (mode == ReadHeaderMode::kProbe)
         return 0;
     if (!SkipBytes(m_fileHeader.idLength))
         return Fail(kSeekFailureMessage);
@@ -83,7 +83,7 @@ int TgaReader::ReadHeader(ReadHeaderMode mode) {
     // TGA carries no resolution.
     SetHeaderInfo(m_fileHeader.width, m_fileHeader.height, format, ImageHeader::kDefaultResolution,
                   ImageHeader::kDefaultResolution);
-    return mode == ReadHeaderMode::Open ? DecodePixels() : 0;
+    return mode == ReadHeaderMode::kOpen ? DecodePixels() : 0;
 }
 
 int TgaReader::ReadColourMap() {

@@ -168,7 +168,7 @@ TiffRowReader::RowFunction RowFunctionFor(std::uint32_t valueBits) {
 
 TiffRowReader::RowFunction ChooseRowFunction(const TiffLayout& layout, const TiffRowSource& source) {
     const std::uint32_t valueBits = PixelFormatBits(layout.format);
-    if (source.kind == TiffSampleKind::Float)
+    if (source.kind == TiffSampleKind::kFloat)
         return source.bitsPerSample == 32 && layout.bitsPerSample == 16 ? RowFunctionFor<FloatSample>(valueBits)
                                                                         : nullptr;
     if (source.bitsPerSample == 32)
@@ -233,7 +233,7 @@ std::optional<TiffRowReader> TiffRowReader::For(const TiffLayout& layout, const 
     const bool invertGrey = grey && source.minIsWhite;
     const std::uint32_t valueBits = PixelFormatBits(layout.format);
     Plan plan{source.samplesPerPixel, layout.channels, layout.sampleOfComponent, invertGrey, valueBits / 8};
-    const bool straight = source.kind == TiffSampleKind::Unsigned && source.bitsPerSample == layout.bitsPerSample &&
+    const bool straight = source.kind == TiffSampleKind::kUnsigned && source.bitsPerSample == layout.bitsPerSample &&
                           source.samplesPerPixel == layout.channels && !invertGrey &&
                           !(layout.hasAlpha && source.associatedAlpha);
     if (straight && SamplesAreValueBytes(valueBits, layout.bitsPerSample, layout.channels, layout.sampleOfComponent))

@@ -29,8 +29,8 @@ std::optional<TiffLayout> TiffLayoutOf(PixelFormat format);
 
 // How the samples of a file's rows are read.
 enum class TiffSampleKind : std::uint8_t {
-    Unsigned,  // 8-, 16- or 32-bit unsigned integers; 32-bit ones keep their high 16 bits
-    Float,  // 32-bit IEEE floating point, clamped to 0..65535 and truncated
+    kUnsigned,  // 8-, 16- or 32-bit unsigned integers; 32-bit ones keep their high 16 bits
+    kFloat,  // 32-bit IEEE floating point, clamped to 0..65535 and truncated
 };
 
 struct TiffRowSource {

@@ -90,10 +90,11 @@ PixelFormat DirectFormat(const SampleFields& fields) {
 }
 
 TiffRowSource RowSourceOf(const SampleFields& fields) {
-    return TiffRowSource{fields.samplesPerPixel, fields.bitsPerSample,
-                         fields.sampleFormat == SAMPLEFORMAT_IEEEFP ? TiffSampleKind::Float : TiffSampleKind::Unsigned,
-                         fields.photometric == PHOTOMETRIC_MINISWHITE,
-                         fields.extraSamples > 0 && fields.firstExtraType == EXTRASAMPLE_ASSOCALPHA};
+    return TiffRowSource{
+        fields.samplesPerPixel, fields.bitsPerSample,
+        fields.sampleFormat == SAMPLEFORMAT_IEEEFP ? TiffSampleKind::kFloat : TiffSampleKind::kUnsigned,
+        fields.photometric == PHOTOMETRIC_MINISWHITE,
+        fields.extraSamples > 0 && fields.firstExtraType == EXTRASAMPLE_ASSOCALPHA};
 }
 
 // The resolution in dots per inch: centimetre and inch units are understood, anything else (or a missing
@@ -116,19 +117,19 @@ std::pair<double, double> ReadResolution(TIFF* tiff) {
 // the file does not record from offset 0; a short file could then claim an image of any size and be read
 // from its own header.
 // A file may list billions of them; the check asks the thread's read-stop question as it goes.
-enum class ChunkCheck : std::uint8_t { Inside, Outside, Stopped };
+enum class ChunkCheck : std::uint8_t { kInside, kOutside, kStopped };
 ChunkCheck CheckChunksLieInFile(TIFF* tiff, std::uint64_t fileSize) {
     const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
     const std::uint32_t chunks = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     for (std::uint32_t chunk = 0; chunk < chunks; ++chunk) {
         if (chunk % kChunksPerStopQuestion == 0 && ReadStopRequested())
-            return ChunkCheck::Stopped;
+            return ChunkCheck::kStopped;
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, chunk);
         const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, chunk);
         if (offset < headerBytes || offset > fileSize || bytes > fileSize - offset)
-            return ChunkCheck::Outside;
+            return ChunkCheck::kOutside;
     }
-    return ChunkCheck::Inside;
+    return ChunkCheck::kInside;
 }
 
 }  // namespace
@@ -138,17 +139,17 @@ int TiffReader::Fail(const char* text) const { return ReportTranslated(Status(),
 int TiffReader::ReadHeader(ReadHeaderMode mode) {
     if (const int code = CheckSignature(); code < 0)
         return code;
-    if (mode == ReadHeaderMode::Probe)
+    if (mode == ReadHeaderMode::kProbe)
         return 0;
     if (const int code = CheckFirstDirectory(); code < 0)
         return code;
     Close();
-    m_tiff = OpenTiff(Status(), TiffAccess::Read);
+    m_tiff = OpenTiff(Status(), TiffAccess::kRead);
     if (!m_tiff)
         return kImageReportError;
     if (const int code = ReadImageHeader(); code < 0)
         return code;
-    if (mode == ReadHeaderMode::Open)
+    if (mode == ReadHeaderMode::kOpen)
         return PrepareRows();
     m_tiff.reset();
     return 0;
@@ -243,9 +244,9 @@ int TiffReader::PrepareRows() {
         return kImageReportError;
     TIFF* tiff = m_tiff.get();
     switch (CheckChunksLieInFile(tiff, GetStream().Size())) {
-        case ChunkCheck::Outside: return Fail(kFileTruncatedMessage);
-        case ChunkCheck::Stopped: return kImageReportError;
-        case ChunkCheck::Inside: break;
+        case ChunkCheck::kOutside: return Fail(kFileTruncatedMessage);
+        case ChunkCheck::kStopped: return kImageReportError;
+        case ChunkCheck::kInside: break;
     }
     if (m_wholeRgba)
         return PrepareWholeRgba();

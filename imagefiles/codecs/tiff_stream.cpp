@@ -127,9 +127,9 @@ struct OpenOptionsReleaser {
 
 const char* ModeOf(TiffAccess access) {
     switch (access) {
-        case TiffAccess::Read: return "r";
-        case TiffAccess::Write: return "w";
-        case TiffAccess::WriteBigTiff: return "w8";
+        case TiffAccess::kRead: return "r";
+        case TiffAccess::kWrite: return "w";
+        case TiffAccess::kWriteBigTiff: return "w8";
     }
     return "r";
 }
@@ -148,7 +148,7 @@ TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
     void* user = const_cast<ImageIOStatus*>(&status);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), HandleError, user);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), HandleWarning, user);
-    const bool reading = access == TiffAccess::Read;
+    const bool reading = access == TiffAccess::kRead;
     if (reading)
         stream->SeekTo(0);
     const Str name = GetStreamName(stream);

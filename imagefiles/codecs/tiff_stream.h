@@ -19,9 +19,9 @@ struct TiffCloser {
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 enum class TiffAccess : std::uint8_t {
-    Read,
-    Write,  // a classic TIFF file
-    WriteBigTiff,  // a BigTIFF file, for images whose data passes the classic format's 4 GiB
+    kRead,
+    kWrite,  // a classic TIFF file
+    kWriteBigTiff,  // a BigTIFF file, for images whose data passes the classic format's 4 GiB
 };
 
 // Opens libtiff over the status's stream, from its start when reading. Messages of the handle go to the

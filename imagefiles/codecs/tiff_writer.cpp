@@ -35,7 +35,7 @@ TiffAccess AccessFor(const ImageHeader& header, std::uint64_t rowBytes) {
     const auto tables = CheckedMultiply(strips, 16);
     const bool small = pixels && tables && *pixels < kClassicFileLimit && *tables < kClassicFileLimit &&
                        *pixels + *tables + attachments + kStripBytes < kClassicFileLimit;
-    return small ? TiffAccess::Write : TiffAccess::WriteBigTiff;
+    return small ? TiffAccess::kWrite : TiffAccess::kWriteBigTiff;
 }
 
 }  // namespace

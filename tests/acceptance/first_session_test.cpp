@@ -102,7 +102,7 @@ protected:
     static OutputSizePanel& SizePanel() { return *FindWindow<OutputSizePanel>(&Frame()); }
     static FullPanel& MethodPanel() { return *FindWindow<FullPanel>(&Frame()); }
     static BatchView& ShownBatchView() { return *Frame().GetBatchView(); }
-    static void BatchCommand(int item) { PostMenuCommand(&Frame(), CmdFirstBatch + item); }
+    static void BatchCommand(int item) { PostMenuCommand(&Frame(), kCmdFirstBatch + item); }
 
     static int PageNamed(const wxString& name) {
         MethodChoicebook* chooser = MethodPanel().GetChooser();
@@ -214,9 +214,9 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     // The size in percent.
     OutputSizePanel& size = SizePanel();
     shown = gauge_->Shown();
-    PickChoice(size.GetSlotUnitChoice(SlotWidth), 1);
-    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotWidth)->GetTextField(), "150"));
-    ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(SlotWidth) == 150; }));
+    PickChoice(size.GetSlotUnitChoice(kSlotWidth), 1);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(kSlotWidth)->GetTextField(), "150"));
+    ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(kSlotWidth) == 150; }));
     std::uint32_t width = 0, height = 0;
     Document().GetOutputPixelSize(width, height);
     EXPECT_EQ(width, 960u);
@@ -225,12 +225,12 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
 
     // Then in centimetres at a resolution in dots per inch: 10 cm at 150 dpi are 591 pixels.
     shown = gauge_->Shown();
-    PickChoice(size.GetSlotUnitChoice(SlotXResolution), 0);
-    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotXResolution)->GetTextField(), "150"));
-    PickChoice(size.GetSlotUnitChoice(SlotPrintWidth), 1);
-    ASSERT_EQ(Document().GetSizeUnit(SlotPrintWidth), UnitCm);
-    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotPrintWidth)->GetTextField(), "10"));
-    ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(SlotPrintWidth) == 10; }));
+    PickChoice(size.GetSlotUnitChoice(kSlotXResolution), 0);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(kSlotXResolution)->GetTextField(), "150"));
+    PickChoice(size.GetSlotUnitChoice(kSlotPrintWidth), 1);
+    ASSERT_EQ(Document().GetSizeUnit(kSlotPrintWidth), kUnitCm);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(kSlotPrintWidth)->GetTextField(), "10"));
+    ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(kSlotPrintWidth) == 10; }));
     Document().GetOutputPixelSize(width, height);
     EXPECT_EQ(width, 591u);
     EXPECT_EQ(height, 443u);
@@ -239,7 +239,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     // Crop to a selection, flip, turn; undo and redo the turn.
     NavigatorView& navigator = *Frame().GetNavigator();
     shown = gauge_->Shown();
-    PostMenuCommand(&Frame(), CmdSelect);
+    PostMenuCommand(&Frame(), kCmdSelect);
     PumpEvents();
     // A drag over the preview, from a quarter to three quarters of its size.
     wxWindow* canvas = navigator.GetCanvas();
@@ -257,7 +257,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     PumpEvents();
     mouse.MouseUp();
     ASSERT_TRUE(PumpUntil([&] { return navigator.HasSelection() && Document().GetSelection().width > 0; }));
-    PostMenuCommand(&Frame(), CmdCrop);
+    PostMenuCommand(&Frame(), kCmdCrop);
     ASSERT_TRUE(PumpUntil([] { return Document().GetCropPixels().width < 640; }));
     const IntRect crop = Document().GetCropPixels();
     EXPECT_LT(crop.height, 480);
@@ -265,12 +265,12 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     ExpectPreviewFollows(shown, "crop");
 
     shown = gauge_->Shown();
-    PostMenuCommand(&Frame(), CmdFlipHorizontal);
+    PostMenuCommand(&Frame(), kCmdFlipHorizontal);
     ASSERT_TRUE(PumpUntil([] { return Document().GetFlipHorizontal(); }));
     ExpectPreviewFollows(shown, "flip");
 
     shown = gauge_->Shown();
-    PostMenuCommand(&Frame(), CmdRotateRight);
+    PostMenuCommand(&Frame(), kCmdRotateRight);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));
     EXPECT_EQ(navigator.GetPreview().GetSourceSize(), (NavigatorSize{cropped.second, cropped.first}));
     ExpectPreviewFollows(shown, "turn");
@@ -312,7 +312,7 @@ TEST_F(FirstSession, Step3_ResizeAndSaveAsWritesAPngOfTheOutputSize) {
 
 TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
     const FolderFixtures fixtures = MakeFolderFixtures();
-    BatchCommand(BatchMenuNew);
+    BatchCommand(kBatchMenuNew);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
     auto* subfolders = FindWindow<wxCheckBox>(ShownBatchView().GetPanel());
     ASSERT_NE(subfolders, nullptr);
@@ -329,7 +329,7 @@ TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
                                            dialog.EndModal(wxID_OK);
                                        }}};
         }});
-        BatchCommand(BatchMenuAddFolder);
+        BatchCommand(kBatchMenuAddFolder);
         ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone() && prompt.Unanswered() == 0; }, 30s));
     }
     ASSERT_EQ(prompt.Asked().size(), 2u);
@@ -345,24 +345,24 @@ TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
     ScriptedPrompt savePrompt;
     ScopedPrompt scoped(savePrompt);
     savePrompt.AnswerFile(Path(BatchFile()), 0);
-    BatchCommand(BatchMenuSave);
+    BatchCommand(kBatchMenuSave);
     ASSERT_TRUE(PumpUntil([&] { return savePrompt.Unanswered() == 0 && fs::exists(BatchFile()); }));
     PumpEvents();
     const std::vector<std::string> saved = CommandLines(BatchFile());
     EXPECT_EQ(saved.size(), fixtures.taken.size());
     // A saved batch joins the recent batches once it is opened: closed, opened, closed again, and
     // reopened from the recent batches.
-    BatchCommand(BatchMenuClose);
+    BatchCommand(kBatchMenuClose);
     ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
     savePrompt.AnswerFile(Path(BatchFile()), 0, "Open Batch");
-    BatchCommand(BatchMenuOpen);
+    BatchCommand(kBatchMenuOpen);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
     EXPECT_EQ(App().GetRecentBatches().GetCount(), 1u);
-    BatchCommand(BatchMenuClose);
+    BatchCommand(kBatchMenuClose);
     ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
     ASSERT_EQ(App().GetRecentBatches().GetCount(), 1u);
     EXPECT_EQ(App().GetRecentBatches().GetHistoryFile(0), Path(BatchFile()));
-    PostMenuCommand(&Frame(), CmdFirstRecentBatch);
+    PostMenuCommand(&Frame(), kCmdFirstRecentBatch);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
     BatchDoc& reopened = *App().GetCurrentBatch();
     EXPECT_EQ(reopened.GetFilename(), Path(BatchFile()));
@@ -417,15 +417,15 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
     BatchDoc& batch = *App().GetCurrentBatch();
     const std::uint32_t count = batch.GetEntryCount();
     // Large outputs, so that the run can be watched and paused: every entry at 400 percent.
-    BatchCommand(BatchMenuSelectAll);
+    BatchCommand(kBatchMenuSelectAll);
     PumpEvents();
     ASSERT_EQ(batch.GetSelectionCount(), count);
     OutputSizePanel& size = SizePanel();
-    PickChoice(size.GetSlotUnitChoice(SlotWidth), 1);
-    ASSERT_TRUE(TypeIntoField(size.GetSlotField(SlotWidth)->GetTextField(), "400"));
+    PickChoice(size.GetSlotUnitChoice(kSlotWidth), 1);
+    ASSERT_TRUE(TypeIntoField(size.GetSlotField(kSlotWidth)->GetTextField(), "400"));
     ASSERT_TRUE(PumpUntil([&] {
         for (const ImageDoc* entry : batch.GetEntries())
-            if (entry->GetSizeValue(SlotWidth) != 400)
+            if (entry->GetSizeValue(kSlotWidth) != 400)
                 return false;
         return true;
     }));
@@ -488,7 +488,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                      }}};
             },
             true));
-        BatchCommand(BatchMenuRun);
+        BatchCommand(kBatchMenuRun);
         ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 100s));
     }
     EXPECT_GE(watched.pausedTotal, 0);
@@ -512,7 +512,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                      [=] { Click(abort); }}};  // confirmed, the run ends and its dialog closes
             },
             false));
-        BatchCommand(BatchMenuRun);
+        BatchCommand(kBatchMenuRun);
         ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 100s));
     }
     const size_t written = FilesEndingWith(aborted, "").size();
@@ -525,7 +525,7 @@ TEST_F(FirstSession, Step6_GermanIsChosenAndTheProgramQuits) {
     // What the next start must find again: Auto Preview off, the units chosen (percent, cm, dpi), PNG, the
     // tool bar switched off and on again, the recent lists.
     wxMenu* view = Frame().GetMenuBar()->GetMenu(4);
-    ChooseCheckItem(&Frame(), view, CmdAutoPreview);
+    ChooseCheckItem(&Frame(), view, kCmdAutoPreview);
     PumpEvents();
     EXPECT_FALSE(Frame().IsAutoPreview());
     const int toolbarItem = view->FindItem("Toolbar");

@@ -16,43 +16,43 @@ namespace {
 
 class HangGuard : public testing::EmptyTestEventListener {
 public:
-    explicit HangGuard(std::chrono::seconds perStep) : perStep_(perStep), thread_([this] { Watch(); }) {
-        thread_.detach();
+    explicit HangGuard(std::chrono::seconds perStep) : m_perStep(perStep), m_thread([this] { Watch(); }) {
+        m_thread.detach();
     }
     void OnTestStart(const testing::TestInfo& test) override {
-        std::lock_guard lock(mutex_);
-        name_ = std::string(test.test_suite_name()) + "." + test.name();
-        deadline_ = std::chrono::steady_clock::now() + perStep_;
-        armed_ = true;
+        std::lock_guard lock(m_mutex);
+        m_name = std::string(test.test_suite_name()) + "." + test.name();
+        m_deadline = std::chrono::steady_clock::now() + m_perStep;
+        m_armed = true;
     }
     void OnTestEnd(const testing::TestInfo&) override {
-        std::lock_guard lock(mutex_);
-        armed_ = false;
+        std::lock_guard lock(m_mutex);
+        m_armed = false;
     }
 
 private:
     void Watch() {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            std::lock_guard lock(mutex_);
-            if (armed_ && std::chrono::steady_clock::now() > deadline_) {
+            std::lock_guard lock(m_mutex);
+            if (m_armed && std::chrono::steady_clock::now() > m_deadline) {
                 const std::string folder = ScreenshotFolder().utf8_string() + "/acceptance";
                 std::filesystem::create_directories(folder);
                 const std::string path = folder + "/stuck_step.png";
                 SaveWholeScreen(path);
-                fprintf(stderr, "%s is stuck (past its deadline); the screen is in %s\n", name_.c_str(), path.c_str());
+                fprintf(stderr, "%s is stuck (past its deadline); the screen is in %s\n", m_name.c_str(), path.c_str());
                 fflush(stderr);
                 _exit(1);
             }
         }
     }
 
-    std::chrono::seconds perStep_;
-    std::mutex mutex_;
-    std::string name_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool armed_ = false;
-    std::thread thread_;
+    std::chrono::seconds m_perStep;
+    std::mutex m_mutex;
+    std::string m_name;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_armed = false;
+    std::thread m_thread;
 };
 
 }  // namespace

@@ -88,12 +88,12 @@ TEST_F(SecondSession, Step6_TheRestartKeepsTheLanguageTheBatchAndTheChoices) {
     EXPECT_EQ(App().GetCurrentBatch()->GetEntryCount(), CommandLines(Home() / "holiday.ovb").size() - 1);
     // Auto Preview, the units, the output format, the tool bar and the recent lists.
     EXPECT_FALSE(Frame().IsAutoPreview());
-    EXPECT_FALSE(menus.GetMenu(4)->IsChecked(CmdAutoPreview));
-    EXPECT_EQ(App().GetPixelUnit(), UnitPercent);
-    EXPECT_EQ(App().GetPrintUnit(), UnitCm);
-    EXPECT_EQ(App().GetDensityUnit(), UnitDpi);
+    EXPECT_FALSE(menus.GetMenu(4)->IsChecked(kCmdAutoPreview));
+    EXPECT_EQ(App().GetPixelUnit(), kUnitPercent);
+    EXPECT_EQ(App().GetPrintUnit(), kUnitCm);
+    EXPECT_EQ(App().GetDensityUnit(), kUnitDpi);
     wxString format;
-    EXPECT_TRUE(App().ReadStringSetting(SettingOutputFormat, format));
+    EXPECT_TRUE(App().ReadStringSetting(kSettingOutputFormat, format));
     EXPECT_EQ(format.Lower(), "png");
     EXPECT_EQ(ReadStoredToolbarMode(), ToolbarStoredValue(kToolbarModeOnAgain));
     ASSERT_NE(Frame().GetToolBar(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
                                            Click(FindButton(update, "Ja"));
                                        }}};
         }});
-        PostMenuCommand(&Frame(), CmdCheckForUpdates);
+        PostMenuCommand(&Frame(), kCmdCheckForUpdates);
         ASSERT_TRUE(PumpUntil([&] { return dialogs.AllDone(); }, 30s));
     }
     ASSERT_TRUE(PumpUntil([] { return RecordingBrowser::Addresses().size() == 2; }, 20s));

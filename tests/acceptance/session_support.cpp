@@ -78,13 +78,13 @@ bool TypeIntoField(wxWindow* field, const wxString& text) {
 }
 
 void CountingGauge::ShowProgress() {
-    ++shown_count_;
-    shown_.ShowProgress();
+    ++m_shownCount;
+    m_shown.ShowProgress();
 }
 
 void CountingGauge::HideProgress() {
-    ++hidden_count_;
-    shown_.HideProgress();
+    ++m_hiddenCount;
+    m_shown.HideProgress();
 }
 
 // ---- Screenshots ----------------------------------------------------------------------------------------------
@@ -136,38 +136,38 @@ void Shot(wxWindow* window, const std::string& name, const std::string& caption)
 // ---- Modal dialogs --------------------------------------------------------------------------------------------
 
 ModalScripts::ModalScripts(std::vector<Script> scripts, std::chrono::milliseconds stageDeadline)
-    : scripts_(std::move(scripts)), stageDeadline_(stageDeadline) {
-    handler_ = std::make_unique<ScopedDialogHandler>([this](wxDialog* dialog) { return Enter(dialog); });
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-    timer_.Start(20);
+    : m_scripts(std::move(scripts)), m_stageDeadline(stageDeadline) {
+    m_handler = std::make_unique<ScopedDialogHandler>([this](wxDialog* dialog) { return Enter(dialog); });
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+    m_timer.Start(20);
 }
 
 ModalScripts::~ModalScripts() {
-    timer_.Stop();
-    EXPECT_EQ(next_, scripts_.size()) << "dialogs expected but not shown";
+    m_timer.Stop();
+    EXPECT_EQ(m_next, m_scripts.size()) << "dialogs expected but not shown";
 }
 
 int ModalScripts::Enter(wxDialog* dialog) {
-    ++shown_;
-    if (next_ >= scripts_.size() || dialog_) {
+    ++m_shown;
+    if (m_next >= m_scripts.size() || m_dialog) {
         const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         ADD_FAILURE() << "unexpected modal dialog \"" << dialog->GetTitle().utf8_str() << "\" "
                       << (box ? box->GetMessage().utf8_str() : wxScopedCharBuffer());
         return wxID_CANCEL;
     }
-    std::vector<Stage> stages = scripts_[next_++](*dialog);
+    std::vector<Stage> stages = m_scripts[m_next++](*dialog);
     if (stages.empty())
         return wxID_OK;
-    dialog_ = dialog;
+    m_dialog = dialog;
     // A dialog on the stack is gone as soon as its loop has ended.
     dialog->Bind(wxEVT_DESTROY, [this, dialog](wxWindowDestroyEvent& event) {
         event.Skip();
-        if (event.GetEventObject() == dialog && dialog_ == dialog)
+        if (event.GetEventObject() == dialog && m_dialog == dialog)
             Closed();
     });
-    stages_ = std::move(stages);
-    stage_ = 0;
-    stageStart_ = std::chrono::steady_clock::now();
+    m_stages = std::move(stages);
+    m_stage = 0;
+    m_stageStart = std::chrono::steady_clock::now();
     return wxID_NONE;  // the dialog runs; the timer drives it
 }
 
@@ -181,33 +181,33 @@ std::function<bool()> After(std::chrono::milliseconds wait) {
 }
 
 void ModalScripts::Closed() {
-    EXPECT_EQ(stage_, stages_.size()) << "the dialog closed before the stage \""
-                                      << (stage_ < stages_.size() ? stages_[stage_].what : "") << "\"";
-    dialog_ = nullptr;
+    EXPECT_EQ(m_stage, m_stages.size()) << "the dialog closed before the stage \""
+                                        << (m_stage < m_stages.size() ? m_stages[m_stage].what : "") << "\"";
+    m_dialog = nullptr;
 }
 
 void ModalScripts::Tick() {
     // A stage that pumps events (a screenshot) lets the timer fire inside it.
-    if (ticking_ || !dialog_)
+    if (m_ticking || !m_dialog)
         return;
-    ticking_ = true;
-    if (!dialog_->IsModal()) {
+    m_ticking = true;
+    if (!m_dialog->IsModal()) {
         Closed();
-    } else if (stage_ < stages_.size() && stages_[stage_].ready()) {
-        stages_[stage_].act();
-        ++stage_;
-        stageStart_ = std::chrono::steady_clock::now();
-    } else if (std::chrono::steady_clock::now() - stageStart_ > stageDeadline_) {
+    } else if (m_stage < m_stages.size() && m_stages[m_stage].ready()) {
+        m_stages[m_stage].act();
+        ++m_stage;
+        m_stageStart = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - m_stageStart > m_stageDeadline) {
         // Not ready in time, or still open after its last stage.
-        const std::string what = stage_ < stages_.size() ? stages_[stage_].what : "closed";
-        const std::string name = "stuck_" + std::to_string(shown_) + "_" + std::to_string(stage_);
-        SaveScreenshot(dialog_, wxString::FromUTF8("acceptance/" + name));
-        ADD_FAILURE() << "the dialog \"" << dialog_->GetTitle().utf8_str() << "\" never came to \"" << what
+        const std::string what = m_stage < m_stages.size() ? m_stages[m_stage].what : "closed";
+        const std::string name = "stuck_" + std::to_string(m_shown) + "_" + std::to_string(m_stage);
+        SaveScreenshot(m_dialog, wxString::FromUTF8("acceptance/" + name));
+        ADD_FAILURE() << "the dialog \"" << m_dialog->GetTitle().utf8_str() << "\" never came to \"" << what
                       << "\" (screenshot " << name << ".png)";
-        stage_ = stages_.size();
-        dialog_->EndModal(wxID_CANCEL);
+        m_stage = m_stages.size();
+        m_dialog->EndModal(wxID_CANCEL);
     }
-    ticking_ = false;
+    m_ticking = false;
 }
 
 // ---- Files ----------------------------------------------------------------------------------------------------

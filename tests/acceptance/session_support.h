@@ -52,17 +52,17 @@ bool TypeIntoField(wxWindow* field, const wxString& text);
 // The main window's preview progress, counted on its way to the window's own gauge.
 class CountingGauge : public PreviewProgressGauge {
 public:
-    explicit CountingGauge(PreviewProgressGauge& shown) : shown_(shown) {}
+    explicit CountingGauge(PreviewProgressGauge& shown) : m_shown(shown) {}
     void ShowProgress() override;
-    void SetProgress(double fraction) override { shown_.SetProgress(fraction); }
+    void SetProgress(double fraction) override { m_shown.SetProgress(fraction); }
     void HideProgress() override;
-    int Shown() const { return shown_count_; }
-    int Hidden() const { return hidden_count_; }
+    int Shown() const { return m_shownCount; }
+    int Hidden() const { return m_hiddenCount; }
 
 private:
-    PreviewProgressGauge& shown_;
-    int shown_count_ = 0;
-    int hidden_count_ = 0;
+    PreviewProgressGauge& m_shown;
+    int m_shownCount = 0;
+    int m_hiddenCount = 0;
 };
 
 // A screenshot in build/screenshots/acceptance, listed with its caption in that folder's index.html.
@@ -93,25 +93,25 @@ public:
     ModalScripts(const ModalScripts&) = delete;
     ModalScripts& operator=(const ModalScripts&) = delete;
 
-    int DialogsShown() const { return shown_; }
-    bool AllDone() const { return next_ == scripts_.size() && !dialog_; }
+    int DialogsShown() const { return m_shown; }
+    bool AllDone() const { return m_next == m_scripts.size() && !m_dialog; }
 
 private:
     int Enter(wxDialog* dialog);
     void Tick();
     void Closed();
 
-    std::vector<Script> scripts_;
-    std::chrono::milliseconds stageDeadline_;
-    size_t next_ = 0;
-    int shown_ = 0;
-    wxDialog* dialog_ = nullptr;
-    std::vector<Stage> stages_;
-    size_t stage_ = 0;
-    std::chrono::steady_clock::time_point stageStart_;
-    bool ticking_ = false;
-    wxTimer timer_;
-    std::unique_ptr<ScopedDialogHandler> handler_;
+    std::vector<Script> m_scripts;
+    std::chrono::milliseconds m_stageDeadline;
+    size_t m_next = 0;
+    int m_shown = 0;
+    wxDialog* m_dialog = nullptr;
+    std::vector<Stage> m_stages;
+    size_t m_stage = 0;
+    std::chrono::steady_clock::time_point m_stageStart;
+    bool m_ticking = false;
+    wxTimer m_timer;
+    std::unique_ptr<ScopedDialogHandler> m_handler;
 };
 
 // A stage that holds once the time has passed since the stage before it ended.

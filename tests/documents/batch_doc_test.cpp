@@ -66,8 +66,8 @@ protected:
         return "-i \"" + image.utf8_string() + "\" " + options;
     }
 
-    ScriptedPrompt prompt;
-    RecordingListener listener;
+    ScriptedPrompt m_prompt;
+    RecordingListener m_listener;
 };
 
 // Every method of the registry, each with other edits, paths with blanks.
@@ -133,14 +133,14 @@ TEST_F(BatchDocTest, AHandWrittenBatchLoadsSavesAndLoadsAgainUnchanged) {
         "hand written.ovb", "Version=1.1\nPathFormat=unix\n", HandWrittenItems(image),
         "[Settings]\nOutput Folder=/out folder\nCreate Subfolders=1\nOutput Format=png\nFile Exists Action=Unique Name\n");
 
-    BatchDoc first(&listener, prompt);
+    BatchDoc first(&m_listener, m_prompt);
     ASSERT_TRUE(first.LoadBatch(path));
     ASSERT_EQ(first.GetEntryCount(), static_cast<std::uint32_t>(GetMethodCount()));
     EXPECT_FALSE(first.IsModified());
     EXPECT_EQ(first.GetOutputFolder(), "/out folder");
     EXPECT_TRUE(first.GetCreateSubfolders());
     EXPECT_EQ(first.GetOutputFormat(), "png");
-    EXPECT_EQ(first.GetFileExistsAction(), FileExistsUniqueName);
+    EXPECT_EQ(first.GetFileExistsAction(), kFileExistsUniqueName);
     EXPECT_TRUE(first.GetEntries()[0]->HasCrop());
     EXPECT_EQ(first.GetEntries()[0]->GetCrop().x, 0.0);
 
@@ -148,13 +148,13 @@ TEST_F(BatchDocTest, AHandWrittenBatchLoadsSavesAndLoadsAgainUnchanged) {
     ASSERT_TRUE(first.DoSaveDocument(saved));
     EXPECT_EQ(CommandLines(saved), CommandLines(path));
 
-    BatchDoc second(&listener, prompt);
+    BatchDoc second(&m_listener, m_prompt);
     ASSERT_TRUE(second.LoadBatch(saved));
     const std::string again = Path("again.ovb");
     ASSERT_TRUE(second.DoSaveDocument(again));
     EXPECT_EQ(CommandLines(again), CommandLines(path));
     EXPECT_EQ(ReadText(again), ReadText(saved));
-    EXPECT_EQ(second.GetFileExistsAction(), FileExistsUniqueName);
+    EXPECT_EQ(second.GetFileExistsAction(), kFileExistsUniqueName);
 }
 
 TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {
@@ -164,7 +164,7 @@ TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {
     const GermanNumericLocale locale;
     if (!locale.IsActive())
         GTEST_SKIP() << "no German locale installed";
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.LoadBatch(path));
     ASSERT_EQ(batch.GetEntryCount(), static_cast<std::uint32_t>(GetMethodCount()));
     const std::string saved = Path("saved.ovb");
@@ -188,17 +188,17 @@ TEST_F(BatchDocTest, VersionsDecideWhetherABatchLoads) {
         {"PathFormat=unix\n", false, "Could not open file '"},
     };
     for (const Case& c : cases) {
-        prompt.warnings.clear();
+        m_prompt.warnings.clear();
         const std::string path = WriteBatch("v.ovb", std::string(c.root) + "PathFormat=unix\n", {ItemFor(image)});
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         EXPECT_EQ(batch.LoadBatch(path), c.loads) << c.root;
         EXPECT_EQ(batch.GetEntryCount(), c.loads ? 1u : 0u) << c.root;
         if (c.warning) {
-            ASSERT_EQ(prompt.warnings.size(), 1u) << c.root;
-            EXPECT_NE(prompt.warnings[0].find(c.warning), std::string::npos) << prompt.warnings[0];
-            EXPECT_NE(prompt.warnings[0].find(path), std::string::npos) << prompt.warnings[0];
+            ASSERT_EQ(m_prompt.warnings.size(), 1u) << c.root;
+            EXPECT_NE(m_prompt.warnings[0].find(c.warning), std::string::npos) << m_prompt.warnings[0];
+            EXPECT_NE(m_prompt.warnings[0].find(path), std::string::npos) << m_prompt.warnings[0];
         } else {
-            EXPECT_TRUE(prompt.warnings.empty()) << c.root;
+            EXPECT_TRUE(m_prompt.warnings.empty()) << c.root;
         }
     }
 }
@@ -213,7 +213,7 @@ TEST_F(BatchDocTest, PathFormats) {
     for (const auto& [key, mac] : cases) {
         const std::string path = WriteBatch("p.ovb", std::string("Version=1.1\n") + key, {"-i \"Disk:x:y.tga\" -w 5"});
         const LogRecorder log;
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         ASSERT_TRUE(batch.LoadBatch(path));
         EXPECT_EQ(log.CountContaining("/Volumes/"), mac ? 1u : 0u) << key;
     }
@@ -227,12 +227,12 @@ TEST_F(BatchDocTest, AGapEndsTheItemsAndWhatFollowsIsReported) {
     const std::string item = "Cmd=" + ItemFor(image) + "\n";
     WriteText("gap.ovb", "Version=1.1\nPathFormat=unix\n[Items/Item0]\n" + item + "[Items/Item1]\n" + item +
                              "[Items/Item3]\n" + item);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.LoadBatch(Path("gap.ovb")));
     EXPECT_EQ(batch.GetEntryCount(), 2u);
-    ASSERT_EQ(prompt.openingResults.size(), 1u);
-    EXPECT_EQ(prompt.openingResults[0].opened, (std::vector<wxString>{image, image}));
-    EXPECT_EQ(prompt.openingResults[0].left, std::vector<wxString>{"Item3"});
+    ASSERT_EQ(m_prompt.openingResults.size(), 1u);
+    EXPECT_EQ(m_prompt.openingResults[0].opened, (std::vector<wxString>{image, image}));
+    EXPECT_EQ(m_prompt.openingResults[0].left, std::vector<wxString>{"Item3"});
     EXPECT_TRUE(batch.IsModified());
 }
 
@@ -288,32 +288,32 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
          {"Item1", "Item2"}},
     };
     for (const Case& c : cases) {
-        prompt.warnings.clear();
-        prompt.openingResults.clear();
+        m_prompt.warnings.clear();
+        m_prompt.openingResults.clear();
         WriteText("hostile.ovb", c.text);
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         EXPECT_EQ(batch.LoadBatch(Path("hostile.ovb")), c.loads) << c.name;
         EXPECT_EQ(batch.GetEntryCount(), c.entries) << c.name;
         EXPECT_EQ(ReadText(Path("hostile.ovb")), c.text) << c.name;
         if (!c.loads) {
-            ASSERT_EQ(prompt.warnings.size(), 1u) << c.name;
-            EXPECT_NE(prompt.warnings[0].find("Could not open file '"), std::string::npos) << c.name;
+            ASSERT_EQ(m_prompt.warnings.size(), 1u) << c.name;
+            EXPECT_NE(m_prompt.warnings[0].find("Could not open file '"), std::string::npos) << c.name;
             continue;
         }
         EXPECT_TRUE(batch.IsModified()) << c.name;
-        ASSERT_EQ(prompt.openingResults.size(), 1u) << c.name;
-        const std::vector<wxString>& left = prompt.openingResults[0].left;
+        ASSERT_EQ(m_prompt.openingResults.size(), 1u) << c.name;
+        const std::vector<wxString>& left = m_prompt.openingResults[0].left;
         ASSERT_EQ(left.size(), c.left.size()) << c.name;
         for (std::size_t i = 0; i < left.size(); ++i) {
             EXPECT_TRUE(left[i].utf8_string().starts_with(c.left[i])) << c.name << ": " << left[i].Left(40);
             EXPECT_LE(left[i].length(), 220u) << c.name;
         }
-        EXPECT_EQ(prompt.openingResults[0].opened.size(), c.entries) << c.name;
+        EXPECT_EQ(m_prompt.openingResults[0].opened.size(), c.entries) << c.name;
     }
     // A huge setting is read as empty, never cut short.
     const std::string huge = root + "[Settings]\nOutput Folder=/" + std::string(1 << 20, 'o') + "\nOutput Format=png\n";
     WriteText("huge setting.ovb", huge);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.LoadBatch(Path("huge setting.ovb")));
     EXPECT_EQ(batch.GetOutputFolder(), "");
     EXPECT_EQ(batch.GetOutputFormat(), "png");
@@ -324,7 +324,7 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
     const std::string root = "Version=1.1\nPathFormat=unix\n";
     {
         const LogRecorder log;
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         ASSERT_TRUE(batch.LoadBatch(WriteBatch("one.ovb", root, {ItemFor(image), ItemFor(image + "-gone")})));
         EXPECT_EQ(batch.GetEntryCount(), 1u);
         EXPECT_EQ(log.CountContaining(kRemoved), 1u);
@@ -334,7 +334,7 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
     }
     {
         const LogRecorder log;
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         ASSERT_TRUE(batch.LoadBatch(
             WriteBatch("two.ovb", root, {ItemFor(image + "-gone"), ItemFor(image + "-lost"), ItemFor(image)})));
         EXPECT_EQ(batch.GetEntryCount(), 1u);
@@ -345,33 +345,33 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
         // Broken lines log no missing file: they are listed in the opening results, and the batch, which
         // would lose them when saved, is changed.
         const LogRecorder log;
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         ASSERT_TRUE(batch.LoadBatch(
             WriteBatch("broken.ovb", root, {ItemFor(image, "-w abc"), "-w 5", ItemFor(image, "-m nosuchkey -w 1")})));
         EXPECT_EQ(batch.GetEntryCount(), 0u);
         EXPECT_EQ(log.CountContaining(kProblems), 1u);
         EXPECT_EQ(log.CountContaining(kRemoved), 0u);
-        ASSERT_EQ(prompt.openingResults.size(), 1u);
-        EXPECT_EQ(prompt.openingResults[0].left.size(), 3u);
-        EXPECT_EQ(prompt.openingResults[0].left[1], "Item1: -w 5");
+        ASSERT_EQ(m_prompt.openingResults.size(), 1u);
+        EXPECT_EQ(m_prompt.openingResults[0].left.size(), 3u);
+        EXPECT_EQ(m_prompt.openingResults[0].left[1], "Item1: -w 5");
         EXPECT_TRUE(batch.IsModified());
     }
     // Every document dropped by the loads is gone from the manager; the two entries kept stay with it.
-    EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
 }
 
 TEST_F(BatchDocTest, SettingsAreReadOnlyWhenPresent) {
     const std::pair<const char*, FileExistsAction> cases[] = {
-        {"overwrite", FileExistsOverwrite},
-        {"SKIP", FileExistsSkip},
-        {"unique name", FileExistsUniqueName},
-        {"Replace", FileExistsSkip},
+        {"overwrite", kFileExistsOverwrite},
+        {"SKIP", kFileExistsSkip},
+        {"unique name", kFileExistsUniqueName},
+        {"Replace", kFileExistsSkip},
     };
     for (const auto& [word, action] : cases) {
         const std::string path =
             WriteBatch("s.ovb", "Version=1.1\n", {},
                        std::string("[Settings]\nFile Exists Action=") + word + "\nOutput Folder=$HOME/out\n");
-        BatchDoc batch(&listener, prompt);
+        BatchDoc batch(&m_listener, m_prompt);
         ASSERT_TRUE(batch.LoadBatch(path));
         EXPECT_EQ(batch.GetFileExistsAction(), action) << word;
         EXPECT_EQ(batch.GetOutputFolder(), "$HOME/out");
@@ -381,9 +381,9 @@ TEST_F(BatchDocTest, SettingsAreReadOnlyWhenPresent) {
 }
 
 TEST_F(BatchDocTest, AnEmptyBatchWritesItsSettingsOnly) {
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     batch.SetOutputFolder("/o");
-    batch.SetFileExistsAction(FileExistsOverwrite);
+    batch.SetFileExistsAction(kFileExistsOverwrite);
     const std::string path = Path("empty.ovb");
     ASSERT_TRUE(batch.DoSaveDocument(path));
     const std::string text = ReadText(path);
@@ -399,7 +399,7 @@ TEST_F(BatchDocTest, AnEmptyBatchWritesItsSettingsOnly) {
 
 TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {
     const wxString image = WriteImage("a.tga", 4, 4);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     {
         // The target is a folder with a file in it: the rename fails, and the folder stays as it was.
@@ -427,7 +427,7 @@ TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {
 // A save killed at any moment leaves the old batch file or the whole new one under the batch's name.
 TEST_F(BatchDocTest, AKilledSaveLeavesTheOldBatchOrTheWholeNewOne) {
     const wxString image = WriteImage("a.tga", 4, 4);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(i % GetMethodCount())));
     const auto start = std::chrono::steady_clock::now();
@@ -463,7 +463,7 @@ TEST_F(BatchDocTest, AKilledSaveLeavesTheOldBatchOrTheWholeNewOne) {
 
 TEST_F(BatchDocTest, APathWithAQuoteIsNotSaved) {
     const wxString image = WriteImage("a\" -w 1 \"b.tga", 4, 4);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     WriteText("old.ovb", "old");
     const LogRecorder log;
@@ -475,39 +475,39 @@ TEST_F(BatchDocTest, APathWithAQuoteIsNotSaved) {
 TEST_F(BatchDocTest, SaveAsAddsTheBatchExtension) {
     const std::pair<const char*, const char*> cases[] = {{"mybatch", "mybatch.ovb"}, {"mybatch.txt", "mybatch.txt"}};
     for (const auto& [chosen, written] : cases) {
-        BatchDoc batch(&listener, prompt);
-        prompt.fileName = wxString::FromUTF8(Path(chosen));
+        BatchDoc batch(&m_listener, m_prompt);
+        m_prompt.fileName = wxString::FromUTF8(Path(chosen));
         ASSERT_TRUE(batch.SaveAs());
         EXPECT_TRUE(std::filesystem::exists(FilePath(written))) << written;
         EXPECT_EQ(batch.GetFilename(), wxString::FromUTF8(Path(written)));
         EXPECT_FALSE(batch.IsModified());
     }
-    BatchDoc cancelled(&listener, prompt);
-    prompt.fileName.clear();
+    BatchDoc cancelled(&m_listener, m_prompt);
+    m_prompt.fileName.clear();
     EXPECT_FALSE(cancelled.SaveAs());
-    EXPECT_EQ(prompt.questions.back(), "Save Batch As");
+    EXPECT_EQ(m_prompt.questions.back(), "Save Batch As");
 }
 
 TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     const wxString image = WriteImage("a.tga", 8, 4);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     EXPECT_FALSE(batch.AddImage(image + "-gone", GetRegisteredMethod(1)));
     EXPECT_EQ(batch.GetEntryCount(), 0u);
     ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(1)));
     ImageDoc* entry = batch.GetEntries()[0];
-    EXPECT_EQ(entry->GetSizeValue(SlotWidth), 100.0);
-    EXPECT_EQ(entry->GetWidthUnit(), UnitPercent);
-    EXPECT_EQ(entry->GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_EQ(entry->GetSizeValue(kSlotWidth), 100.0);
+    EXPECT_EQ(entry->GetWidthUnit(), kUnitPercent);
+    EXPECT_EQ(entry->GetSizeMode(), kSizeModeWidthDrives);
     EXPECT_EQ(entry->GetMethod()->GetKey(), GetRegisteredMethod(1).GetKey());
     EXPECT_EQ(entry->GetOwner(), &batch);
-    EXPECT_EQ(listener.rows, std::vector<ImageDoc*>{entry});
+    EXPECT_EQ(m_listener.rows, std::vector<ImageDoc*>{entry});
     EXPECT_TRUE(batch.IsModified());
-    EXPECT_EQ(listener.titles, std::vector<bool>{true});
+    EXPECT_EQ(m_listener.titles, std::vector<bool>{true});
 
     batch.SetSelection({entry});
     EXPECT_EQ(batch.GetSingleSelection(), entry);
 
-    ImageDoc* pending = manager->CreateImageDoc(&batch);
+    ImageDoc* pending = m_manager->CreateImageDoc(&batch);
     batch.SetPendingImage(pending, true);
     EXPECT_EQ(batch.GetSelectionCount(), 1u);
     EXPECT_EQ(batch.GetFirstSelected(), pending);
@@ -515,36 +515,36 @@ TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
 
     // Outside batch mode nothing is asked.
     EXPECT_FALSE(batch.AskAddPendingImage());
-    EXPECT_TRUE(prompt.questions.empty());
+    EXPECT_TRUE(m_prompt.questions.empty());
 
     batch.SetBatchMode(true);
-    prompt.answers = {BatchPrompt::kCancel, BatchPrompt::kYes};
+    m_prompt.answers = {BatchPrompt::kCancel, BatchPrompt::kYes};
     EXPECT_TRUE(batch.AskAddPendingImage());
     EXPECT_EQ(batch.GetPendingImage(), pending);
     EXPECT_TRUE(batch.ConfirmPendingImage());
     EXPECT_EQ(batch.GetPendingImage(), nullptr);
     EXPECT_EQ(batch.GetEntryCount(), 2u);
-    EXPECT_EQ(listener.rows.back(), pending);
-    EXPECT_EQ(prompt.icons, (std::vector<BatchPrompt::Icon>{BatchPrompt::kExclamation, BatchPrompt::kExclamation}));
-    EXPECT_EQ(prompt.questions[0],
+    EXPECT_EQ(m_listener.rows.back(), pending);
+    EXPECT_EQ(m_prompt.icons, (std::vector<BatchPrompt::Icon>{BatchPrompt::kExclamation, BatchPrompt::kExclamation}));
+    EXPECT_EQ(m_prompt.questions[0],
               "The current image is not in the batch.\r\rDo you want to add the image to the batch?");
     EXPECT_EQ(batch.GetSingleSelection(), entry);
 
     // No deletes the pending image.
-    batch.SetPendingImage(manager->CreateImageDoc(&batch), false);
-    prompt.answers = {BatchPrompt::kNo};
+    batch.SetPendingImage(m_manager->CreateImageDoc(&batch), false);
+    m_prompt.answers = {BatchPrompt::kNo};
     EXPECT_FALSE(batch.AskAddPendingImage());
     EXPECT_EQ(batch.GetPendingImage(), nullptr);
-    EXPECT_EQ(manager->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
 }
 
 // Whatever fails in opening a file (its header, its pixels, the memory they need), the image opened before
 // stays the pending image, untouched, and the failed file's document is gone.
 TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
     const MemoryLimitGuard limitGuard;
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     const wxString previousPath = WriteImage("previous.tga", 8, 4);
-    ImageDoc* previous = batch.OpenPendingImage(previousPath, [](ImageDoc& doc) { doc.SetWidth(50, UnitPercent); });
+    ImageDoc* previous = batch.OpenPendingImage(previousPath, [](ImageDoc& doc) { doc.SetWidth(50, kUnitPercent); });
     ASSERT_NE(previous, nullptr);
     ASSERT_EQ(batch.GetPendingImage(), previous);
 
@@ -580,26 +580,26 @@ TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
         EXPECT_EQ(log.CountContaining("Could not open file"), 1u);
         EXPECT_EQ(setUps, 0);
         EXPECT_EQ(batch.GetPendingImage(), previous);
-        EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+        EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
         EXPECT_EQ(previous->GetFilename(), previousPath);
-        EXPECT_EQ(previous->GetSizeValue(SlotWidth), 50.0);
+        EXPECT_EQ(previous->GetSizeValue(kSlotWidth), 50.0);
         const ImageHandle image = previous->GetTransformedImage();
         ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(image.GetWidth(), 8u);
     }
-    EXPECT_TRUE(listener.rows.empty());
+    EXPECT_TRUE(m_listener.rows.empty());
     EXPECT_FALSE(batch.IsModified());
 
     // A file that opens takes the old one's place.
     ImageDoc* next = batch.OpenPendingImage(WriteImage("next.tga", 4, 2), [](ImageDoc&) {});
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(batch.GetPendingImage(), next);
-    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
 }
 
 // A damaged file that the reader finishes all the same opens, and the user hears of the damage then.
 TEST_F(BatchDocTest, ATruncatedJpegOpensWithItsWarning) {
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
     const LogRecorder log(wxLOG_Warning);
     EXPECT_NE(batch.OpenPendingImage(wxString::FromUTF8(Path("cut.jpg")), [](ImageDoc&) {}), nullptr);
@@ -607,7 +607,7 @@ TEST_F(BatchDocTest, ATruncatedJpegOpensWithItsWarning) {
 }
 
 TEST_F(BatchDocTest, ARemovedEntryLeavesTheBatchAndStaysWithTheManager) {
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.AddImage(WriteImage("a.tga", 4, 4), GetRegisteredMethod(0)));
     ASSERT_TRUE(batch.AddImage(WriteImage("b.tga", 4, 4), GetRegisteredMethod(0)));
     ImageDoc* removed = batch.GetEntries()[0];
@@ -616,12 +616,12 @@ TEST_F(BatchDocTest, ARemovedEntryLeavesTheBatchAndStaysWithTheManager) {
     EXPECT_FALSE(batch.RemoveEntry(removed));
     EXPECT_EQ(batch.GetEntryCount(), 1u);
     EXPECT_EQ(batch.GetEntries()[0], kept);
-    EXPECT_TRUE(manager->Holds(removed));
+    EXPECT_TRUE(m_manager->Holds(removed));
     EXPECT_EQ(removed->GetOwner(), nullptr);
 }
 
 TEST_F(BatchDocTest, AskingToSaveChanges) {
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     batch.Modify(true);
     EXPECT_TRUE(batch.AskSaveChanges());  // not in batch mode
     batch.SetBatchMode(true);
@@ -631,22 +631,22 @@ TEST_F(BatchDocTest, AskingToSaveChanges) {
         {BatchPrompt::kCancel, false}, {BatchPrompt::kNo, true}, {BatchPrompt::kYes, true}};
     for (const auto& [answer, goOn] : cases) {
         batch.Modify(true);
-        prompt.answers = {answer};
+        m_prompt.answers = {answer};
         EXPECT_EQ(batch.AskSaveChanges(), goOn) << answer;
     }
-    EXPECT_EQ(prompt.questions[0], "The settings in the '" + Path("named.ovb") +
-                                       "' batch have changed.\r\rDo you want to save the changes?");
-    EXPECT_EQ(prompt.icons[0], BatchPrompt::kQuestion);
+    EXPECT_EQ(m_prompt.questions[0], "The settings in the '" + Path("named.ovb") +
+                                         "' batch have changed.\r\rDo you want to save the changes?");
+    EXPECT_EQ(m_prompt.icons[0], BatchPrompt::kQuestion);
     EXPECT_TRUE(std::filesystem::exists(FilePath("named.ovb")));
     EXPECT_FALSE(batch.IsModified());
     EXPECT_TRUE(batch.AskSaveChanges());  // nothing changed
-    EXPECT_EQ(prompt.questions.size(), 3u);
+    EXPECT_EQ(m_prompt.questions.size(), 3u);
 }
 
 TEST_F(BatchDocTest, ReloadingAChangedFile) {
     const wxString image = WriteImage("a.tga", 4, 4);
     const wxString other = WriteImage("b.tga", 4, 4);
-    BatchDoc batch(&listener, prompt);
+    BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     ASSERT_TRUE(batch.AddImage(other, GetRegisteredMethod(0)));
     WriteGreyTga(FilePath("a.tga"), 6, 2, PositionValue);
@@ -659,20 +659,20 @@ TEST_F(BatchDocTest, TheManagerAndTheBatchMayGoInEitherOrder) {
     const wxString image = WriteImage("a.tga", 4, 4);
     {
         // The batch first: its entries stay with the manager and no longer reach the batch.
-        auto batch = std::make_unique<BatchDoc>(&listener, prompt);
+        auto batch = std::make_unique<BatchDoc>(&m_listener, m_prompt);
         ASSERT_TRUE(batch->AddImage(image, GetRegisteredMethod(0)));
         ImageDoc* entry = batch->GetEntries()[0];
         batch.reset();
         EXPECT_EQ(entry->GetOwner(), nullptr);
         entry->Modify(true);
-        EXPECT_TRUE(manager->Holds(entry));
+        EXPECT_TRUE(m_manager->Holds(entry));
     }
     {
         // The manager first (the main window closes): the batch does not reach the deleted documents.
-        auto batch = std::make_unique<BatchDoc>(&listener, prompt);
+        auto batch = std::make_unique<BatchDoc>(&m_listener, m_prompt);
         ASSERT_TRUE(batch->AddImage(image, GetRegisteredMethod(0)));
-        batch->SetPendingImage(manager->CreateImageDoc(batch.get()), false);
-        manager.reset();
+        batch->SetPendingImage(m_manager->CreateImageDoc(batch.get()), false);
+        m_manager.reset();
         batch.reset();
     }
 }

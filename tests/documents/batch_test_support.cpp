@@ -17,10 +17,10 @@ wxString ScriptedPrompt::AskSaveFileName(const wxString& title, const wxString&,
 
 void BatchTest::SetUp() {
     DocumentTest::SetUp();
-    manager = std::make_unique<DocManager>();
+    m_manager = std::make_unique<DocManager>();
 }
 
 void BatchTest::TearDown() {
-    manager.reset();
+    m_manager.reset();
     DocumentTest::TearDown();
 }

@@ -46,5 +46,5 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<DocManager> manager;
+    std::unique_ptr<DocManager> m_manager;
 };

@@ -31,7 +31,7 @@ TEST_F(ImageDocTest, ANewDocumentIsEmpty) {
     EXPECT_EQ(doc.GetCrop().x, 0.0f);
     EXPECT_EQ(doc.GetCrop().width, 1.0f);
     EXPECT_EQ(doc.GetCrop().height, 1.0f);
-    EXPECT_EQ(doc.GetSizeMode(), SizeModeFree);
+    EXPECT_EQ(doc.GetSizeMode(), kSizeModeFree);
     for (int slot = 0; slot < kSizeSlotCount; ++slot)
         EXPECT_FALSE(doc.IsSizeSet(slot));
     EXPECT_EQ(doc.GetRotation(), 0.0f);
@@ -97,7 +97,7 @@ TEST_F(ImageDocTest, OutputSettings) {
 TEST_F(ImageDocTest, SettingTheInputReadsOnlyItsHeader) {
     const wxString path = WriteImage("in.tga", 7, 5);
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
     EXPECT_EQ(doc.GetFilename(), path);
     EXPECT_EQ(doc.GetImageInfo().GetWidth(), 7u);
     EXPECT_EQ(doc.GetImageInfo().GetHeight(), 5u);
@@ -108,20 +108,20 @@ TEST_F(ImageDocTest, SettingTheInputReadsOnlyItsHeader) {
     EXPECT_EQ(GetImageCache().GetEntryCount(), 0u);  // no pixels yet
 
     doc.SetSourceName(wxFileName("proposed.png"));
-    doc.SetSourceKind(SourceKind::FileWithSourceName);
+    doc.SetSourceKind(SourceKind::kFileWithSourceName);
     EXPECT_EQ(doc.GetDefaultOutputName().GetFullPath(), "proposed.png");
 }
 
 TEST_F(ImageDocTest, AnInputThatCannotBeReadIsReported) {
     const LogRecorder log;
     ImageDoc missing;
-    EXPECT_FALSE(missing.SetInputFile(FilePath("missing.tga").string(), SourceKind::File));
+    EXPECT_FALSE(missing.SetInputFile(FilePath("missing.tga").string(), SourceKind::kFile));
     EXPECT_TRUE(missing.IsUnreadableAndUnchanged());
     EXPECT_EQ(missing.GetInputFileSize(), 0u);
 
     // A kind without an input stream reads nothing, even from a file that exists.
     ImageDoc noStream;
-    EXPECT_FALSE(noStream.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::NoStream));
+    EXPECT_FALSE(noStream.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kNoStream));
     EXPECT_EQ(log.CountContaining(kCouldNotOpen), 2u);
     EXPECT_FALSE(noStream.GetTransformedImage().IsOk());
 }
@@ -130,8 +130,8 @@ TEST_F(ImageDocTest, AnUneditedImageIsTheLoadedOneAndComesFromTheCache) {
     const wxString path = WriteImage("in.tga", 7, 5);
     ImageDoc first;
     ImageDoc second;
-    ASSERT_TRUE(first.SetInputFile(path, SourceKind::File));
-    ASSERT_TRUE(second.SetInputFile(path, SourceKind::File));
+    ASSERT_TRUE(first.SetInputFile(path, SourceKind::kFile));
+    ASSERT_TRUE(second.SetInputFile(path, SourceKind::kFile));
     const ImageHandle image = first.GetTransformedImage();
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetRaster()->GetPixel(3, 2), PositionValue(3, 2));
@@ -141,7 +141,7 @@ TEST_F(ImageDocTest, AnUneditedImageIsTheLoadedOneAndComesFromTheCache) {
 
 TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kFile));
     const ImageHandle loaded = doc.GetTransformedImage();
     doc.SetCrop(RelativeRect(FloatRect(0, 0, 1, 1)));
     const ImageHandle copied = doc.GetTransformedImage();
@@ -169,7 +169,7 @@ TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
     const std::filesystem::path file = FilePath("broken.tga");
     WriteGreyTga(file, 7, 5, PositionValue, true);
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(file.string()), SourceKind::File));  // the header is fine
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(file.string()), SourceKind::kFile));  // the header is fine
     const LogRecorder log;
     EXPECT_FALSE(doc.GetTransformedImage().IsOk());
     EXPECT_EQ(log.CountContaining(kCouldNotOpen), 1u);
@@ -187,7 +187,7 @@ TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
 
 TEST_F(ImageDocTest, AnotherLoadPixelTypeLoadsAgain) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kFile));
     ASSERT_TRUE(doc.GetTransformedImage().IsOk());
     doc.SetLoadPixelType(kPixelFormatRGB32);
     const ImageHandle image = doc.GetTransformedImage();
@@ -199,19 +199,19 @@ TEST_F(ImageDocTest, AnotherLoadPixelTypeLoadsAgain) {
 TEST_F(ImageDocTest, ACopySharesTheImageAndTakesTheJobsSettings) {
     OwnerDocument owner;
     EditedImageDoc source;
-    ASSERT_TRUE(source.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::FileWithSourceName));
+    ASSERT_TRUE(source.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kFileWithSourceName));
     source.SetMethodByIndex(ImageDoc::FindMethodIndex("bilinear"));
     source.SetOutputFormat("png");
-    source.SetFileExistsAction(FileExistsOverwrite);
+    source.SetFileExistsAction(kFileExistsOverwrite);
     source.SetCreateSubfolders(true);
     source.SetTestMode(true);
-    source.SetWidth(50, UnitPercent);
-    source.SetSizeMode(SizeModeWidthDrives);
+    source.SetWidth(50, kUnitPercent);
+    source.SetSizeMode(kSizeModeWidthDrives);
     source.SetCrop(RelativeRect(FloatRect(0, 0, 0.5, 1)));
     source.SetFlipHorizontal(true);
     source.SetRotation(180);
     source.SetSelection(PixelRect(FloatRect(1, 1, 2, 2)));
-    source.SetLastEditedSlot(SlotHeight);
+    source.SetLastEditedSlot(kSlotHeight);
     source.SetOwner(&owner);
 
     ImageDoc copy(source);
@@ -221,19 +221,19 @@ TEST_F(ImageDocTest, ACopySharesTheImageAndTakesTheJobsSettings) {
     EXPECT_NE(copy.GetMethod(), source.GetMethod());
     EXPECT_EQ(copy.GetMethod()->GetKey(), "bilinear");
     EXPECT_EQ(copy.GetOutputFormat(), "png");
-    EXPECT_EQ(copy.GetFileExistsAction(), FileExistsOverwrite);
+    EXPECT_EQ(copy.GetFileExistsAction(), kFileExistsOverwrite);
     EXPECT_TRUE(copy.GetCreateSubfolders());
     EXPECT_TRUE(copy.GetTestMode());
-    EXPECT_EQ(copy.GetSizeValue(SlotWidth), 50);
-    EXPECT_FALSE(copy.IsSlotSet(SlotHeight));  // only set slots are copied
-    EXPECT_EQ(copy.GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_EQ(copy.GetSizeValue(kSlotWidth), 50);
+    EXPECT_FALSE(copy.IsSlotSet(kSlotHeight));  // only set slots are copied
+    EXPECT_EQ(copy.GetSizeMode(), kSizeModeWidthDrives);
     EXPECT_TRUE(copy.HasCrop());
     EXPECT_TRUE(copy.GetFlipHorizontal());
     EXPECT_EQ(copy.GetRotation(), 180.0f);
     EXPECT_EQ(copy.GetOutputPath(), source.GetOutputPath());
     // Left as in a new document.
     EXPECT_FALSE(copy.GetSelection().IsValid());
-    EXPECT_EQ(copy.GetSourceKind(), SourceKind::File);
+    EXPECT_EQ(copy.GetSourceKind(), SourceKind::kFile);
     EXPECT_EQ(copy.GetLastEditedSlot(), 0);
     EXPECT_EQ(copy.GetCommandProcessor()->GetCommands().GetCount(), 0u);
 
@@ -263,11 +263,11 @@ TEST_F(ImageDocTest, ACopyOfADocumentNotYetLoadedKnowsTheInputsPixelType) {
 TEST_F(ImageDocTest, ACopyOfAnUnreadableDocumentHasNoImages) {
     ImageDoc source;
     const LogRecorder log;
-    source.SetInputFile(FilePath("missing.tga").string(), SourceKind::File);
-    source.SetWidth(300, UnitPixels);
+    source.SetInputFile(FilePath("missing.tga").string(), SourceKind::kFile);
+    source.SetWidth(300, kUnitPixels);
     ImageDoc copy(source);
     EXPECT_FALSE(copy.GetTransformedImage().IsOk());
-    EXPECT_EQ(copy.GetSizeValue(SlotWidth), 300);
+    EXPECT_EQ(copy.GetSizeValue(kSlotWidth), 300);
     EXPECT_EQ(copy.GetFilename(), source.GetFilename());
 }
 
@@ -277,14 +277,14 @@ TEST_F(ImageDocTest, TheBusyCursorShowsOnlyOnTheMainThread) {
     const wxString path = WriteImage("in.tga", 7, 5);
     std::thread worker([&] {
         ImageDoc doc;
-        doc.SetInputFile(path, SourceKind::File);
+        doc.SetInputFile(path, SourceKind::kFile);
         EXPECT_TRUE(doc.GetTransformedImage().IsOk());
     });
     worker.join();
     EXPECT_EQ(cursor.begun, 0);
 
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
     doc.SetRotation(90);
     GetImageCache().Clear();
     ASSERT_TRUE(doc.GetTransformedImage().IsOk());
@@ -347,14 +347,14 @@ TEST_F(ImageDocTest, MethodsAreCopiedIntoTheDocument) {
 
 TEST_F(ImageDocTest, TheSizeRequestNeedsAMethodAndAnInput) {
     ImageDoc doc;
-    doc.SetWidth(100, UnitPixels);
-    doc.SetSizeMode(SizeModeWidthDrives);
+    doc.SetWidth(100, kUnitPixels);
+    doc.SetSizeMode(kSizeModeWidthDrives);
     EXPECT_FALSE(doc.IsSizeRequestValid());
     doc.SetMethodByIndex(-1);
     EXPECT_FALSE(doc.IsSizeRequestValid());
     doc.SetFilename("/some/input.tga", false);
     EXPECT_TRUE(doc.IsSizeRequestValid());
-    doc.SetHeight(100, UnitPixels);
+    doc.SetHeight(100, kUnitPixels);
     EXPECT_FALSE(doc.IsSizeRequestValid());
 }
 
@@ -362,8 +362,8 @@ TEST_F(ImageDocTest, OutputSizesUseTheCroppedAndTurnedInput) {
     ImageDoc doc;
     doc.SetImageInfo(Header(1000, 500, 100));
     doc.SetRotation(90);
-    doc.SetWidth(50, UnitPercent);
-    doc.SetSizeMode(SizeModeWidthDrives);
+    doc.SetWidth(50, kUnitPercent);
+    doc.SetSizeMode(kSizeModeWidthDrives);
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     doc.GetOutputPixelSize(width, height);
@@ -371,41 +371,41 @@ TEST_F(ImageDocTest, OutputSizesUseTheCroppedAndTurnedInput) {
     EXPECT_EQ(height, 500u);
     double printWidth = 0;
     double printHeight = 0;
-    doc.GetOutputPrintSize(&printWidth, UnitCm, &printHeight, UnitNotSet);
+    doc.GetOutputPrintSize(&printWidth, kUnitCm, &printHeight, kUnitNotSet);
     EXPECT_DOUBLE_EQ(printWidth, 2.5 * 2.54);
     EXPECT_DOUBLE_EQ(printHeight, 5);
-    EXPECT_DOUBLE_EQ(doc.GetOutputResolution(UnitDpi), 100);
+    EXPECT_DOUBLE_EQ(doc.GetOutputResolution(kUnitDpi), 100);
 
     double percent = 0;
-    doc.ComputeSizes(&percent, UnitPercent, nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr, UnitNotSet, nullptr,
-                     UnitNotSet);
+    doc.ComputeSizes(&percent, kUnitPercent, nullptr, kUnitNotSet, nullptr, kUnitNotSet, nullptr, kUnitNotSet, nullptr,
+                     kUnitNotSet);
     EXPECT_EQ(percent, 50);
 
     // A header without a usable resolution counts as 96 dpi.
     doc.SetImageInfo(Header(1000, 500, 0));
-    EXPECT_DOUBLE_EQ(doc.GetOutputResolution(UnitDpi), 96);
+    EXPECT_DOUBLE_EQ(doc.GetOutputResolution(kUnitDpi), 96);
 }
 
 TEST_F(ImageDocTest, TooLargeMeansMoreThan65500PixelsOnASide) {
     ImageDoc doc;
     doc.SetImageInfo(Header(100, 100));
-    doc.SetSizeMode(SizeModeWidthDrives);
-    doc.SetWidth(65500, UnitPixels);
+    doc.SetSizeMode(kSizeModeWidthDrives);
+    doc.SetWidth(65500, kUnitPixels);
     EXPECT_FALSE(doc.IsOutputTooLarge());
-    doc.SetWidth(65501, UnitPixels);
+    doc.SetWidth(65501, kUnitPixels);
     EXPECT_TRUE(doc.IsOutputTooLarge());
-    doc.SetWidth(65500.4, UnitPixels);
+    doc.SetWidth(65500.4, kUnitPixels);
     EXPECT_FALSE(doc.IsOutputTooLarge());
 }
 
 TEST_F(ImageDocTest, TheInformationText) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::File));
-    doc.SetWidth(14, UnitPixels);
-    doc.SetSizeMode(SizeModeWidthDrives);
-    doc.SetFileExistsAction(FileExistsUniqueName);
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kFile));
+    doc.SetWidth(14, kUnitPixels);
+    doc.SetSizeMode(kSizeModeWidthDrives);
+    doc.SetFileExistsAction(kFileExistsUniqueName);
     const LogRecorder log(wxLOG_Message);
-    doc.LogInfo(UnitNotSet, UnitMm);
+    doc.LogInfo(kUnitNotSet, kUnitMm);
     const std::vector<std::string> expected = {
         "Input Information",
         "\tName: '" + doc.GetFilename().utf8_string() + "'",
@@ -465,20 +465,20 @@ TEST_F(ImageDocTest, RunTimeClassesMakeDocuments) {
 
 TEST_F(ImageDocTest, TemplateDocumentsShareOneUnitPerPair) {
     EditedImageDoc doc;
-    doc.SetWidth(50, UnitPercent);
-    EXPECT_EQ(doc.GetHeightUnit(), UnitPercent);
-    EXPECT_FALSE(doc.IsSizeSet(SlotHeight));
-    doc.SetHeight(300, UnitPixels);
-    EXPECT_EQ(doc.GetWidthUnit(), UnitPixels);
-    doc.SetHeight(200, UnitNotSet);
-    EXPECT_EQ(doc.GetWidthUnit(), UnitPixels);
-    doc.SetPrintHeight(3, UnitCm);
-    EXPECT_EQ(doc.GetPrintWidthUnit(), UnitCm);
-    doc.SetPrintWidth(3, UnitMm);
-    EXPECT_EQ(doc.GetPrintHeightUnit(), UnitMm);
+    doc.SetWidth(50, kUnitPercent);
+    EXPECT_EQ(doc.GetHeightUnit(), kUnitPercent);
+    EXPECT_FALSE(doc.IsSizeSet(kSlotHeight));
+    doc.SetHeight(300, kUnitPixels);
+    EXPECT_EQ(doc.GetWidthUnit(), kUnitPixels);
+    doc.SetHeight(200, kUnitNotSet);
+    EXPECT_EQ(doc.GetWidthUnit(), kUnitPixels);
+    doc.SetPrintHeight(3, kUnitCm);
+    EXPECT_EQ(doc.GetPrintWidthUnit(), kUnitCm);
+    doc.SetPrintWidth(3, kUnitMm);
+    EXPECT_EQ(doc.GetPrintHeightUnit(), kUnitMm);
 
     // A plain document keeps the units apart.
     ImageDoc plain;
-    plain.SetWidth(50, UnitPercent);
+    plain.SetWidth(50, kUnitPercent);
     EXPECT_FALSE(plain.HasHeightUnit());
 }

@@ -22,7 +22,7 @@ protected:
     // A document of an image of width x height owned by a batch with two views.
     void Open(int width, int height) {
         m_doc.SetOwner(&m_owner);
-        ASSERT_TRUE(m_doc.SetInputFile(WriteImage("in.tga", width, height), SourceKind::File));
+        ASSERT_TRUE(m_doc.SetInputFile(WriteImage("in.tga", width, height), SourceKind::kFile));
         ASSERT_TRUE(m_doc.GetTransformedImage().IsOk());
     }
     wxCommandProcessor& History() { return *m_doc.GetCommandProcessor(); }
@@ -49,20 +49,20 @@ TEST_F(ImageEditCommandTest, CropOfATurnedImageIsStoredOnTheInput) {
 
 TEST_F(ImageEditCommandTest, CropsNestAndUndoRestoresTheCropAndTheSizes) {
     Open(400, 300);
-    m_doc.SetWidth(800, UnitPixels);
-    m_doc.SetHeight(50, UnitPercent);
-    m_doc.SetPrintWidth(10, UnitCm);
-    m_doc.SetSize(SlotXResolution, 300, UnitDpi);
+    m_doc.SetWidth(800, kUnitPixels);
+    m_doc.SetHeight(50, kUnitPercent);
+    m_doc.SetPrintWidth(10, kUnitCm);
+    m_doc.SetSize(kSlotXResolution, 300, kUnitDpi);
     m_doc.SetSelection(PixelRect(FloatRect(1, 1, 5, 5)));
 
     m_doc.SubmitCrop(RelativeRect(FloatRect(0, 0, 0.5, 0.5)));
     ExpectRect(m_doc.GetCrop(), FloatRect(0, 0, 0.5, 0.5));
     EXPECT_FALSE(m_doc.GetSelection().IsValid());
-    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(SlotWidth), 400);
-    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(SlotHeight), 50);  // a percentage now of the cropped image
-    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(SlotPrintWidth), 5);
-    EXPECT_EQ(m_doc.GetSizeUnit(SlotPrintWidth), UnitCm);
-    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(SlotXResolution), 150);
+    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(kSlotWidth), 400);
+    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(kSlotHeight), 50);  // a percentage now of the cropped image
+    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(kSlotPrintWidth), 5);
+    EXPECT_EQ(m_doc.GetSizeUnit(kSlotPrintWidth), kUnitCm);
+    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(kSlotXResolution), 150);
 
     m_doc.SubmitCrop(RelativeRect(FloatRect(0.5, 0.5, 0.5, 0.5)));
     ExpectRect(m_doc.GetCrop(), FloatRect(0.25, 0.25, 0.25, 0.25));
@@ -76,8 +76,8 @@ TEST_F(ImageEditCommandTest, CropsNestAndUndoRestoresTheCropAndTheSizes) {
     ASSERT_TRUE(History().Undo());
     ASSERT_TRUE(History().Undo());
     ExpectRect(m_doc.GetCrop(), FloatRect(0, 0, 1, 1));
-    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(SlotWidth), 800);
-    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(SlotXResolution), 300);
+    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(kSlotWidth), 800);
+    EXPECT_DOUBLE_EQ(m_doc.GetSizeValue(kSlotXResolution), 300);
     EXPECT_EQ(Shown().GetWidth(), 400);
 }
 
@@ -98,23 +98,23 @@ TEST_F(ImageEditCommandTest, ACropWithoutARectangleDoesNothing) {
 TEST_F(ImageEditCommandTest, RotateRightTurnsTheSelectionAndTheSizes) {
     Open(400, 300);
     m_doc.SetSelection(PixelRect(FloatRect(0, 0, 10, 20)));
-    m_doc.SetWidth(200, UnitPixels);
-    m_doc.SetSizeMode(SizeModeWidthDrives);
+    m_doc.SetWidth(200, kUnitPixels);
+    m_doc.SetSizeMode(kSizeModeWidthDrives);
     m_doc.SubmitRotateRight(&m_secondView);
     EXPECT_EQ(m_doc.GetRotation(), 90.0f);
     ExpectRect(m_doc.GetSelection(), FloatRect(280, 0, 20, 10));
     EXPECT_TRUE(m_doc.GetSelection().IsValid());
-    EXPECT_FALSE(m_doc.IsSizeSet(SlotWidth));
-    EXPECT_EQ(m_doc.GetSizeValue(SlotHeight), 200);
-    EXPECT_EQ(m_doc.GetSizeMode(), SizeModeHeightDrives);
+    EXPECT_FALSE(m_doc.IsSizeSet(kSlotWidth));
+    EXPECT_EQ(m_doc.GetSizeValue(kSlotHeight), 200);
+    EXPECT_EQ(m_doc.GetSizeMode(), kSizeModeHeightDrives);
     EXPECT_EQ(Shown().GetWidth(), 300);
 
     m_doc.SubmitRotateLeft(nullptr);
     EXPECT_EQ(m_doc.GetRotation(), 0.0f);
     ExpectRect(m_doc.GetSelection(), FloatRect(0, 0, 10, 20));
-    EXPECT_EQ(m_doc.GetSizeValue(SlotWidth), 200);
-    EXPECT_FALSE(m_doc.IsSizeSet(SlotHeight));
-    EXPECT_EQ(m_doc.GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_EQ(m_doc.GetSizeValue(kSlotWidth), 200);
+    EXPECT_FALSE(m_doc.IsSizeSet(kSlotHeight));
+    EXPECT_EQ(m_doc.GetSizeMode(), kSizeModeWidthDrives);
 
     ASSERT_TRUE(History().Undo());
     EXPECT_EQ(m_doc.GetRotation(), 90.0f);
@@ -196,7 +196,7 @@ TEST_F(ImageEditCommandTest, EditsActOnTheImageAsShownInAllEightOrientations) {
 
 TEST_F(ImageEditCommandTest, ResetEmptiesTheHistoryAndTheSizes) {
     Open(40, 30);
-    m_doc.SetWidth(100, UnitPixels);
+    m_doc.SetWidth(100, kUnitPixels);
     m_doc.SubmitCrop(RelativeRect(FloatRect(0.5, 0, 0.5, 1)));
     m_doc.SubmitRotateRight(nullptr);
     m_doc.SubmitFlipHorizontal(nullptr);
@@ -221,7 +221,7 @@ TEST_F(ImageEditCommandTest, ReloadReadsTheRewrittenInput) {
     m_doc.SetSelection(PixelRect(FloatRect(1, 1, 2, 2)));
     m_doc.SubmitCrop(RelativeRect(FloatRect(0, 0, 0.5, 0.5)));
     m_doc.SetSelection(PixelRect(FloatRect(1, 1, 2, 2)));
-    m_doc.SetWidth(3, UnitPixels);
+    m_doc.SetWidth(3, kUnitPixels);
     WriteGreyTga(FilePath("in.tga"), 9, 4, [](int x, int y) { return static_cast<std::uint8_t>(200 + x + y); });
     TouchLater(FilePath("in.tga"), 10);
     m_firstView.updates.clear();
@@ -231,7 +231,7 @@ TEST_F(ImageEditCommandTest, ReloadReadsTheRewrittenInput) {
     EXPECT_FALSE(m_doc.GetSelection().IsValid());
     EXPECT_FLOAT_EQ(m_doc.GetSelection().width, 2);  // the values stay
     ExpectRect(m_doc.GetCrop(), FloatRect(0, 0, 1, 1));
-    EXPECT_FALSE(m_doc.IsSizeSet(SlotWidth));
+    EXPECT_FALSE(m_doc.IsSizeSet(kSlotWidth));
     EXPECT_EQ(m_doc.GetImageInfo().GetWidth(), 9u);
     ASSERT_EQ(Shown().GetWidth(), 9);
     EXPECT_EQ(Shown().GetRaster()->GetPixel(2, 1), 203u);
@@ -271,7 +271,7 @@ TEST_F(ImageEditCommandTest, TheViewsHearOfEveryEdit) {
 TEST_F(ImageEditCommandTest, EachDocumentUndoesOnlyItsOwnEdits) {
     Open(40, 30);
     ImageDoc other;
-    ASSERT_TRUE(other.SetInputFile(WriteImage("other.tga", 8, 8), SourceKind::File));
+    ASSERT_TRUE(other.SetInputFile(WriteImage("other.tga", 8, 8), SourceKind::kFile));
     m_doc.SubmitRotateRight(nullptr);
     EXPECT_TRUE(History().CanUndo());
     EXPECT_FALSE(other.GetCommandProcessor()->CanUndo());

@@ -16,11 +16,11 @@ class JobOptionsTest : public DocumentTest {
 protected:
     // The result of the line on a fresh document, which stays for inspection.
     int Apply(const wxString& line, wxPathFormat format = wxPATH_UNIX) {
-        doc = std::make_unique<EditedImageDoc>();
-        return ApplyCommandLine(line, *doc, format);
+        m_doc = std::make_unique<EditedImageDoc>();
+        return ApplyCommandLine(line, *m_doc, format);
     }
 
-    std::unique_ptr<EditedImageDoc> doc;
+    std::unique_ptr<EditedImageDoc> m_doc;
 };
 
 // A document with every part a job line holds.
@@ -30,10 +30,10 @@ void SetUpFullJob(ImageDoc& doc) {
     doc.SetCrop(RelativeRect(FloatRect(0.25, 0, 0.5, 0.75)));
     doc.SetFlipHorizontal(true);
     doc.SetRotation(270);
-    doc.SetWidth(640, UnitPixels);
-    doc.SetPrintHeight(10.5, UnitCm);
-    doc.SetSize(SlotXResolution, 300, UnitDpi);
-    doc.SetSize(SlotYResolution, 300, UnitDpi);
+    doc.SetWidth(640, kUnitPixels);
+    doc.SetPrintHeight(10.5, kUnitCm);
+    doc.SetSize(kSlotXResolution, 300, kUnitDpi);
+    doc.SetSize(kSlotYResolution, 300, kUnitDpi);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ TEST_F(JobOptionsTest, WritesTheJobLineItemByItem) {
     EditedImageDoc job;
     job.SetFilename("/a b/c.jpg", false);
     job.SetMethodByIndex(ImageDoc::FindMethodIndex("nn"));
-    job.SetWidth(50, UnitPercent);
+    job.SetWidth(50, kUnitPercent);
     const wxString settings = job.GetMethod()->ToSettingsString();
     EXPECT_EQ(ToCommandLine(job), "-i \"/a b/c.jpg\" -w 50% -m nn -s \"" + settings + "\"");
 
@@ -56,13 +56,13 @@ TEST_F(JobOptionsTest, WritesTheJobLineItemByItem) {
 
 TEST_F(JobOptionsTest, SizeTextsAndOptionNames) {
     EditedImageDoc job;
-    job.SetWidth(1024.4, UnitPixels);
-    job.SetPrintHeight(2.123456, UnitInch);
-    EXPECT_EQ(GetSizeValueText(job, SlotWidth), "1024");
-    EXPECT_EQ(GetSizeUnitText(job, SlotWidth), "pixels");
-    EXPECT_EQ(GetSizeValueText(job, SlotPrintHeight), "2.1235");
-    EXPECT_EQ(GetSizeUnitText(job, SlotPrintHeight), "inch");
-    EXPECT_EQ(GetSizeUnitText(job, SlotXResolution), "");
+    job.SetWidth(1024.4, kUnitPixels);
+    job.SetPrintHeight(2.123456, kUnitInch);
+    EXPECT_EQ(GetSizeValueText(job, kSlotWidth), "1024");
+    EXPECT_EQ(GetSizeUnitText(job, kSlotWidth), "pixels");
+    EXPECT_EQ(GetSizeValueText(job, kSlotPrintHeight), "2.1235");
+    EXPECT_EQ(GetSizeUnitText(job, kSlotPrintHeight), "inch");
+    EXPECT_EQ(GetSizeUnitText(job, kSlotXResolution), "");
     const char* const names[] = {"-w", "-h", "-printw", "-printh", "-res", "-res", "-w"};
     for (int slot = 0; slot < 7; ++slot)
         EXPECT_EQ(GetSizeOptionName(slot), names[slot]) << slot;
@@ -99,91 +99,91 @@ TEST_F(JobOptionsTest, EveryResultCode) {
 
 TEST_F(JobOptionsTest, SizeModesAndSlots) {
     ASSERT_EQ(Apply("-i /x.tga -w 200 -h 100"), kJobOk);
-    EXPECT_EQ(doc->GetSizeMode(), SizeModeBoth);
+    EXPECT_EQ(m_doc->GetSizeMode(), kSizeModeBoth);
     ASSERT_EQ(Apply("-i /x.tga -w 200"), kJobOk);
-    EXPECT_EQ(doc->GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_EQ(m_doc->GetSizeMode(), kSizeModeWidthDrives);
     ASSERT_EQ(Apply("-i /x.tga -h 100"), kJobOk);
-    EXPECT_EQ(doc->GetSizeMode(), SizeModeHeightDrives);
+    EXPECT_EQ(m_doc->GetSizeMode(), kSizeModeHeightDrives);
     ASSERT_EQ(Apply("-i /x.tga -res 300"), kJobOk);
-    EXPECT_EQ(doc->GetSizeMode(), SizeModeBoth);
+    EXPECT_EQ(m_doc->GetSizeMode(), kSizeModeBoth);
 
     ASSERT_EQ(Apply("-i /x.tga -w 10cm"), kJobOk);
-    EXPECT_FALSE(doc->IsSizeSet(SlotWidth));
-    EXPECT_EQ(doc->GetSizeValue(SlotPrintWidth), 10.0);
-    EXPECT_EQ(doc->GetSizeUnit(SlotPrintWidth), UnitCm);
+    EXPECT_FALSE(m_doc->IsSizeSet(kSlotWidth));
+    EXPECT_EQ(m_doc->GetSizeValue(kSlotPrintWidth), 10.0);
+    EXPECT_EQ(m_doc->GetSizeUnit(kSlotPrintWidth), kUnitCm);
 
     ASSERT_EQ(Apply("-i /x.tga -printw 50%"), kJobOk);
-    EXPECT_EQ(doc->GetSizeUnit(SlotPrintWidth), UnitPrintPercent);
+    EXPECT_EQ(m_doc->GetSizeUnit(kSlotPrintWidth), kUnitPrintPercent);
 
     ASSERT_EQ(Apply("-i /x.tga -res 72dpi -res 96dpi"), kJobOk);
-    for (const int slot : {SlotXResolution, SlotYResolution}) {
-        EXPECT_EQ(doc->GetSizeValue(slot), 96.0);
-        EXPECT_EQ(doc->GetSizeUnit(slot), UnitDpi);
+    for (const int slot : {kSlotXResolution, kSlotYResolution}) {
+        EXPECT_EQ(m_doc->GetSizeValue(slot), 96.0);
+        EXPECT_EQ(m_doc->GetSizeUnit(slot), kUnitDpi);
     }
     ASSERT_EQ(Apply("-i /x.tga -res 300"), kJobOk);
-    EXPECT_EQ(doc->GetSizeUnit(SlotXResolution), UnitPixels);
-    EXPECT_EQ(doc->GetSizeUnit(SlotYResolution), UnitPixels);
-    EXPECT_NE(ToCommandLine(*doc).Find("-res 300pixels -res 300pixels"), wxNOT_FOUND);
+    EXPECT_EQ(m_doc->GetSizeUnit(kSlotXResolution), kUnitPixels);
+    EXPECT_EQ(m_doc->GetSizeUnit(kSlotYResolution), kUnitPixels);
+    EXPECT_NE(ToCommandLine(*m_doc).Find("-res 300pixels -res 300pixels"), wxNOT_FOUND);
 
     // A preset name gives the preset's side of the option.
     ASSERT_EQ(Apply("-i /x.tga -h A4"), kJobOk);
-    EXPECT_FALSE(doc->IsSizeSet(SlotHeight));
-    EXPECT_EQ(doc->GetSizeValue(SlotPrintHeight), 297.0);
-    EXPECT_EQ(doc->GetSizeUnit(SlotPrintHeight), UnitMm);
+    EXPECT_FALSE(m_doc->IsSizeSet(kSlotHeight));
+    EXPECT_EQ(m_doc->GetSizeValue(kSlotPrintHeight), 297.0);
+    EXPECT_EQ(m_doc->GetSizeUnit(kSlotPrintHeight), kUnitMm);
 }
 
 TEST_F(JobOptionsTest, AFailedCallKeepsWhatWasApplied) {
     EXPECT_EQ(Apply("-i /x.tga -w 5 -m nosuchkey"), kJobUnknownMethod);
-    EXPECT_EQ(doc->GetSizeValue(SlotWidth), 5.0);
-    EXPECT_EQ(doc->GetFilename(), "/x.tga");
+    EXPECT_EQ(m_doc->GetSizeValue(kSlotWidth), 5.0);
+    EXPECT_EQ(m_doc->GetFilename(), "/x.tga");
 }
 
 TEST_F(JobOptionsTest, DefaultsAndOutputOptions) {
     ASSERT_EQ(Apply("-i \"/in put/a.jpg\" -w 10"), kJobOk);
-    EXPECT_EQ(doc->GetOutputFormat(), "tif");
-    EXPECT_EQ(doc->GetOutputPath(), "/in put/a.jpg");
-    EXPECT_EQ(doc->GetMethod()->GetKey(), GetRegisteredMethod(GetDefaultMethodIndex()).GetKey());
-    EXPECT_FALSE(doc->GetTestMode());
-    EXPECT_EQ(doc->GetFileExistsAction(), FileExistsSkip);
+    EXPECT_EQ(m_doc->GetOutputFormat(), "tif");
+    EXPECT_EQ(m_doc->GetOutputPath(), "/in put/a.jpg");
+    EXPECT_EQ(m_doc->GetMethod()->GetKey(), GetRegisteredMethod(GetDefaultMethodIndex()).GetKey());
+    EXPECT_FALSE(m_doc->GetTestMode());
+    EXPECT_EQ(m_doc->GetFileExistsAction(), kFileExistsSkip);
 
     ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -f .png -test -ow"), kJobOk);
-    EXPECT_EQ(doc->GetOutputFormat(), "png");
-    EXPECT_EQ(doc->GetOutputPath(), "/in/a.png");
-    EXPECT_TRUE(doc->GetTestMode());
-    EXPECT_EQ(doc->GetFileExistsAction(), FileExistsOverwrite);
+    EXPECT_EQ(m_doc->GetOutputFormat(), "png");
+    EXPECT_EQ(m_doc->GetOutputPath(), "/in/a.png");
+    EXPECT_TRUE(m_doc->GetTestMode());
+    EXPECT_EQ(m_doc->GetFileExistsAction(), kFileExistsOverwrite);
 
     ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -o b.bmp -d /out/x/../y"), kJobOk);
-    EXPECT_EQ(doc->GetOutputPath(), "/out/y/b.bmp");
-    EXPECT_EQ(doc->GetOutputFormat(), "tif");
+    EXPECT_EQ(m_doc->GetOutputPath(), "/out/y/b.bmp");
+    EXPECT_EQ(m_doc->GetOutputFormat(), "tif");
 
     // Only an explicitly empty format lets the output name choose it.
     ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -f \"\" -o b.png"), kJobOk);
-    EXPECT_EQ(doc->GetOutputFormat(), "png");
+    EXPECT_EQ(m_doc->GetOutputFormat(), "png");
     ASSERT_EQ(Apply("-i /in/a.jpg -w 10 -f \"\" -o b.unknown"), kJobOk);
-    EXPECT_EQ(doc->GetOutputFormat(), "");
+    EXPECT_EQ(m_doc->GetOutputFormat(), "");
 
     // A '$' in a name is not an environment variable.
     ASSERT_EQ(Apply("-i \"/in/$HOME.jpg\" -w 10"), kJobOk);
-    EXPECT_EQ(doc->GetOutputPath(), "/in/$HOME.jpg");
+    EXPECT_EQ(m_doc->GetOutputPath(), "/in/$HOME.jpg");
 }
 
 TEST_F(JobOptionsTest, MethodSettingsAndEdits) {
     ASSERT_EQ(Apply("-i /x.tga -w 5 -m LANCZOS --fliphorz --rotate=\"-90\""), kJobOk);
-    EXPECT_EQ(doc->GetMethod()->GetKey(), "lanczos");
-    EXPECT_TRUE(doc->GetFlipHorizontal());
-    EXPECT_EQ(doc->GetRotation(), 270.0f);
+    EXPECT_EQ(m_doc->GetMethod()->GetKey(), "lanczos");
+    EXPECT_TRUE(m_doc->GetFlipHorizontal());
+    EXPECT_EQ(m_doc->GetRotation(), 270.0f);
     ASSERT_EQ(Apply("-i /x.tga -w 5 --rotate=abc"), kJobOk);
-    EXPECT_EQ(doc->GetRotation(), 0.0f);
+    EXPECT_EQ(m_doc->GetRotation(), 0.0f);
 }
 
 TEST_F(JobOptionsTest, InputPathFormats) {
     ASSERT_EQ(Apply("-i \"Disk:a b:c.jpg\" -w 5", wxPATH_MAC), kJobOk);
-    const wxFileName mac(doc->GetFilename());
+    const wxFileName mac(m_doc->GetFilename());
     ASSERT_FALSE(mac.GetDirs().empty());
     EXPECT_EQ(mac.GetDirs()[0], "Volumes");
     EXPECT_EQ(mac.GetFullName(), "c.jpg");
     ASSERT_EQ(Apply("-i \"/a b/c.jpg\" -w 5", wxPATH_UNIX), kJobOk);
-    EXPECT_EQ(doc->GetFilename(), "/a b/c.jpg");
+    EXPECT_EQ(m_doc->GetFilename(), "/a b/c.jpg");
 }
 
 TEST_F(JobOptionsTest, CropTexts) {
@@ -224,8 +224,8 @@ TEST_F(JobOptionsTest, CropTexts) {
 
 TEST_F(JobOptionsTest, ACropAtTheEdgeSurvivesTheLine) {
     ASSERT_EQ(Apply("-i /x.tga -w 5 --crop=\"0.00;0.00;0.50;1.00\""), kJobOk);
-    EXPECT_TRUE(doc->HasCrop());
-    EXPECT_EQ(FormatCrop(*doc), "0.00;0.00;0.50;1.00");
+    EXPECT_TRUE(m_doc->HasCrop());
+    EXPECT_EQ(FormatCrop(*m_doc), "0.00;0.00;0.50;1.00");
 }
 
 TEST_F(JobOptionsTest, QuotesInPathsAreNotWritable) {
@@ -244,9 +244,9 @@ TEST_F(JobOptionsTest, LinesRoundTripInEveryLanguageAndLocale) {
         GTEST_SKIP() << "no German locale installed";
     EXPECT_EQ(ToCommandLine(job), english);
     ASSERT_EQ(Apply(english), kJobOk);
-    EXPECT_EQ(ToCommandLine(*doc), english);
-    EXPECT_EQ(doc->GetSizeValue(SlotPrintHeight), 10.5);
+    EXPECT_EQ(ToCommandLine(*m_doc), english);
+    EXPECT_EQ(m_doc->GetSizeValue(kSlotPrintHeight), 10.5);
     ASSERT_EQ(Apply("-i /x.tga -h A4 -printw 2.5inch"), kJobOk);
-    EXPECT_EQ(doc->GetSizeValue(SlotPrintHeight), 297.0);
-    EXPECT_EQ(doc->GetSizeValue(SlotPrintWidth), 2.5);
+    EXPECT_EQ(m_doc->GetSizeValue(kSlotPrintHeight), 297.0);
+    EXPECT_EQ(m_doc->GetSizeValue(kSlotPrintWidth), 2.5);
 }

@@ -27,7 +27,7 @@ OutputSize Request(const std::vector<Slot>& slots, SizeMode mode) {
 
 TEST(OutputSize, ANewRequestHasNothingSet) {
     const OutputSize size;
-    EXPECT_EQ(size.GetSizeMode(), SizeModeFree);
+    EXPECT_EQ(size.GetSizeMode(), kSizeModeFree);
     EXPECT_FALSE(size.IsSizeModeConstrained());
     for (int slot = 0; slot < kSizeSlotCount; ++slot) {
         EXPECT_FALSE(size.IsSizeSet(slot));
@@ -39,13 +39,13 @@ TEST(OutputSize, ANewRequestHasNothingSet) {
 
 TEST(OutputSize, SettingWithoutAUnitKeepsTheSlotsUnit) {
     OutputSize size;
-    size.SetSize(SlotWidth, 50, UnitPercent);
-    size.SetSize(SlotWidth, 70, UnitNotSet);
-    EXPECT_EQ(size.GetSizeUnit(SlotWidth), UnitPercent);
-    EXPECT_EQ(size.GetSizeValue(SlotWidth), 70);
+    size.SetSize(kSlotWidth, 50, kUnitPercent);
+    size.SetSize(kSlotWidth, 70, kUnitNotSet);
+    EXPECT_EQ(size.GetSizeUnit(kSlotWidth), kUnitPercent);
+    EXPECT_EQ(size.GetSizeValue(kSlotWidth), 70);
     // Zero is a request, not an unset slot.
-    size.SetSize(SlotHeight, 0, UnitPixels);
-    EXPECT_TRUE(size.IsSizeSet(SlotHeight));
+    size.SetSize(kSlotHeight, 0, kUnitPixels);
+    EXPECT_TRUE(size.IsSizeSet(kSlotHeight));
 }
 
 struct ComputeCase {
@@ -57,29 +57,29 @@ struct ComputeCase {
 
 TEST(OutputSize, ComputesThePixelSizeAndResolutionInEveryMode) {
     const ComputeCase cases[] = {
-        {"50 percent, width drives", {{SlotWidth, 50, UnitPercent}}, SizeModeWidthDrives, 500, 250, 100},
-        {"2 inches wide, width drives", {{SlotPrintWidth, 2, UnitInch}}, SizeModeWidthDrives, 200, 100, 100},
-        {"200 dpi alone", {{SlotXResolution, 200, UnitDpi}}, SizeModeBoth, 2000, 1000, 200},
+        {"50 percent, width drives", {{kSlotWidth, 50, kUnitPercent}}, kSizeModeWidthDrives, 500, 250, 100},
+        {"2 inches wide, width drives", {{kSlotPrintWidth, 2, kUnitInch}}, kSizeModeWidthDrives, 200, 100, 100},
+        {"200 dpi alone", {{kSlotXResolution, 200, kUnitDpi}}, kSizeModeBoth, 2000, 1000, 200},
         {"300 pixels in 1 inch",
-         {{SlotWidth, 300, UnitPixels}, {SlotPrintWidth, 1, UnitInch}},
-         SizeModeBoth,
+         {{kSlotWidth, 300, kUnitPixels}, {kSlotPrintWidth, 1, kUnitInch}},
+         kSizeModeBoth,
          300,
          500 * 3.0,
          300},
-        {"height drives", {{SlotHeight, 100, UnitPixels}}, SizeModeHeightDrives, 200, 100, 100},
-        {"both as asked", {{SlotWidth, 30, UnitPixels}, {SlotHeight, 40, UnitPixels}}, SizeModeBoth, 30, 40, 100},
-        {"free: a missing height keeps the input's", {{SlotWidth, 30, UnitPixels}}, SizeModeFree, 30, 500, 100},
+        {"height drives", {{kSlotHeight, 100, kUnitPixels}}, kSizeModeHeightDrives, 200, 100, 100},
+        {"both as asked", {{kSlotWidth, 30, kUnitPixels}, {kSlotHeight, 40, kUnitPixels}}, kSizeModeBoth, 30, 40, 100},
+        {"free: a missing height keeps the input's", {{kSlotWidth, 30, kUnitPixels}}, kSizeModeFree, 30, 500, 100},
         {"5 cm at 2.54 dpcm",
-         {{SlotPrintWidth, 5, UnitCm}, {SlotXResolution, 100, UnitDpcm}},
-         SizeModeWidthDrives,
+         {{kSlotPrintWidth, 5, kUnitCm}, {kSlotXResolution, 100, kUnitDpcm}},
+         kSizeModeWidthDrives,
          500,
          250,
          254},
-        {"print percent", {{SlotPrintHeight, 50, UnitPrintPercent}}, SizeModeHeightDrives, 500, 250, 100},
-        {"resolution percent", {{SlotXResolution, 50, UnitResolutionPercent}}, SizeModeBoth, 500, 250, 50},
-        {"0 pixels clamp to 1", {{SlotWidth, 0, UnitPixels}}, SizeModeFree, 1, 500, 100},
-        {"2000000 pixels clamp to 1000000", {{SlotWidth, 2e6, UnitPixels}}, SizeModeFree, 1e6, 500, 100},
-        {"a print width in pixels gives 1", {{SlotPrintWidth, 3, UnitPixels}}, SizeModeFree, 1, 500, 100},
+        {"print percent", {{kSlotPrintHeight, 50, kUnitPrintPercent}}, kSizeModeHeightDrives, 500, 250, 100},
+        {"resolution percent", {{kSlotXResolution, 50, kUnitResolutionPercent}}, kSizeModeBoth, 500, 250, 50},
+        {"0 pixels clamp to 1", {{kSlotWidth, 0, kUnitPixels}}, kSizeModeFree, 1, 500, 100},
+        {"2000000 pixels clamp to 1000000", {{kSlotWidth, 2e6, kUnitPixels}}, kSizeModeFree, 1e6, 500, 100},
+        {"a print width in pixels gives 1", {{kSlotPrintWidth, 3, kUnitPixels}}, kSizeModeFree, 1, 500, 100},
     };
     for (const ComputeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,34 +91,35 @@ TEST(OutputSize, ComputesThePixelSizeAndResolutionInEveryMode) {
 }
 
 TEST(OutputSize, AnEmptyInputGivesOnePixelInsteadOfNotANumber) {
-    const ComputedSize computed = Request({{SlotWidth, 100, UnitPixels}}, SizeModeWidthDrives).Compute({0, 0, 96});
+    const ComputedSize computed = Request({{kSlotWidth, 100, kUnitPixels}}, kSizeModeWidthDrives).Compute({0, 0, 96});
     EXPECT_EQ(computed.width, 100);
     EXPECT_EQ(computed.height, 1);
 }
 
 TEST(OutputSize, ExpressesTheOutputInTheAskedUnits) {
-    const OutputSize size = Request({{SlotWidth, 50, UnitPercent}}, SizeModeWidthDrives);
+    const OutputSize size = Request({{kSlotWidth, 50, kUnitPercent}}, kSizeModeWidthDrives);
     const ComputedSize computed = size.Compute(kInput);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotPrintWidth, UnitInch), 5);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotPrintWidth, UnitNotSet), 5);  // the kind's default
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotPrintWidth, UnitMm), 127);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotPrintHeight, UnitPoint), 180);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotPrintHeight, UnitPrintPercent), 50);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotHeight, UnitPercent), 50);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotHeight, UnitPixels), 250);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitMm), 0);  // another kind
-    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, UnitDpi), 100);
-    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, UnitDpcm), 100 / 2.54);
-    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, UnitResolutionPercent), 100);
-    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, UnitMm), 100);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotPrintWidth, kUnitInch), 5);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotPrintWidth, kUnitNotSet), 5);  // the kind's default
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotPrintWidth, kUnitMm), 127);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotPrintHeight, kUnitPoint), 180);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotPrintHeight, kUnitPrintPercent), 50);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotHeight, kUnitPercent), 50);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotHeight, kUnitPixels), 250);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotWidth, kUnitMm), 0);  // another kind
+    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, kUnitDpi), 100);
+    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, kUnitDpcm), 100 / 2.54);
+    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, kUnitResolutionPercent), 100);
+    EXPECT_DOUBLE_EQ(OutputSize::ExpressResolution(kInput, computed, kUnitMm), 100);
 }
 
 TEST(OutputSize, AStoredRequestInTheAskedUnitIsReturnedAsStored) {
     // Mode 2 computes the width from the height, but the width asked in its own unit is the request.
-    const OutputSize size = Request({{SlotWidth, 50, UnitPercent}, {SlotHeight, 10, UnitPixels}}, SizeModeHeightDrives);
+    const OutputSize size =
+        Request({{kSlotWidth, 50, kUnitPercent}, {kSlotHeight, 10, kUnitPixels}}, kSizeModeHeightDrives);
     const ComputedSize computed = size.Compute(kInput);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPercent), 50);
-    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPixels), 20);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotWidth, kUnitPercent), 50);
+    EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotWidth, kUnitPixels), 20);
 }
 
 // A pixel request outside 1..1000000 leaves the model clamped, also where the stored value is returned as it
@@ -131,21 +132,21 @@ TEST(OutputSize, PixelRequestsOutsideTheLimitsAreClampedAndFound) {
         int outOfRange;
     };
     const Case cases[] = {
-        {{{SlotWidth, 4294967300.0, UnitPixels}, {SlotHeight, 5, UnitPixels}}, 1e6, SlotWidth},
-        {{{SlotWidth, 2e6, UnitPixels}}, 1e6, SlotWidth},
-        {{{SlotWidth, 1e300, UnitPixels}}, 1e6, SlotWidth},
-        {{{SlotWidth, 0.4, UnitPixels}}, 1, SlotWidth},
-        {{{SlotWidth, 1e6, UnitPixels}, {SlotHeight, 0, UnitPixels}}, 1e6, SlotHeight},
-        {{{SlotWidth, 1, UnitPixels}, {SlotHeight, 1e6, UnitPixels}}, 1, -1},
-        {{{SlotWidth, 1e9, UnitPercent}}, 1e6, -1},
-        {{{SlotWidth, 1e300, UnitNotSet}}, 1e6, SlotWidth},  // a value without a unit counts as pixels
+        {{{kSlotWidth, 4294967300.0, kUnitPixels}, {kSlotHeight, 5, kUnitPixels}}, 1e6, kSlotWidth},
+        {{{kSlotWidth, 2e6, kUnitPixels}}, 1e6, kSlotWidth},
+        {{{kSlotWidth, 1e300, kUnitPixels}}, 1e6, kSlotWidth},
+        {{{kSlotWidth, 0.4, kUnitPixels}}, 1, kSlotWidth},
+        {{{kSlotWidth, 1e6, kUnitPixels}, {kSlotHeight, 0, kUnitPixels}}, 1e6, kSlotHeight},
+        {{{kSlotWidth, 1, kUnitPixels}, {kSlotHeight, 1e6, kUnitPixels}}, 1, -1},
+        {{{kSlotWidth, 1e9, kUnitPercent}}, 1e6, -1},
+        {{{kSlotWidth, 1e300, kUnitNotSet}}, 1e6, kSlotWidth},  // a value without a unit counts as pixels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slots[0].value);
-        const OutputSize size = Request(c.slots, c.slots.size() == 2 ? SizeModeBoth : SizeModeWidthDrives);
+        const OutputSize size = Request(c.slots, c.slots.size() == 2 ? kSizeModeBoth : kSizeModeWidthDrives);
         const ComputedSize computed = size.Compute(kInput);
         EXPECT_DOUBLE_EQ(computed.width, c.width);
-        EXPECT_DOUBLE_EQ(size.Express(kInput, computed, SlotWidth, UnitPixels), c.width);
+        EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotWidth, kUnitPixels), c.width);
         EXPECT_EQ(size.FindPixelRequestOutOfRange(), c.outOfRange);
     }
 }
@@ -158,28 +159,28 @@ struct CompleteCase {
 };
 
 TEST(OutputSize, TellsCompleteRequestsFromIncompleteOnes) {
-    const Slot w{SlotWidth, 10, UnitPixels};
-    const Slot h{SlotHeight, 10, UnitPixels};
-    const Slot pw{SlotPrintWidth, 1, UnitInch};
-    const Slot ph{SlotPrintHeight, 1, UnitInch};
-    const Slot rx{SlotXResolution, 72, UnitDpi};
-    const Slot ry{SlotYResolution, 72, UnitDpi};
+    const Slot w{kSlotWidth, 10, kUnitPixels};
+    const Slot h{kSlotHeight, 10, kUnitPixels};
+    const Slot pw{kSlotPrintWidth, 1, kUnitInch};
+    const Slot ph{kSlotPrintHeight, 1, kUnitInch};
+    const Slot rx{kSlotXResolution, 72, kUnitDpi};
+    const Slot ry{kSlotYResolution, 72, kUnitDpi};
     const CompleteCase cases[] = {
-        {"nothing", {}, SizeModeFree, false},
-        {"everything of both dimensions", {w, h, pw, ph}, SizeModeFree, false},
-        {"width over-determined", {w, pw, rx}, SizeModeFree, false},
-        {"height over-determined", {h, ph, ry}, SizeModeFree, false},
-        {"print sizes without resolution, mode 0", {pw, ph}, SizeModeBoth, true},
-        {"one direction, mode 0", {w}, SizeModeBoth, false},
-        {"one direction with resolution, mode 0", {w, ry}, SizeModeBoth, true},
-        {"resolution alone, mode 0", {rx}, SizeModeBoth, true},
-        {"width, mode 1", {w}, SizeModeWidthDrives, true},
-        {"print width, mode 1", {pw}, SizeModeWidthDrives, true},
-        {"width and height, mode 1", {w, ph}, SizeModeWidthDrives, false},
-        {"resolution alone, mode 1", {rx}, SizeModeWidthDrives, false},
-        {"height, mode 2", {h}, SizeModeHeightDrives, true},
-        {"height and width, mode 2", {h, pw}, SizeModeHeightDrives, false},
-        {"resolution alone, mode 3", {ry}, SizeModeFree, true},
+        {"nothing", {}, kSizeModeFree, false},
+        {"everything of both dimensions", {w, h, pw, ph}, kSizeModeFree, false},
+        {"width over-determined", {w, pw, rx}, kSizeModeFree, false},
+        {"height over-determined", {h, ph, ry}, kSizeModeFree, false},
+        {"print sizes without resolution, mode 0", {pw, ph}, kSizeModeBoth, true},
+        {"one direction, mode 0", {w}, kSizeModeBoth, false},
+        {"one direction with resolution, mode 0", {w, ry}, kSizeModeBoth, true},
+        {"resolution alone, mode 0", {rx}, kSizeModeBoth, true},
+        {"width, mode 1", {w}, kSizeModeWidthDrives, true},
+        {"print width, mode 1", {pw}, kSizeModeWidthDrives, true},
+        {"width and height, mode 1", {w, ph}, kSizeModeWidthDrives, false},
+        {"resolution alone, mode 1", {rx}, kSizeModeWidthDrives, false},
+        {"height, mode 2", {h}, kSizeModeHeightDrives, true},
+        {"height and width, mode 2", {h, pw}, kSizeModeHeightDrives, false},
+        {"resolution alone, mode 3", {ry}, kSizeModeFree, true},
     };
     for (const CompleteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,67 +189,67 @@ TEST(OutputSize, TellsCompleteRequestsFromIncompleteOnes) {
 }
 
 TEST(OutputSize, SwappingPairsMovesRequestsAndKeepsUnitBytes) {
-    OutputSize size = Request({{SlotWidth, 800, UnitPixels},
-                               {SlotPrintWidth, 3, UnitCm},
-                               {SlotPrintHeight, 4, UnitMm},
-                               {SlotXResolution, 300, UnitDpi}},
-                              SizeModeWidthDrives);
+    OutputSize size = Request({{kSlotWidth, 800, kUnitPixels},
+                               {kSlotPrintWidth, 3, kUnitCm},
+                               {kSlotPrintHeight, 4, kUnitMm},
+                               {kSlotXResolution, 300, kUnitDpi}},
+                              kSizeModeWidthDrives);
     size.SwapSizePairs();
-    EXPECT_FALSE(size.IsSizeSet(SlotWidth));
-    EXPECT_EQ(size.GetSizeUnit(SlotWidth), UnitPixels);
-    EXPECT_EQ(size.GetSizeValue(SlotHeight), 800);
-    EXPECT_EQ(size.GetSizeUnit(SlotHeight), UnitPixels);
-    EXPECT_EQ(size.GetSizeValue(SlotPrintWidth), 4);
-    EXPECT_EQ(size.GetSizeUnit(SlotPrintWidth), UnitMm);
-    EXPECT_EQ(size.GetSizeValue(SlotPrintHeight), 3);
-    EXPECT_EQ(size.GetSizeUnit(SlotPrintHeight), UnitCm);
-    EXPECT_EQ(size.GetSizeValue(SlotYResolution), 300);
-    EXPECT_EQ(size.GetSizeMode(), SizeModeHeightDrives);
+    EXPECT_FALSE(size.IsSizeSet(kSlotWidth));
+    EXPECT_EQ(size.GetSizeUnit(kSlotWidth), kUnitPixels);
+    EXPECT_EQ(size.GetSizeValue(kSlotHeight), 800);
+    EXPECT_EQ(size.GetSizeUnit(kSlotHeight), kUnitPixels);
+    EXPECT_EQ(size.GetSizeValue(kSlotPrintWidth), 4);
+    EXPECT_EQ(size.GetSizeUnit(kSlotPrintWidth), kUnitMm);
+    EXPECT_EQ(size.GetSizeValue(kSlotPrintHeight), 3);
+    EXPECT_EQ(size.GetSizeUnit(kSlotPrintHeight), kUnitCm);
+    EXPECT_EQ(size.GetSizeValue(kSlotYResolution), 300);
+    EXPECT_EQ(size.GetSizeMode(), kSizeModeHeightDrives);
     size.SwapSizePairs();
-    EXPECT_EQ(size.GetSizeValue(SlotWidth), 800);
-    EXPECT_EQ(size.GetSizeMode(), SizeModeWidthDrives);
+    EXPECT_EQ(size.GetSizeValue(kSlotWidth), 800);
+    EXPECT_EQ(size.GetSizeMode(), kSizeModeWidthDrives);
 
-    OutputSize both = Request({}, SizeModeBoth);
+    OutputSize both = Request({}, kSizeModeBoth);
     both.SwapSizePairs();
-    EXPECT_EQ(both.GetSizeMode(), SizeModeBoth);
+    EXPECT_EQ(both.GetSizeMode(), kSizeModeBoth);
 }
 
 TEST(OutputSize, KeepingTheAspectFollowsTheLastEditedSlot) {
-    const OutputSize all = Request({{SlotWidth, 1, UnitPixels},
-                                    {SlotHeight, 2, UnitPixels},
-                                    {SlotPrintWidth, 3, UnitInch},
-                                    {SlotPrintHeight, 4, UnitInch}},
-                                   SizeModeFree);
+    const OutputSize all = Request({{kSlotWidth, 1, kUnitPixels},
+                                    {kSlotHeight, 2, kUnitPixels},
+                                    {kSlotPrintWidth, 3, kUnitInch},
+                                    {kSlotPrintHeight, 4, kUnitInch}},
+                                   kSizeModeFree);
     OutputSize horizontal = all;
-    horizontal.SetKeepAspectRatio(true, SlotXResolution);
-    EXPECT_EQ(horizontal.GetSizeMode(), SizeModeWidthDrives);
-    EXPECT_TRUE(horizontal.IsSizeSet(SlotPrintWidth));
-    EXPECT_FALSE(horizontal.IsSizeSet(SlotHeight));
-    EXPECT_FALSE(horizontal.IsSizeSet(SlotPrintHeight));
+    horizontal.SetKeepAspectRatio(true, kSlotXResolution);
+    EXPECT_EQ(horizontal.GetSizeMode(), kSizeModeWidthDrives);
+    EXPECT_TRUE(horizontal.IsSizeSet(kSlotPrintWidth));
+    EXPECT_FALSE(horizontal.IsSizeSet(kSlotHeight));
+    EXPECT_FALSE(horizontal.IsSizeSet(kSlotPrintHeight));
 
     OutputSize vertical = all;
-    vertical.SetKeepAspectRatio(true, SlotPrintHeight);
-    EXPECT_EQ(vertical.GetSizeMode(), SizeModeHeightDrives);
-    EXPECT_FALSE(vertical.IsSizeSet(SlotWidth));
-    EXPECT_TRUE(vertical.IsSizeSet(SlotHeight));
+    vertical.SetKeepAspectRatio(true, kSlotPrintHeight);
+    EXPECT_EQ(vertical.GetSizeMode(), kSizeModeHeightDrives);
+    EXPECT_FALSE(vertical.IsSizeSet(kSlotWidth));
+    EXPECT_TRUE(vertical.IsSizeSet(kSlotHeight));
 
-    vertical.SetKeepAspectRatio(false, SlotWidth);
-    EXPECT_EQ(vertical.GetSizeMode(), SizeModeBoth);
+    vertical.SetKeepAspectRatio(false, kSlotWidth);
+    EXPECT_EQ(vertical.GetSizeMode(), kSizeModeBoth);
 }
 
 TEST(OutputSize, CopyingReplacesEverySlot) {
-    const OutputSize source = Request({{SlotHeight, 7, UnitCm}}, SizeModeFree);
-    OutputSize target = Request({{SlotWidth, 3, UnitPixels}}, SizeModeFree);
+    const OutputSize source = Request({{kSlotHeight, 7, kUnitCm}}, kSizeModeFree);
+    OutputSize target = Request({{kSlotWidth, 3, kUnitPixels}}, kSizeModeFree);
     source.CopySizesTo(target);
-    EXPECT_FALSE(target.IsSizeSet(SlotWidth));
-    EXPECT_FALSE(target.IsSlotSet(SlotWidth));
-    EXPECT_EQ(target.GetSizeValue(SlotHeight), 7);
-    EXPECT_EQ(target.GetSizeUnit(SlotHeight), UnitCm);
+    EXPECT_FALSE(target.IsSizeSet(kSlotWidth));
+    EXPECT_FALSE(target.IsSlotSet(kSlotWidth));
+    EXPECT_EQ(target.GetSizeValue(kSlotHeight), 7);
+    EXPECT_EQ(target.GetSizeUnit(kSlotHeight), kUnitCm);
 }
 
 TEST(OutputSize, ConvertsPixelValuesBetweenPixelsAndPercent) {
-    EXPECT_DOUBLE_EQ(ConvertPercent(50, 800, UnitPercent, UnitPixels), 400);
-    EXPECT_DOUBLE_EQ(ConvertPercent(200, 800, UnitPixels, UnitPercent), 25);
-    EXPECT_DOUBLE_EQ(ConvertPercent(200, 800, UnitPixels, UnitPixels), 200);
-    EXPECT_DOUBLE_EQ(ConvertPercent(200, 800, UnitPixels, UnitMm), -1);
+    EXPECT_DOUBLE_EQ(ConvertPercent(50, 800, kUnitPercent, kUnitPixels), 400);
+    EXPECT_DOUBLE_EQ(ConvertPercent(200, 800, kUnitPixels, kUnitPercent), 25);
+    EXPECT_DOUBLE_EQ(ConvertPercent(200, 800, kUnitPixels, kUnitPixels), 200);
+    EXPECT_DOUBLE_EQ(ConvertPercent(200, 800, kUnitPixels, kUnitMm), -1);
 }

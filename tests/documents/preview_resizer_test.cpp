@@ -36,7 +36,9 @@ public:
 
 class PreviewResizerTest : public DocumentTest {
 protected:
-    ResizeJobPtr<TestPreviewJob> MakeJob() { return MakeResizeJob<TestPreviewJob>(navigator, &gauge, nullptr, false); }
+    ResizeJobPtr<TestPreviewJob> MakeJob() {
+        return MakeResizeJob<TestPreviewJob>(m_navigator, &m_gauge, nullptr, false);
+    }
 
     // Renders the whole 8 x 6 input of the document into the display; answers the job's success.
     bool Render(ImageDoc& doc, const ImageHandle& display, std::int32_t stopRequest) {
@@ -52,30 +54,30 @@ protected:
         return succeeded;
     }
 
-    RecordingNavigator navigator;
-    RecordingGauge gauge;
+    RecordingNavigator m_navigator;
+    RecordingGauge m_gauge;
 };
 
 TEST_F(PreviewResizerTest, ProgressIsShownAfterTwentyFourRowsOrEverySecondTick) {
     auto job = MakeJob();
     job->BeginProgress();
-    EXPECT_EQ(gauge.shown, 1);
+    EXPECT_EQ(m_gauge.shown, 1);
     job->SetTargetRows(480);  // 24 rows: 0.05
     EXPECT_TRUE(job->IsProgressDue(0.01));  // the first update always shows
     EXPECT_FALSE(job->OnProgress(0.1, 0.1));
-    EXPECT_EQ(gauge.values, std::vector<double>{0.1});
-    EXPECT_EQ(navigator.shownRows, std::vector<std::uint32_t>{48});
+    EXPECT_EQ(m_gauge.values, std::vector<double>{0.1});
+    EXPECT_EQ(m_navigator.shownRows, std::vector<std::uint32_t>{48});
     EXPECT_FALSE(job->IsProgressDue(0.05));
     EXPECT_TRUE(job->IsProgressDue(0.06));
     job->OnProgress(0.12, 0.12);  // skipped once
-    EXPECT_EQ(gauge.values.size(), 1u);
+    EXPECT_EQ(m_gauge.values.size(), 1u);
     job->OnProgress(0.13, 0.13);  // the second tick shows anyway
-    EXPECT_EQ(gauge.values.size(), 2u);
-    EXPECT_EQ(navigator.shownRows.size(), 1u);  // 0.03 of pass progress is no redraw
+    EXPECT_EQ(m_gauge.values.size(), 2u);
+    EXPECT_EQ(m_navigator.shownRows.size(), 1u);  // 0.03 of pass progress is no redraw
     job->OnProgress(0.3, 0.3);
-    EXPECT_EQ(navigator.shownRows.back(), 144u);
+    EXPECT_EQ(m_navigator.shownRows.back(), 144u);
     job.reset();
-    EXPECT_EQ(gauge.hidden, 1);
+    EXPECT_EQ(m_gauge.hidden, 1);
 }
 
 TEST_F(PreviewResizerTest, StopRequestStopsTheJob) {
@@ -88,7 +90,7 @@ TEST_F(PreviewResizerTest, StopRequestStopsTheJob) {
 
 TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::kFile));
     doc.SetMethodByIndex(0);
     struct Case {
         std::int32_t stop;
@@ -110,7 +112,7 @@ TEST_F(PreviewResizerTest, RendersIntoTheDisplayRaster) {
 // reads it instead of making the document copy crop and turn the whole input again.
 TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::kFile));
     doc.SetMethodByIndex(0);
     auto shown = std::make_unique<Raster>(8, 6, kPixelFormatRGB32);
     shown->DrawRect(0, 0, 8, 6, 0xFF102030u, kDrawFill);
@@ -133,7 +135,7 @@ TEST_F(PreviewResizerTest, ReadsTheImageShownAndCountsTheRowsItFinished) {
 
 TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::kFile));
     for (const bool reportsFailure : {false, true}) {
         SCOPED_TRACE(reportsFailure);
         doc.SetMethodByIndex(RegisterShortRunMethod(reportsFailure ? ShortRunMethod::kEveryRow : 3, reportsFailure));
@@ -144,7 +146,7 @@ TEST_F(PreviewResizerTest, RunThatEndsShortOrFailsIsNoFinishedPreview) {
 // A preview whose rows cannot fit in the image memory limit does not start; the source itself fits.
 TEST_F(PreviewResizerTest, ARegionWhoseRowsCannotFitIsNotRendered) {
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 8, 6), SourceKind::kFile));
     doc.SetMethodByIndex(0);
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     const auto renderWide = [&] {

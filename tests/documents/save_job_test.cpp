@@ -62,12 +62,12 @@ bool WaitFor(Condition condition) {
 class SaveJobTest : public DocumentTest {
 protected:
     // An 8 x 6 grey input, resized to 16 x 12 into the named output.
-    void Prepare(ImageDoc& doc, const std::string& output, FileExistsAction action = FileExistsOverwrite, int width = 8,
-                 int height = 6) {
-        ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", width, height), SourceKind::File));
+    void Prepare(ImageDoc& doc, const std::string& output, FileExistsAction action = kFileExistsOverwrite,
+                 int width = 8, int height = 6) {
+        ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", width, height), SourceKind::kFile));
         doc.SetMethodByIndex(0);
-        doc.SetWidth(2 * width, UnitPixels);
-        doc.SetHeight(2 * height, UnitPixels);
+        doc.SetWidth(2 * width, kUnitPixels);
+        doc.SetHeight(2 * height, kUnitPixels);
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(output).string())));
         doc.SetFileExistsAction(action);
     }
@@ -100,9 +100,9 @@ TEST_F(SaveJobTest, FileExistsPolicies) {
         std::string writtenTo;  // empty: nothing written
     };
     const Case cases[] = {
-        {FileExistsSkip, false, ""},
-        {FileExistsUniqueName, true, "out2.tga"},
-        {FileExistsOverwrite, true, "out.tga"},
+        {kFileExistsSkip, false, ""},
+        {kFileExistsUniqueName, true, "out2.tga"},
+        {kFileExistsOverwrite, true, "out.tga"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -222,8 +222,8 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
         ImageDoc doc;
         Prepare(doc, "out.png");
         doc.SetMethodByIndex(method);
-        doc.SetWidth(200000, UnitPixels);
-        doc.SetHeight(3, UnitPixels);
+        doc.SetWidth(200000, kUnitPixels);
+        doc.SetHeight(3, kUnitPixels);
         LogRecorder log;
         EXPECT_FALSE(RunInline(doc)) << method;
         EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u) << method;
@@ -234,8 +234,8 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
     SetImageMemoryLimit(oldLimit);
     ImageDoc doc;
     Prepare(doc, "out.png");
-    doc.SetWidth(200000, UnitPixels);
-    doc.SetHeight(3, UnitPixels);
+    doc.SetWidth(200000, kUnitPixels);
+    doc.SetHeight(3, kUnitPixels);
     EXPECT_TRUE(RunInline(doc));
 }
 
@@ -243,9 +243,9 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
 TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarning) {
     WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::kFile));
     doc.SetMethodByIndex(0);
-    doc.SetWidth(32, UnitPixels);
+    doc.SetWidth(32, kUnitPixels);
     doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
     LogRecorder log(wxLOG_Warning);
     EXPECT_TRUE(RunInline(doc));
@@ -278,13 +278,13 @@ TEST_F(SaveJobTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage
         for (const Edit& edit : edits) {
             SCOPED_TRACE(testing::Message() << "orientation " << orientation << ", " << edit.name);
             ImageDoc doc;
-            ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::File));
+            ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::kFile));
             doc.SetMethodByIndex(0);
-            doc.SetWidth(100, UnitPercent);
-            doc.SetHeight(100, UnitPercent);
+            doc.SetWidth(100, kUnitPercent);
+            doc.SetHeight(100, kUnitPercent);
             edit.apply(doc);
             doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.jpg").string())));
-            doc.SetFileExistsAction(FileExistsOverwrite);
+            doc.SetFileExistsAction(kFileExistsOverwrite);
             ASSERT_TRUE(RunInline(doc));
             EXPECT_EQ(OrientationOf(FilePath("out.jpg")), edit.changesPixels ? 1 : orientation);
         }
@@ -329,7 +329,7 @@ TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
         SCOPED_TRACE(threaded);
         GetImageCache().Clear();
         ImageDoc doc;
-        Prepare(doc, "out.tga", FileExistsOverwrite, 64, 48);
+        Prepare(doc, "out.tga", kFileExistsOverwrite, 64, 48);
         WriteGreyTga(FilePath("in.tga"), 64, 48, PositionValue, true);
         TouchLater(FilePath("in.tga"), threaded ? 20 : 10);
         LogRecorder log;
@@ -355,8 +355,8 @@ TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
 TEST_F(SaveJobTest, BottomUpWriterStoresTheImageTheRightWayUp) {
     ImageDoc doc;
     Prepare(doc, "out.bmp");
-    doc.SetWidth(8, UnitPixels);
-    doc.SetHeight(6, UnitPixels);
+    doc.SetWidth(8, kUnitPixels);
+    doc.SetHeight(6, kUnitPixels);
     // Unsharpened, so that 1:1 gives the input back.
     doc.GetMethod()->ParseSettings("-nousm");
     LogRecorder log;

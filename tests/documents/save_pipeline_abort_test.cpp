@@ -99,9 +99,9 @@ protected:
         std::uint32_t width = 0, height = 0;
         std::memcpy(&width, fields + 4, 4);
         std::memcpy(&height, fields + 8, 4);
-        if (mode != ReadHeaderMode::Probe)
+        if (mode != ReadHeaderMode::kProbe)
             SetHeaderInfo(width, height, kPixelFormatRGB24, 72.0, 72.0);
-        return mode == ReadHeaderMode::Open && g_busyOpen ? StayBusyUntilStopped() : 0;
+        return mode == ReadHeaderMode::kOpen && g_busyOpen ? StayBusyUntilStopped() : 0;
     }
     int ReadLine(ImageLine& line) override {
         g_readGate.Pass(GetRow());
@@ -159,7 +159,7 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-enum class Stage { Decoding, Resampling, Writing };
+enum class Stage { kDecoding, kResampling, kWriting };
 
 // A crop (relative to the input; none when empty) and a left-to-right flip.
 struct Edit {
@@ -191,13 +191,13 @@ protected:
     void Save(const char* input, std::uint32_t width, std::uint32_t height, const char* output, bool threaded,
               const Edit& edit = {}) {
         ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), SourceKind::File));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input).string()), SourceKind::kFile));
         edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);
-        doc.SetWidth(width, UnitPixels);
-        doc.SetHeight(height, UnitPixels);
+        doc.SetWidth(width, kUnitPixels);
+        doc.SetHeight(height, kUnitPixels);
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath(output).string())));
-        doc.SetFileExistsAction(FileExistsOverwrite);
+        doc.SetFileExistsAction(kFileExistsOverwrite);
         auto report = std::make_shared<JobReport>();
         auto job = MakeResizeJob<TestSaveJob>(report);
         job->BeginProgress();
@@ -207,34 +207,34 @@ protected:
 };
 
 TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarget) {
-    for (const Stage stage : {Stage::Decoding, Stage::Resampling, Stage::Writing}) {
+    for (const Stage stage : {Stage::kDecoding, Stage::kResampling, Stage::kWriting}) {
         SCOPED_TRACE(static_cast<int>(stage));
         const fs::path target = FilePath("out.gat");
         std::ofstream(target, std::ios::binary) << "the old target";
         GetImageCache().Clear();  // so that the input is decoded by the job
         ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::File));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::kFile));
         doc.SetMethodByIndex(0);
-        doc.SetWidth(3 * kWidth, UnitPixels);
-        doc.SetHeight(3 * kHeight, UnitPixels);
+        doc.SetWidth(3 * kWidth, kUnitPixels);
+        doc.SetHeight(3 * kHeight, kUnitPixels);
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(target.string())));
-        doc.SetFileExistsAction(FileExistsOverwrite);
-        if (stage == Stage::Decoding)
+        doc.SetFileExistsAction(kFileExistsOverwrite);
+        if (stage == Stage::kDecoding)
             g_readGate.Close(kHeight / 2);
-        if (stage == Stage::Writing)
+        if (stage == Stage::kWriting)
             g_writeGate.Close(10);
 
         const ThreadIds threadsBefore = ProcessThreadIds();
         auto report = std::make_shared<JobReport>();
         auto job = MakeResizeJob<TestSaveJob>(report);
         job->BeginProgress();
-        if (stage == Stage::Resampling)
+        if (stage == Stage::kResampling)
             job->Pause();  // held at the method's first poll, its input and output open
         job->Start(doc, true);
-        if (stage == Stage::Decoding) {
+        if (stage == Stage::kDecoding) {
             ASSERT_TRUE(g_readGate.AwaitArrival());
         }
-        if (stage == Stage::Writing) {
+        if (stage == Stage::kWriting) {
             ASSERT_TRUE(g_writeGate.AwaitArrival());
         }
         for (int i = 0; i < 20000 && !fs::exists(FilePath("out.gat.part")); ++i)
@@ -259,12 +259,12 @@ TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
     std::ofstream(target, std::ios::binary) << "the old target";
     GetImageCache().Clear();
     ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::File));
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::kFile));
     doc.SetMethodByIndex(0);
-    doc.SetWidth(kWidth / 2, UnitPixels);
-    doc.SetHeight(kHeight / 2, UnitPixels);
+    doc.SetWidth(kWidth / 2, kUnitPixels);
+    doc.SetHeight(kHeight / 2, kUnitPixels);
     doc.SetOutputFileName(wxFileName(wxString::FromUTF8(target.string())));
-    doc.SetFileExistsAction(FileExistsOverwrite);
+    doc.SetFileExistsAction(kFileExistsOverwrite);
     g_busyOpen = true;
     g_busyOpenReached = false;
     g_busyOpenStopped = false;
@@ -298,13 +298,13 @@ TEST_F(SavePipelineAbortTest, TheWriterHasRowsBeforeTheInputIsWhollyDecoded) {
         SCOPED_TRACE(testing::Message() << edit.crop.y << " " << edit.flip);
         GetImageCache().Clear();  // so that the input is decoded by the job
         ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::File));
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.gat").string()), SourceKind::kFile));
         edit.ApplyTo(doc);
         doc.SetMethodByIndex(0);
-        doc.SetWidth(kWidth / 2, UnitPixels);
-        doc.SetHeight(kHeight / 2, UnitPixels);
+        doc.SetWidth(kWidth / 2, kUnitPixels);
+        doc.SetHeight(kHeight / 2, kUnitPixels);
         doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("half.gat").string())));
-        doc.SetFileExistsAction(FileExistsOverwrite);
+        doc.SetFileExistsAction(kFileExistsOverwrite);
         g_readGate.Close(kHeight - 1);
         g_writeGate.Close(5);
         auto report = std::make_shared<JobReport>();

@@ -44,7 +44,7 @@ protected:
         DestroyMethodRegistry();
         RegisterResizeMethods();
         WriteImage("photo.tga", 8, 6);
-        original = ReadBytes(FilePath("photo.tga"));
+        m_original = ReadBytes(FilePath("photo.tga"));
     }
 
     HeadlessSaveOutcome Save(const fs::path& input, const std::string& size, const fs::path& output,
@@ -58,7 +58,7 @@ protected:
         return outcome;
     }
 
-    std::string original;
+    std::string m_original;
 };
 
 // Sizes asked for in pixels outside 1..1000000 were once handed on unclamped: 4294967300 became a 32-bit 4,
@@ -80,7 +80,7 @@ TEST_F(SaveRefusalTest, PixelSizesOutsideTheLimitsAreRefusedWithTheRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         LogRecorder log;
-        const HeadlessSaveOutcome outcome = Save(FilePath("photo.tga"), c.size, FilePath("out.png"), FileExistsSkip);
+        const HeadlessSaveOutcome outcome = Save(FilePath("photo.tga"), c.size, FilePath("out.png"), kFileExistsSkip);
         EXPECT_TRUE(outcome.jobLineAccepted);
         EXPECT_FALSE(outcome.saved);
         EXPECT_EQ(log.CountContaining("The requested size of " + c.shown +
@@ -103,9 +103,9 @@ TEST_F(SaveRefusalTest, AnOutputThatIsTheInputIsNeverWritten) {
         bool saved;
     };
     const Case cases[] = {
-        {"photo.tga", FileExistsOverwrite, false},        {"photo.tga", FileExistsSkip, false},
-        {"link.tga", FileExistsOverwrite, false},         {"hard.tga", FileExistsOverwrite, false},
-        {"sub/../photo.tga", FileExistsOverwrite, false}, {"photo.tga", FileExistsUniqueName, true},
+        {"photo.tga", kFileExistsOverwrite, false},        {"photo.tga", kFileExistsSkip, false},
+        {"link.tga", kFileExistsOverwrite, false},         {"hard.tga", kFileExistsOverwrite, false},
+        {"sub/../photo.tga", kFileExistsOverwrite, false}, {"photo.tga", kFileExistsUniqueName, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output + " " + std::to_string(c.action));
@@ -114,7 +114,7 @@ TEST_F(SaveRefusalTest, AnOutputThatIsTheInputIsNeverWritten) {
             Save(FilePath("photo.tga"), "-w 4 -h 3", FilePath(".") / c.output, c.action);
         EXPECT_EQ(outcome.saved, c.saved);
         EXPECT_EQ(log.CountContaining("is the input file itself; it was left as it is."), c.saved ? 0u : 1u);
-        EXPECT_EQ(ReadBytes(FilePath("photo.tga")), original);
+        EXPECT_EQ(ReadBytes(FilePath("photo.tga")), m_original);
         EXPECT_TRUE(fs::is_symlink(FilePath("link.tga")));
         EXPECT_EQ(CountPartFiles(FilePath(".")), 0);
     }
@@ -132,18 +132,18 @@ TEST_F(SaveRefusalTest, AnInputNamedLikeThePartFileIsNeverDeleted) {
         FileExistsAction action;
     };
     const Case cases[] = {
-        {"out.tga.part", "out.tga", FileExistsSkip},
-        {"out.tga.part", "out.tga", FileExistsOverwrite},
-        {"out.tga.part", "out.tga", FileExistsUniqueName},
-        {"photo.tga", "linked.tga", FileExistsOverwrite},
+        {"out.tga.part", "out.tga", kFileExistsSkip},
+        {"out.tga.part", "out.tga", kFileExistsOverwrite},
+        {"out.tga.part", "out.tga", kFileExistsUniqueName},
+        {"photo.tga", "linked.tga", kFileExistsOverwrite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " to " + c.output);
         LogRecorder log;
         EXPECT_FALSE(Save(FilePath(c.input), "-w 4 -h 3", FilePath(c.output), c.action).saved);
         EXPECT_EQ(log.CountContaining("has the name of the output's temporary file; nothing was written."), 1u);
-        EXPECT_EQ(ReadBytes(FilePath("out.tga.part")), original);
-        EXPECT_EQ(ReadBytes(FilePath("photo.tga")), original);
+        EXPECT_EQ(ReadBytes(FilePath("out.tga.part")), m_original);
+        EXPECT_EQ(ReadBytes(FilePath("photo.tga")), m_original);
         EXPECT_TRUE(fs::is_symlink(FilePath("linked.tga.part")));
         EXPECT_FALSE(fs::exists(FilePath(c.output)));
     }

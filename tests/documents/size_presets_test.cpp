@@ -25,7 +25,7 @@ TEST(SizePresets, TheLoadedListHoldsTheTable) {
     EXPECT_EQ(original.GetName(), "Original Size");
     EXPECT_EQ(original.GetWidth(), 100);
     EXPECT_EQ(original.GetHeight(), 100);
-    EXPECT_EQ(original.GetUnit(), UnitPercent);
+    EXPECT_EQ(original.GetUnit(), kUnitPercent);
     EXPECT_EQ(presets.At(74).FormatLabel(), "Desktop (1600 x 1200 pixels)");
     presets.Clear();
     EXPECT_EQ(presets.Count(), 0u);

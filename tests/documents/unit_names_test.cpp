@@ -20,7 +20,7 @@ struct ParseCase {
 void ExpectParses(const ParseCase& c) {
     SCOPED_TRACE(c.text);
     double value = -7;
-    MeasureUnit unit = UnitNotSet;
+    MeasureUnit unit = kUnitNotSet;
     ASSERT_EQ(ParseNumberWithUnit(c.text, value, unit, c.kind), c.result);
     if (c.result == 0) {
         EXPECT_DOUBLE_EQ(value, c.value);
@@ -29,53 +29,53 @@ void ExpectParses(const ParseCase& c) {
 }
 
 const ParseCase kNumberCases[] = {
-    {"12.5cm", KindPrint, 0, 12.5, UnitCm},
-    {" 12.5 cm ", KindPrint, 0, 12.5, UnitCm},
-    {"50%", KindPrint, 0, 50, UnitPrintPercent},
-    {"50%", KindPixel, 0, 50, UnitPercent},
-    {"50 %", KindPixel, 0, 50, UnitPercent},
-    {"1024pixels", KindPixel, 0, 1024, UnitPixels},
-    {"300", KindPixel, 0, 300, UnitPixels},
-    {"300", KindPrint, 0, 300, UnitInch},
-    {"3 inch", KindPixel, 0, 3, UnitInch},
-    {"10.5 pica", KindPrint, 0, 10.5, UnitPica},
-    {"7 points", KindPrint, 0, 7, UnitInch},  // longer than "point": nothing matched
-    {"A4", KindPrint, 0, 210, UnitMm},
-    {"us letter", KindPrint, 0, 8.5, UnitInch},
-    {"NTSC", KindPixel, 0, 352, UnitPixels},
-    {"original size", KindPixel, 0, 100, UnitPercent},
-    {"original size", KindPrint, 0, 100, UnitPrintPercent},
-    {"0 mm", KindPrint, kParseNoNumber, 0, UnitNotSet},
-    {"0", KindPixel, kParseNoNumber, 0, UnitNotSet},
-    {"-5cm", KindPrint, kParseNoNumber, 0, UnitNotSet},
-    {"abc", KindPixel, kParseNoNumber, 0, UnitNotSet},
-    {"", KindPixel, kParseNoNumber, 0, UnitNotSet},
-    {"inf", KindPixel, kParseNoNumber, 0, UnitNotSet},
-    {"nan", KindPixel, kParseNoNumber, 0, UnitNotSet},
+    {"12.5cm", kKindPrint, 0, 12.5, kUnitCm},
+    {" 12.5 cm ", kKindPrint, 0, 12.5, kUnitCm},
+    {"50%", kKindPrint, 0, 50, kUnitPrintPercent},
+    {"50%", kKindPixel, 0, 50, kUnitPercent},
+    {"50 %", kKindPixel, 0, 50, kUnitPercent},
+    {"1024pixels", kKindPixel, 0, 1024, kUnitPixels},
+    {"300", kKindPixel, 0, 300, kUnitPixels},
+    {"300", kKindPrint, 0, 300, kUnitInch},
+    {"3 inch", kKindPixel, 0, 3, kUnitInch},
+    {"10.5 pica", kKindPrint, 0, 10.5, kUnitPica},
+    {"7 points", kKindPrint, 0, 7, kUnitInch},  // longer than "point": nothing matched
+    {"A4", kKindPrint, 0, 210, kUnitMm},
+    {"us letter", kKindPrint, 0, 8.5, kUnitInch},
+    {"NTSC", kKindPixel, 0, 352, kUnitPixels},
+    {"original size", kKindPixel, 0, 100, kUnitPercent},
+    {"original size", kKindPrint, 0, 100, kUnitPrintPercent},
+    {"0 mm", kKindPrint, kParseNoNumber, 0, kUnitNotSet},
+    {"0", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
+    {"-5cm", kKindPrint, kParseNoNumber, 0, kUnitNotSet},
+    {"abc", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
+    {"", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
+    {"inf", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
+    {"nan", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
 };
 
 }  // namespace
 
 TEST(UnitNames, UnitTextsNameUnitsByTheirStart) {
     const std::tuple<const char*, DimensionKind, MeasureUnit> cases[] = {
-        {"", KindNone, UnitPixels},
-        {"m", KindNone, UnitMm},
-        {"pi", KindNone, UnitPixels},
-        {"pic", KindNone, UnitPica},
-        {"pr", KindNone, UnitPrintPercent},
-        {"dpc", KindNone, UnitDpcm},
-        {"dpi", KindNone, UnitDpi},  // the start of "dpinch"
-        {"dotsperinch", KindNone, UnitDpi},
-        {"%", KindNone, UnitPercent},
-        {"MM", KindPrint, UnitInch},  // case counts: nothing matched
-        {"mm", KindPrint, UnitMm},
-        {"pixel", KindPrint, UnitInch},
-        {"%", KindPrint, UnitPrintPercent},
-        {"dpcm", KindPrint, UnitDpcm},
-        {"mm", KindResolution, UnitDpi},
-        {"dpcm", KindResolution, UnitDpcm},
-        {"centimeters", KindPixel, UnitPixels},  // longer than every name
-        {"dots per inch", KindNone, UnitDpi},  // the long name
+        {"", kKindNone, kUnitPixels},
+        {"m", kKindNone, kUnitMm},
+        {"pi", kKindNone, kUnitPixels},
+        {"pic", kKindNone, kUnitPica},
+        {"pr", kKindNone, kUnitPrintPercent},
+        {"dpc", kKindNone, kUnitDpcm},
+        {"dpi", kKindNone, kUnitDpi},  // the start of "dpinch"
+        {"dotsperinch", kKindNone, kUnitDpi},
+        {"%", kKindNone, kUnitPercent},
+        {"MM", kKindPrint, kUnitInch},  // case counts: nothing matched
+        {"mm", kKindPrint, kUnitMm},
+        {"pixel", kKindPrint, kUnitInch},
+        {"%", kKindPrint, kUnitPrintPercent},
+        {"dpcm", kKindPrint, kUnitDpcm},
+        {"mm", kKindResolution, kUnitDpi},
+        {"dpcm", kKindResolution, kUnitDpcm},
+        {"centimeters", kKindPixel, kUnitPixels},  // longer than every name
+        {"dots per inch", kKindNone, kUnitDpi},  // the long name
     };
     for (const auto& [text, kind, unit] : cases)
         EXPECT_EQ(ParseUnitName(text, kind), unit) << text << " kind " << kind;
@@ -88,24 +88,24 @@ TEST(UnitNames, NumbersWithUnitsAndPresetNames) {
 
 TEST(UnitNames, APresetNameGivesTheAskedSide) {
     double value = 0;
-    MeasureUnit unit = UnitNotSet;
-    ASSERT_EQ(ParseNumberWithUnit("A4", value, unit, KindPrint, PresetSide::Height), 0);
+    MeasureUnit unit = kUnitNotSet;
+    ASSERT_EQ(ParseNumberWithUnit("A4", value, unit, kKindPrint, PresetSide::kHeight), 0);
     EXPECT_EQ(value, 297);
-    EXPECT_EQ(unit, UnitMm);
+    EXPECT_EQ(unit, kUnitMm);
 }
 
 TEST(UnitNames, Resolutions) {
     double value = 0;
-    MeasureUnit unit = UnitNotSet;
-    ASSERT_EQ(ParseResolutionWithUnit("300 dpcm", value, unit, KindNone), 0);
+    MeasureUnit unit = kUnitNotSet;
+    ASSERT_EQ(ParseResolutionWithUnit("300 dpcm", value, unit, kKindNone), 0);
     EXPECT_EQ(value, 300);
-    EXPECT_EQ(unit, UnitDpcm);
-    ASSERT_EQ(ParseResolutionWithUnit("150%", value, unit, KindNone), 0);
+    EXPECT_EQ(unit, kUnitDpcm);
+    ASSERT_EQ(ParseResolutionWithUnit("150%", value, unit, kKindNone), 0);
     EXPECT_EQ(value, 150);
-    EXPECT_EQ(unit, UnitResolutionPercent);
-    ASSERT_EQ(ParseResolutionWithUnit("72", value, unit, KindNone), 0);
-    EXPECT_EQ(unit, UnitPixels);  // read as dpi by the size model
-    EXPECT_EQ(ParseResolutionWithUnit("dpi", value, unit, KindNone), kParseNoNumber);
+    EXPECT_EQ(unit, kUnitResolutionPercent);
+    ASSERT_EQ(ParseResolutionWithUnit("72", value, unit, kKindNone), 0);
+    EXPECT_EQ(unit, kUnitPixels);  // read as dpi by the size model
+    EXPECT_EQ(ParseResolutionWithUnit("dpi", value, unit, kKindNone), kParseNoNumber);
 }
 
 TEST(UnitNames, ParseTheSameInAnotherLanguageAndLocale) {
@@ -115,32 +115,32 @@ TEST(UnitNames, ParseTheSameInAnotherLanguageAndLocale) {
         ExpectParses(c);
     // The German names of presets, and the German unit names they come with.
     double value = 0;
-    MeasureUnit unit = UnitNotSet;
-    ASSERT_EQ(ParseNumberWithUnit(Translate("US Letter"), value, unit, KindPrint), 0);
+    MeasureUnit unit = kUnitNotSet;
+    ASSERT_EQ(ParseNumberWithUnit(Translate("US Letter"), value, unit, kKindPrint), 0);
     EXPECT_EQ(value, 8.5);
-    EXPECT_EQ(unit, UnitInch);
-    ASSERT_EQ(ParseNumberWithUnit(Translate("Original Size"), value, unit, KindPixel), 0);
-    EXPECT_EQ(unit, UnitPercent);
+    EXPECT_EQ(unit, kUnitInch);
+    ASSERT_EQ(ParseNumberWithUnit(Translate("Original Size"), value, unit, kKindPixel), 0);
+    EXPECT_EQ(unit, kUnitPercent);
     // A decimal comma is not a C-locale number.
-    EXPECT_EQ(ParseNumberWithUnit("12,5cm", value, unit, KindPrint), kParseNoNumber);
+    EXPECT_EQ(ParseNumberWithUnit("12,5cm", value, unit, kKindPrint), kParseNoNumber);
 }
 
 // The names are those of the language in force at each call: a German name stops being one once the
 // interface is English again, and is one again in German.
 TEST(UnitNames, NamesFollowTheInterfaceLanguage) {
     double value = 0;
-    MeasureUnit unit = UnitNotSet;
+    MeasureUnit unit = kUnitNotSet;
     wxString inch;
     wxString letter;
     {
         const GermanInterface german;
-        inch = GetUnitName(UnitInch, false);
+        inch = GetUnitName(kUnitInch, false);
         letter = Translate("US Letter");
-        EXPECT_EQ(ParseUnitName(inch, KindNone), UnitInch);
-        EXPECT_EQ(ParseNumberWithUnit(letter, value, unit, KindPrint), 0);
+        EXPECT_EQ(ParseUnitName(inch, kKindNone), kUnitInch);
+        EXPECT_EQ(ParseNumberWithUnit(letter, value, unit, kKindPrint), 0);
     }
-    ASSERT_NE(inch, GetUnitName(UnitInch, false)) << "German and English name inches alike";
-    EXPECT_EQ(ParseUnitName(inch, KindNone), UnitPixels);
+    ASSERT_NE(inch, GetUnitName(kUnitInch, false)) << "German and English name inches alike";
+    EXPECT_EQ(ParseUnitName(inch, kKindNone), kUnitPixels);
     const GermanInterface german;
-    EXPECT_EQ(ParseUnitName(inch, KindNone), UnitInch);
+    EXPECT_EQ(ParseUnitName(inch, kKindNone), kUnitInch);
 }

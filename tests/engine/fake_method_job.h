@@ -9,20 +9,20 @@
 
 class FakeMethodJob : public MethodJob {
 public:
-    explicit FakeMethodJob(bool useCache = false, std::uint32_t key = 0) : useCache_(useCache), key_(key) {}
+    explicit FakeMethodJob(bool useCache = false, std::uint32_t key = 0) : m_useCache(useCache), m_key(key) {}
 
     // PollAbort answers true from the poll after `polls` polls on (never, by default).
-    void AbortAfterPolls(std::uint64_t polls) { abortAfter_ = polls; }
+    void AbortAfterPolls(std::uint64_t polls) { m_abortAfter = polls; }
 
-    bool PollAbort() override { return ++pollCount_ > abortAfter_; }
-    bool UsePreviewCache() override { return useCache_; }
-    std::uint32_t ComputeCacheKey(const FloatRect&, const IntRect&) override { return key_; }
+    bool PollAbort() override { return ++m_pollCount > m_abortAfter; }
+    bool UsePreviewCache() override { return m_useCache; }
+    std::uint32_t ComputeCacheKey(const FloatRect&, const IntRect&) override { return m_key; }
 
-    std::uint64_t GetPollCount() const { return pollCount_; }
+    std::uint64_t GetPollCount() const { return m_pollCount; }
 
 private:
-    bool useCache_;
-    std::uint32_t key_;
-    std::uint64_t pollCount_ = 0;
-    std::uint64_t abortAfter_ = std::numeric_limits<std::uint64_t>::max();
+    bool m_useCache;
+    std::uint32_t m_key;
+    std::uint64_t m_pollCount = 0;
+    std::uint64_t m_abortAfter = std::numeric_limits<std::uint64_t>::max();
 };

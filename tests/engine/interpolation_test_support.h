@@ -18,26 +18,28 @@
 class TestKernelMethod : public KernelMethodBase {
 public:
     TestKernelMethod(std::int32_t taps, std::function<double(double)> kernel)
-        : taps_(taps), kernel_(std::move(kernel)) {}
+        : m_taps(taps), m_kernel(std::move(kernel)) {}
 
     void DefineSettings(SettingInfoList&, PresetList&) override {}
     std::uint32_t GetMethodId() const override { return MakeMethodId("tkrn"); }
-    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<TestKernelMethod>(taps_, kernel_); }
+    std::unique_ptr<ResizeMethod> Create() const override {
+        return std::make_unique<TestKernelMethod>(m_taps, m_kernel);
+    }
     wxString GetDisplayName() const override { return "Test kernel"; }
     wxString GetKey() const override { return "testkernel"; }
     double Kernel(double x) const override {
-        std::lock_guard lock(distancesLock_);
+        std::lock_guard lock(m_distancesLock);
         distances.push_back(x);
-        return kernel_(x);
+        return m_kernel(x);
     }
-    std::int32_t GetTaps() const override { return taps_; }
+    std::int32_t GetTaps() const override { return m_taps; }
 
     mutable std::vector<double> distances;
 
 private:
-    std::int32_t taps_;
-    std::function<double(double)> kernel_;
-    mutable std::mutex distancesLock_;
+    std::int32_t m_taps;
+    std::function<double(double)> m_kernel;
+    mutable std::mutex m_distancesLock;
 };
 
 // The ways a run can compute its rows; every one must give the same bytes.

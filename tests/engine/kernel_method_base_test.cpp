@@ -161,15 +161,15 @@ TEST_P(InterpolationCoreTest, RowsGoToTheTargetRectangleInOrderAndEightBitSample
 // A job that notes the method's progress whenever the method asks it whether to stop.
 class ProgressJob : public FakeMethodJob {
 public:
-    explicit ProgressJob(const ResizeMethod& method) : method_(method) {}
+    explicit ProgressJob(const ResizeMethod& method) : m_method(method) {}
     bool PollAbort() override {
-        seen.push_back(method_.GetProgress());
+        seen.push_back(m_method.GetProgress());
         return FakeMethodJob::PollAbort();
     }
     std::vector<double> seen;
 
 private:
-    const ResizeMethod& method_;
+    const ResizeMethod& m_method;
 };
 
 TEST_P(InterpolationCoreTest, ProgressRisesToExactlyOne) {

@@ -168,12 +168,12 @@ TEST_F(KernelMethodRunTest, FlatImageStaysFlatThroughTheUnsharpMask) {
 class StoppingPreviewJob : public FakeMethodJob {
 public:
     StoppingPreviewJob(std::uint32_t key, const RecordingRowIO& sink, std::size_t rows)
-        : FakeMethodJob(true, key), sink_(sink), rows_(rows) {}
-    bool PollAbort() override { return FakeMethodJob::PollAbort() || sink_.rows.size() >= rows_; }
+        : FakeMethodJob(true, key), m_sink(sink), m_rows(rows) {}
+    bool PollAbort() override { return FakeMethodJob::PollAbort() || m_sink.rows.size() >= m_rows; }
 
 private:
-    const RecordingRowIO& sink_;
-    std::size_t rows_;
+    const RecordingRowIO& m_sink;
+    std::size_t m_rows;
 };
 
 class PreviewReplayTest : public KernelMethodRunTest, public testing::WithParamInterface<InterpolationExecution> {
@@ -184,14 +184,14 @@ protected:
         auto sink = std::make_unique<RecordingRowIO>(kPixelFormatRGB48, 240, 160);
         StoppingPreviewJob job(kKey, *sink, stopAfter > 0 ? stopAfter : SIZE_MAX);
         method.SetExecution(GetParam());
-        method.Process(source_, Whole(60, 40), *sink, IntRect(0, 0, 240, 160), job, true, kKey);
-        lastPolls_ = job.GetPollCount();
+        method.Process(m_source, Whole(60, 40), *sink, IntRect(0, 0, 240, 160), job, true, kKey);
+        m_lastPolls = job.GetPollCount();
         return sink;
     }
 
     static constexpr std::uint32_t kKey = 0xC0FFEE;
-    MemoryRowIO source_{kPixelFormatRGB48, 60, 40};
-    std::uint64_t lastPolls_ = 0;
+    MemoryRowIO m_source{kPixelFormatRGB48, 60, 40};
+    std::uint64_t m_lastPolls = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Executions, PreviewReplayTest, testing::ValuesIn(kExecutions), ExecutionTestName);
@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Executions, PreviewReplayTest, testing::ValuesIn(kExecu
 // A stopped preview run keeps its finished rows; the next run with the same key replays them, computes
 // only the rest and gives the image of a run that was never stopped; a third run only replays.
 TEST_P(PreviewReplayTest, AbortedPreviewIsCompletedFromTheCache) {
-    FillRandom(source_, 8);
+    FillRandom(m_source, 8);
     auto method = Instance("catmullrom", false);
-    const auto complete = AllSamples(*Resize(*method, source_, Whole(60, 40), 240, 160, {true, 1}));
+    const auto complete = AllSamples(*Resize(*method, m_source, Whole(60, 40), 240, 160, {true, 1}));
 
     EXPECT_EQ(PreviewRun(*method, 50)->rows.size(), 50u);
 
@@ -209,26 +209,26 @@ TEST_P(PreviewReplayTest, AbortedPreviewIsCompletedFromTheCache) {
     EXPECT_EQ(AllSamples(*resumed), complete);
     ASSERT_EQ(resumed->rows.size(), 160u);
     if (GetParam().reference) {  // asked once per computed pixel: only the rows after the kept ones
-        EXPECT_EQ(lastPolls_, 110u * 240);
+        EXPECT_EQ(m_lastPolls, 110u * 240);
     }
 
     const std::size_t entries = GetPreviewCache()->GetEntryCount();
     EXPECT_EQ(AllSamples(*PreviewRun(*method)), complete);
-    EXPECT_EQ(lastPolls_, 0u);
+    EXPECT_EQ(m_lastPolls, 0u);
     EXPECT_EQ(GetPreviewCache()->GetEntryCount(), entries);
     EXPECT_EQ(method->GetProgress(), 1.0);
 }
 
 // With the unsharp mask on, only a whole result is kept: a stopped run leaves nothing to replay.
 TEST_P(PreviewReplayTest, StoppedSharpenedPreviewKeepsNothing) {
-    FillRandom(source_, 9);
+    FillRandom(m_source, 9);
     auto method = Instance("mitchell", true);
     PreviewRun(*method, 30);
     EXPECT_EQ(GetPreviewCache()->GetEntryCount(), 0u);
 
     auto first = PreviewRun(*method);
     EXPECT_EQ(GetPreviewCache()->GetEntryCount(), 1u);
-    EXPECT_EQ(AllSamples(*first), AllSamples(*Resize(*method, source_, Whole(60, 40), 240, 160, {true, 1})));
+    EXPECT_EQ(AllSamples(*first), AllSamples(*Resize(*method, m_source, Whole(60, 40), 240, 160, {true, 1})));
 }
 
 }  // namespace

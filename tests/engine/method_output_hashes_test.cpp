@@ -261,11 +261,11 @@ const PinnedOutput kPinned[] = {
 // A job that computes on a given number of threads.
 class ThreadedJob final : public FakeMethodJob {
 public:
-    explicit ThreadedJob(unsigned threads) : threads_(threads) {}
-    unsigned GetThreads() const override { return threads_; }
+    explicit ThreadedJob(unsigned threads) : m_threads(threads) {}
+    unsigned GetThreads() const override { return m_threads; }
 
 private:
-    unsigned threads_;
+    unsigned m_threads;
 };
 
 // Smooth gradients, hard edges and noise, so that every branch of the adaptive methods has work.

@@ -9,12 +9,12 @@ namespace {
 template <class Method>
 class DefinedPresets {
 public:
-    DefinedPresets() { Method().DefineSettings(infos_, presets_); }
-    MethodPreset& operator[](std::size_t i) { return *presets_[i]; }
+    DefinedPresets() { Method().DefineSettings(m_infos, m_presets); }
+    MethodPreset& operator[](std::size_t i) { return *m_presets[i]; }
 
 private:
-    ResizeMethod::SettingInfoList infos_;
-    ResizeMethod::PresetList presets_;
+    ResizeMethod::SettingInfoList m_infos;
+    ResizeMethod::PresetList m_presets;
 };
 
 struct Snapshot {

@@ -17,22 +17,22 @@ struct ProcessCall {
 
 class TestMethodBase : public ResizeMethod {
 public:
-    TestMethodBase(std::uint32_t id, const wxString& key) : id_(id), key_(key) {}
+    TestMethodBase(std::uint32_t id, const wxString& key) : m_id(id), m_key(key) {}
 
-    std::uint32_t GetMethodId() const override { return id_; }
+    std::uint32_t GetMethodId() const override { return m_id; }
     double GetProgress() const override { return 0.0; }
     void Process(MethodRowIO&, const FloatRect&, MethodRowIO&, const IntRect&, MethodJob&, bool useCache,
                  std::uint32_t key) override {
         lastCall = {true, useCache, key};
     }
-    wxString GetDisplayName() const override { return "Test " + key_; }
-    wxString GetKey() const override { return key_; }
+    wxString GetDisplayName() const override { return "Test " + m_key; }
+    wxString GetKey() const override { return m_key; }
 
     ProcessCall lastCall;
 
 protected:
-    std::uint32_t id_;
-    wxString key_;
+    std::uint32_t m_id;
+    wxString m_key;
 };
 
 // Settings and presets of the kernel methods.
@@ -44,7 +44,7 @@ public:
     void DefineSettings(SettingInfoList& infos, PresetList& presets) override {
         DefineKernelSettings(*this, infos, presets);
     }
-    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<KernelLikeMethod>(id_, key_); }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<KernelLikeMethod>(m_id, m_key); }
 };
 
 // Settings: 0 switch "sw" heading 1 value "va" (-2..2) and 2 check box "cb"; 3 heading "hd" over 4 value
@@ -72,5 +72,5 @@ public:
         }
         presets.push_back(std::move(preset));
     }
-    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<MixedSettingsMethod>(id_, key_); }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<MixedSettingsMethod>(m_id, m_key); }
 };

@@ -27,16 +27,16 @@ constexpr bool kSanitized = false;
 // A sink that takes rows of any width and keeps none of them.
 class DroppingRowIO final : public MethodRowIO {
 public:
-    DroppingRowIO(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {}
+    DroppingRowIO(std::uint32_t width, std::uint32_t height) : m_width(width), m_height(height) {}
     bool WriteRow(std::int32_t, std::uint32_t, std::int32_t, const std::uint16_t*) override { return true; }
     PixelFormat GetPixelType() const override { return kPixelFormatRGB24; }
-    std::uint32_t GetWidth() const override { return width_; }
-    std::uint32_t GetHeight() const override { return height_; }
+    std::uint32_t GetWidth() const override { return m_width; }
+    std::uint32_t GetHeight() const override { return m_height; }
     void ReadRow(std::int32_t, std::uint32_t, std::int32_t, std::uint16_t*) override {}
 
 private:
-    std::uint32_t width_;
-    std::uint32_t height_;
+    std::uint32_t m_width;
+    std::uint32_t m_height;
 };
 
 // A job on one thread: a single thread's stack and arena keep the address space the run needs small.

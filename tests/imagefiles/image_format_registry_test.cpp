@@ -165,7 +165,7 @@ TEST_F(ProbeTest, ReadHeaderCopiesTheWholeHeader) {
 
     auto reader = ImageFormatRegistry::CreateReaderFor(stream());
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->Status().GetState(), ImageIOState::Bound);
+    EXPECT_EQ(reader->Status().GetState(), ImageIOState::kBound);
     EXPECT_EQ(reader->Status().GetStream(), stream());
     EXPECT_TRUE(reader->Begin());
     DeleteImageReader(reader);

@@ -22,7 +22,7 @@ TEST(ImageHandle, EmptyHandles) {
     EXPECT_FALSE(empty.IsOk());
     EXPECT_EQ(empty.GetRaster(), nullptr);
     EXPECT_EQ(empty.GetRefCount(), 0);
-    EXPECT_FALSE(NullImageHandle.IsOk());
+    EXPECT_FALSE(kNullImageHandle.IsOk());
     EXPECT_FALSE(ImageHandle(std::unique_ptr<Raster>()).IsOk());
     EXPECT_FALSE(ImageHandle(nullptr, true).IsOk());
 }
@@ -82,7 +82,7 @@ TEST(ImageHandle, AssignmentSharesAndReleases) {
     second = first;
     EXPECT_TRUE(secondDestroyed);
     EXPECT_EQ(first.GetRefCount(), 3);
-    second = NullImageHandle;
+    second = kNullImageHandle;
     EXPECT_FALSE(second.IsOk());
     EXPECT_EQ(first.GetRefCount(), 2);
 }

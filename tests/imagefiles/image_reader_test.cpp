@@ -20,8 +20,8 @@ protected:
     void Open(const ImageHeader& header, const std::vector<std::uint8_t>& rows) {
         m_file = MakeRawFile(kMagic, header, rows);
         m_stream.reset(NewMemoryStreamOn(m_file.data(), m_file.size()));
-        reader = CreateRawReader(kMagic);
-        reader->Bind(m_stream.get());
+        m_reader = CreateRawReader(kMagic);
+        m_reader->Bind(m_stream.get());
     }
     // Two rows of two 24-bit RGB pixels (blue in the lowest byte).
     void OpenRgb() {
@@ -30,12 +30,12 @@ protected:
         Open(header, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     }
     void TearDown() override {
-        DeleteImageReader(reader);
+        DeleteImageReader(m_reader);
         SetImageMemoryLimit(kDefaultImageMemoryLimit);
     }
     Stream& stream() { return *m_stream; }
 
-    std::unique_ptr<ImageReader> reader;
+    std::unique_ptr<ImageReader> m_reader;
 
 private:
     std::vector<std::uint8_t> m_file;
@@ -48,36 +48,36 @@ std::vector<std::uint8_t> Bytes(const ImageLine& line) {
 
 TEST_F(ImageReaderTest, StatesFollowTheProtocol) {
     OpenRgb();
-    EXPECT_EQ(reader->Status().GetState(), ImageIOState::Bound);
-    ASSERT_TRUE(reader->Begin());
-    EXPECT_EQ(reader->Status().GetState(), ImageIOState::Open);
-    ASSERT_NE(reader->GetHeader(), nullptr);
-    EXPECT_EQ(reader->GetHeader()->GetXResolution(), 72.0);
-    reader->Finish();
-    EXPECT_EQ(reader->Status().GetState(), ImageIOState::Finished);
-    EXPECT_EQ(reader->GetHeader(), nullptr);
+    EXPECT_EQ(m_reader->Status().GetState(), ImageIOState::kBound);
+    ASSERT_TRUE(m_reader->Begin());
+    EXPECT_EQ(m_reader->Status().GetState(), ImageIOState::kOpen);
+    ASSERT_NE(m_reader->GetHeader(), nullptr);
+    EXPECT_EQ(m_reader->GetHeader()->GetXResolution(), 72.0);
+    m_reader->Finish();
+    EXPECT_EQ(m_reader->Status().GetState(), ImageIOState::kFinished);
+    EXPECT_EQ(m_reader->GetHeader(), nullptr);
 }
 
 TEST_F(ImageReaderTest, RowsInTheReadersTypeComeStraightAndThenStop) {
     OpenRgb();
-    ASSERT_TRUE(reader->Begin());
+    ASSERT_TRUE(m_reader->Begin());
     ImageLine line(2, kPixelFormatRGB24);
-    ASSERT_TRUE(reader->ReadRow(line));
+    ASSERT_TRUE(m_reader->ReadRow(line));
     EXPECT_EQ(Bytes(line), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}));
-    ASSERT_TRUE(reader->ReadRow(line));
+    ASSERT_TRUE(m_reader->ReadRow(line));
     EXPECT_EQ(Bytes(line), (std::vector<std::uint8_t>{7, 8, 9, 10, 11, 12}));
-    EXPECT_FALSE(reader->ReadRow(line));  // past the end, nothing reported
-    EXPECT_EQ(reader->GetRow(), 2u);
+    EXPECT_FALSE(m_reader->ReadRow(line));  // past the end, nothing reported
+    EXPECT_EQ(m_reader->GetRow(), 2u);
 }
 
 TEST_F(ImageReaderTest, RowsAreConvertedToTheCallersType) {
     OpenRgb();
-    ASSERT_TRUE(reader->Begin());
+    ASSERT_TRUE(m_reader->Begin());
     ImageLine bgr(2, kPixelFormatBGR24);
-    ASSERT_TRUE(reader->ReadRow(bgr));
+    ASSERT_TRUE(m_reader->ReadRow(bgr));
     EXPECT_EQ(Bytes(bgr), (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4}));
     ImageLine argb(2, kPixelFormatARGB32);
-    ASSERT_TRUE(reader->ReadRow(argb));
+    ASSERT_TRUE(m_reader->ReadRow(argb));
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(argb.GetData());
     EXPECT_EQ(pixels[0], 0xFF090807u);
     EXPECT_EQ(pixels[1], 0xFF0C0B0Au);
@@ -89,24 +89,24 @@ TEST_F(ImageReaderTest, PalettedRowsExpandThroughThePalette) {
     (*header.GetPalette())[1] = 0xFF102030u;
     (*header.GetPalette())[15] = 0xFFFFFFFFu;
     Open(header, {0xF1, 0x00});  // pixels 1, 15, 0
-    ASSERT_TRUE(reader->Begin());
+    ASSERT_TRUE(m_reader->Begin());
     ImageLine rgb(3, kPixelFormatRGB24);
-    ASSERT_TRUE(reader->ReadRow(rgb));
+    ASSERT_TRUE(m_reader->ReadRow(rgb));
     EXPECT_EQ(Bytes(rgb), (std::vector<std::uint8_t>{0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0, 0, 0}));
 }
 
 TEST_F(ImageReaderTest, CallerLineOfAnotherWidthIsNeverOverrun) {
     OpenRgb();
-    ASSERT_TRUE(reader->Begin());
+    ASSERT_TRUE(m_reader->Begin());
     // The same type but narrower: the row goes through the reader's own line and only one pixel is copied.
     std::uint8_t narrow[4] = {0, 0, 0, 0xEE};
     ImageLine line(1, kPixelFormatRGB24, narrow);
-    ASSERT_TRUE(reader->ReadRow(line));
+    ASSERT_TRUE(m_reader->ReadRow(line));
     EXPECT_EQ((std::vector<std::uint8_t>(narrow, narrow + 4)), (std::vector<std::uint8_t>{1, 2, 3, 0xEE}));
     // Wider: only the file's pixels are written.
     std::uint8_t wide[9] = {0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE};
     ImageLine wideLine(3, kPixelFormatBGR24, wide);
-    ASSERT_TRUE(reader->ReadRow(wideLine));
+    ASSERT_TRUE(m_reader->ReadRow(wideLine));
     EXPECT_EQ((std::vector<std::uint8_t>(wide, wide + 9)),
               (std::vector<std::uint8_t>{9, 8, 7, 12, 11, 10, 0xEE, 0xEE, 0xEE}));
 }
@@ -115,33 +115,33 @@ TEST_F(ImageReaderTest, FailedRowAdvancesAndLaterRowsFailToo) {
     ImageHeader header;
     header.Set(4, 3, kPixelFormatGrey8, 96, 96);
     Open(header, {1, 2, 3, 4, 5});  // a row and one byte
-    ASSERT_TRUE(reader->Begin());
+    ASSERT_TRUE(m_reader->Begin());
     ImageLine line(4, kPixelFormatGrey8);
-    EXPECT_TRUE(reader->ReadRow(line));
-    EXPECT_FALSE(reader->ReadRow(line));
+    EXPECT_TRUE(m_reader->ReadRow(line));
+    EXPECT_FALSE(m_reader->ReadRow(line));
     EXPECT_EQ(GetLastImageMessage(), "Unexpected end of file");
-    EXPECT_FALSE(reader->ReadRow(line));
-    EXPECT_EQ(reader->GetRow(), 3u);
+    EXPECT_FALSE(m_reader->ReadRow(line));
+    EXPECT_EQ(m_reader->GetRow(), 3u);
 }
 
 TEST_F(ImageReaderTest, ProbeIsQuietAndLeavesTheStreamWhereItWas) {
     OpenRgb();
     stream().SeekTo(0);
-    EXPECT_TRUE(reader->Probe());
+    EXPECT_TRUE(m_reader->Probe());
     EXPECT_EQ(stream().Tell(), 0u);
 
     ReportImageMessage(kImageReportNote, "before");
     stream().SeekTo(1);
-    EXPECT_FALSE(reader->Probe());
+    EXPECT_FALSE(m_reader->Probe());
     EXPECT_EQ(stream().Tell(), 1u);
     EXPECT_EQ(GetLastImageMessage(), "before");
-    EXPECT_TRUE(reader->Status().GetReportErrors());
+    EXPECT_TRUE(m_reader->Status().GetReportErrors());
 }
 
 TEST_F(ImageReaderTest, HeaderOnlyReadCopiesTheHeaderAndRestoresThePosition) {
     OpenRgb();
     ImageHeader header;
-    ASSERT_TRUE(reader->ReadHeaderOnly(header));
+    ASSERT_TRUE(m_reader->ReadHeaderOnly(header));
     EXPECT_EQ(stream().Tell(), 0u);
     EXPECT_EQ(header.GetWidth(), 2u);
     EXPECT_EQ(header.GetPixelType(), kPixelFormatRGB24);
@@ -167,9 +167,9 @@ TEST_F(ImageReaderTest, ImagesBeyondTheMemoryLimitAreRefusedBeforeAllocating) {
         header.Set(c.width, c.height, c.type, 96, 96);
         Open(header, {});
         SetImageMemoryLimit(c.limit);
-        EXPECT_FALSE(reader->Begin());
-        EXPECT_EQ(reader->Status().GetState(), ImageIOState::Idle);
-        EXPECT_EQ(reader->GetHeader(), nullptr);
+        EXPECT_FALSE(m_reader->Begin());
+        EXPECT_EQ(m_reader->Status().GetState(), ImageIOState::kIdle);
+        EXPECT_EQ(m_reader->GetHeader(), nullptr);
         EXPECT_EQ(std::string(GetLastImageMessage().c_str()), c.message);
     }
     // Exactly at the limit is accepted.
@@ -177,7 +177,7 @@ TEST_F(ImageReaderTest, ImagesBeyondTheMemoryLimitAreRefusedBeforeAllocating) {
     header.Set(100, 100, kPixelFormatARGB32, 96, 96);
     Open(header, std::vector<std::uint8_t>(40000));
     SetImageMemoryLimit(40000);
-    EXPECT_TRUE(reader->Begin());
+    EXPECT_TRUE(m_reader->Begin());
 }
 
 TEST(ImageMemoryLimit, SizesAreComputedWithoutWrapping) {

@@ -15,8 +15,8 @@ namespace {
 class ImageReportTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetImageErrorHandler([this](const char* text) { errors.push_back(text); });
-        SetImageWarningHandler([this](const char* text) { warnings.push_back(text); });
+        SetImageErrorHandler([this](const char* text) { m_errors.push_back(text); });
+        SetImageWarningHandler([this](const char* text) { m_warnings.push_back(text); });
     }
     void TearDown() override {
         SetImageErrorHandler({});
@@ -25,8 +25,8 @@ protected:
         ReportImageMessage(kImageReportNote, "");
     }
 
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
+    std::vector<std::string> m_errors;
+    std::vector<std::string> m_warnings;
 };
 
 TEST_F(ImageReportTest, EveryReportBecomesTheLastMessageAndCodesChooseTheHandler) {
@@ -46,22 +46,22 @@ TEST_F(ImageReportTest, EveryReportBecomesTheLastMessageAndCodesChooseTheHandler
     for (const Case& c : cases) {
         EXPECT_EQ(ReportImageMessage(c.code, c.text), c.code);
         EXPECT_EQ(GetLastImageMessage(), c.text);
-        EXPECT_EQ(errors.size(), c.errors) << c.text;
-        EXPECT_EQ(warnings.size(), c.warnings) << c.text;
+        EXPECT_EQ(m_errors.size(), c.errors) << c.text;
+        EXPECT_EQ(m_warnings.size(), c.warnings) << c.text;
     }
-    EXPECT_EQ(errors.front(), "broken");
-    EXPECT_EQ(warnings.front(), "odd");
+    EXPECT_EQ(m_errors.front(), "broken");
+    EXPECT_EQ(m_warnings.front(), "odd");
     EXPECT_EQ(ReportImageError("e"), kImageReportError);
     EXPECT_EQ(ReportImageWarning("w"), kImageReportWarning);
-    EXPECT_EQ(errors.back(), "e");
-    EXPECT_EQ(warnings.back(), "w");
+    EXPECT_EQ(m_errors.back(), "e");
+    EXPECT_EQ(m_warnings.back(), "w");
 }
 
 TEST_F(ImageReportTest, NullTextChangesNothing) {
     ReportImageError("kept");
     EXPECT_EQ(ReportImageMessage(kImageReportError, nullptr), kImageReportError);
     EXPECT_EQ(GetLastImageMessage(), "kept");
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(m_errors.size(), 1u);
 }
 
 TEST_F(ImageReportTest, WriteFailureHandlerAnswers) {
@@ -107,11 +107,11 @@ TEST_F(ImageReportTest, StatusDropsReportsWhileSilenced) {
     EXPECT_TRUE(status.SetReportErrors(false));
     EXPECT_EQ(status.Report(kImageReportError, "dropped"), kImageReportError);
     EXPECT_EQ(GetLastImageMessage(), "before");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(m_errors.empty());
     EXPECT_FALSE(status.SetReportErrors(true));
     status.Report(kImageReportError, "passed");
     EXPECT_EQ(GetLastImageMessage(), "passed");
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(m_errors.size(), 1u);
 }
 
 }  // namespace

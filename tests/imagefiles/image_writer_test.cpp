@@ -21,45 +21,45 @@ class ImageWriterTest : public testing::Test {
 protected:
     void SetUp() override {
         SetImageWriteFailureHandler([this](const char* text) {
-            asked.push_back(text);
-            return retries-- > 0;
+            m_asked.push_back(text);
+            return m_retries-- > 0;
         });
     }
     void TearDown() override { SetImageWriteFailureHandler({}); }
 
     bool Begin(std::uint32_t width, std::uint32_t height, PixelFormat type, bool largeImages = true,
                bool endFails = false) {
-        writer = CreateRawWriter(kMagic, kTgaTypes, largeImages, endFails);
+        m_writer = CreateRawWriter(kMagic, kTgaTypes, largeImages, endFails);
         ImageHeader header;
         header.Set(width, height, type, 96, 96);
-        return writer->Begin(TestStream::OpenOwned(state), header);
+        return m_writer->Begin(TestStream::OpenOwned(m_state), header);
     }
     // The file's bytes after its 13-byte header.
-    std::vector<std::uint8_t> Rows() const { return {state->bytes.begin() + 13, state->bytes.end()}; }
+    std::vector<std::uint8_t> Rows() const { return {m_state->bytes.begin() + 13, m_state->bytes.end()}; }
 
-    std::shared_ptr<TestStreamState> state = std::make_shared<TestStreamState>();
-    std::unique_ptr<ImageWriter> writer;
-    std::vector<std::string> asked;
-    int retries = 0;
+    std::shared_ptr<TestStreamState> m_state = std::make_shared<TestStreamState>();
+    std::unique_ptr<ImageWriter> m_writer;
+    std::vector<std::string> m_asked;
+    int m_retries = 0;
 };
 
 TEST_F(ImageWriterTest, StoresTheChosenTypeAndConvertsRows) {
     ASSERT_TRUE(Begin(2, 2, kPixelFormatBGR24));
-    EXPECT_EQ(writer->GetHeader()->GetPixelType(), kPixelFormatRGB24);
-    EXPECT_EQ(writer->Status().GetState(), ImageIOState::Open);
+    EXPECT_EQ(m_writer->GetHeader()->GetPixelType(), kPixelFormatRGB24);
+    EXPECT_EQ(m_writer->Status().GetState(), ImageIOState::kOpen);
 
     std::uint8_t bgr[6] = {1, 2, 3, 4, 5, 6};
-    EXPECT_FALSE(writer->IsLastRow());
-    ASSERT_TRUE(writer->WriteRow(ImageLine(2, kPixelFormatBGR24, bgr)));
+    EXPECT_FALSE(m_writer->IsLastRow());
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(2, kPixelFormatBGR24, bgr)));
     EXPECT_EQ(bgr[0], 1);  // the caller's row is left alone
-    EXPECT_TRUE(writer->IsLastRow());
+    EXPECT_TRUE(m_writer->IsLastRow());
     std::uint8_t rgb[6] = {7, 8, 9, 10, 11, 12};
-    ASSERT_TRUE(writer->WriteRow(ImageLine(2, kPixelFormatRGB24, rgb)));
-    EXPECT_FALSE(writer->WriteRow(ImageLine(2, kPixelFormatRGB24, rgb)));  // past the end
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(2, kPixelFormatRGB24, rgb)));
+    EXPECT_FALSE(m_writer->WriteRow(ImageLine(2, kPixelFormatRGB24, rgb)));  // past the end
 
-    EXPECT_TRUE(writer->Finish());
-    EXPECT_TRUE(state->released);
-    EXPECT_EQ(writer->Status().GetState(), ImageIOState::Finished);
+    EXPECT_TRUE(m_writer->Finish());
+    EXPECT_TRUE(m_state->released);
+    EXPECT_EQ(m_writer->Status().GetState(), ImageIOState::kFinished);
     EXPECT_EQ(Rows(), (std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4, 7, 8, 9, 10, 11, 12}));
 }
 
@@ -71,12 +71,12 @@ TEST_F(ImageWriterTest, SmallFormatsRefuseSidesOver65500) {
     };
     for (const Case& c : {Case{65500, 65500, false, true}, Case{65501, 1, false, false}, Case{1, 65501, false, false},
                           Case{65501, 65501, true, true}}) {
-        state = std::make_shared<TestStreamState>();
+        m_state = std::make_shared<TestStreamState>();
         ReportImageMessage(kImageReportNote, "");
         EXPECT_EQ(Begin(c.width, c.height, kPixelFormatGrey8, c.largeImages), c.accepted) << c.width << "x" << c.height;
         EXPECT_EQ(GetLastImageMessage() == "Image is too large for image format", !c.accepted);
-        EXPECT_EQ(state->released, !c.accepted);
-        EXPECT_EQ(state->bytes.empty(), !c.accepted);
+        EXPECT_EQ(m_state->released, !c.accepted);
+        EXPECT_EQ(m_state->bytes.empty(), !c.accepted);
     }
 }
 
@@ -84,74 +84,74 @@ TEST_F(ImageWriterTest, RetriedRowIsWrittenAgainFromItsStart) {
     ASSERT_TRUE(Begin(4, 2, kPixelFormatGrey8));
     std::uint8_t first[4] = {1, 2, 3, 4};
     std::uint8_t second[4] = {5, 6, 7, 8};
-    ASSERT_TRUE(writer->WriteRow(ImageLine(4, kPixelFormatGrey8, first)));
-    state->shortNextWrite = 3;  // three bytes arrive, then the disk is full
-    retries = 1;
-    ASSERT_TRUE(writer->WriteRow(ImageLine(4, kPixelFormatGrey8, second)));
-    EXPECT_EQ(asked, std::vector<std::string>{"File write error"});
-    ASSERT_TRUE(writer->Finish());
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(4, kPixelFormatGrey8, first)));
+    m_state->shortNextWrite = 3;  // three bytes arrive, then the disk is full
+    m_retries = 1;
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(4, kPixelFormatGrey8, second)));
+    EXPECT_EQ(m_asked, std::vector<std::string>{"File write error"});
+    ASSERT_TRUE(m_writer->Finish());
     EXPECT_EQ(Rows(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(ImageWriterTest, RefusedRetryFailsTheSaveAndReleasesTheStream) {
     ASSERT_TRUE(Begin(4, 2, kPixelFormatGrey8));
     std::uint8_t row[4] = {1, 2, 3, 4};
-    state->shortNextWrite = 0;
-    retries = 0;
-    EXPECT_FALSE(writer->WriteRow(ImageLine(4, kPixelFormatGrey8, row)));
-    EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(state->released);
-    EXPECT_EQ(writer->Status().GetState(), ImageIOState::Idle);
-    EXPECT_FALSE(writer->WriteRow(ImageLine(4, kPixelFormatGrey8, row)));
-    EXPECT_FALSE(writer->Finish());
+    m_state->shortNextWrite = 0;
+    m_retries = 0;
+    EXPECT_FALSE(m_writer->WriteRow(ImageLine(4, kPixelFormatGrey8, row)));
+    EXPECT_EQ(m_asked.size(), 1u);
+    EXPECT_TRUE(m_state->released);
+    EXPECT_EQ(m_writer->Status().GetState(), ImageIOState::kIdle);
+    EXPECT_FALSE(m_writer->WriteRow(ImageLine(4, kPixelFormatGrey8, row)));
+    EXPECT_FALSE(m_writer->Finish());
 }
 
 TEST_F(ImageWriterTest, FailureAtTheEndFailsTheSave) {
     // The codec's last step fails.
     ASSERT_TRUE(Begin(1, 1, kPixelFormatGrey8, true, true));
     std::uint8_t pixel = 9;
-    ASSERT_TRUE(writer->WriteRow(ImageLine(1, kPixelFormatGrey8, &pixel)));
-    EXPECT_FALSE(writer->Finish());
-    EXPECT_TRUE(state->released);
-    EXPECT_EQ(writer->Status().GetState(), ImageIOState::Idle);
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(1, kPixelFormatGrey8, &pixel)));
+    EXPECT_FALSE(m_writer->Finish());
+    EXPECT_TRUE(m_state->released);
+    EXPECT_EQ(m_writer->Status().GetState(), ImageIOState::kIdle);
 
     // The bytes do not reach the disk when the stream is closed.
-    state = std::make_shared<TestStreamState>();
+    m_state = std::make_shared<TestStreamState>();
     ASSERT_TRUE(Begin(1, 1, kPixelFormatGrey8));
-    ASSERT_TRUE(writer->WriteRow(ImageLine(1, kPixelFormatGrey8, &pixel)));
-    state->flushSucceeds = false;
-    EXPECT_FALSE(writer->Finish());
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(1, kPixelFormatGrey8, &pixel)));
+    m_state->flushSucceeds = false;
+    EXPECT_FALSE(m_writer->Finish());
     EXPECT_EQ(GetLastImageMessage(), "File write error");
-    EXPECT_TRUE(state->released);
+    EXPECT_TRUE(m_state->released);
 }
 
 TEST_F(ImageWriterTest, NarrowRowFailsWithoutBeingRead) {
     ASSERT_TRUE(Begin(4, 1, kPixelFormatGrey8));
     std::uint8_t row[2] = {1, 2};
-    EXPECT_FALSE(writer->WriteRow(ImageLine(2, kPixelFormatGrey8, row)));
-    EXPECT_TRUE(state->released);
-    EXPECT_EQ(state->bytes.size(), 13u);
-    EXPECT_FALSE(writer->Finish());
+    EXPECT_FALSE(m_writer->WriteRow(ImageLine(2, kPixelFormatGrey8, row)));
+    EXPECT_TRUE(m_state->released);
+    EXPECT_EQ(m_state->bytes.size(), 13u);
+    EXPECT_FALSE(m_writer->Finish());
 }
 
 TEST_F(ImageWriterTest, FailedHeaderFailsBegin) {
-    state->shortNextWrite = 5;
+    m_state->shortNextWrite = 5;
     EXPECT_FALSE(Begin(1, 1, kPixelFormatGrey8));
-    EXPECT_TRUE(state->released);
-    EXPECT_FALSE(writer->Finish());
+    EXPECT_TRUE(m_state->released);
+    EXPECT_FALSE(m_writer->Finish());
 }
 
 TEST_F(ImageWriterTest, PalettedSourceIsStoredWithoutItsPalette) {
-    writer = CreateRawWriter(kMagic, kTgaTypes);
+    m_writer = CreateRawWriter(kMagic, kTgaTypes);
     ImageHeader header;
     header.Set(2, 1, kPixelFormatPaletted1, 96, 96);
     (*header.GetPalette())[1] = 0xFFAABBCCu;
-    ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
-    EXPECT_EQ(writer->GetHeader()->GetPixelType(), kPixelFormatRGB24);
-    EXPECT_EQ(writer->GetHeader()->GetPalette(), nullptr);
+    ASSERT_TRUE(m_writer->Begin(TestStream::OpenOwned(m_state), header));
+    EXPECT_EQ(m_writer->GetHeader()->GetPixelType(), kPixelFormatRGB24);
+    EXPECT_EQ(m_writer->GetHeader()->GetPalette(), nullptr);
     std::uint8_t indexes = 0b10;  // pixels 0, 1
-    ASSERT_TRUE(writer->WriteRow(ImageLine(2, kPixelFormatPaletted1, &indexes, header.GetPalette())));
-    ASSERT_TRUE(writer->Finish());
+    ASSERT_TRUE(m_writer->WriteRow(ImageLine(2, kPixelFormatPaletted1, &indexes, header.GetPalette())));
+    ASSERT_TRUE(m_writer->Finish());
     EXPECT_EQ(Rows(), (std::vector<std::uint8_t>{0, 0, 0, 0xCC, 0xBB, 0xAA}));
 }
 

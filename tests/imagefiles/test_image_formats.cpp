@@ -80,12 +80,12 @@ protected:
         std::uint8_t fields[kRawHeaderSize];
         if (GetStream().Read(fields, sizeof fields) != sizeof fields || std::memcmp(fields, m_magic, 4) != 0)
             return Report(kImageReportError, "Not a raw file");
-        if (mode == ReadHeaderMode::Probe)
+        if (mode == ReadHeaderMode::kProbe)
             return 0;
         std::uint32_t width = 0, height = 0;
         std::memcpy(&width, fields + 4, 4);
         std::memcpy(&height, fields + 8, 4);
-        if (mode == ReadHeaderMode::Open && !CheckImageMemory(width, height, fields[12]))
+        if (mode == ReadHeaderMode::kOpen && !CheckImageMemory(width, height, fields[12]))
             return kImageReportError;
         SetHeaderInfo(width, height, fields[12], 72.0, 72.0);
         if (ImagePalette* palette = Header().GetPalette()) {

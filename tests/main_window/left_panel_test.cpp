@@ -26,7 +26,7 @@ namespace {
 MainFrame& Frame() { return *wxGetApp().GetMainFrame(); }
 
 MethodChoicebook& Chooser() {
-    return *dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(CmdMethodChooser, &Frame()));
+    return *dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kCmdMethodChooser, &Frame()));
 }
 
 MethodPage& CurrentPage() { return *dynamic_cast<MethodPage*>(Chooser().GetCurrentPage()); }

@@ -69,7 +69,7 @@ protected:
     static wxString Fixture(const char* name) { return wxString::FromUTF8((folder_->Path() / name).c_str()); }
 
     static bool OpenAndWait(const wxString& path) {
-        PostMenuCommand(&Frame(), CmdOpenGivenFile, path);
+        PostMenuCommand(&Frame(), kCmdOpenGivenFile, path);
         const wxString name = wxFileName(path).GetFullName();
         // The title alone may be the previous test's, of a file of the same name: the command itself must have
         // run, or it would replace the document under a later step.
@@ -162,10 +162,10 @@ TEST_F(MainWindowTest, ATruncatedJpegOpensWithItsWarning) {
 
 TEST_F(MainWindowTest, EditItemsFollowTheDocumentAndItsHistory) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
-    EXPECT_TRUE(EditItemEnabled(CmdRotateRight));
-    EXPECT_FALSE(EditItemEnabled(CmdCrop));  // no selection
+    EXPECT_TRUE(EditItemEnabled(kCmdRotateRight));
+    EXPECT_FALSE(EditItemEnabled(kCmdCrop));  // no selection
     EXPECT_FALSE(EditItemEnabled(wxID_UNDO));
-    PostMenuCommand(&Frame(), CmdRotateRight);
+    PostMenuCommand(&Frame(), kCmdRotateRight);
     ASSERT_TRUE(PumpUntil([] { return App().GetSelectedImageDoc()->GetCommandProcessor()->CanUndo(); }));
     EXPECT_TRUE(EditItemEnabled(wxID_UNDO));
     PostMenuCommand(&Frame(), wxID_UNDO);
@@ -175,13 +175,13 @@ TEST_F(MainWindowTest, EditItemsFollowTheDocumentAndItsHistory) {
 
 TEST_F(MainWindowTest, AutoPreviewSwitchesThePreviewItemAndTool) {
     wxMenu* view = Frame().GetMenuBar()->GetMenu(4);
-    EXPECT_TRUE(view->IsChecked(CmdAutoPreview));
-    EXPECT_FALSE(view->IsEnabled(CmdPreview));
+    EXPECT_TRUE(view->IsChecked(kCmdAutoPreview));
+    EXPECT_FALSE(view->IsEnabled(kCmdPreview));
     Frame().SetAutoPreview(false);
-    EXPECT_TRUE(view->IsEnabled(CmdPreview));
-    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+    EXPECT_TRUE(view->IsEnabled(kCmdPreview));
+    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
     Frame().SetAutoPreview(true);
-    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
 }
 
 TEST_F(MainWindowTest, ToolBarModesRebuildTheBar) {
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, ADropOfTwoFilesOpensTheFirst) {
 // button says so; the output decodes at the document's size and no ".part" is left.
 TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
-    App().GetSelectedImageDoc()->SetWidth(320, UnitPixels);
+    App().GetSelectedImageDoc()->SetWidth(320, kUnitPixels);
     const wxString output = Fixture("small.png");
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     ImageDoc& doc = *App().GetSelectedImageDoc();
     doc.AddRotation(90);
-    doc.SetWidth(100, UnitPercent);
+    doc.SetWidth(100, kUnitPercent);
     const wxFileName keptOutput = doc.GetOutputFileName();
     const fs::path temporary = folder_->Path() / "temporary";
     fs::create_directory(temporary);
@@ -333,22 +333,22 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
 TEST_F(MainWindowTest, ResizeAndPreviewFollowTheSelection) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     Frame().SetAutoPreview(false);
-    PostMenuCommand(&Frame(), CmdAutoPreview);  // the frame view reads the item's state with the next update
+    PostMenuCommand(&Frame(), kCmdAutoPreview);  // the frame view reads the item's state with the next update
     PumpEvents();
     App().GetCurrentBatch()->UpdateAllViews();
     EXPECT_TRUE(Frame().GetMenuBar()->IsEnabled(wxID_SAVEAS));
     EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
-    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
 
-    PostMenuCommand(&Frame(), CmdFirstBatch);  // Batch > New: nothing is selected
+    PostMenuCommand(&Frame(), kCmdFirstBatch);  // Batch > New: nothing is selected
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
     EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(wxID_SAVEAS));
     EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
-    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(CmdPreview));
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
 }
 
 TEST_F(MainWindowTest, QuitWithAModifiedBatchCanBeCancelled) {
-    PostMenuCommand(&Frame(), CmdFirstBatch);
+    PostMenuCommand(&Frame(), kCmdFirstBatch);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
     BatchDoc& batch = *App().GetCurrentBatch();
     ASSERT_TRUE(batch.AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
@@ -363,23 +363,23 @@ TEST_F(MainWindowTest, QuitWithAModifiedBatchCanBeCancelled) {
     EXPECT_TRUE(Frame().IsShown());
     EXPECT_TRUE(App().IsBatchMode());
     bool written = false;
-    EXPECT_FALSE(App().GetSettingsStore()->ReadBool(SettingBatchWasOpen, written));
+    EXPECT_FALSE(App().GetSettingsStore()->ReadBool(kSettingBatchWasOpen, written));
 }
 
 // A batch saved under a name goes first in the recent batches when it closes, ahead of one saved before it:
 // the next start reopens the batch the user worked on last.
 TEST_F(MainWindowTest, ClosingASavedBatchPutsItFirstAmongTheRecentBatches) {
-    const auto batchItem = [](BatchMenuItem item) { return static_cast<int>(CmdFirstBatch) + item; };
+    const auto batchItem = [](BatchMenuItem item) { return static_cast<int>(kCmdFirstBatch) + item; };
     for (const char* name : {"older.ovb", "newer.ovb"}) {
-        PostMenuCommand(&Frame(), batchItem(BatchMenuNew));
+        PostMenuCommand(&Frame(), batchItem(kBatchMenuNew));
         ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
         ASSERT_TRUE(App().GetCurrentBatch()->AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
         ScriptedPrompt prompt;
         ScopedPrompt scoped(prompt);
         prompt.AnswerFile(Fixture(name), 0, "Save Batch As");
-        PostMenuCommand(&Frame(), batchItem(BatchMenuSaveAs));
+        PostMenuCommand(&Frame(), batchItem(kBatchMenuSaveAs));
         ASSERT_TRUE(PumpUntil([name] { return wxFileName::FileExists(Fixture(name)); }));
-        PostMenuCommand(&Frame(), batchItem(BatchMenuClose));
+        PostMenuCommand(&Frame(), batchItem(kBatchMenuClose));
         ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
     }
     wxFileHistory& recent = App().GetRecentBatches();
@@ -417,7 +417,7 @@ TEST_F(MainWindowTest, ABatchFileOpensAsABatchWhereverItComesFrom) {
 }
 
 TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
-    PostMenuCommand(&Frame(), CmdFirstBatch);  // Batch > New
+    PostMenuCommand(&Frame(), kCmdFirstBatch);  // Batch > New
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
     EXPECT_TRUE(Frame().GetBatchView()->GetPanel()->IsShown());
     EXPECT_EQ(App().GetSelectionCount(), 0u);
@@ -427,9 +427,9 @@ TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
     SaveScreenshot(&Frame(), "main_window_batch");
 
     // What a close that may be vetoed writes, without closing the window the other tests use.
-    ASSERT_EQ(Frame().SaveSettings(false), SaveSettingsResult::Saved);
-    App().WriteBoolSetting(SettingBatchWasOpen, App().IsBatchMode());
-    EXPECT_TRUE(App().ReadBoolSetting(SettingBatchWasOpen, false));
+    ASSERT_EQ(Frame().SaveSettings(false), SaveSettingsResult::kSaved);
+    App().WriteBoolSetting(kSettingBatchWasOpen, App().IsBatchMode());
+    EXPECT_TRUE(App().ReadBoolSetting(kSettingBatchWasOpen, false));
     const auto config = OpenProductConfig();
     ASSERT_TRUE(config);
     config->SetPath("/Recent Images");

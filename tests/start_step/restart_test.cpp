@@ -22,7 +22,7 @@
 
 namespace {
 
-int BatchMenuId(BatchMenuItem item) { return static_cast<int>(CmdFirstBatch) + item; }
+int BatchMenuId(BatchMenuItem item) { return static_cast<int>(kCmdFirstBatch) + item; }
 
 wxString BatchPath() { return wxString::FromUTF8(std::getenv("ORVALE_TEST_HOME")) + "/holiday.ovb"; }
 
@@ -44,11 +44,11 @@ TEST(RestartTest, FirstRunChoosesGermanAndLeavesASavedBatchOpen) {
     ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
 
     ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));  // the example image
-    PostMenuCommand(frame, BatchMenuId(BatchMenuAddPendingImage));
+    PostMenuCommand(frame, BatchMenuId(kBatchMenuAddPendingImage));
     BatchDoc& batch = *app.GetCurrentBatch();
     ASSERT_TRUE(PumpUntil([&batch] { return batch.GetEntryCount() == 1; }));
     prompt.AnswerFile(BatchPath(), 0, "Save Batch As");
-    PostMenuCommand(frame, BatchMenuId(BatchMenuSaveAs));
+    PostMenuCommand(frame, BatchMenuId(kBatchMenuSaveAs));
     ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
     ASSERT_TRUE(wxFileName::FileExists(BatchPath()));
 
@@ -61,7 +61,7 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
         GTEST_SKIP() << "the second of two processes (ORVALE_PROCESS_STEP=restart-2)";
     OrvaleApp& app = wxGetApp();
     bool batchWasOpen = false;
-    EXPECT_TRUE(app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen));
+    EXPECT_TRUE(app.GetSettingsStore()->ReadBool(kSettingBatchWasOpen, batchWasOpen));
     EXPECT_TRUE(batchWasOpen);
     EXPECT_EQ(app.GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
     // Options > Languages ticks the language the program runs in, the one the first run stored.
@@ -74,7 +74,7 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     SaveScreenshot(app.GetMainFrame(), "main_window_german_batch");
 
     // Closed before quitting: no batch is open to be reopened next time.
-    PostMenuCommand(app.GetMainFrame(), BatchMenuId(BatchMenuClose));
+    PostMenuCommand(app.GetMainFrame(), BatchMenuId(kBatchMenuClose));
     ASSERT_TRUE(PumpUntil([&app] { return !app.IsBatchMode(); }));
     PostMenuCommand(app.GetMainFrame(), wxID_EXIT);
     EXPECT_TRUE(PumpUntil([&app] { return app.GetTopWindow() == nullptr || !app.GetTopWindow()->IsShown(); }));
@@ -86,7 +86,7 @@ TEST(RestartTest, ThirdRunOpensTheBatchFileGivenAsArgument) {
         GTEST_SKIP() << "the third of three processes (ORVALE_PROCESS_STEP=restart-3)";
     OrvaleApp& app = wxGetApp();
     bool batchWasOpen = true;
-    app.GetSettingsStore()->ReadBool(SettingBatchWasOpen, batchWasOpen);
+    app.GetSettingsStore()->ReadBool(kSettingBatchWasOpen, batchWasOpen);
     ASSERT_FALSE(batchWasOpen);  // so the batch can only come from the argument
     ASSERT_TRUE(PumpUntil([&app] { return app.IsBatchMode(); }));
     EXPECT_EQ(app.GetCurrentBatch()->GetFilename(), BatchPath());

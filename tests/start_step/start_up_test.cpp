@@ -130,7 +130,7 @@ TEST(SystemLanguageTest, ARussianSystemGivesRussianMenusWithMnemonics) {
     EXPECT_EQ(MenuMnemonicFaults(frame.GetMenuBar()), std::vector<std::string>{});
     ASSERT_TRUE(app.IsBatchMode());
     ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));  // the example image
-    PostMenuCommand(&frame, static_cast<int>(CmdFirstBatch) + BatchMenuAddPendingImage);
+    PostMenuCommand(&frame, static_cast<int>(kCmdFirstBatch) + kBatchMenuAddPendingImage);
     ASSERT_TRUE(PumpUntil([&app] { return app.GetCurrentBatch()->GetEntryCount() == 1; }));
     SettleWindow(&frame);
     SaveScreenshot(&frame, "main_window_russian_batch");

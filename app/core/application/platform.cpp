@@ -30,11 +30,11 @@ int BcdByte(unsigned byte) { return static_cast<int>((byte >> 4) & 0xF) * 10 + s
 wxFileName GetStandardFolderPath(std::uint8_t index) {
     const wxStandardPaths& paths = wxStandardPaths::Get();
     switch (index) {
-        case FolderTemporary: return FolderName(wxFileName::GetTempDir());
-        case FolderDesktop: return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Desktop));
-        case FolderDocuments: return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Documents));
-        case FolderApplication: return GetApplicationBundlePath();
-        case FolderPreferences: return FolderName(ConfigurationFolder());
+        case kFolderTemporary: return FolderName(wxFileName::GetTempDir());
+        case kFolderDesktop: return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Desktop));
+        case kFolderDocuments: return FolderName(paths.GetUserDir(wxStandardPaths::Dir_Documents));
+        case kFolderApplication: return GetApplicationBundlePath();
+        case kFolderPreferences: return FolderName(ConfigurationFolder());
         default: return wxFileName();
     }
 }

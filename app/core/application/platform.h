@@ -10,13 +10,13 @@
 
 // Indexes of GetStandardFolderPath.
 enum StandardFolder : std::uint8_t {
-    FolderTemporary = 0,
-    FolderSystem = 1,
-    FolderApplications = 2,
-    FolderDesktop = 3,
-    FolderDocuments = 5,
-    FolderApplication = 6,  // the running program's file
-    FolderPreferences = 8,
+    kFolderTemporary = 0,
+    kFolderSystem = 1,
+    kFolderApplications = 2,
+    kFolderDesktop = 3,
+    kFolderDocuments = 5,
+    kFolderApplication = 6,  // the running program's file
+    kFolderPreferences = 8,
 };
 
 // The folder of an index as a directory (no name part): temporary files, the desktop, the documents, the

@@ -34,17 +34,17 @@ constexpr ProductRow kProducts[kProductCount] = {
 class RenamedProductLocator : public ProductConfigLocator {
 public:
     RenamedProductLocator(std::uint32_t productId, std::initializer_list<const char*> earlierNames)
-        : ProductConfigLocator(productId), earlierNames_(earlierNames) {}
+        : ProductConfigLocator(productId), m_earlierNames(earlierNames) {}
 
     wxArrayString GetConfigNames() const override {
         wxArrayString names = ProductConfigLocator::GetConfigNames();
-        for (const char* name : earlierNames_)
+        for (const char* name : m_earlierNames)
             names.Add(name);
         return names;
     }
 
 private:
-    std::vector<const char*> earlierNames_;
+    std::vector<const char*> m_earlierNames;
 };
 
 std::vector<std::unique_ptr<ProductConfigLocator>> MakeLocators() {
@@ -130,7 +130,7 @@ wxArrayString ProductConfigLocator::GetConfigNames() const {
     return names;
 }
 
-wxString ProductConfigLocator::GetPrimaryName() const { return GetProductName(productId_); }
+wxString ProductConfigLocator::GetPrimaryName() const { return GetProductName(m_productId); }
 
 const ProductConfigLocator* FindProductConfigLocator(std::uint32_t id) {
     const std::uint32_t resolved = ResolveProductId(id);

@@ -33,16 +33,16 @@ wxString GetProductResourceFolder(std::uint32_t id);
 
 class ProductConfigLocator {
 public:
-    explicit ProductConfigLocator(std::uint32_t productId) : productId_(productId) {}
+    explicit ProductConfigLocator(std::uint32_t productId) : m_productId(productId) {}
     virtual ~ProductConfigLocator() = default;
 
     // The names under which the product's settings may be found, in order of preference.
     virtual wxArrayString GetConfigNames() const;
     wxString GetPrimaryName() const;
-    std::uint32_t GetProductId() const { return productId_; }
+    std::uint32_t GetProductId() const { return m_productId; }
 
 private:
-    std::uint32_t productId_;
+    std::uint32_t m_productId;
 };
 
 // The locator of an id (resolved first); null for ids not in the table.

@@ -21,13 +21,13 @@ const wxCmdLineEntryDesc kStartModeSwitches[] = {
 // Messages of the parser go nowhere while it runs.
 class QuietParsing {
 public:
-    QuietParsing() : enabled_(wxLog::EnableLogging(false)) {}
-    ~QuietParsing() { wxLog::EnableLogging(enabled_); }
+    QuietParsing() : m_enabled(wxLog::EnableLogging(false)) {}
+    ~QuietParsing() { wxLog::EnableLogging(m_enabled); }
     QuietParsing(const QuietParsing&) = delete;
     QuietParsing& operator=(const QuietParsing&) = delete;
 
 private:
-    bool enabled_;
+    bool m_enabled;
 };
 
 bool SwitchFound(wxCmdLineParser& parser, const wxString& name) { return parser.FoundSwitch(name) == wxCMD_SWITCH_ON; }
@@ -47,20 +47,20 @@ bool ArgumentIsSwitch(const wxString& argument, const wxString& name) {
 
 wxString GetStartModeName(int index) {
     switch (index) {
-        case StartModeNormal: return "normal";
-        case StartModeBatch: return "batch";
+        case kStartModeNormal: return "normal";
+        case kStartModeBatch: return "batch";
         default: return wxString();
     }
 }
 
 StartMode ParseStartModeSwitches(const std::vector<wxString>& arguments) {
-    for (int index : {StartModeNormal, StartModeBatch}) {
+    for (int index : {kStartModeNormal, kStartModeBatch}) {
         for (const wxString& argument : arguments) {
             if (argument.StartsWith("-") && ArgumentIsSwitch(argument, GetStartModeName(index)))
                 return static_cast<StartMode>(index);
         }
     }
-    return StartModeNormal;
+    return kStartModeNormal;
 }
 
 StartupPlan PlanStartup(const StartupArguments& arguments) {
@@ -97,11 +97,11 @@ bool ShouldReopenBatch(const StartupPlan& plan, bool batchWasOpen, bool hasRecen
 
 int ChooseStartupCommand(const StartupPlan& plan, bool batchReopened, bool examplePresent) {
     if (!plan.givenFile.empty())
-        return CmdOpenGivenFile;
+        return kCmdOpenGivenFile;
     if (!plan.unopenedFile.empty())
         return 0;
     if (!batchReopened && examplePresent)
-        return CmdOpenExampleImage;
+        return kCmdOpenExampleImage;
     return 0;
 }
 

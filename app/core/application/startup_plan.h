@@ -7,7 +7,7 @@
 #include <vector>
 #include <wx/string.h>
 
-enum StartMode : unsigned char { StartModeNormal = 0, StartModeBatch = 1 };
+enum StartMode : unsigned char { kStartModeNormal = 0, kStartModeBatch = 1 };
 
 struct StartupArguments {
     std::vector<wxString> arguments;  // the process's arguments, the program left out
@@ -21,7 +21,7 @@ struct StartupPlan {
     // Absolute: the one argument that is no switch and names no regular file (missing, a folder, a FIFO or a
     // device). It is reported as not opened and is never opened for reading.
     wxString unopenedFile;
-    StartMode startMode = StartModeNormal;
+    StartMode startMode = kStartModeNormal;
 };
 
 // A leading "--noversion" (any case) clears showVersion and is taken off before the rest is read; one

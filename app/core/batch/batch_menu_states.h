@@ -6,19 +6,19 @@
 
 // The Batch menu's items, in menu order; each id is the menu's base id plus the item.
 enum BatchMenuItem : int {
-    BatchMenuNew = 0,
-    BatchMenuOpen,
-    BatchMenuSave,
-    BatchMenuSaveAs,
-    BatchMenuClose,
-    BatchMenuAddImages,
-    BatchMenuAddFolder,
-    BatchMenuAddPendingImage,
-    BatchMenuSelectAll,
-    BatchMenuSelectNone,
-    BatchMenuRemoveSelected,
-    BatchMenuRun,
-    BatchMenuItemCount,
+    kBatchMenuNew = 0,
+    kBatchMenuOpen,
+    kBatchMenuSave,
+    kBatchMenuSaveAs,
+    kBatchMenuClose,
+    kBatchMenuAddImages,
+    kBatchMenuAddFolder,
+    kBatchMenuAddPendingImage,
+    kBatchMenuSelectAll,
+    kBatchMenuSelectNone,
+    kBatchMenuRemoveSelected,
+    kBatchMenuRun,
+    kBatchMenuItemCount,
 };
 
 struct BatchState {
@@ -29,7 +29,7 @@ struct BatchState {
 };
 
 // Indexed by BatchMenuItem.
-std::array<bool, BatchMenuItemCount> BatchMenuEnabledStates(const BatchState& state);
+std::array<bool, kBatchMenuItemCount> BatchMenuEnabledStates(const BatchState& state);
 
 // The panel's buttons that change with the batch; the adding buttons stay enabled.
 struct BatchButtonStates {

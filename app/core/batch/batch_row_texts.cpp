@@ -20,9 +20,9 @@ bool IsSlotGiven(const ImageDoc& doc, int slot) { return doc.GetSizeValue(slot) 
 
 wxString AspectText(SizeMode mode) {
     switch (mode) {
-        case SizeModeBoth: return "Off";
-        case SizeModeWidthDrives: return "X";
-        case SizeModeHeightDrives: return "Y";
+        case kSizeModeBoth: return "Off";
+        case kSizeModeWidthDrives: return "X";
+        case kSizeModeHeightDrives: return "Y";
         default: return wxString();
     }
 }
@@ -58,14 +58,14 @@ wxString GetInputSizeText(const ImageDoc& doc) {
 wxString GetResizeInfoText(const ImageDoc& doc) {
     static constexpr std::array<const char*, 4> kLabels = {"PiW", "PiH", "PrW", "PrH"};
     wxString text;
-    for (int slot = SlotWidth; slot <= SlotPrintHeight; ++slot) {
+    for (int slot = kSlotWidth; slot <= kSlotPrintHeight; ++slot) {
         if (IsSlotGiven(doc, slot))
             text += SizePiece(doc, kLabels[static_cast<std::size_t>(slot)], slot);
     }
-    if (IsSlotGiven(doc, SlotXResolution))
-        text += SizePiece(doc, "Res", SlotXResolution);
-    else if (IsSlotGiven(doc, SlotYResolution))
-        text += SizePiece(doc, "Res", SlotYResolution);
+    if (IsSlotGiven(doc, kSlotXResolution))
+        text += SizePiece(doc, "Res", kSlotXResolution);
+    else if (IsSlotGiven(doc, kSlotYResolution))
+        text += SizePiece(doc, "Res", kSlotYResolution);
     return text + "AR: " + AspectText(doc.GetSizeMode());
 }
 
@@ -88,10 +88,10 @@ wxString GetOutputSizeText(const ImageDoc& doc) {
     doc.GetOutputPixelSize(width, height);
     double printWidth = 0;
     double printHeight = 0;
-    doc.GetOutputPrintSize(&printWidth, UnitInch, &printHeight, UnitInch);
+    doc.GetOutputPrintSize(&printWidth, kUnitInch, &printHeight, kUnitInch);
     return wxString::Format("%u x %u (%s x %s @ %s DPI)", width, height, FormatSizeValue(printWidth, 0, 4),
                             FormatSizeValue(printHeight, 0, 4),
-                            FormatSizeValue(doc.GetOutputResolution(UnitDpi), 0, 4));
+                            FormatSizeValue(doc.GetOutputResolution(kUnitDpi), 0, 4));
 }
 
 std::vector<int> StartingColumnWidths(int listWidth, const std::vector<int>& headerWidths) {

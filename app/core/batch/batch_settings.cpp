@@ -26,9 +26,9 @@ wxString ProposeOutputFolder(const wxString& given, const SettingsStore* setting
     if (!given.empty())
         return given;
     wxString remembered;
-    if (settings && settings->ReadString(SettingBatchOutputDirLocation, remembered) && !remembered.empty())
+    if (settings && settings->ReadString(kSettingBatchOutputDirLocation, remembered) && !remembered.empty())
         return remembered;
-    return GetStandardFolderPath(FolderDocuments).GetPathWithSep();
+    return GetStandardFolderPath(kFolderDocuments).GetPathWithSep();
 }
 
 std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxWindow* parent,
@@ -54,7 +54,7 @@ std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxW
         }
     }
     if (settings)
-        settings->WriteString(SettingBatchOutputDirLocation, path);
+        settings->WriteString(kSettingBatchOutputDirLocation, path);
     return path;
 }
 

@@ -37,7 +37,7 @@ struct BatchOutputSettings {
     wxString folder;
     bool createSubfolders = false;
     wxString format;  // an extension; empty: each input's own format
-    FileExistsAction fileExistsAction = FileExistsSkip;
+    FileExistsAction fileExistsAction = kFileExistsSkip;
 };
 BatchOutputSettings ReadBatchOutputSettings(const BatchDoc& batch);
 // Some entry's output is over what ordinary formats hold.

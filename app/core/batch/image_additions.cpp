@@ -23,8 +23,8 @@ int AddImageFiles(BatchDoc& batch, const std::vector<wxString>& paths, const Res
 
 AdditionReport ChooseAdditionReport(int added, std::size_t tried) {
     if (static_cast<std::size_t>(added) == tried)
-        return AdditionReport::None;
-    return added == 0 ? AdditionReport::Warning : AdditionReport::Results;
+        return AdditionReport::kNone;
+    return added == 0 ? AdditionReport::kWarning : AdditionReport::kResults;
 }
 
 wxString NoFilesAddedText() {
@@ -62,9 +62,9 @@ int AddFilesToBatch(BatchDoc& batch, const std::vector<wxString>& paths, const s
     for (const wxString& path : notFiles)
         list.push_back({path, false});
     switch (ChooseAdditionReport(added, list.size())) {
-        case AdditionReport::Warning: ShowWarning(NoFilesAddedText()); break;
-        case AdditionReport::Results: ShowBatchAdditionResults(parent, list); break;
-        case AdditionReport::None: break;
+        case AdditionReport::kWarning: ShowWarning(NoFilesAddedText()); break;
+        case AdditionReport::kResults: ShowBatchAdditionResults(parent, list); break;
+        case AdditionReport::kNone: break;
     }
     const int after = static_cast<int>(batch.GetEntryCount());
     if (after != before) {

@@ -25,9 +25,9 @@ int AddImageFiles(BatchDoc& batch, const std::vector<wxString>& paths, const Res
                   ImageAdditionList& list, const AdditionProgress& keepGoing = {});
 
 enum class AdditionReport {
-    None,  // every file was added
-    Warning,  // none was: one warning
-    Results,  // some were not: the results dialog lists both groups
+    kNone,  // every file was added
+    kWarning,  // none was: one warning
+    kResults,  // some were not: the results dialog lists both groups
 };
 AdditionReport ChooseAdditionReport(int added, std::size_t tried);
 // The warning of AdditionReport::Warning.

@@ -114,9 +114,9 @@ wxString BuildAboutPage(const AboutPageContent& content) {
         page += "<br><br><table>" + links + "</table>";
     page += "<hr>" + wxString::Format("%s %s", Translate("This software uses wxWidgets. For more information go to:"),
                                       Link(kToolkitSite));
-    if (content.notices & AboutNoticeJpeg)
+    if (content.notices & kAboutNoticeJpeg)
         page += "<hr>" + Translate("This software is based in part on the work of the Independent JPEG Group");
-    if (content.notices & AboutNoticeTiff)
+    if (content.notices & kAboutNoticeTiff)
         page += "<hr>" + Translate("This software uses LibTIFF which is:") + "<br><br>" + kTiffCopyright;
     page += "</body></html>";
     return page;

@@ -18,8 +18,8 @@ wxString FormatReleaseDate(const wxString& buildDate);
 wxString AboutBoxTitle(const wxString& product, const wxString& version);
 
 enum AboutNotice : std::uint32_t {
-    AboutNoticeJpeg = 1 << 0,
-    AboutNoticeTiff = 1 << 1,
+    kAboutNoticeJpeg = 1 << 0,
+    kAboutNoticeTiff = 1 << 1,
 };
 
 inline constexpr char kToolkitSite[] = "https://www.wxwidgets.org";
@@ -33,7 +33,7 @@ struct AboutPageContent {
     wxString buildDate;
     wxString siteAddress;  // the maker's site; "" shows no link
     wxString supportAddress;  // the support page; "" shows no link
-    std::uint32_t notices = AboutNoticeJpeg | AboutNoticeTiff;
+    std::uint32_t notices = kAboutNoticeJpeg | kAboutNoticeTiff;
 };
 
 wxString BuildAboutPage(const AboutPageContent& content);

@@ -25,11 +25,11 @@ BrowserLauncher SetBrowserLauncher(BrowserLauncher launcher);
 
 class ScopedBrowserLauncher {
 public:
-    explicit ScopedBrowserLauncher(BrowserLauncher launcher) : previous_(SetBrowserLauncher(std::move(launcher))) {}
-    ~ScopedBrowserLauncher() { SetBrowserLauncher(std::move(previous_)); }
+    explicit ScopedBrowserLauncher(BrowserLauncher launcher) : m_previous(SetBrowserLauncher(std::move(launcher))) {}
+    ~ScopedBrowserLauncher() { SetBrowserLauncher(std::move(m_previous)); }
     ScopedBrowserLauncher(const ScopedBrowserLauncher&) = delete;
     ScopedBrowserLauncher& operator=(const ScopedBrowserLauncher&) = delete;
 
 private:
-    BrowserLauncher previous_;
+    BrowserLauncher m_previous;
 };

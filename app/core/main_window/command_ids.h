@@ -4,29 +4,29 @@
 #pragma once
 
 enum CommandId : int {
-    CmdOpenExampleImage = 6256,
-    CmdRecentImagesMenu = 6257,
-    CmdRecentBatchesMenu = 6258,
-    CmdFirstRecentBatch = 6259,  // followed by the other recent batches, kRecentFileCount in all
-    CmdSelect = 6268,
-    CmdCrop = 6269,
-    CmdFlipHorizontal = 6270,
-    CmdFlipVertical = 6271,
-    CmdRotateLeft = 6272,
-    CmdRotateRight = 6273,
-    CmdResetImage = 6274,
-    CmdFirstBatch = 6275,  // the Batch menu's base id; its first item is New
-    CmdLastBatch = 6294,
-    CmdPreview = 6297,
-    CmdAutoPreview = 6298,
-    CmdCheckForUpdates = 6299,
-    CmdSupport = 6301,
-    CmdTimer = 6303,
-    CmdOpenGivenFile = 6304,
+    kCmdOpenExampleImage = 6256,
+    kCmdRecentImagesMenu = 6257,
+    kCmdRecentBatchesMenu = 6258,
+    kCmdFirstRecentBatch = 6259,  // followed by the other recent batches, kRecentFileCount in all
+    kCmdSelect = 6268,
+    kCmdCrop = 6269,
+    kCmdFlipHorizontal = 6270,
+    kCmdFlipVertical = 6271,
+    kCmdRotateLeft = 6272,
+    kCmdRotateRight = 6273,
+    kCmdResetImage = 6274,
+    kCmdFirstBatch = 6275,  // the Batch menu's base id; its first item is New
+    kCmdLastBatch = 6294,
+    kCmdPreview = 6297,
+    kCmdAutoPreview = 6298,
+    kCmdCheckForUpdates = 6299,
+    kCmdSupport = 6301,
+    kCmdTimer = 6303,
+    kCmdOpenGivenFile = 6304,
     // The method panel's controls.
-    CmdMethodChooser = 14191,
-    CmdPresetsChoice = 14192,
-    CmdDetailsButton = 14193,
+    kCmdMethodChooser = 14191,
+    kCmdPresetsChoice = 14192,
+    kCmdDetailsButton = 14193,
 };
 
 // The entries of each recent-file menu.

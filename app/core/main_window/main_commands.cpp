@@ -12,7 +12,7 @@ const std::vector<MenuRow>& FileMenuRows() {
         {wxID_OPEN, "Open...", "\tCtrl+O", nullptr},
         {wxID_SAVEAS, "Resize and Save As...", "\tCtrl+S", nullptr},
         kSeparator,
-        {CmdOpenExampleImage, "Open Example Image", nullptr, nullptr},
+        {kCmdOpenExampleImage, "Open Example Image", nullptr, nullptr},
         kSeparator,
     };
     return rows;
@@ -23,23 +23,23 @@ const std::vector<MenuRow>& EditMenuRows() {
         {wxID_UNDO, "Undo", "\tCtrl+Z", "Undoes the last action"},
         {wxID_REDO, "Redo", "\tCtrl+Y", "Redoes the last action"},
         kSeparator,
-        {CmdSelect, "Select", "\tM", "Creates a selection"},
-        {CmdCrop, "Crop", nullptr, "Crops the image to the current selection"},
+        {kCmdSelect, "Select", "\tM", "Creates a selection"},
+        {kCmdCrop, "Crop", nullptr, "Crops the image to the current selection"},
         kSeparator,
-        {CmdFlipHorizontal, "Flip Horizontal", nullptr, "Flips the image horizontally"},
-        {CmdFlipVertical, "Flip Vertical", nullptr, "Flips the image vertically"},
-        {CmdRotateLeft, "Rotate Left", nullptr, "Rotates the image 90 degrees counterclockwise"},
-        {CmdRotateRight, "Rotate Right", nullptr, "Rotates the image 90 degrees clockwise"},
+        {kCmdFlipHorizontal, "Flip Horizontal", nullptr, "Flips the image horizontally"},
+        {kCmdFlipVertical, "Flip Vertical", nullptr, "Flips the image vertically"},
+        {kCmdRotateLeft, "Rotate Left", nullptr, "Rotates the image 90 degrees counterclockwise"},
+        {kCmdRotateRight, "Rotate Right", nullptr, "Rotates the image 90 degrees clockwise"},
         kSeparator,
-        {CmdResetImage, "Reset Image", nullptr, "Resets the image to its original state"},
+        {kCmdResetImage, "Reset Image", nullptr, "Resets the image to its original state"},
     };
     return rows;
 }
 
 const std::vector<MenuRow>& ViewMenuRows() {
     static const std::vector<MenuRow> rows = {
-        {CmdPreview, "Preview", nullptr, nullptr},
-        {CmdAutoPreview, "Auto Preview", nullptr, nullptr, MenuItemKind::Check},
+        {kCmdPreview, "Preview", nullptr, nullptr},
+        {kCmdAutoPreview, "Auto Preview", nullptr, nullptr, MenuItemKind::kCheck},
         kSeparator,
     };
     return rows;
@@ -48,8 +48,8 @@ const std::vector<MenuRow>& ViewMenuRows() {
 const std::vector<MenuRow>& HelpMenuRows() {
     static const std::vector<MenuRow> rows = {
         kSeparator,
-        {CmdCheckForUpdates, "Check for Updates", nullptr, nullptr},
-        {CmdSupport, "Support...", nullptr, nullptr},
+        {kCmdCheckForUpdates, "Check for Updates", nullptr, nullptr},
+        {kCmdSupport, "Support...", nullptr, nullptr},
     };
     return rows;
 }
@@ -59,9 +59,9 @@ const std::vector<ToolRow>& ToolBarRows() {
         {wxID_OPEN, "Open", "Opens an image for resizing", &kToolOpenPicture},
         {wxID_SAVEAS, "Resize", "Resizes and saves the image", &kToolResizePicture},
         {0, nullptr, nullptr, nullptr},
-        {CmdFirstBatch, "New Batch", "Creates a new batch", &kToolNewBatchPicture},
+        {kCmdFirstBatch, "New Batch", "Creates a new batch", &kToolNewBatchPicture},
         {0, nullptr, nullptr, nullptr},
-        {CmdPreview, "Preview", nullptr, &kToolPreviewPicture},
+        {kCmdPreview, "Preview", nullptr, &kToolPreviewPicture},
         {0, nullptr, nullptr, nullptr},
         {wxID_HELP, "Help", "Displays the help file", &kToolHelpPicture},
         {0, nullptr, nullptr, nullptr},

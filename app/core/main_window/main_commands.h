@@ -9,7 +9,7 @@
 
 class wxObject;
 
-enum class MenuItemKind { Normal, Check, Separator };
+enum class MenuItemKind { kNormal, kCheck, kSeparator };
 
 // One row of a menu: the label is an English key translated when the menu is built; the accelerator is
 // appended to the translated label.
@@ -18,10 +18,10 @@ struct MenuRow {
     const char* label;
     const char* accelerator;
     const char* help;
-    MenuItemKind kind = MenuItemKind::Normal;
+    MenuItemKind kind = MenuItemKind::kNormal;
 };
 
-inline constexpr MenuRow kSeparator{0, nullptr, nullptr, nullptr, MenuItemKind::Separator};
+inline constexpr MenuRow kSeparator{0, nullptr, nullptr, nullptr, MenuItemKind::kSeparator};
 
 // The File menu without its two recent-file submenus, which follow the second separator.
 const std::vector<MenuRow>& FileMenuRows();

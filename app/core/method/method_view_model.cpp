@@ -60,7 +60,7 @@ MethodViewModel::MethodViewModel(wxView& view) : m_view(view) {
     for (std::int32_t i = 0; i < GetMethodCount(); ++i)
         m_pages.push_back({&GetRegisteredMethod(i), {}, 0, true});
     m_currentPage = GetMethodCount() > 0 ? GetDefaultMethodIndex() : -1;
-    ReadScopeBool(ScopeProduct, kDetailsKey, m_detailsShown);
+    ReadScopeBool(kScopeProduct, kDetailsKey, m_detailsShown);
 }
 
 MethodViewModel::~MethodViewModel() = default;
@@ -132,7 +132,7 @@ void MethodViewModel::ShowSelection(std::uintptr_t sender) {
         return;
     const std::uint32_t count = selection->GetSelectionCount();
     if (count == 0) {
-        ShowMethod(nullptr, Shown::Nothing);
+        ShowMethod(nullptr, Shown::kNothing);
         return;
     }
     const ResizeMethod* first = selection->GetSelected(0)->GetMethod();
@@ -147,9 +147,9 @@ void MethodViewModel::ShowSelection(std::uintptr_t sender) {
             for (std::uint32_t i = 1; i < count; ++i)
                 if (selection->GetSelected(i)->GetMethod()->GetValue(k) != shown->GetValue(k))
                     shown->GetValueAt(k)->SetDefined(Value::kMixed);
-        ShowMethod(shown.get(), Shown::OneMethod);
+        ShowMethod(shown.get(), Shown::kOneMethod);
     } else {
-        ShowMethod(nullptr, Shown::MixedMethods);
+        ShowMethod(nullptr, Shown::kMixedMethods);
     }
     if (sender != 0) {
         ViewUpdateHint hint(kHintMethod | kHintPreviewStale, sender);
@@ -158,8 +158,8 @@ void MethodViewModel::ShowSelection(std::uintptr_t sender) {
 }
 
 void MethodViewModel::ShowMethod(const ResizeMethod* method, Shown shown) {
-    if (shown != Shown::OneMethod) {
-        if (shown == Shown::Nothing)
+    if (shown != Shown::kOneMethod) {
+        if (shown == Shown::kNothing)
             m_panelEnabled = false;
         if (m_currentPage >= 0)
             m_pages[m_currentPage].enabled = false;
@@ -360,7 +360,7 @@ std::unique_ptr<ResizeMethod> MethodViewModel::GetSelectedMethod() const {
 
 void MethodViewModel::ToggleDetails() {
     m_detailsShown = !m_detailsShown;
-    WriteScopeBool(ScopeProduct, kDetailsKey, m_detailsShown);
+    WriteScopeBool(kScopeProduct, kDetailsKey, m_detailsShown);
 }
 
 std::optional<std::size_t> MethodViewModel::FindPresetNamed(const ResizeMethod& method, const wxString& name) const {
@@ -396,11 +396,11 @@ MethodViewModel::PresetNameAnswer MethodViewModel::AskPresetName(const ResizeMet
             continue;
         }
         if (!clash)
-            return {Action::AddNew, answer};
+            return {Action::kAddNew, answer};
         const wxString text =
             wxString::Format(Translate("Preset '%s' already exists.\rDo you want to overwrite it?"), answer);
         switch (GetPrompt().ShowMessage({text, caption, wxYES_NO | wxCANCEL})) {
-            case wxYES: return {Action::Overwrite, answer, *clash};
+            case wxYES: return {Action::kOverwrite, answer, *clash};
             case wxNO: continue;
             default: return {};
         }
@@ -414,11 +414,11 @@ bool MethodViewModel::SavePreset(int pageIndex) {
     const ResizeMethod& method = *m_pages[pageIndex].method;
     const ResizeMethod& first = *selection->GetSelected(0)->GetMethod();
     const PresetNameAnswer answer = AskPresetName(method);
-    if (answer.action == PresetNameAnswer::Action::GiveUp)
+    if (answer.action == PresetNameAnswer::Action::kGiveUp)
         return false;
     const ResizeMethod::PresetList& presets = PresetsOf(method);
     MethodPreset* stored = nullptr;
-    if (answer.action == PresetNameAnswer::Action::Overwrite) {
+    if (answer.action == PresetNameAnswer::Action::kOverwrite) {
         stored = presets[answer.preset].get();
         for (std::uint32_t k = 0; k < stored->GetValueCount() && k < first.GetValueCount(); ++k)
             stored->SetValue(k, *first.GetValueAt(k));

@@ -88,11 +88,11 @@ public:
 private:
     struct Page;
     // What ShowMethod shows: a method, nothing selected, or documents of different methods.
-    enum class Shown { OneMethod, Nothing, MixedMethods };
+    enum class Shown { kOneMethod, kNothing, kMixedMethods };
     // The user's answer to the preset-name question.
     struct PresetNameAnswer {
-        enum class Action { GiveUp, AddNew, Overwrite };
-        Action action = Action::GiveUp;
+        enum class Action { kGiveUp, kAddNew, kOverwrite };
+        Action action = Action::kGiveUp;
         wxString name;  // the name the user gave
         std::size_t preset = 0;  // Overwrite: the custom preset to overwrite
     };

@@ -80,11 +80,11 @@ Prompt* SetPrompt(Prompt* prompt);
 // Installs a prompt for the life of the object.
 class ScopedPrompt {
 public:
-    explicit ScopedPrompt(Prompt& prompt) : previous_(SetPrompt(&prompt)) {}
-    ~ScopedPrompt() { SetPrompt(previous_); }
+    explicit ScopedPrompt(Prompt& prompt) : m_previous(SetPrompt(&prompt)) {}
+    ~ScopedPrompt() { SetPrompt(m_previous); }
     ScopedPrompt(const ScopedPrompt&) = delete;
     ScopedPrompt& operator=(const ScopedPrompt&) = delete;
 
 private:
-    Prompt* previous_;
+    Prompt* m_previous;
 };

@@ -13,7 +13,7 @@ int PromptMessageAdapter::ShowMessage(const wxString& message, long style) {
 
 BatchPrompt::Answer PromptBatchAdapter::AskYesNoCancel(const wxString& message, Icon icon) {
     const long style = wxYES_NO | wxCANCEL | wxCENTRE | (icon == kExclamation ? wxICON_EXCLAMATION : wxICON_QUESTION);
-    switch (GetPrompt().ShowMessage({message, GetApplicationName(), style, parent_})) {
+    switch (GetPrompt().ShowMessage({message, GetApplicationName(), style, m_parent})) {
         case wxYES: return kYes;
         case wxNO: return kNo;
         default: return kCancel;
@@ -29,14 +29,14 @@ wxString PromptBatchAdapter::AskSaveFileName(const wxString& title, const wxStri
     request.file = proposed.GetFullName();
     request.wildcard = wildcard;
     request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    request.parent = parent_;
+    request.parent = m_parent;
     FileChoice choice;
     if (!GetPrompt().ChooseFiles(request, choice) || choice.paths.empty())
         return wxString();
     return choice.paths[0];
 }
 
-void PromptBatchAdapter::ShowWarning(const wxString& message) { ::ShowWarning(message, parent_); }
+void PromptBatchAdapter::ShowWarning(const wxString& message) { ::ShowWarning(message, m_parent); }
 
 void PromptBatchAdapter::ShowOpeningResults(const std::vector<wxString>& opened, const std::vector<wxString>& left) {
     ListsReport report;
@@ -45,6 +45,6 @@ void PromptBatchAdapter::ShowOpeningResults(const std::vector<wxString>& opened,
     report.first = opened;
     report.secondLabel = Translate("The following entries of the batch file could not be opened:");
     report.second = left;
-    report.parent = parent_;
+    report.parent = m_parent;
     GetPrompt().ShowLists(report);
 }

@@ -16,7 +16,7 @@ public:
 // overwrites, and the shared warning box. The parent is the window the boxes belong to (may be null).
 class PromptBatchAdapter : public BatchPrompt {
 public:
-    explicit PromptBatchAdapter(wxWindow* parent = nullptr) : parent_(parent) {}
+    explicit PromptBatchAdapter(wxWindow* parent = nullptr) : m_parent(parent) {}
 
     Answer AskYesNoCancel(const wxString& message, Icon icon) override;
     wxString AskSaveFileName(const wxString& title, const wxString& defaultName, const wxString& wildcard) override;
@@ -25,5 +25,5 @@ public:
     void ShowOpeningResults(const std::vector<wxString>& opened, const std::vector<wxString>& left) override;
 
 private:
-    wxWindow* parent_;
+    wxWindow* m_parent;
 };

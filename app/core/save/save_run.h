@@ -72,8 +72,8 @@ struct SaveRunOptions {
     std::function<std::shared_ptr<WriteFailureQuestion>()> makeWriteQuestion;
     // The run is over: the navigator may compute again.
     std::function<void()> liftPreviewSuspension;
-    MeasureUnit printUnit = UnitInch;
-    MeasureUnit densityUnit = UnitDpi;
+    MeasureUnit printUnit = kUnitInch;
+    MeasureUnit densityUnit = kUnitDpi;
 };
 
 class SaveRun {

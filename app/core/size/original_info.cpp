@@ -48,10 +48,10 @@ OriginalInfoTexts DescribeOriginalImage(const OriginalImage* image, MeasureUnit 
         printWidth = FormatNumber(PixelsToLength(w, dpi, printUnit), 0, 0, 2);
         printHeight = FormatNumber(PixelsToLength(h, dpi, printUnit), 0, 0, 2);
         colour = ColourText(header.GetPixelType());
-        texts.resolution = FormatNumber(ConvertResolution(dpi, UnitDpi, resolutionUnit), 0, 0, 3);
+        texts.resolution = FormatNumber(ConvertResolution(dpi, kUnitDpi, resolutionUnit), 0, 0, 3);
     }
     texts.size = wxString::Format("%s %s", Translate("Size:"), memory);
-    texts.dimensions = wxString::Format("%s x %s %s", width, height, GetUnitName(UnitPixels, false)) + colour;
+    texts.dimensions = wxString::Format("%s x %s %s", width, height, GetUnitName(kUnitPixels, false)) + colour;
     texts.physical = wxString::Format("%s x %s", printWidth, printHeight);
     return texts;
 }

@@ -21,10 +21,10 @@ int PartnerSlot(int slot) { return slot ^ 1; }
 // pair.
 std::pair<int, int> SlotsOf(SizeControl control) {
     switch (control) {
-        case SizeResolutionField: return {SlotXResolution, SlotYResolution};
-        case SizePixelUnitChoice: return {SlotWidth, SlotHeight};
-        case SizePrintUnitChoice: return {SlotPrintWidth, SlotPrintHeight};
-        case SizeResolutionUnitChoice: return {SlotXResolution, SlotYResolution};
+        case kSizeResolutionField: return {kSlotXResolution, kSlotYResolution};
+        case kSizePixelUnitChoice: return {kSlotWidth, kSlotHeight};
+        case kSizePrintUnitChoice: return {kSlotPrintWidth, kSlotPrintHeight};
+        case kSizeResolutionUnitChoice: return {kSlotXResolution, kSlotYResolution};
         default: return {control, control};
     }
 }
@@ -32,8 +32,8 @@ std::pair<int, int> SlotsOf(SizeControl control) {
 // A resolution in dpi; a percent is one of the input's resolution.
 double ToDpi(double value, MeasureUnit unit, double inputDpi) {
     switch (unit) {
-        case UnitDpcm: return value * 2.54;
-        case UnitResolutionPercent: return ValueOfPercent(inputDpi, value);
+        case kUnitDpcm: return value * 2.54;
+        case kUnitResolutionPercent: return ValueOfPercent(inputDpi, value);
         default: return value;
     }
 }
@@ -47,10 +47,10 @@ double InputDpi(const ImageDoc& doc) {
 // them shared.
 void SetDocumentSize(ImageDoc& doc, int slot, double value, MeasureUnit unit) {
     switch (slot) {
-        case SlotWidth: doc.SetWidth(value, unit); break;
-        case SlotHeight: doc.SetHeight(value, unit); break;
-        case SlotPrintWidth: doc.SetPrintWidth(value, unit); break;
-        case SlotPrintHeight: doc.SetPrintHeight(value, unit); break;
+        case kSlotWidth: doc.SetWidth(value, unit); break;
+        case kSlotHeight: doc.SetHeight(value, unit); break;
+        case kSlotPrintWidth: doc.SetPrintWidth(value, unit); break;
+        case kSlotPrintHeight: doc.SetPrintHeight(value, unit); break;
         default: doc.SetSize(slot, value, unit); break;
     }
 }
@@ -75,19 +75,19 @@ std::vector<SizePresetMenuItem> BuildSizePresetMenu(const SizePresets& presets, 
 OutputSizeModel::OutputSizeModel(wxView& view, ChosenUnits* units)
     : m_view(view),
       m_units(units),
-      m_pixelChoice(CreatePixelUnitChoice(UnitChoiceWithPercent)),
-      m_printChoice(CreatePrintUnitChoice(UnitChoiceWithPercent)),
-      m_resolutionChoice(CreateResolutionUnitChoice(UnitChoiceWithPercent)) {
+      m_pixelChoice(CreatePixelUnitChoice(kUnitChoiceWithPercent)),
+      m_printChoice(CreatePrintUnitChoice(kUnitChoiceWithPercent)),
+      m_resolutionChoice(CreateResolutionUnitChoice(kUnitChoiceWithPercent)) {
     for (int control = 0; control < kSizeControlCount; ++control)
         m_tokens[control] = static_cast<std::uintptr_t>(control) + 1;
 }
 
 SizeFieldRange OutputSizeModel::GetFieldRange(SizeControl field) {
     switch (field) {
-        case SizeWidthField:
-        case SizeHeightField: return {1.0, OutputSize::kMaxSizeValue};
-        case SizePrintWidthField:
-        case SizePrintHeightField: return {0.0001, 999999.0};
+        case kSizeWidthField:
+        case kSizeHeightField: return {1.0, OutputSize::kMaxSizeValue};
+        case kSizePrintWidthField:
+        case kSizePrintHeightField: return {0.0001, 999999.0};
         default: return {0.0001, 9999999.0};
     }
 }
@@ -100,8 +100,8 @@ UnitChoice& OutputSizeModel::ChoiceOf(SizeControl choice) {
 
 const UnitChoice& OutputSizeModel::ChoiceOf(SizeControl choice) const {
     switch (choice) {
-        case SizePrintUnitChoice: return m_printChoice;
-        case SizeResolutionUnitChoice: return m_resolutionChoice;
+        case kSizePrintUnitChoice: return m_printChoice;
+        case kSizeResolutionUnitChoice: return m_resolutionChoice;
         default: return m_pixelChoice;
     }
 }
@@ -113,9 +113,9 @@ MeasureUnit OutputSizeModel::GetUnit(SizeControl choice) const {
 
 MeasureUnit OutputSizeModel::ChoiceUnitOfSlot(int slot) const {
     switch (GetSlotDimensionKind(slot)) {
-        case KindPrint: return GetUnit(SizePrintUnitChoice);
-        case KindResolution: return GetUnit(SizeResolutionUnitChoice);
-        default: return GetUnit(SizePixelUnitChoice);
+        case kKindPrint: return GetUnit(kSizePrintUnitChoice);
+        case kKindResolution: return GetUnit(kSizeResolutionUnitChoice);
+        default: return GetUnit(kSizePixelUnitChoice);
     }
 }
 
@@ -125,7 +125,7 @@ void OutputSizeModel::SelectUnit(SizeControl choice, MeasureUnit unit) {
 }
 
 SizeControl OutputSizeModel::HandleUpdate(const wxObject* hint) {
-    SizeControl skip = SizeNoControl;
+    SizeControl skip = kSizeNoControl;
     const auto* update = dynamic_cast<const ViewUpdateHint*>(hint);
     if (update && (update->type & kHintOutputSize) != 0 && update->value != 0) {
         const auto found = std::find(m_tokens.begin(), m_tokens.end(), update->value);
@@ -151,9 +151,10 @@ OutputSizeModel::DocumentSizes OutputSizeModel::ReadSizes(const ImageDoc& doc) c
     }
     double* v = sizes.values.data();
     const auto& u = sizes.units;
-    doc.ComputeSizes(&v[SlotWidth], u[SlotWidth], &v[SlotHeight], u[SlotHeight], &v[SlotPrintWidth], u[SlotPrintWidth],
-                     &v[SlotPrintHeight], u[SlotPrintHeight], &v[SlotXResolution], u[SlotXResolution]);
-    sizes.free = doc.GetSizeMode() == SizeModeBoth;
+    doc.ComputeSizes(&v[kSlotWidth], u[kSlotWidth], &v[kSlotHeight], u[kSlotHeight], &v[kSlotPrintWidth],
+                     u[kSlotPrintWidth], &v[kSlotPrintHeight], u[kSlotPrintHeight], &v[kSlotXResolution],
+                     u[kSlotXResolution]);
+    sizes.free = doc.GetSizeMode() == kSizeModeBoth;
     return sizes;
 }
 
@@ -201,15 +202,15 @@ void OutputSizeModel::Update(SizeControl skip) {
         SizeFieldShown& shown = m_fields[field];
         shown.mixed = mixed[field];
         shown.value = first.values[field];
-        if (GetSlotDimensionKind(field) == KindPixel)
-            shown.maxFracDigits = units[field] == UnitPercent ? 2 : 0;
+        if (GetSlotDimensionKind(field) == kKindPixel)
+            shown.maxFracDigits = units[field] == kUnitPercent ? 2 : 0;
         else
             shown.maxFracDigits = 4;
     }
-    for (const SizeControl choice : {SizePixelUnitChoice, SizePrintUnitChoice, SizeResolutionUnitChoice})
+    for (const SizeControl choice : {kSizePixelUnitChoice, kSizePrintUnitChoice, kSizeResolutionUnitChoice})
         if (choice != skip)
             SelectUnit(choice, units[SlotsOf(choice).first]);
-    m_aspect = aspectMixed ? AspectMixed : (first.free ? AspectUnchecked : AspectChecked);
+    m_aspect = aspectMixed ? kAspectMixed : (first.free ? kAspectUnchecked : kAspectChecked);
     ShowEstimate(*selection);
 }
 
@@ -256,8 +257,8 @@ void OutputSizeModel::EditUnit(SizeControl choice, MeasureUnit unit) {
     unit = GetUnit(choice);
     if (m_units) {
         switch (choice) {
-            case SizePrintUnitChoice: m_units->SetPrintUnit(unit); break;
-            case SizeResolutionUnitChoice: m_units->SetDensityUnit(unit); break;
+            case kSizePrintUnitChoice: m_units->SetPrintUnit(unit); break;
+            case kSizeResolutionUnitChoice: m_units->SetDensityUnit(unit); break;
             default: m_units->SetPixelUnit(unit); break;
         }
     }
@@ -276,36 +277,36 @@ void OutputSizeModel::EditUnit(SizeControl choice, MeasureUnit unit) {
 }
 
 void OutputSizeModel::ApplyRequest(ImageDoc& doc, const Request& request) const {
-    const bool constrained = doc.GetSizeMode() != SizeModeBoth;
+    const bool constrained = doc.GetSizeMode() != kSizeModeBoth;
     const auto edited = std::find(request.hasValue.begin(), request.hasValue.end(), true);
     const int slot = edited == request.hasValue.end() ? -1 : static_cast<int>(edited - request.hasValue.begin());
     if (slot >= 0) {
         const double value = request.values[slot];
         const MeasureUnit unit = request.units[slot];
         doc.SetLastEditedSlot(slot);
-        if (slot == SlotWidth || slot == SlotHeight) {
+        if (slot == kSlotWidth || slot == kSlotHeight) {
             if (constrained)
                 doc.SetKeepAspectRatio(true);
-            if (constrained || slot == SlotWidth)
+            if (constrained || slot == kSlotWidth)
                 doc.ClearPrintWidth();
-            if (constrained || slot == SlotHeight)
+            if (constrained || slot == kSlotHeight)
                 doc.ClearPrintHeight();
-        } else if (slot == SlotPrintWidth || slot == SlotPrintHeight) {
+        } else if (slot == kSlotPrintWidth || slot == kSlotPrintHeight) {
             if (constrained)
                 doc.SetKeepAspectRatio(true);
-            if (constrained || slot == SlotPrintWidth)
+            if (constrained || slot == kSlotPrintWidth)
                 doc.ClearWidth();
-            if (constrained || slot == SlotPrintHeight)
+            if (constrained || slot == kSlotPrintHeight)
                 doc.ClearHeight();
-        } else if (slot == SlotXResolution) {
+        } else if (slot == kSlotXResolution) {
             // The pixel sizes follow the resolution, so that the print size stays. Both resolutions are
             // compared in dpi: a ratio of a dpi value and a percent would mean nothing.
             const double inputDpi = InputDpi(doc);
-            const double oldDpi = doc.IsSizeSet(SlotXResolution) ? ToDpi(doc.GetSizeValue(SlotXResolution),
-                                                                         doc.GetSizeUnit(SlotXResolution), inputDpi)
-                                                                 : inputDpi;
+            const double oldDpi = doc.IsSizeSet(kSlotXResolution) ? ToDpi(doc.GetSizeValue(kSlotXResolution),
+                                                                          doc.GetSizeUnit(kSlotXResolution), inputDpi)
+                                                                  : inputDpi;
             const double ratio = ToDpi(value, unit, inputDpi) / oldDpi;
-            for (const int pixelSlot : {SlotWidth, SlotHeight})
+            for (const int pixelSlot : {kSlotWidth, kSlotHeight})
                 if (doc.IsSizeSet(pixelSlot))
                     doc.SetSize(pixelSlot, doc.GetSizeValue(pixelSlot) * ratio, doc.GetSizeUnit(pixelSlot));
         }
@@ -320,15 +321,15 @@ void OutputSizeModel::ApplyRequest(ImageDoc& doc, const Request& request) const 
             continue;
         }
         double value = 0.0;
-        if (GetSlotDimensionKind(other) == KindResolution) {
+        if (GetSlotDimensionKind(other) == kKindResolution) {
             value = doc.GetOutputResolution(unit);
         } else {
             std::array<double*, 4> outs{};
-            std::array<MeasureUnit, 4> units{UnitNotSet, UnitNotSet, UnitNotSet, UnitNotSet};
+            std::array<MeasureUnit, 4> units{kUnitNotSet, kUnitNotSet, kUnitNotSet, kUnitNotSet};
             outs[other] = &value;
             units[other] = unit;
             doc.ComputeSizes(outs[0], units[0], outs[1], units[1], outs[2], units[2], outs[3], units[3], nullptr,
-                             UnitNotSet);
+                             kUnitNotSet);
         }
         SetDocumentSize(doc, other, value, unit);
     }
@@ -341,15 +342,15 @@ void OutputSizeModel::EditAspect(AspectState state) {
     m_aspect = state;
     for (std::uint32_t i = 0; i < selection->GetSelectionCount(); ++i)
         ApplyAspect(*selection->GetSelected(i), state);
-    Finish(*selection, SizeAspectCheck);
+    Finish(*selection, kSizeAspectCheck);
 }
 
 void OutputSizeModel::ApplyAspect(ImageDoc& doc, AspectState state) const {
-    if (state == AspectChecked) {
+    if (state == kAspectChecked) {
         doc.SetKeepAspectRatio(true);
         return;
     }
-    doc.SetSizeMode(SizeModeBoth);
+    doc.SetSizeMode(kSizeModeBoth);
     // The shown size becomes the request: each set dimension gets its partner as the panel shows it.
     std::array<bool, 4> set{};
     for (int slot = 0; slot < 4; ++slot)
@@ -386,7 +387,7 @@ void OutputSizeModel::ApplyPreset(const SizePresets& presets, std::size_t index)
     for (std::uint32_t i = 0; i < selection->GetSelectionCount(); ++i) {
         ImageDoc& doc = *selection->GetSelected(i);
         doc.SetKeepAspectRatio(false);
-        if (GetUnitDimensionKind(preset.GetUnit()) == KindPrint) {
+        if (GetUnitDimensionKind(preset.GetUnit()) == kKindPrint) {
             // A sheet lies the way the image does.
             const ImageHeader cropped = doc.GetCroppedImageInfo();
             const bool imageUpright = static_cast<double>(cropped.GetWidth()) < cropped.GetHeight();

@@ -24,22 +24,22 @@ class wxView;
 
 // The panel's controls. The five fields come first, in the order of the size slots they show.
 enum SizeControl : int {
-    SizeNoControl = -1,
-    SizeWidthField = 0,
-    SizeHeightField = 1,
-    SizePrintWidthField = 2,
-    SizePrintHeightField = 3,
-    SizeResolutionField = 4,
-    SizePixelUnitChoice = 5,
-    SizePrintUnitChoice = 6,
-    SizeResolutionUnitChoice = 7,
-    SizeAspectCheck = 8,
+    kSizeNoControl = -1,
+    kSizeWidthField = 0,
+    kSizeHeightField = 1,
+    kSizePrintWidthField = 2,
+    kSizePrintHeightField = 3,
+    kSizeResolutionField = 4,
+    kSizePixelUnitChoice = 5,
+    kSizePrintUnitChoice = 6,
+    kSizeResolutionUnitChoice = 7,
+    kSizeAspectCheck = 8,
     kSizeControlCount = 9,
 };
 inline constexpr int kSizeFieldCount = 5;
 
 // The check box's three states, numbered as the toolkit numbers them.
-enum AspectState : int { AspectUnchecked = 0, AspectChecked = 1, AspectMixed = 2 };
+enum AspectState : int { kAspectUnchecked = 0, kAspectChecked = 1, kAspectMixed = 2 };
 
 struct SizeFieldRange {
     double min;
@@ -131,7 +131,7 @@ private:
     UnitChoice m_pixelChoice;
     UnitChoice m_printChoice;
     UnitChoice m_resolutionChoice;
-    AspectState m_aspect = AspectChecked;
+    AspectState m_aspect = kAspectChecked;
     wxString m_estimate = "-";
 };
 

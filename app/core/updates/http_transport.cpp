@@ -29,14 +29,14 @@ size_t AppendBounded(char* data, size_t size, size_t count, void* userData) {
 
 class CurlTransport : public HttpTransport {
 public:
-    explicit CurlTransport(const HttpLimits& limits) : limits_(limits) { InitialiseCurlOnce(); }
+    explicit CurlTransport(const HttpLimits& limits) : m_limits(limits) { InitialiseCurlOnce(); }
 
     HttpReply Get(const wxString& address) override {
         std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
         if (!curl)
             return HttpReply();
         const wxScopedCharBuffer url = address.utf8_str();
-        BoundedBody body{std::string(), limits_.maxBodyBytes};
+        BoundedBody body{std::string(), m_limits.maxBodyBytes};
         CURL* handle = curl.get();
         curl_easy_setopt(handle, CURLOPT_URL, url.data());
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
@@ -46,9 +46,9 @@ public:
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(handle, CURLOPT_NOPROXY, "127.0.0.1,::1,localhost");
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectTimeout.count()));
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.totalTimeout.count()));
-        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_limits.connectTimeout.count()));
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_limits.totalTimeout.count()));
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_limits.maxBodyBytes));
         curl_easy_setopt(handle, CURLOPT_USERAGENT, kProductName);
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBounded);
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
@@ -62,7 +62,7 @@ public:
     }
 
 private:
-    HttpLimits limits_;
+    HttpLimits m_limits;
 };
 
 }  // namespace

@@ -46,14 +46,14 @@ std::int64_t SystemTimeSeconds() { return static_cast<std::int64_t>(std::time(nu
 
 void ParseUpdateReply(const wxString& reply, UpdateCheckResult& result) {
     if (reply.length() < 4) {
-        result.status = reply.empty() ? UpdateNoReply : UpdateShortReply;
+        result.status = reply.empty() ? kUpdateNoReply : kUpdateShortReply;
         return;
     }
     wxStringTokenizer lines(reply, "\r\n", wxTOKEN_STRTOK);
     while (lines.HasMoreTokens())
         StoreReplyLine(lines.GetNextToken(), result);
     const bool newer = !result.latestVersion.empty() && !result.latestVersion.IsSameAs(result.version, false);
-    result.status = newer ? UpdateAvailable : UpdateNone;
+    result.status = newer ? kUpdateAvailable : kUpdateNone;
 }
 
 wxString BuildUpdateQuery(const wxString& product, const wxString& version, const wxString& build,
@@ -69,12 +69,12 @@ void PerformUpdateCheck(UpdateCheckResult& result, const wxString& serviceAddres
     const HttpReply reply = transport.Get(ServicePageAddress(serviceAddress, "check.php?" + query));
     const wxString text = wxString::FromUTF8(reply.body.data(), reply.body.size());
     if (!reply.received || (text.empty() && !reply.body.empty())) {
-        result.status = UpdateNoReply;
+        result.status = kUpdateNoReply;
         return;
     }
     ParseUpdateReply(text, result);
-    if (result.status == UpdateAvailable && !IsServicePage(result.page, serviceAddress))
-        result.status = UpdateNoReply;
+    if (result.status == kUpdateAvailable && !IsServicePage(result.page, serviceAddress))
+        result.status = kUpdateNoReply;
 }
 
 UpdateCheckResult RunUpdateCheck(const wxString& product, const wxString& version, const wxString& build,
@@ -89,22 +89,22 @@ UpdateCheckResult RunUpdateCheck(const wxString& product, const wxString& versio
         const auto transport = CreateCurlTransport();
         PerformUpdateCheck(result, serviceAddress, *transport);
     }
-    if (result.status == UpdateNone || result.status == UpdateAvailable)
+    if (result.status == kUpdateNone || result.status == kUpdateAvailable)
         WriteLastUpdateCheckTime(services.clock());
     return result;
 }
 
 int ShouldOfferUpdateCheck(std::int64_t span, const UpdateClock& clock) {
     if (ReadServiceAddress().empty())
-        return UpdateOfferNotDue;
+        return kUpdateOfferNotDue;
     const std::int64_t now = clock();
     const std::int64_t asked = ReadLastUpdatePromptTime();
     if (asked > 0 && LiesWithin(now, asked, kAskAgainAfter))
-        return UpdateOfferNotDue;
+        return kUpdateOfferNotDue;
     const std::int64_t checked = ReadLastUpdateCheckTime();
     if (checked > 0 && LiesWithin(now, checked, span))
-        return UpdateOfferNotDue;
+        return kUpdateOfferNotDue;
     WriteLastUpdatePromptTime(now);
-    return AskYesNo(Translate("Do you want to check if there's a newer version available?")) ? UpdateOfferAccepted
-                                                                                             : UpdateOfferDeclined;
+    return AskYesNo(Translate("Do you want to check if there's a newer version available?")) ? kUpdateOfferAccepted
+                                                                                             : kUpdateOfferDeclined;
 }

@@ -17,10 +17,10 @@ std::int64_t SystemTimeSeconds();
 inline constexpr std::int64_t kUpdateCheckSpan = 29LL * 24 * 3600;
 
 enum UpdateCheckStatus : std::uint32_t {
-    UpdateNoReply = 0,  // no valid reply: the service could not be reached or refused the request
-    UpdateShortReply = 1,  // a reply of one to three characters
-    UpdateNone = 2,  // no newer version
-    UpdateAvailable = 3,  // the latest version differs from the one running
+    kUpdateNoReply = 0,  // no valid reply: the service could not be reached or refused the request
+    kUpdateShortReply = 1,  // a reply of one to three characters
+    kUpdateNone = 2,  // no newer version
+    kUpdateAvailable = 3,  // the latest version differs from the one running
 };
 
 struct UpdateCheckResult {
@@ -32,7 +32,7 @@ struct UpdateCheckResult {
     wxString product;
     wxString version;
     wxString build;
-    std::uint32_t status = UpdateNoReply;
+    std::uint32_t status = kUpdateNoReply;
 };
 
 // Reads the reply's lines (split at CR and LF, empty lines skipped; key before the first '=', compared
@@ -59,7 +59,7 @@ struct UpdateCheckServices {
 UpdateCheckResult RunUpdateCheck(const wxString& product, const wxString& version, const wxString& build,
                                  const wxString& serviceAddress, const UpdateCheckServices& services);
 
-enum UpdateOffer { UpdateOfferNotDue = 0, UpdateOfferDeclined = 1, UpdateOfferAccepted = 2 };
+enum UpdateOffer { kUpdateOfferNotDue = 0, kUpdateOfferDeclined = 1, kUpdateOfferAccepted = 2 };
 
 // Whether to check at start-up. Not due (0, nothing asked) without a service address, when the user was
 // asked less than 24 hours ago, or when the last check lies less than span seconds back; otherwise the

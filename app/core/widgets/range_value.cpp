@@ -20,23 +20,23 @@ std::optional<double> ParseCNumber(const wxString& text) {
 }  // namespace
 
 double RangeValue::Clamp(double value) const {
-    if (value < min_)
-        value = min_;
-    if (value > max_)
-        value = max_;
+    if (value < m_min)
+        value = m_min;
+    if (value > m_max)
+        value = m_max;
     return value;
 }
 
 bool RangeValue::Set(double value) {
     const double clamped = Clamp(value);
-    if (clamped == value_)
+    if (clamped == m_value)
         return false;
-    value_ = clamped;
+    m_value = clamped;
     return true;
 }
 
 wxString RangeValue::Text() const {
-    return FormatNumber(value_, format_.minIntDigits, format_.minFracDigits, format_.maxFracDigits);
+    return FormatNumber(m_value, m_format.minIntDigits, m_format.minFracDigits, m_format.maxFracDigits);
 }
 
 std::optional<double> ParseRangeNumber(const wxString& text) {

@@ -19,20 +19,20 @@ public:
     static constexpr double kUnset = -1.0;
 
     RangeValue(double min, double max, double step, RangeNumberFormat format)
-        : min_(min), max_(max), step_(step), format_(format) {}
+        : m_min(min), m_max(max), m_step(step), m_format(format) {}
 
-    double Get() const { return value_; }
-    double GetMin() const { return min_; }
-    double GetMax() const { return max_; }
-    double GetStep() const { return step_; }
+    double Get() const { return m_value; }
+    double GetMin() const { return m_min; }
+    double GetMax() const { return m_max; }
+    double GetStep() const { return m_step; }
 
     // The stored value is not clamped again: it changes at the next Set.
     void SetRange(double min, double max) {
-        min_ = min;
-        max_ = max;
+        m_min = min;
+        m_max = max;
     }
-    void SetStep(double step) { step_ = step; }
-    void SetFormat(RangeNumberFormat format) { format_ = format; }
+    void SetStep(double step) { m_step = step; }
+    void SetFormat(RangeNumberFormat format) { m_format = format; }
 
     // Raised to the minimum, then lowered to the maximum (the maximum wins when the bounds are crossed).
     double Clamp(double value) const;
@@ -40,16 +40,16 @@ public:
     // announced.
     bool Set(double value);
     // The value moved by steps x step, not yet clamped.
-    double Stepped(double steps) const { return value_ + steps * step_; }
+    double Stepped(double steps) const { return m_value + steps * m_step; }
     // The stored value in the format.
     wxString Text() const;
 
 private:
-    double value_ = kUnset;
-    double min_;
-    double max_;
-    double step_;
-    RangeNumberFormat format_;
+    double m_value = kUnset;
+    double m_min;
+    double m_max;
+    double m_step;
+    RangeNumberFormat m_format;
 };
 
 // A number typed into a range field: the whole text in the C locale's notation, else with every "," read

@@ -69,7 +69,7 @@ OrvaleApp::OrvaleApp()
     SetAppName(kProductName);
     const SettingsNames names{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(),
                               wxString()};
-    m_settingsStore = std::make_unique<SettingsStore>(kAppSettingKeys, AppSettingKeyCount, names);
+    m_settingsStore = std::make_unique<SettingsStore>(kAppSettingKeys, kAppSettingKeyCount, names);
 }
 
 OrvaleApp::~OrvaleApp() {
@@ -101,12 +101,12 @@ bool OrvaleApp::OnInit() {
     m_mainFrame = new MainFrame();
     SetTopWindow(m_mainFrame);
     SetCurrentBatch(nullptr, false);
-    if (plan.startMode == StartModeBatch)
-        SetStartMode(StartModeBatch);
+    if (plan.startMode == kStartModeBatch)
+        SetStartMode(kStartModeBatch);
 
     bool reopened = false;
     wxFileHistory& recentBatches = GetRecentBatches();
-    if (ShouldReopenBatch(plan, ReadBoolSetting(SettingBatchWasOpen, false), recentBatches.GetCount() > 0)) {
+    if (ShouldReopenBatch(plan, ReadBoolSetting(kSettingBatchWasOpen, false), recentBatches.GetCount() > 0)) {
         const wxString path = recentBatches.GetHistoryFile(0);
         reopened = OpenBatch(path, true);
         if (!reopened && recentBatches.GetCount() > 0 && recentBatches.GetHistoryFile(0) == path)
@@ -118,11 +118,11 @@ bool OrvaleApp::OnInit() {
     StopPreview();
     m_mainFrame->Show();
 
-    if (ShouldOfferUpdateCheck() == UpdateOfferAccepted)
-        QueueCommand(CmdCheckForUpdates);
+    if (ShouldOfferUpdateCheck() == kUpdateOfferAccepted)
+        QueueCommand(kCmdCheckForUpdates);
     switch (ChooseStartupCommand(plan, reopened, m_mainFrame->GetExampleImagePath().IsOk())) {
-        case CmdOpenGivenFile: QueueCommand(CmdOpenGivenFile, plan.givenFile); break;
-        case CmdOpenExampleImage: QueueCommand(CmdOpenExampleImage); break;
+        case kCmdOpenGivenFile: QueueCommand(kCmdOpenGivenFile, plan.givenFile); break;
+        case kCmdOpenExampleImage: QueueCommand(kCmdOpenExampleImage); break;
         default: break;
     }
     QueueStartupNotices(plan);
@@ -266,7 +266,7 @@ void OrvaleApp::NewBatch() {
 }
 
 void OrvaleApp::SetStartMode(StartMode mode) {
-    if (mode == StartModeBatch)
+    if (mode == kStartModeBatch)
         SetCurrentBatch(MakeBatch(), false);
     else
         SetCurrentBatch(nullptr, false);
@@ -425,7 +425,7 @@ wxFileHistory& OrvaleApp::GetRecentImages() {
 
 wxFileHistory& OrvaleApp::GetRecentBatches() {
     if (!m_recentBatches)
-        m_recentBatches = std::make_unique<wxFileHistory>(kRecentFileCount, CmdFirstRecentBatch);
+        m_recentBatches = std::make_unique<wxFileHistory>(kRecentFileCount, kCmdFirstRecentBatch);
     return *m_recentBatches;
 }
 

@@ -141,11 +141,11 @@ private:
 
     std::unique_ptr<Prompt> m_prompt;
     std::unique_ptr<SettingsStore> m_settingsStore;
-    MeasureUnit m_originalPrintUnit = UnitInch;
-    MeasureUnit m_originalDensityUnit = UnitDpi;
-    MeasureUnit m_pixelUnit = UnitPixels;
-    MeasureUnit m_printUnit = UnitInch;
-    MeasureUnit m_densityUnit = UnitDpi;
+    MeasureUnit m_originalPrintUnit = kUnitInch;
+    MeasureUnit m_originalDensityUnit = kUnitDpi;
+    MeasureUnit m_pixelUnit = kUnitPixels;
+    MeasureUnit m_printUnit = kUnitInch;
+    MeasureUnit m_densityUnit = kUnitDpi;
     std::unique_ptr<DocManager> m_docManager;
     std::unique_ptr<wxCommandProcessor> m_commandProcessor;
     bool m_batchMode = false;

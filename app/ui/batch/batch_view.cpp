@@ -260,22 +260,22 @@ void BatchPanel::OnButton(wxCommandEvent& event) {
 wxMenu* BatchPanel::BuildBatchMenu(int baseId) {
     m_menu = new wxMenu();
     const auto id = [baseId](int item) { return baseId == wxID_ANY ? wxID_ANY : baseId + item; };
-    wxMenuItem* first = m_menu->Append(id(BatchMenuNew), Translate("New"));
+    wxMenuItem* first = m_menu->Append(id(kBatchMenuNew), Translate("New"));
     m_baseId = first->GetId();
-    m_menu->Append(m_baseId + BatchMenuOpen, Translate("Open..."));
-    m_menu->Append(m_baseId + BatchMenuSave, Translate("Save"));
-    m_menu->Append(m_baseId + BatchMenuSaveAs, Translate("Save As..."));
-    m_menu->Append(m_baseId + BatchMenuClose, Translate("Close"));
+    m_menu->Append(m_baseId + kBatchMenuOpen, Translate("Open..."));
+    m_menu->Append(m_baseId + kBatchMenuSave, Translate("Save"));
+    m_menu->Append(m_baseId + kBatchMenuSaveAs, Translate("Save As..."));
+    m_menu->Append(m_baseId + kBatchMenuClose, Translate("Close"));
     m_menu->AppendSeparator();
-    m_menu->Append(m_baseId + BatchMenuAddImages, Translate("Add Images..."));
-    m_menu->Append(m_baseId + BatchMenuAddFolder, Translate("Add Folder..."));
-    m_menu->Append(m_baseId + BatchMenuAddPendingImage, Translate("Add Image to Batch"));
+    m_menu->Append(m_baseId + kBatchMenuAddImages, Translate("Add Images..."));
+    m_menu->Append(m_baseId + kBatchMenuAddFolder, Translate("Add Folder..."));
+    m_menu->Append(m_baseId + kBatchMenuAddPendingImage, Translate("Add Image to Batch"));
     m_menu->AppendSeparator();
-    m_menu->Append(m_baseId + BatchMenuSelectAll, Translate("Select All") + "\tCtrl+A");
-    m_menu->Append(m_baseId + BatchMenuSelectNone, Translate("Select None"));
-    m_menu->Append(m_baseId + BatchMenuRemoveSelected, Translate("Remove Selected"));
+    m_menu->Append(m_baseId + kBatchMenuSelectAll, Translate("Select All") + "\tCtrl+A");
+    m_menu->Append(m_baseId + kBatchMenuSelectNone, Translate("Select None"));
+    m_menu->Append(m_baseId + kBatchMenuRemoveSelected, Translate("Remove Selected"));
     m_menu->AppendSeparator();
-    m_menu->Append(m_baseId + BatchMenuRun, Translate("Run...") + "\tF5");
+    m_menu->Append(m_baseId + kBatchMenuRun, Translate("Run...") + "\tF5");
     return m_menu;
 }
 
@@ -284,18 +284,18 @@ void BatchPanel::OnMenuCommand(wxCommandEvent& event) {
     if (!batch)
         return;
     switch (event.GetId() - m_baseId) {
-        case BatchMenuNew: m_host.NewBatch(); break;
-        case BatchMenuOpen: m_host.OpenBatchDialog(); break;
-        case BatchMenuSave: batch->Save(); break;
-        case BatchMenuSaveAs: batch->SaveAs(); break;
-        case BatchMenuClose: m_host.CloseBatch(); break;
-        case BatchMenuAddImages: m_view.AddImages(); break;
-        case BatchMenuAddFolder: m_view.AddFolder(); break;
-        case BatchMenuAddPendingImage: batch->AddPendingImage(); break;
-        case BatchMenuSelectAll: m_view.SetAllSelected(true); break;
-        case BatchMenuSelectNone: m_view.SelectNone(); break;
-        case BatchMenuRemoveSelected: m_view.RemoveSelected(); break;
-        case BatchMenuRun: m_host.StartBatch(); break;
+        case kBatchMenuNew: m_host.NewBatch(); break;
+        case kBatchMenuOpen: m_host.OpenBatchDialog(); break;
+        case kBatchMenuSave: batch->Save(); break;
+        case kBatchMenuSaveAs: batch->SaveAs(); break;
+        case kBatchMenuClose: m_host.CloseBatch(); break;
+        case kBatchMenuAddImages: m_view.AddImages(); break;
+        case kBatchMenuAddFolder: m_view.AddFolder(); break;
+        case kBatchMenuAddPendingImage: batch->AddPendingImage(); break;
+        case kBatchMenuSelectAll: m_view.SetAllSelected(true); break;
+        case kBatchMenuSelectNone: m_view.SelectNone(); break;
+        case kBatchMenuRemoveSelected: m_view.RemoveSelected(); break;
+        case kBatchMenuRun: m_host.StartBatch(); break;
         default: break;
     }
 }
@@ -320,7 +320,7 @@ bool BatchView::UpdateBatchMenu(wxMenu* menu) {
     const BatchState state{batch && batch->IsBatchMode(), batch && batch->GetPendingImage(), GetRowCount(),
                            batch ? batch->GetSelectionCount() : 0};
     const auto enabled = BatchMenuEnabledStates(state);
-    for (int item = 0; item < BatchMenuItemCount; ++item) {
+    for (int item = 0; item < kBatchMenuItemCount; ++item) {
         if (wxMenuItem* entry = menu->FindItem(m_panel->GetBaseId() + item))
             entry->Enable(enabled[static_cast<std::size_t>(item)]);
     }

@@ -44,7 +44,7 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxStri
     RegisterMemoryFileSystemOnce();
     if (logo.IsOk()) {
         wxMemoryFSHandler::AddFile(kAboutLogoName, logo, wxBITMAP_TYPE_PNG);
-        logoRegistered_ = true;
+        m_logoRegistered = true;
     }
 
     const wxString serviceAddress = ReadServiceAddress();
@@ -59,19 +59,19 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxStri
     }
     content.notices = notices;
 
-    page_ = new AboutHtmlWindow(this);
-    page_->SetPage(BuildAboutPage(content));
+    m_page = new AboutHtmlWindow(this);
+    m_page->SetPage(BuildAboutPage(content));
     // Wide enough for the notices' lines, tall enough for the logo and the first of them.
     const wxSize logoSize = logo.IsOk() ? logo.GetSize() : wxSize();
     const wxSize readable = FromDIP(wxSize(440, 520));
-    page_->SetMinSize(wxSize(std::max(readable.x, logoSize.x * 11 / 10), std::max(readable.y, logoSize.y * 2)));
+    m_page->SetMinSize(wxSize(std::max(readable.x, logoSize.x * 11 / 10), std::max(readable.y, logoSize.y * 2)));
 
     auto* close = new wxButton(this, wxID_CANCEL, Translate("Close"));
     close->SetDefault();
     SetEscapeId(wxID_CANCEL);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(page_, wxSizerFlags(1).Expand());
+    column->Add(m_page, wxSizerFlags(1).Expand());
     column->AddSpacer(FromDIP(10));
     column->Add(close, wxSizerFlags().Center());
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -81,7 +81,7 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& product, const wxStri
 }
 
 AboutDialog::~AboutDialog() {
-    if (logoRegistered_)
+    if (m_logoRegistered)
         wxMemoryFSHandler::RemoveFile(kAboutLogoName);
 }
 

@@ -15,13 +15,13 @@ public:
     AboutDialog(wxWindow* parent, const wxString& product, const wxString& version, std::uint32_t notices);
     ~AboutDialog() override;
 
-    wxHtmlWindow* GetPageWindow() const { return page_; }
+    wxHtmlWindow* GetPageWindow() const { return m_page; }
 
 private:
-    wxHtmlWindow* page_ = nullptr;
-    bool logoRegistered_ = false;
+    wxHtmlWindow* m_page = nullptr;
+    bool m_logoRegistered = false;
 };
 
 // Shows the about box modally; "about.png" is gone from the in-memory file system afterwards.
 void ShowAboutBox(wxWindow* parent, const wxString& product, const wxString& version,
-                  std::uint32_t notices = AboutNoticeJpeg | AboutNoticeTiff);
+                  std::uint32_t notices = kAboutNoticeJpeg | kAboutNoticeTiff);

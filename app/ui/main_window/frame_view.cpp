@@ -36,16 +36,16 @@ void FrameView::UpdateEditMenu(ImageDoc& selected) const {
 
 void FrameView::UpdateCommands(std::uint32_t selectionCount) const {
     wxMenuBar* menuBar = m_frame->GetMenuBar();
-    const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(CmdAutoPreview) : nullptr;
+    const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(kCmdAutoPreview) : nullptr;
     // Without the menu item the preview is always automatic.
     const bool autoPreview = !autoItem || autoItem->IsChecked();
     const FrameCommandStates states = ComputeFrameCommandStates(selectionCount, autoPreview);
     if (menuBar) {
         menuBar->Enable(wxID_SAVEAS, states.resize);
-        menuBar->Enable(CmdPreview, states.preview);
+        menuBar->Enable(kCmdPreview, states.preview);
     }
     if (wxToolBar* toolBar = m_frame->GetToolBar()) {
         toolBar->EnableTool(wxID_SAVEAS, states.resize);
-        toolBar->EnableTool(CmdPreview, states.preview);
+        toolBar->EnableTool(kCmdPreview, states.preview);
     }
 }

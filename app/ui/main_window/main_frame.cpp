@@ -52,9 +52,9 @@ void AppendRows(wxMenu& menu, const std::vector<MenuRow>& rows) {
     for (const MenuRow& row : rows) {
         const wxString help = row.help ? Translate(row.help) : wxString();
         switch (row.kind) {
-            case MenuItemKind::Separator: menu.AppendSeparator(); break;
-            case MenuItemKind::Check: menu.AppendCheckItem(row.id, MenuLabel(row), help); break;
-            case MenuItemKind::Normal: menu.Append(row.id, MenuLabel(row), help); break;
+            case MenuItemKind::kSeparator: menu.AppendSeparator(); break;
+            case MenuItemKind::kCheck: menu.AppendCheckItem(row.id, MenuLabel(row), help); break;
+            case MenuItemKind::kNormal: menu.Append(row.id, MenuLabel(row), help); break;
         }
     }
 }
@@ -65,8 +65,9 @@ struct UnitKey {
     DimensionKind kind;
 };
 constexpr UnitKey kUnitKeys[] = {
-    {SettingOriginalPrintUnit, KindPrint}, {SettingOriginalDensityUnit, KindResolution}, {SettingPixelUnit, KindPixel},
-    {SettingPrintUnit, KindPrint},         {SettingDensityUnit, KindResolution},
+    {kSettingOriginalPrintUnit, kKindPrint}, {kSettingOriginalDensityUnit, kKindResolution},
+    {kSettingPixelUnit, kKindPixel},         {kSettingPrintUnit, kKindPrint},
+    {kSettingDensityUnit, kKindResolution},
 };
 
 }  // namespace
@@ -99,7 +100,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
         m_statusBar->SetGaugeStart(m_navigator->GetPanel()->GetPosition().x);
     });
     PreviewSuspension::SetPreview(m_navigator.get());
-    m_timer = std::make_unique<wxTimer>(this, CmdTimer);
+    m_timer = std::make_unique<wxTimer>(this, kCmdTimer);
     m_timer->Start(300);
     m_frameView = std::make_unique<FrameView>(this, Translate("Edit"));
 
@@ -132,7 +133,7 @@ void MainFrame::CreateMenus() {
     m_optionsMenu->AppendSubMenu(CreateLanguagesMenu(), Translate("Languages"));
     CreateViewMenu();
     m_helpMenu = CreateHelpMenu();
-    wxMenu* batchMenu = m_batchView->CreateBatchMenu(CmdFirstBatch);
+    wxMenu* batchMenu = m_batchView->CreateBatchMenu(kCmdFirstBatch);
     auto* bar = new wxMenuBar();
     bar->Append(m_fileMenu, Translate("File"));
     bar->Append(m_editMenu, Translate("Edit"));
@@ -148,8 +149,8 @@ wxMenu* MainFrame::CreateFileMenu() {
     AppendRows(*menu, FileMenuRows());
     auto* recentImages = new wxMenu();
     auto* recentBatches = new wxMenu();
-    menu->Append(CmdRecentImagesMenu, Translate("Recent Images"), recentImages);
-    menu->Append(CmdRecentBatchesMenu, Translate("Recent Batches"), recentBatches);
+    menu->Append(kCmdRecentImagesMenu, Translate("Recent Images"), recentImages);
+    menu->Append(kCmdRecentBatchesMenu, Translate("Recent Batches"), recentBatches);
     if (const auto config = OpenProductConfig()) {
         config->SetPath("/Recent Images");
         wxGetApp().GetRecentImages().Load(*config);
@@ -216,17 +217,17 @@ void MainFrame::AddToolBarTools(long styleFlags) {
     }
     m_toolBar->Realize();
     SetToolBar(m_toolBar);
-    if (m_viewMenu && m_viewMenu->FindItem(CmdAutoPreview))
-        m_toolBar->EnableTool(CmdPreview, !m_viewMenu->IsChecked(CmdAutoPreview));
+    if (m_viewMenu && m_viewMenu->FindItem(kCmdAutoPreview))
+        m_toolBar->EnableTool(kCmdPreview, !m_viewMenu->IsChecked(kCmdAutoPreview));
 }
 
 // ---- Settings -------------------------------------------------------------------------------------------------
 
 void MainFrame::ReadWindowSettings() {
     OrvaleApp& app = wxGetApp();
-    SetAutoPreview(app.ReadBoolSetting(SettingAutoPreview, true));
+    SetAutoPreview(app.ReadBoolSetting(kSettingAutoPreview, true));
     wxString format;
-    if (app.ReadStringSetting(SettingOutputFormat, format))
+    if (app.ReadStringSetting(kSettingOutputFormat, format))
         m_outputFormat = format;
     for (const UnitKey& unitKey : kUnitKeys) {
         wxString name;
@@ -237,19 +238,19 @@ void MainFrame::ReadWindowSettings() {
             continue;
         const MeasureUnit unit = *stored;
         switch (unitKey.key) {
-            case SettingOriginalPrintUnit:
+            case kSettingOriginalPrintUnit:
                 app.SetOriginalPrintUnit(unit);
                 m_originalView->SetPrintUnit(unit);
                 break;
-            case SettingOriginalDensityUnit:
+            case kSettingOriginalDensityUnit:
                 app.SetOriginalDensityUnit(unit);
                 m_originalView->SetResolutionUnit(unit);
                 break;
-            case SettingPixelUnit:
+            case kSettingPixelUnit:
                 app.SetPixelUnit(unit);
                 m_outputSizeView->SelectPixelUnit(unit);
                 break;
-            case SettingPrintUnit:
+            case kSettingPrintUnit:
                 app.SetPrintUnit(unit);
                 m_outputSizeView->SelectPrintUnit(unit);
                 break;
@@ -274,8 +275,8 @@ SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
     if (mayVeto) {
         const bool batchMode = app.IsBatchMode();
         if (!app.CloseBatch())
-            return SaveSettingsResult::Cancelled;
-        app.WriteBoolSetting(SettingBatchWasOpen, batchMode);
+            return SaveSettingsResult::kCancelled;
+        app.WriteBoolSetting(kSettingBatchWasOpen, batchMode);
     }
     Hide();
     m_timer.reset();
@@ -292,14 +293,14 @@ SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
         config->SetPath("/Recent Batches");
         app.GetRecentBatches().Save(*config);
     }
-    app.WriteStringSetting(SettingOutputFormat, m_outputFormat);
+    app.WriteStringSetting(kSettingOutputFormat, m_outputFormat);
     const MeasureUnit units[] = {app.GetOriginalPrintUnit(), app.GetOriginalDensityUnit(), app.GetPixelUnit(),
                                  app.GetPrintUnit(), app.GetDensityUnit()};
     for (size_t i = 0; i < std::size(kUnitKeys); ++i)
         app.WriteStringSetting(kUnitKeys[i].key, GetUnitName(units[i], true));
-    if (m_viewMenu && m_viewMenu->FindItem(CmdAutoPreview))
-        app.WriteBoolSetting(SettingAutoPreview, m_viewMenu->IsChecked(CmdAutoPreview));
-    return SaveSettingsResult::Saved;
+    if (m_viewMenu && m_viewMenu->FindItem(kCmdAutoPreview))
+        app.WriteBoolSetting(kSettingAutoPreview, m_viewMenu->IsChecked(kCmdAutoPreview));
+    return SaveSettingsResult::kSaved;
 }
 
 // ---- Window parts ---------------------------------------------------------------------------------------------
@@ -413,7 +414,7 @@ bool MainFrame::OpenImage(const wxFileName& file) {
     const ImageDoc* doc = batch->OpenPendingImage(file.GetFullPath(), [this, &app, &method](ImageDoc& opened) {
         m_batchView->SelectNone();
         const MeasureUnit unit = app.GetPixelUnit();
-        const double width = unit == UnitPercent ? 100.0 : opened.GetCroppedImageInfo().GetWidth();
+        const double width = unit == kUnitPercent ? 100.0 : opened.GetCroppedImageInfo().GetWidth();
         opened.SetWidth(width, unit);
         opened.SetKeepAspectRatio(true);
         if (method)
@@ -460,7 +461,7 @@ bool MainFrame::SaveImageAs(const wxFileName& name, const wxString& format, bool
     const FileExistsAction keptAction = doc->GetFileExistsAction();
     doc->SetOutputFileName(name);
     doc->SetOutputFormat(format);
-    doc->SetFileExistsAction(FileExistsOverwrite);
+    doc->SetFileExistsAction(kFileExistsOverwrite);
     bool saved = false;
     {
         PreviewSuspension suspension;
@@ -499,14 +500,14 @@ void MainFrame::SetAutoPreview(bool on) {
     if (m_navigator)
         m_navigator->GetPreview().SetAutoPreview(on);
     if (m_viewMenu) {
-        m_viewMenu->Enable(CmdPreview, !on);
-        m_viewMenu->Check(CmdAutoPreview, on);
+        m_viewMenu->Enable(kCmdPreview, !on);
+        m_viewMenu->Check(kCmdAutoPreview, on);
     }
     if (m_toolBar)
-        m_toolBar->EnableTool(CmdPreview, !on);
+        m_toolBar->EnableTool(kCmdPreview, !on);
 }
 
-bool MainFrame::IsAutoPreview() const { return m_viewMenu && m_viewMenu->IsChecked(CmdAutoPreview); }
+bool MainFrame::IsAutoPreview() const { return m_viewMenu && m_viewMenu->IsChecked(kCmdAutoPreview); }
 
 void MainFrame::OnQuit(wxCommandEvent&) { Close(false); }
 
@@ -527,20 +528,20 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
             OpenImage(wxFileName(app.GetRecentImages().GetHistoryFile(entry)));
         return;
     }
-    if (id >= CmdFirstRecentBatch && id < CmdFirstRecentBatch + kRecentFileCount) {
-        const size_t entry = static_cast<size_t>(id - CmdFirstRecentBatch);
+    if (id >= kCmdFirstRecentBatch && id < kCmdFirstRecentBatch + kRecentFileCount) {
+        const size_t entry = static_cast<size_t>(id - kCmdFirstRecentBatch);
         if (entry < app.GetRecentBatches().GetCount())
             app.OpenBatch(app.GetRecentBatches().GetHistoryFile(entry), true);
         return;
     }
-    if (id >= CmdFirstBatch && id <= CmdLastBatch) {
+    if (id >= kCmdFirstBatch && id <= kCmdLastBatch) {
         m_batchView->GetPanel()->GetEventHandler()->AddPendingEvent(event);
         return;
     }
     ImageDoc* selected = app.GetSelectedImageDoc();
     switch (id) {
-        case CmdOpenGivenFile: OpenDocumentFile(event.GetString()); break;
-        case CmdOpenExampleImage:
+        case kCmdOpenGivenFile: OpenDocumentFile(event.GetString()); break;
+        case kCmdOpenExampleImage:
             if (!GetExampleImagePath().IsOk())
                 ShowError(Translate("Could not find example image."));
             else
@@ -555,17 +556,17 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
                 selected->GetCommandProcessor()->Redo();
             break;
         case wxID_HELP: ShowHelp(); break;
-        case CmdSelect: m_navigator->SelectSelectionTool(); break;
-        case CmdCrop: m_navigator->Crop(); break;
-        case CmdFlipHorizontal: m_navigator->FlipHorizontal(); break;
-        case CmdFlipVertical: m_navigator->FlipVertical(); break;
-        case CmdRotateLeft: m_navigator->RotateLeft(); break;
-        case CmdRotateRight: m_navigator->RotateRight(); break;
-        case CmdResetImage: m_navigator->ResetImage(); break;
-        case CmdPreview: m_navigator->GetPreview().StartPreviewNow(); break;
-        case CmdAutoPreview: SetAutoPreview(event.IsChecked()); break;
-        case CmdCheckForUpdates: app.CheckForUpdates(); break;
-        case CmdSupport: OpenSupportPage(); break;
+        case kCmdSelect: m_navigator->SelectSelectionTool(); break;
+        case kCmdCrop: m_navigator->Crop(); break;
+        case kCmdFlipHorizontal: m_navigator->FlipHorizontal(); break;
+        case kCmdFlipVertical: m_navigator->FlipVertical(); break;
+        case kCmdRotateLeft: m_navigator->RotateLeft(); break;
+        case kCmdRotateRight: m_navigator->RotateRight(); break;
+        case kCmdResetImage: m_navigator->ResetImage(); break;
+        case kCmdPreview: m_navigator->GetPreview().StartPreviewNow(); break;
+        case kCmdAutoPreview: SetAutoPreview(event.IsChecked()); break;
+        case kCmdCheckForUpdates: app.CheckForUpdates(); break;
+        case kCmdSupport: OpenSupportPage(); break;
         default: event.Skip(); break;
     }
 }
@@ -586,21 +587,21 @@ void MainFrame::UpdateEditMenu() {
                                                      processor && processor->CanRedo(), m_navigator->HasSelection());
     m_editMenu->Enable(wxID_UNDO, state.undo);
     m_editMenu->Enable(wxID_REDO, state.redo);
-    m_editMenu->Enable(CmdSelect, state.select);
-    m_editMenu->Enable(CmdCrop, state.crop);
-    for (int id : {CmdFlipHorizontal, CmdFlipVertical, CmdRotateLeft, CmdRotateRight, CmdResetImage})
+    m_editMenu->Enable(kCmdSelect, state.select);
+    m_editMenu->Enable(kCmdCrop, state.crop);
+    for (int id : {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotateLeft, kCmdRotateRight, kCmdResetImage})
         m_editMenu->Enable(id, state.transform);
 }
 
 void MainFrame::OnTimer(wxTimerEvent& event) {
-    if (event.GetId() == CmdTimer && m_navigator)
+    if (event.GetId() == kCmdTimer && m_navigator)
         m_navigator->GetPreview().OnTimer();
     else
         event.Skip();
 }
 
 void MainFrame::OnCloseWindow(wxCloseEvent& event) {
-    if (SaveSettings(event.CanVeto()) == SaveSettingsResult::Cancelled) {
+    if (SaveSettings(event.CanVeto()) == SaveSettingsResult::kCancelled) {
         event.Veto();
         return;
     }

@@ -25,8 +25,8 @@ class wxMenu;
 
 // What became of writing the window's settings as it closes.
 enum class SaveSettingsResult {
-    Saved,
-    Cancelled,  // the user kept the batch open: nothing was written and the window stays
+    kSaved,
+    kCancelled,  // the user kept the batch open: nothing was written and the window stays
 };
 
 class MainFrame : public wxFrame, public PreviewProgressGauge {

@@ -18,19 +18,19 @@ AppToolBar::AppToolBar(wxFrame* frame, long styleFlags)
 
 void AppToolBar::AddTool(int id, const wxString& label, const wxBitmap& picture, const wxString& help,
                          wxItemKind kind) {
-    hasTools_ = true;
+    m_hasTools = true;
     wxToolBar::AddTool(id, label, picture, wxNullBitmap, kind, help);
 }
 
 StatusBar::StatusBar(wxFrame* frame) : wxStatusBarGeneric(frame, wxID_ANY) {
     SetFieldsCount(2);
-    gauge_ = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
-                         wxDefaultValidator, "gauge");
+    m_gauge = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
+                          wxDefaultValidator, "gauge");
     Bind(wxEVT_SIZE, &StatusBar::OnSize, this);
 }
 
 void StatusBar::SetGaugeStart(int x) {
-    gaugeStart_ = x;
+    m_gaugeStart = x;
     PlaceGauge();
 }
 
@@ -40,26 +40,26 @@ void StatusBar::OnSize(wxSizeEvent& event) {
 }
 
 void StatusBar::PlaceGauge() {
-    if (!gauge_)
+    if (!m_gauge)
         return;
     wxRect field;
-    if (gaugeStart_ > 0) {
-        int widths[2] = {gaugeStart_, -1};
+    if (m_gaugeStart > 0) {
+        int widths[2] = {m_gaugeStart, -1};
         SetStatusWidths(2, widths);
         // The bar sets the second field off by a border of its own: the first gives that much back.
-        if (GetFieldRect(1, field) && field.x != gaugeStart_) {
-            widths[0] -= field.x - gaugeStart_;
+        if (GetFieldRect(1, field) && field.x != m_gaugeStart) {
+            widths[0] -= field.x - m_gaugeStart;
             SetStatusWidths(2, widths);
         }
     }
     if (!GetFieldRect(1, field))
         return;
-    gauge_->SetSize(field.x, field.y + 2, std::max(field.width - 20, 1), std::max(field.height - 4, 1));
+    m_gauge->SetSize(field.x, field.y + 2, std::max(field.width - 20, 1), std::max(field.height - 4, 1));
 }
 
 bool FrameDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
-    if (!frame_ || files.empty())
+    if (!m_frame || files.empty())
         return false;
-    frame_->OpenDocumentFile(files[0]);
+    m_frame->OpenDocumentFile(files[0]);
     return true;
 }

@@ -25,10 +25,10 @@ public:
     AppToolBar(wxFrame* frame, long styleFlags);
     void AddTool(int id, const wxString& label, const wxBitmap& picture, const wxString& help,
                  wxItemKind kind = wxITEM_NORMAL);
-    bool HasTools() const { return hasTools_; }
+    bool HasTools() const { return m_hasTools; }
 
 private:
-    bool hasTools_ = false;
+    bool m_hasTools = false;
 };
 
 // Two fields: the application's name, and the gauge of the navigator's preview, which starts where the
@@ -37,7 +37,7 @@ class StatusBar : public wxStatusBarGeneric {
 public:
     explicit StatusBar(wxFrame* frame);
 
-    wxGauge* GetGauge() const { return gauge_; }
+    wxGauge* GetGauge() const { return m_gauge; }
     // The horizontal position where the second field starts (the preview area's left edge); 0 leaves the
     // fields as they are.
     void SetGaugeStart(int x);
@@ -46,16 +46,16 @@ private:
     void OnSize(wxSizeEvent& event);
     void PlaceGauge();
 
-    wxGauge* gauge_;
-    int gaugeStart_ = 0;
+    wxGauge* m_gauge;
+    int m_gaugeStart = 0;
 };
 
 // Opens the first of the dropped files in the main window.
 class FrameDropTarget : public wxFileDropTarget {
 public:
-    explicit FrameDropTarget(MainFrame* frame) : frame_(frame) {}
+    explicit FrameDropTarget(MainFrame* frame) : m_frame(frame) {}
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
 
 private:
-    MainFrame* frame_;
+    MainFrame* m_frame;
 };

@@ -23,47 +23,47 @@ constexpr int kMemberIndent = 12;
 
 MethodPage::MethodPage(MethodView* view_, wxWindow* parent, MethodViewModel& model_, int index_)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-      view(view_),
-      model(model_),
-      index(index_) {
+      m_view(view_),
+      m_model(model_),
+      m_index(index_) {
     auto* presetsRow = new wxBoxSizer(wxHORIZONTAL);
-    presetsLabel = new wxStaticText(this, wxID_ANY, Translate("Presets:"));
-    presetsChoice = new wxChoice(this, CmdPresetsChoice);
-    detailsButton = new wxButton(this, CmdDetailsButton, ">>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    presetsRow->Add(presetsLabel, 0, wxALIGN_CENTER_VERTICAL);
-    presetsRow->Add(presetsChoice, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
-    presetsRow->Add(detailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
+    m_presetsLabel = new wxStaticText(this, wxID_ANY, Translate("Presets:"));
+    m_presetsChoice = new wxChoice(this, kCmdPresetsChoice);
+    m_detailsButton = new wxButton(this, kCmdDetailsButton, ">>", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    presetsRow->Add(m_presetsLabel, 0, wxALIGN_CENTER_VERTICAL);
+    presetsRow->Add(m_presetsChoice, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
+    presetsRow->Add(m_detailsButton, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
 
-    settingsSizer = new wxBoxSizer(wxVERTICAL);
+    m_settingsSizer = new wxBoxSizer(wxVERTICAL);
     CreateWidgets();
     auto* buttonsRow = new wxBoxSizer(wxHORIZONTAL);
-    saveButton = new wxButton(this, wxID_ANY, Translate("Save Preset..."));
-    removeButton = new wxButton(this, wxID_ANY, Translate("Remove Preset"));
-    buttonsRow->Add(saveButton);
-    buttonsRow->Add(removeButton, 0, wxLEFT, FromDIP(5));
-    settingsSizer->Add(buttonsRow, 0, wxTOP | wxBOTTOM, FromDIP(5));
+    m_saveButton = new wxButton(this, wxID_ANY, Translate("Save Preset..."));
+    m_removeButton = new wxButton(this, wxID_ANY, Translate("Remove Preset"));
+    buttonsRow->Add(m_saveButton);
+    buttonsRow->Add(m_removeButton, 0, wxLEFT, FromDIP(5));
+    m_settingsSizer->Add(buttonsRow, 0, wxTOP | wxBOTTOM, FromDIP(5));
 
-    mainSizer = new wxBoxSizer(wxVERTICAL);
-    mainSizer->Add(presetsRow, 0, wxEXPAND | wxTOP | wxBOTTOM, FromDIP(8));
-    mainSizer->Add(settingsSizer, 0, wxEXPAND);
-    mainSizer->AddStretchSpacer();
+    m_mainSizer = new wxBoxSizer(wxVERTICAL);
+    m_mainSizer->Add(presetsRow, 0, wxEXPAND | wxTOP | wxBOTTOM, FromDIP(8));
+    m_mainSizer->Add(m_settingsSizer, 0, wxEXPAND);
+    m_mainSizer->AddStretchSpacer();
     // No size hints: the page's size follows its details, shown or not.
-    SetSizer(mainSizer);
-    mainSizer->Hide(settingsSizer);
+    SetSizer(m_mainSizer);
+    m_mainSizer->Hide(m_settingsSizer);
     Fit();
     FillPresets();
 
     Bind(wxEVT_CHECKBOX, &MethodPage::OnCheckBox, this);
     Bind(NumberFieldChangedEvent, &MethodPage::OnValueChanged, this);
     Bind(wxEVT_TEXT, &MethodPage::OnValueText, this);
-    Bind(wxEVT_CHOICE, &MethodPage::OnPresetSelected, this, CmdPresetsChoice);
+    Bind(wxEVT_CHOICE, &MethodPage::OnPresetSelected, this, kCmdPresetsChoice);
     Bind(wxEVT_BUTTON, &MethodPage::OnButton, this);
 }
 
 MethodPage::~MethodPage() = default;
 
 void MethodPage::CreateWidgets() {
-    const ResizeMethod& method = model.GetPageMethod(index);
+    const ResizeMethod& method = m_model.GetPageMethod(m_index);
     const ResizeMethod::SettingInfoList& infos = ResizeMethod::GetSettingInfos(method.GetMethodIndex());
     std::vector<SettingValue*> values;
     for (const SettingInfo* info : infos) {
@@ -80,50 +80,50 @@ void MethodPage::CreateWidgets() {
         }
         if (info->type == kSettingValue || info->type == kSettingCheckBox)
             widget->GetSizer()->Insert(0, FromDIP(kMemberIndent), FromDIP(kMemberIndent));
-        if (!widgets.empty())
-            settingsSizer->AddSpacer(FromDIP(3));
-        settingsSizer->Add(widget->GetSizer(), 0, wxEXPAND);
+        if (!m_widgets.empty())
+            m_settingsSizer->AddSpacer(FromDIP(3));
+        m_settingsSizer->Add(widget->GetSizer(), 0, wxEXPAND);
         values.push_back(widget.get());
-        widgets.push_back(std::move(widget));
+        m_widgets.push_back(std::move(widget));
     }
-    mixedBaseline.assign(widgets.size(), 0.0);
-    model.SetPageWidgets(index, values);
+    m_mixedBaseline.assign(m_widgets.size(), 0.0);
+    m_model.SetPageWidgets(m_index, values);
 }
 
-bool MethodPage::AreDetailsShown() const { return mainSizer->IsShown(settingsSizer); }
+bool MethodPage::AreDetailsShown() const { return m_mainSizer->IsShown(m_settingsSizer); }
 
 void MethodPage::FillPresets() {
-    presetsChoice->Clear();
-    for (const wxString& name : model.GetPresetNames(index))
-        presetsChoice->Append(name);
-    presetsChoice->SetSelection(model.GetPresetSelection(index));
+    m_presetsChoice->Clear();
+    for (const wxString& name : m_model.GetPresetNames(m_index))
+        m_presetsChoice->Append(name);
+    m_presetsChoice->SetSelection(m_model.GetPresetSelection(m_index));
 }
 
 void MethodPage::ShowModel() {
-    if (presetsChoice->GetSelection() != model.GetPresetSelection(index))
-        presetsChoice->SetSelection(model.GetPresetSelection(index));
-    saveButton->Enable(model.IsSaveEnabled(index));
-    removeButton->Enable(model.IsRemoveEnabled(index));
-    const bool details = model.AreDetailsShown();
+    if (m_presetsChoice->GetSelection() != m_model.GetPresetSelection(m_index))
+        m_presetsChoice->SetSelection(m_model.GetPresetSelection(m_index));
+    m_saveButton->Enable(m_model.IsSaveEnabled(m_index));
+    m_removeButton->Enable(m_model.IsRemoveEnabled(m_index));
+    const bool details = m_model.AreDetailsShown();
     if (AreDetailsShown() != details) {
-        mainSizer->Show(settingsSizer, details);
-        detailsButton->SetLabel(TransferMnemonic(detailsButton->GetLabel(), details ? "<<" : ">>", '&'));
+        m_mainSizer->Show(m_settingsSizer, details);
+        m_detailsButton->SetLabel(TransferMnemonic(m_detailsButton->GetLabel(), details ? "<<" : ">>", '&'));
         InvalidateBestSize();
         Layout();
     }
-    if (IsEnabled() != model.IsPageEnabled(index))
-        Enable(model.IsPageEnabled(index));
+    if (IsEnabled() != m_model.IsPageEnabled(m_index))
+        Enable(m_model.IsPageEnabled(m_index));
     for (int k = 0; k < GetWidgetCount(); ++k)
-        if (const auto* value = dynamic_cast<const ValueSettingRow*>(widgets[k].get()))
-            mixedBaseline[k] = value->GetEdit()->GetValue();
+        if (const auto* value = dynamic_cast<const ValueSettingRow*>(m_widgets[k].get()))
+            m_mixedBaseline[k] = value->GetEdit()->GetValue();
 }
 
 int MethodPage::FindCheckBoxWidget(const wxObject* window) const {
     for (int k = 0; k < GetWidgetCount(); ++k) {
-        if (const auto* widget = dynamic_cast<const SwitchRow*>(widgets[k].get());
+        if (const auto* widget = dynamic_cast<const SwitchRow*>(m_widgets[k].get());
             widget && widget->GetCheckBox() == window)
             return k;
-        if (const auto* widget = dynamic_cast<const CheckBoxRow*>(widgets[k].get());
+        if (const auto* widget = dynamic_cast<const CheckBoxRow*>(m_widgets[k].get());
             widget && widget->GetCheckBox() == window)
             return k;
     }
@@ -134,16 +134,16 @@ void MethodPage::OnCheckBox(wxCommandEvent& event) {
     const int setting = FindCheckBoxWidget(event.GetEventObject());
     if (setting < 0)
         return;
-    model.ClickCheckBox(index, setting, event.GetInt() != wxCHK_UNCHECKED);
-    view->ShowModel();
+    m_model.ClickCheckBox(m_index, setting, event.GetInt() != wxCHK_UNCHECKED);
+    m_view->ShowModel();
 }
 
 void MethodPage::OnValueChanged(wxCommandEvent& event) {
     const auto* edit = dynamic_cast<const ValueSettingField*>(event.GetEventObject());
     for (int k = 0; edit && k < GetWidgetCount(); ++k) {
-        if (widgets[k].get() == edit->GetOwner()) {
-            model.EditValue(index, k);
-            view->ShowModel();
+        if (m_widgets[k].get() == edit->GetOwner()) {
+            m_model.EditValue(m_index, k);
+            m_view->ShowModel();
             return;
         }
     }
@@ -156,32 +156,32 @@ void MethodPage::OnValueText(wxCommandEvent& event) {
     const auto* text = dynamic_cast<const wxWindow*>(event.GetEventObject());
     const auto* edit = text ? dynamic_cast<const ValueSettingField*>(text->GetParent()) : nullptr;
     for (int k = 0; edit && k < GetWidgetCount(); ++k) {
-        if (widgets[k].get() != edit->GetOwner())
+        if (m_widgets[k].get() != edit->GetOwner())
             continue;
         ValueSettingRow& value = *edit->GetOwner();
         const std::optional<double> typed = edit->ParseText();
-        if (value.GetDefinedState() == SettingValue::kMixed && typed && edit->GetValue() == mixedBaseline[k] &&
+        if (value.GetDefinedState() == SettingValue::kMixed && typed && edit->GetValue() == m_mixedBaseline[k] &&
             edit->Clamp(*typed) == edit->GetValue()) {
             value.TakeEditValue();
-            model.EditValue(index, k);
-            view->ShowModel();
+            m_model.EditValue(m_index, k);
+            m_view->ShowModel();
         }
         return;
     }
 }
 
 void MethodPage::OnPresetSelected(wxCommandEvent& event) {
-    model.ChoosePreset(index, event.GetSelection(), reinterpret_cast<std::uintptr_t>(presetsChoice));
-    view->ShowModel();
+    m_model.ChoosePreset(m_index, event.GetSelection(), reinterpret_cast<std::uintptr_t>(m_presetsChoice));
+    m_view->ShowModel();
 }
 
 void MethodPage::OnButton(wxCommandEvent& event) {
     const wxObject* button = event.GetEventObject();
-    if (button != saveButton && button != removeButton) {
+    if (button != m_saveButton && button != m_removeButton) {
         event.Skip();
         return;
     }
-    if (button == saveButton ? model.SavePreset(index) : model.RemovePreset(index))
+    if (button == m_saveButton ? m_model.SavePreset(m_index) : m_model.RemovePreset(m_index))
         FillPresets();
-    view->ShowModel();
+    m_view->ShowModel();
 }

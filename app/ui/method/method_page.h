@@ -27,12 +27,12 @@ public:
     // whether its details show.
     void ShowModel();
 
-    wxChoice* GetPresetsChoice() const { return presetsChoice; }
-    wxButton* GetDetailsButton() const { return detailsButton; }
-    wxButton* GetSaveButton() const { return saveButton; }
-    wxButton* GetRemoveButton() const { return removeButton; }
-    SettingRow* GetWidget(int setting) const { return widgets[setting].get(); }
-    int GetWidgetCount() const { return static_cast<int>(widgets.size()); }
+    wxChoice* GetPresetsChoice() const { return m_presetsChoice; }
+    wxButton* GetDetailsButton() const { return m_detailsButton; }
+    wxButton* GetSaveButton() const { return m_saveButton; }
+    wxButton* GetRemoveButton() const { return m_removeButton; }
+    SettingRow* GetWidget(int setting) const { return m_widgets[setting].get(); }
+    int GetWidgetCount() const { return static_cast<int>(m_widgets.size()); }
     bool AreDetailsShown() const;
 
 private:
@@ -46,17 +46,17 @@ private:
     void OnPresetSelected(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
 
-    wxBoxSizer* mainSizer;
-    wxBoxSizer* settingsSizer;
-    std::vector<std::unique_ptr<SettingRow>> widgets;
+    wxBoxSizer* m_mainSizer;
+    wxBoxSizer* m_settingsSizer;
+    std::vector<std::unique_ptr<SettingRow>> m_widgets;
     // The value each value widget's entry held while the widget showed a mixed value.
-    std::vector<double> mixedBaseline;
-    wxStaticText* presetsLabel;
-    wxChoice* presetsChoice;
-    wxButton* detailsButton;
-    wxButton* saveButton;
-    wxButton* removeButton;
-    MethodView* view;
-    MethodViewModel& model;
-    int index;
+    std::vector<double> m_mixedBaseline;
+    wxStaticText* m_presetsLabel;
+    wxChoice* m_presetsChoice;
+    wxButton* m_detailsButton;
+    wxButton* m_saveButton;
+    wxButton* m_removeButton;
+    MethodView* m_view;
+    MethodViewModel& m_model;
+    int m_index;
 };

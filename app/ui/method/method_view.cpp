@@ -32,32 +32,33 @@ wxSize MethodChoicebook::DoGetBestSize() const {
     if (!page)
         return wxChoicebook::DoGetBestSize();
     wxSize size = CalcSizeFromPage(page->GetBestSize());
-    widestWidth = std::max(widestWidth, size.x);
-    size.x = widestWidth;
+    m_widestWidth = std::max(m_widestWidth, size.x);
+    size.x = m_widestWidth;
     CacheBestSize(size);
     return size;
 }
 
 FullPanel::FullPanel(MethodView* view_, wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), view(view_) {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), m_view(view_) {
     wxBoxSizer* heading = CreateLabelledLine(this, Translate("Resize method"), FromDIP(12), FromDIP(4));
-    chooser = new MethodChoicebook(this, CmdMethodChooser);
-    chooser->SetInternalBorder(0);
+    m_chooser = new MethodChoicebook(this, kCmdMethodChooser);
+    m_chooser->SetInternalBorder(0);
     // On the list alone: Gtk shows a window's tool tip over every child that has none of its own, and the
     // chooser's children are the method pages.
-    chooser->GetChoiceCtrl()->SetToolTip(Translate("Selects the resize method that will be used to resize the image"));
+    m_chooser->GetChoiceCtrl()->SetToolTip(
+        Translate("Selects the resize method that will be used to resize the image"));
     Bind(wxEVT_CHOICEBOOK_PAGE_CHANGED, &FullPanel::OnPageChanged, this);
     Bind(wxEVT_BUTTON, &FullPanel::OnButton, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(heading, 0, wxEXPAND | wxTOP, FromDIP(12));
     sizer->AddSpacer(FromDIP(4));
-    sizer->Add(chooser, 0, wxEXPAND);
+    sizer->Add(m_chooser, 0, wxEXPAND);
     SetSizer(sizer);
 }
 
 void FullPanel::Relayout() {
     InvalidateBestSize();
-    chooser->InvalidateBestSize();
+    m_chooser->InvalidateBestSize();
     wxWindow* top = this;
     for (wxWindow* window = GetParent(); window; window = window->GetParent()) {
         window->InvalidateBestSize();
@@ -73,58 +74,58 @@ void FullPanel::Relayout() {
 }
 
 void FullPanel::OnPageChanged(wxBookCtrlEvent& event) {
-    if (event.GetEventObject() != chooser)
+    if (event.GetEventObject() != m_chooser)
         return;
-    view->GetModel().ChooseMethod(event.GetSelection(), reinterpret_cast<std::uintptr_t>(chooser));
-    view->ShowModel();
+    m_view->GetModel().ChooseMethod(event.GetSelection(), reinterpret_cast<std::uintptr_t>(m_chooser));
+    m_view->ShowModel();
 }
 
 void FullPanel::OnButton(wxCommandEvent& event) {
-    if (event.GetId() != CmdDetailsButton)
+    if (event.GetId() != kCmdDetailsButton)
         return;
-    view->GetModel().ToggleDetails();
-    view->ShowModel();
+    m_view->GetModel().ToggleDetails();
+    m_view->ShowModel();
 }
 
 MethodView::MethodView(wxWindow* parent)
-    : model(std::make_unique<MethodViewModel>(*this)), panel(new FullPanel(this, parent)) {
-    MethodChoicebook* chooser = panel->GetChooser();
-    for (int i = 0; i < model->GetPageCount(); ++i)
-        chooser->AddPage(new MethodPage(this, chooser, *model, i), model->GetPageMethod(i).GetDisplayName(),
-                         i == model->GetCurrentPage());
-    panel->GetSizer()->Fit(panel);
+    : m_model(std::make_unique<MethodViewModel>(*this)), m_panel(new FullPanel(this, parent)) {
+    MethodChoicebook* chooser = m_panel->GetChooser();
+    for (int i = 0; i < m_model->GetPageCount(); ++i)
+        chooser->AddPage(new MethodPage(this, chooser, *m_model, i), m_model->GetPageMethod(i).GetDisplayName(),
+                         i == m_model->GetCurrentPage());
+    m_panel->GetSizer()->Fit(m_panel);
     ShowModel();
 }
 
 MethodView::~MethodView() = default;
 
 MethodPage* MethodView::GetPage(int index) const {
-    wxChoicebook* chooser = panel->GetChooser();
+    wxChoicebook* chooser = m_panel->GetChooser();
     return index >= 0 && static_cast<size_t>(index) < chooser->GetPageCount()
                ? static_cast<MethodPage*>(chooser->GetPage(static_cast<size_t>(index)))
                : nullptr;
 }
 
 void MethodView::ShowModel() {
-    if (panel->IsEnabled() != model->IsPanelEnabled())
-        panel->Enable(model->IsPanelEnabled());
-    const int page = model->GetCurrentPage();
+    if (m_panel->IsEnabled() != m_model->IsPanelEnabled())
+        m_panel->Enable(m_model->IsPanelEnabled());
+    const int page = m_model->GetCurrentPage();
     bool detailsChanged = false;
-    for (int i = 0; i < model->GetPageCount(); ++i) {
+    for (int i = 0; i < m_model->GetPageCount(); ++i) {
         MethodPage* methodPage = GetPage(i);
-        detailsChanged = detailsChanged || methodPage->AreDetailsShown() != model->AreDetailsShown();
+        detailsChanged = detailsChanged || methodPage->AreDetailsShown() != m_model->AreDetailsShown();
         methodPage->ShowModel();
     }
-    panel->GetChooser()->ShowPage(page);
+    m_panel->GetChooser()->ShowPage(page);
     // A method picked in the chooser is already shown when the model hears of it: the page laid out last
     // tells whether the chooser's content changed.
-    if (page != laidOutPage || detailsChanged) {
-        panel->Relayout();
-        laidOutPage = page;
+    if (page != m_laidOutPage || detailsChanged) {
+        m_panel->Relayout();
+        m_laidOutPage = page;
     }
 }
 
 void MethodView::OnUpdate(wxView*, wxObject* hint) {
-    model->HandleUpdate(hint);
+    m_model->HandleUpdate(hint);
     ShowModel();
 }

@@ -26,14 +26,14 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    mutable int widestWidth = 0;
+    mutable int m_widestWidth = 0;
 };
 
 class FullPanel : public wxPanel {
 public:
     FullPanel(MethodView* view, wxWindow* parent);
 
-    MethodChoicebook* GetChooser() const { return chooser; }
+    MethodChoicebook* GetChooser() const { return m_chooser; }
     // Lays out the windows around the panel after its content changed size: every enclosing window
     // recomputes its layout, and a scrolled one its scroll area.
     void Relayout();
@@ -42,8 +42,8 @@ private:
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnButton(wxCommandEvent& event);
 
-    MethodChoicebook* chooser;
-    MethodView* view;
+    MethodChoicebook* m_chooser;
+    MethodView* m_view;
 };
 
 class MethodView : public wxView {
@@ -53,12 +53,12 @@ public:
     explicit MethodView(wxWindow* parent);
     ~MethodView() override;
 
-    FullPanel* GetPanel() const { return panel; }
-    MethodViewModel& GetModel() { return *model; }
+    FullPanel* GetPanel() const { return m_panel; }
+    MethodViewModel& GetModel() { return *m_model; }
     // The page of a method, null beyond the pages.
     MethodPage* GetPage(int index) const;
     // The method for a newly opened image (the caller owns it).
-    std::unique_ptr<ResizeMethod> GetSelectedMethod() const { return model->GetSelectedMethod(); }
+    std::unique_ptr<ResizeMethod> GetSelectedMethod() const { return m_model->GetSelectedMethod(); }
 
     // Shows what the model shows: the enabled state, the page, each page's presets, buttons and details.
     void ShowModel();
@@ -67,8 +67,8 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
 private:
-    std::unique_ptr<MethodViewModel> model;
-    FullPanel* panel;
+    std::unique_ptr<MethodViewModel> m_model;
+    FullPanel* m_panel;
     // The page the panel was last laid out for (-1: none shown); -2 before the first layout.
-    int laidOutPage = -2;
+    int m_laidOutPage = -2;
 };

@@ -26,7 +26,7 @@ void AddDelimitedControl(wxBoxSizer* row, wxWindow* parent, wxWindow* control, i
 
 }  // namespace
 
-SettingRow::SettingRow(wxWindow* parent) : sizer_(new wxBoxSizer(wxHORIZONTAL)), parent_(parent) {}
+SettingRow::SettingRow(wxWindow* parent) : m_sizer(new wxBoxSizer(wxHORIZONTAL)), m_parent(parent) {}
 
 void SettingRow::SetState(std::uint8_t state) {
     switch (state) {
@@ -37,47 +37,47 @@ void SettingRow::SetState(std::uint8_t state) {
 }
 
 SwitchRow::SwitchRow(wxWindow* parent, const wxString& label, int leadWidth, int gap)
-    : SettingRow(parent), checkBox_(new CheckBox(this, parent, label)) {
-    AddDelimitedControl(sizer_, parent, checkBox_, leadWidth, gap);
+    : SettingRow(parent), m_checkBox(new CheckBox(this, parent, label)) {
+    AddDelimitedControl(m_sizer, parent, m_checkBox, leadWidth, gap);
 }
 
 void SwitchRow::ShowDisabled() {
-    checkBox_->Enable();
-    checkBox_->Set3StateValue(wxCHK_UNCHECKED);
+    m_checkBox->Enable();
+    m_checkBox->Set3StateValue(wxCHK_UNCHECKED);
 }
 
 void SwitchRow::ShowValue() {
-    checkBox_->Enable();
-    checkBox_->Set3StateValue(wxCHK_CHECKED);
+    m_checkBox->Enable();
+    m_checkBox->Set3StateValue(wxCHK_CHECKED);
 }
 
 void SwitchRow::ShowMixed() {
-    checkBox_->Enable();
-    checkBox_->Set3StateValue(wxCHK_UNDETERMINED);
+    m_checkBox->Enable();
+    m_checkBox->Set3StateValue(wxCHK_UNDETERMINED);
 }
 
 HeadingRow::HeadingRow(wxWindow* parent, const wxString& label) : SettingRow(parent) {
-    AddDelimitedControl(sizer_, parent, new wxStaticText(parent, wxID_ANY, label), kPanelLeadWidth, kPanelGap);
+    AddDelimitedControl(m_sizer, parent, new wxStaticText(parent, wxID_ANY, label), kPanelLeadWidth, kPanelGap);
 }
 
 CheckBoxRow::CheckBoxRow(wxWindow* parent, const wxString& label)
-    : SettingRow(parent), checkBox_(new CheckBox(this, parent, label)) {
-    sizer_->Add(checkBox_, 0, wxALIGN_CENTER_VERTICAL);
+    : SettingRow(parent), m_checkBox(new CheckBox(this, parent, label)) {
+    m_sizer->Add(m_checkBox, 0, wxALIGN_CENTER_VERTICAL);
 }
 
 void CheckBoxRow::ShowDisabled() {
-    checkBox_->Disable();
-    checkBox_->Set3StateValue(wxCHK_UNDETERMINED);
+    m_checkBox->Disable();
+    m_checkBox->Set3StateValue(wxCHK_UNDETERMINED);
 }
 
 void CheckBoxRow::ShowValue() {
-    checkBox_->Enable();
-    checkBox_->Set3StateValue(std::trunc(GetValue()) == 1.0f ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    m_checkBox->Enable();
+    m_checkBox->Set3StateValue(std::trunc(GetValue()) == 1.0f ? wxCHK_CHECKED : wxCHK_UNCHECKED);
 }
 
 void CheckBoxRow::ShowMixed() {
-    checkBox_->Enable();
-    checkBox_->Set3StateValue(wxCHK_UNDETERMINED);
+    m_checkBox->Enable();
+    m_checkBox->Set3StateValue(wxCHK_UNDETERMINED);
 }
 
 wxBoxSizer* CreateLabelledLine(wxWindow* parent, const wxString& label, int leadWidth, int gap) {

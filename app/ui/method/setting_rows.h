@@ -18,8 +18,8 @@ public:
     void SetState(std::uint8_t state);
     void OnChanged(std::uint8_t defined) final { SetState(defined); }
 
-    wxBoxSizer* GetSizer() const { return sizer_; }
-    wxWindow* GetParent() const { return parent_; }
+    wxBoxSizer* GetSizer() const { return m_sizer; }
+    wxWindow* GetParent() const { return m_parent; }
 
 protected:
     explicit SettingRow(wxWindow* parent);
@@ -29,9 +29,9 @@ protected:
     virtual void ShowMixed() = 0;
 
     // The widget's row, horizontal.
-    wxBoxSizer* sizer_;
+    wxBoxSizer* m_sizer;
     // Owns the widget's controls.
-    wxWindow* parent_;
+    wxWindow* m_parent;
 };
 
 // A check box that knows the widget it belongs to (not owned), so that the panel handling its clicks finds
@@ -42,12 +42,12 @@ public:
     SettingCheckBox(Owner* owner, wxWindow* parent, const wxString& label)
         : wxCheckBox(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE, wxDefaultValidator,
                      "check"),
-          owner_(owner) {}
+          m_owner(owner) {}
 
-    Owner* GetOwner() const { return owner_; }
+    Owner* GetOwner() const { return m_owner; }
 
 private:
-    Owner* owner_;
+    Owner* m_owner;
 };
 
 // A switch that turns the group of settings after it on or off: a check box set in a line. Shows on
@@ -58,14 +58,14 @@ public:
 
     // leadWidth: the short line before the check box (left out when 0); gap: the space on either side of it.
     SwitchRow(wxWindow* parent, const wxString& label, int leadWidth, int gap);
-    CheckBox* GetCheckBox() const { return checkBox_; }
+    CheckBox* GetCheckBox() const { return m_checkBox; }
 
 private:
     void ShowDisabled() override;
     void ShowValue() override;
     void ShowMixed() override;
 
-    CheckBox* checkBox_;
+    CheckBox* m_checkBox;
 };
 
 // A group's heading: its label set in a line. Has no value to show.
@@ -85,14 +85,14 @@ public:
     using CheckBox = SettingCheckBox<CheckBoxRow>;
 
     CheckBoxRow(wxWindow* parent, const wxString& label);
-    CheckBox* GetCheckBox() const { return checkBox_; }
+    CheckBox* GetCheckBox() const { return m_checkBox; }
 
 private:
     void ShowDisabled() override;
     void ShowValue() override;
     void ShowMixed() override;
 
-    CheckBox* checkBox_;
+    CheckBox* m_checkBox;
 };
 
 // A heading row: a short line (left out when leadWidth is 0), the label and a line taking the rest of

@@ -34,89 +34,89 @@ wxStaticText* CreateRangeText(wxWindow* parent, double bound, int width) {
 ValueSettingField::ValueSettingField(ValueSettingRow* owner, wxWindow* parent, double value, double min, double max)
     : NumberField(parent, wxID_ANY, value, min, max, kEditStep, kEditFormat.minIntDigits, kEditFormat.minFracDigits,
                   kEditFormat.maxFracDigits),
-      owner_(owner) {
+      m_owner(owner) {
     Bind(NumberFieldChangedEvent, &ValueSettingField::OnValueChanged, this);
 }
 
 void ValueSettingField::OnValueChanged(wxCommandEvent& event) {
     // The panel hears of the change after the widget has taken it.
     event.Skip();
-    if (owner_)
-        owner_->TakeEditValue();
+    if (m_owner)
+        m_owner->TakeEditValue();
 }
 
 ValueSettingSlider::ValueSettingSlider(ValueSettingRow* owner, wxWindow* parent, int position)
     : wxSlider(parent, wxID_ANY, position, 0, kSliderPositions, wxDefaultPosition,
                parent->FromDIP(wxSize(kSliderWidth, -1)), wxSL_AUTOTICKS, wxDefaultValidator, "slider"),
-      owner_(owner) {
+      m_owner(owner) {
     for (const auto& type : kSliderScrollTypes)
         Bind(type, &ValueSettingSlider::OnScroll, this);
 }
 
 void ValueSettingSlider::OnScroll(wxScrollEvent&) {
-    if (owner_)
-        owner_->FollowSlider(GetValue());
+    if (m_owner)
+        m_owner->FollowSlider(GetValue());
 }
 
 ValueSettingRow::ValueSettingRow(wxWindow* parent, const wxString& label, double min, double max) : SettingRow(parent) {
     if (!label.empty())
-        label_ = new wxStaticText(parent, wxID_ANY, label);
-    edit_ = new ValueSettingField(this, parent, kFirstValue, min, max);
+        m_label = new wxStaticText(parent, wxID_ANY, label);
+    m_edit = new ValueSettingField(this, parent, kFirstValue, min, max);
     const int measured = parent->GetTextExtent(kRangeTextSample).GetWidth();
     const int rangeTextWidth = measured > 0 ? measured : parent->FromDIP(kFallbackRangeTextWidth);
-    minText_ = CreateRangeText(parent, min, rangeTextWidth);
-    maxText_ = CreateRangeText(parent, max, rangeTextWidth);
-    slider_ = new ValueSettingSlider(this, parent, SliderPositionForValue(kFirstValue, max));
-    slider_->SetTickFreq(SliderTickFrequency(max));
+    m_minText = CreateRangeText(parent, min, rangeTextWidth);
+    m_maxText = CreateRangeText(parent, max, rangeTextWidth);
+    m_slider = new ValueSettingSlider(this, parent, SliderPositionForValue(kFirstValue, max));
+    m_slider->SetTickFreq(SliderTickFrequency(max));
 
-    if (label_) {
-        sizer_->Add(label_, 0, wxALIGN_CENTER_VERTICAL);
-        sizer_->AddStretchSpacer(1);
+    if (m_label) {
+        m_sizer->Add(m_label, 0, wxALIGN_CENTER_VERTICAL);
+        m_sizer->AddStretchSpacer(1);
     }
-    sizer_->Add(edit_, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, parent->FromDIP(kEditBorder));
-    sizer_->Add(minText_, 0, wxALIGN_CENTER_VERTICAL);
-    sizer_->Add(slider_, 0, wxALIGN_CENTER_VERTICAL);
-    sizer_->Add(maxText_, 0, wxALIGN_CENTER_VERTICAL);
+    m_sizer->Add(m_edit, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, parent->FromDIP(kEditBorder));
+    m_sizer->Add(m_minText, 0, wxALIGN_CENTER_VERTICAL);
+    m_sizer->Add(m_slider, 0, wxALIGN_CENTER_VERTICAL);
+    m_sizer->Add(m_maxText, 0, wxALIGN_CENTER_VERTICAL);
     SetValue(kFirstValue);
 }
 
 void ValueSettingRow::EnableSliderGroup(bool enable) {
-    if (slider_->IsEnabled() == enable)
+    if (m_slider->IsEnabled() == enable)
         return;
-    slider_->Enable(enable);
-    minText_->Enable(enable);
-    maxText_->Enable(enable);
+    m_slider->Enable(enable);
+    m_minText->Enable(enable);
+    m_maxText->Enable(enable);
 }
 
 void ValueSettingRow::TakeEditValue() {
-    SetValue(float(edit_->GetValue()));
+    SetValue(float(m_edit->GetValue()));
     ShowSliderPosition();
     EnableSliderGroup(true);
     SetDefined(kOn);
 }
 
 void ValueSettingRow::FollowSlider(int position) {
-    edit_->SetValueAndShow(SliderValueForPosition(position, edit_->GetMax()), true);
+    m_edit->SetValueAndShow(SliderValueForPosition(position, m_edit->GetMax()), true);
 }
 
 void ValueSettingRow::ShowDisabled() {
-    edit_->Disable();
-    edit_->SetText(wxString());
+    m_edit->Disable();
+    m_edit->SetText(wxString());
     EnableSliderGroup(false);
     ShowSliderPosition();
 }
 
 void ValueSettingRow::ShowValue() {
-    if (!edit_->IsEnabled())
-        edit_->Enable();
-    edit_->SetValueAndShow(GetValue(), false);
+    if (!m_edit->IsEnabled())
+        m_edit->Enable();
+    m_edit->SetValueAndShow(GetValue(), false);
     ShowSliderPosition();
     EnableSliderGroup(true);
 }
 
 void ValueSettingRow::ShowMixed() {
-    edit_->SetText(wxString());
+    m_edit->SetText(wxString());
     EnableSliderGroup(false);
 }
 
-void ValueSettingRow::ShowSliderPosition() { slider_->SetValue(SliderPositionForValue(GetValue(), edit_->GetMax())); }
+void ValueSettingRow::ShowSliderPosition() { m_slider->SetValue(SliderPositionForValue(GetValue(), m_edit->GetMax())); }

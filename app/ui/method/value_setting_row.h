@@ -17,12 +17,12 @@ class ValueSettingField : public NumberField {
 public:
     ValueSettingField() = default;
     ValueSettingField(ValueSettingRow* owner, wxWindow* parent, double value, double min, double max);
-    ValueSettingRow* GetOwner() const { return owner_; }
+    ValueSettingRow* GetOwner() const { return m_owner; }
 
 private:
     void OnValueChanged(wxCommandEvent& event);
 
-    ValueSettingRow* owner_ = nullptr;
+    ValueSettingRow* m_owner = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(ValueSettingField);
 };
@@ -32,12 +32,12 @@ class ValueSettingSlider : public wxSlider {
 public:
     ValueSettingSlider() = default;
     ValueSettingSlider(ValueSettingRow* owner, wxWindow* parent, int position);
-    ValueSettingRow* GetOwner() const { return owner_; }
+    ValueSettingRow* GetOwner() const { return m_owner; }
 
 private:
     void OnScroll(wxScrollEvent& event);
 
-    ValueSettingRow* owner_ = nullptr;
+    ValueSettingRow* m_owner = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(ValueSettingSlider);
 };
@@ -50,11 +50,11 @@ public:
     // Enables or disables the slider and the two range texts together, when the slider is not so already.
     void EnableSliderGroup(bool enable);
 
-    wxStaticText* GetLabelText() const { return label_; }
-    ValueSettingField* GetEdit() const { return edit_; }
-    ValueSettingSlider* GetSlider() const { return slider_; }
-    wxStaticText* GetMinText() const { return minText_; }
-    wxStaticText* GetMaxText() const { return maxText_; }
+    wxStaticText* GetLabelText() const { return m_label; }
+    ValueSettingField* GetEdit() const { return m_edit; }
+    ValueSettingSlider* GetSlider() const { return m_slider; }
+    wxStaticText* GetMinText() const { return m_minText; }
+    wxStaticText* GetMaxText() const { return m_maxText; }
 
     // For the edit and the slider.
     void TakeEditValue();
@@ -66,9 +66,9 @@ private:
     void ShowMixed() override;
     void ShowSliderPosition();
 
-    wxStaticText* label_ = nullptr;
-    ValueSettingField* edit_;
-    wxStaticText* minText_;
-    ValueSettingSlider* slider_;
-    wxStaticText* maxText_;
+    wxStaticText* m_label = nullptr;
+    ValueSettingField* m_edit;
+    wxStaticText* m_minText;
+    ValueSettingSlider* m_slider;
+    wxStaticText* m_maxText;
 };

@@ -20,56 +20,57 @@ void SetTextWhenChanged(wxStaticText* text, const wxString& label) {
 }  // namespace
 
 OriginalInfoPanel::OriginalInfoPanel(OriginalInfoView* view_, wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"), view(view_) {
-    groupBox =
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      m_view(view_) {
+    m_groupBox =
         new wxStaticBox(this, wxID_ANY, Translate("Original size"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
-    groupBox->SetToolTip(Translate("Shows information about the original image"));
-    sizeText =
-        new wxStaticText(groupBox, wxID_ANY, Translate("Size:"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    sizeText->SetToolTip(Translate("Uncompressed image size / file size"));
-    dimensionsText = new wxStaticText(groupBox, wxID_ANY, wxString());
-    physicalText = new wxStaticText(groupBox, wxID_ANY, wxString());
-    printUnitChoice = CreatePrintUnitChoice(groupBox, wxID_ANY, 0);
-    printUnitChoice->SetToolTip(Translate("Selects the units for physical size of the original image"));
-    resolutionText = new wxStaticText(groupBox, wxID_ANY, wxString());
-    resolutionUnitChoice = CreateResolutionUnitChoice(groupBox, wxID_ANY, 0);
-    resolutionUnitChoice->SetToolTip(Translate("Select the print resolution units"));
+    m_groupBox->SetToolTip(Translate("Shows information about the original image"));
+    m_sizeText =
+        new wxStaticText(m_groupBox, wxID_ANY, Translate("Size:"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    m_sizeText->SetToolTip(Translate("Uncompressed image size / file size"));
+    m_dimensionsText = new wxStaticText(m_groupBox, wxID_ANY, wxString());
+    m_physicalText = new wxStaticText(m_groupBox, wxID_ANY, wxString());
+    m_printUnitChoice = CreatePrintUnitChoice(m_groupBox, wxID_ANY, 0);
+    m_printUnitChoice->SetToolTip(Translate("Selects the units for physical size of the original image"));
+    m_resolutionText = new wxStaticText(m_groupBox, wxID_ANY, wxString());
+    m_resolutionUnitChoice = CreateResolutionUnitChoice(m_groupBox, wxID_ANY, 0);
+    m_resolutionUnitChoice->SetToolTip(Translate("Select the print resolution units"));
 
-    const int choiceWidth = std::max(printUnitChoice->GetBestSize().x, resolutionUnitChoice->GetBestSize().x);
-    printUnitChoice->SetMinSize(wxSize(choiceWidth, -1));
-    resolutionUnitChoice->SetMinSize(wxSize(choiceWidth, -1));
+    const int choiceWidth = std::max(m_printUnitChoice->GetBestSize().x, m_resolutionUnitChoice->GetBestSize().x);
+    m_printUnitChoice->SetMinSize(wxSize(choiceWidth, -1));
+    m_resolutionUnitChoice->SetMinSize(wxSize(choiceWidth, -1));
 
-    auto* box = new wxStaticBoxSizer(groupBox, wxVERTICAL);
+    auto* box = new wxStaticBoxSizer(m_groupBox, wxVERTICAL);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
-    sizeRow->Add(sizeText, 1, wxALIGN_CENTER_VERTICAL);
+    sizeRow->Add(m_sizeText, 1, wxALIGN_CENTER_VERTICAL);
     box->Add(sizeRow, 0, wxEXPAND);
     auto* dimensionsRow = new wxBoxSizer(wxHORIZONTAL);
-    dimensionsRow->Add(dimensionsText, 0, wxALIGN_CENTER_VERTICAL);
+    dimensionsRow->Add(m_dimensionsText, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(dimensionsRow, 0, wxEXPAND);
     auto* physicalRow = new wxBoxSizer(wxHORIZONTAL);
-    physicalRow->Add(physicalText, 0, wxALIGN_CENTER_VERTICAL);
+    physicalRow->Add(m_physicalText, 0, wxALIGN_CENTER_VERTICAL);
     physicalRow->AddStretchSpacer();
-    physicalRow->Add(printUnitChoice, 0, wxALIGN_CENTER_VERTICAL);
+    physicalRow->Add(m_printUnitChoice, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(physicalRow, 0, wxEXPAND);
     box->AddSpacer(FromDIP(4));
     auto* resolutionRow = new wxBoxSizer(wxHORIZONTAL);
-    resolutionRow->Add(resolutionText, 0, wxALIGN_CENTER_VERTICAL);
+    resolutionRow->Add(m_resolutionText, 0, wxALIGN_CENTER_VERTICAL);
     resolutionRow->AddStretchSpacer();
-    resolutionRow->Add(resolutionUnitChoice, 0, wxALIGN_CENTER_VERTICAL);
+    resolutionRow->Add(m_resolutionUnitChoice, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(resolutionRow, 0, wxEXPAND);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(box, 1, wxEXPAND | wxRIGHT, FromDIP(2));
     SetSizerAndFit(outer);
 
-    printUnitChoice->Bind(wxEVT_CHOICE, &OriginalInfoPanel::OnUnitChoice, this);
-    resolutionUnitChoice->Bind(wxEVT_CHOICE, &OriginalInfoPanel::OnUnitChoice, this);
+    m_printUnitChoice->Bind(wxEVT_CHOICE, &OriginalInfoPanel::OnUnitChoice, this);
+    m_resolutionUnitChoice->Bind(wxEVT_CHOICE, &OriginalInfoPanel::OnUnitChoice, this);
 }
 
 void OriginalInfoPanel::ShowTexts(const OriginalInfoTexts& texts) {
-    SetTextWhenChanged(sizeText, texts.size);
-    SetTextWhenChanged(dimensionsText, texts.dimensions);
-    SetTextWhenChanged(physicalText, texts.physical);
-    SetTextWhenChanged(resolutionText, texts.resolution);
+    SetTextWhenChanged(m_sizeText, texts.size);
+    SetTextWhenChanged(m_dimensionsText, texts.dimensions);
+    SetTextWhenChanged(m_physicalText, texts.physical);
+    SetTextWhenChanged(m_resolutionText, texts.resolution);
     if (IsShown() != texts.shown) {
         Show(texts.shown);
         if (GetParent())
@@ -78,32 +79,32 @@ void OriginalInfoPanel::ShowTexts(const OriginalInfoTexts& texts) {
     Layout();
 }
 
-MeasureUnit OriginalInfoPanel::GetPrintUnit() const { return GetPrintUnitFromChoice(printUnitChoice); }
+MeasureUnit OriginalInfoPanel::GetPrintUnit() const { return GetPrintUnitFromChoice(m_printUnitChoice); }
 
-MeasureUnit OriginalInfoPanel::GetResolutionUnit() const { return GetResolutionUnitFromChoice(resolutionUnitChoice); }
+MeasureUnit OriginalInfoPanel::GetResolutionUnit() const { return GetResolutionUnitFromChoice(m_resolutionUnitChoice); }
 
-void OriginalInfoPanel::SelectPrintUnit(MeasureUnit unit) { SelectPrintUnitInChoice(printUnitChoice, unit); }
+void OriginalInfoPanel::SelectPrintUnit(MeasureUnit unit) { SelectPrintUnitInChoice(m_printUnitChoice, unit); }
 
 void OriginalInfoPanel::SelectResolutionUnit(MeasureUnit unit) {
-    SelectResolutionUnitInChoice(resolutionUnitChoice, unit);
+    SelectResolutionUnitInChoice(m_resolutionUnitChoice, unit);
 }
 
 void OriginalInfoPanel::OnUnitChoice(wxCommandEvent& event) {
-    view->OnUnitChanged(static_cast<const wxChoice*>(event.GetEventObject()));
+    m_view->OnUnitChanged(static_cast<const wxChoice*>(event.GetEventObject()));
 }
 
 OriginalInfoView::OriginalInfoView(wxWindow* parent, ChosenUnits& units_)
-    : panel(new OriginalInfoPanel(this, parent)), units(units_) {}
+    : m_panel(new OriginalInfoPanel(this, parent)), m_units(units_) {}
 
 void OriginalInfoView::ShowImageInfo(const OriginalImage* image) {
-    panel->ShowTexts(DescribeOriginalImage(image, panel->GetPrintUnit(), panel->GetResolutionUnit()));
+    m_panel->ShowTexts(DescribeOriginalImage(image, m_panel->GetPrintUnit(), m_panel->GetResolutionUnit()));
 }
 
 void OriginalInfoView::OnUnitChanged(const wxChoice* choice) {
-    if (choice == panel->GetPrintUnitChoice())
-        units.SetOriginalPrintUnit(panel->GetPrintUnit());
+    if (choice == m_panel->GetPrintUnitChoice())
+        m_units.SetOriginalPrintUnit(m_panel->GetPrintUnit());
     else
-        units.SetOriginalDensityUnit(panel->GetResolutionUnit());
+        m_units.SetOriginalDensityUnit(m_panel->GetResolutionUnit());
     OnUpdate(this, nullptr);
 }
 

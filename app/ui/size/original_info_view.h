@@ -25,24 +25,24 @@ public:
     void SelectPrintUnit(MeasureUnit unit);
     void SelectResolutionUnit(MeasureUnit unit);
 
-    wxChoice* GetPrintUnitChoice() const { return printUnitChoice; }
-    wxChoice* GetResolutionUnitChoice() const { return resolutionUnitChoice; }
-    wxStaticText* GetSizeText() const { return sizeText; }
-    wxStaticText* GetDimensionsText() const { return dimensionsText; }
-    wxStaticText* GetPhysicalText() const { return physicalText; }
-    wxStaticText* GetResolutionText() const { return resolutionText; }
+    wxChoice* GetPrintUnitChoice() const { return m_printUnitChoice; }
+    wxChoice* GetResolutionUnitChoice() const { return m_resolutionUnitChoice; }
+    wxStaticText* GetSizeText() const { return m_sizeText; }
+    wxStaticText* GetDimensionsText() const { return m_dimensionsText; }
+    wxStaticText* GetPhysicalText() const { return m_physicalText; }
+    wxStaticText* GetResolutionText() const { return m_resolutionText; }
 
 private:
     void OnUnitChoice(wxCommandEvent& event);
 
-    OriginalInfoView* view;
-    wxStaticBox* groupBox;
-    wxStaticText* sizeText;
-    wxStaticText* dimensionsText;
-    wxStaticText* physicalText;
-    wxChoice* printUnitChoice;
-    wxStaticText* resolutionText;
-    wxChoice* resolutionUnitChoice;
+    OriginalInfoView* m_view;
+    wxStaticBox* m_groupBox;
+    wxStaticText* m_sizeText;
+    wxStaticText* m_dimensionsText;
+    wxStaticText* m_physicalText;
+    wxChoice* m_printUnitChoice;
+    wxStaticText* m_resolutionText;
+    wxChoice* m_resolutionUnitChoice;
 };
 
 class OriginalInfoView : public wxView {
@@ -50,10 +50,10 @@ public:
     // The panel is made in the parent, which owns it; the chosen units go to units (not owned).
     OriginalInfoView(wxWindow* parent, ChosenUnits& units);
 
-    OriginalInfoPanel* GetPanel() const { return panel; }
+    OriginalInfoPanel* GetPanel() const { return m_panel; }
     // The units remembered by the application, selected at start-up.
-    void SetPrintUnit(MeasureUnit unit) { panel->SelectPrintUnit(unit); }
-    void SetResolutionUnit(MeasureUnit unit) { panel->SelectResolutionUnit(unit); }
+    void SetPrintUnit(MeasureUnit unit) { m_panel->SelectPrintUnit(unit); }
+    void SetResolutionUnit(MeasureUnit unit) { m_panel->SelectResolutionUnit(unit); }
     // Fills the panel; without an image it hides.
     void ShowImageInfo(const OriginalImage* image);
     // A unit picked in one of the panel's choices.
@@ -64,6 +64,6 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
 private:
-    OriginalInfoPanel* panel;
-    ChosenUnits& units;
+    OriginalInfoPanel* m_panel;
+    ChosenUnits& m_units;
 };

@@ -33,10 +33,10 @@ public:
     // The field and the unit choice of a size slot; null for slot 6 and above.
     NumberField* GetSlotField(int slot) const;
     wxChoice* GetSlotUnitChoice(int slot) const;
-    wxCheckBox* GetAspectCheck() const { return aspectCheck; }
-    wxStaticText* GetMemoryText() const { return memoryText; }
-    wxMenu* GetPixelPresetMenu() const { return pixelPresetMenu.get(); }
-    wxMenu* GetPrintPresetMenu() const { return printPresetMenu.get(); }
+    wxCheckBox* GetAspectCheck() const { return m_aspectCheck; }
+    wxStaticText* GetMemoryText() const { return m_memoryText; }
+    wxMenu* GetPixelPresetMenu() const { return m_pixelPresetMenu.get(); }
+    wxMenu* GetPrintPresetMenu() const { return m_printPresetMenu.get(); }
 
 private:
     NumberField* CreateField(wxWindow* parent, SizeControl field, const wxString& toolTip);
@@ -52,27 +52,27 @@ private:
     void OnAspectCheck(wxCommandEvent& event);
     void ApplyPreset(wxCommandEvent& event);
 
-    OutputSizeModel& model;
-    const SizePresets& presets;
-    std::map<int, std::size_t> presetIds;  // menu item id -> preset index
+    OutputSizeModel& m_model;
+    const SizePresets& m_presets;
+    std::map<int, std::size_t> m_presetIds;  // menu item id -> preset index
     // The value each field held when it was last emptied for a mixed value.
-    std::array<double, kSizeFieldCount> mixedBaseline{};
-    wxStaticText* memoryLabel;
-    wxStaticText* memoryText;
-    NumberField* widthField;
-    NumberField* heightField;
-    wxChoice* pixelUnitChoice;
-    wxButton* pixelPresetButton;
-    std::unique_ptr<wxMenu> pixelPresetMenu;
-    NumberField* printWidthField;
-    NumberField* printHeightField;
-    wxChoice* printUnitChoice;
-    wxButton* printPresetButton;
-    std::unique_ptr<wxMenu> printPresetMenu;
-    NumberField* resolutionField;
-    wxChoice* resolutionUnitChoice;
-    wxCheckBox* aspectCheck;
-    wxStaticBoxSizer* sizer;
+    std::array<double, kSizeFieldCount> m_mixedBaseline{};
+    wxStaticText* m_memoryLabel;
+    wxStaticText* m_memoryText;
+    NumberField* m_widthField;
+    NumberField* m_heightField;
+    wxChoice* m_pixelUnitChoice;
+    wxButton* m_pixelPresetButton;
+    std::unique_ptr<wxMenu> m_pixelPresetMenu;
+    NumberField* m_printWidthField;
+    NumberField* m_printHeightField;
+    wxChoice* m_printUnitChoice;
+    wxButton* m_printPresetButton;
+    std::unique_ptr<wxMenu> m_printPresetMenu;
+    NumberField* m_resolutionField;
+    wxChoice* m_resolutionUnitChoice;
+    wxCheckBox* m_aspectCheck;
+    wxStaticBoxSizer* m_sizer;
 };
 
 class OutputSizeView : public wxView {
@@ -81,7 +81,7 @@ public:
     // list of size presets (both not owned, outliving the view).
     OutputSizeView(wxWindow* parent, ChosenUnits& units, const SizePresets& presets);
 
-    OutputSizePanel* GetPanel() const { return panel; }
+    OutputSizePanel* GetPanel() const { return m_panel; }
     // The saved output units, selected at start-up.
     void SelectPixelUnit(MeasureUnit unit);
     void SelectPrintUnit(MeasureUnit unit);
@@ -93,6 +93,6 @@ public:
 private:
     void SelectUnit(SizeControl choice, MeasureUnit unit);
 
-    OutputSizeModel model;
-    OutputSizePanel* panel;
+    OutputSizeModel m_model;
+    OutputSizePanel* m_panel;
 };

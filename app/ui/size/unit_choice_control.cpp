@@ -5,7 +5,7 @@ namespace {
 // The model of a control: the same kind, the same items (percent when the control lists it) and the
 // same selection.
 UnitChoice ModelOf(const wxChoice* choice, DimensionKind kind) {
-    UnitChoice model(kind, UnitChoiceWithPercent);
+    UnitChoice model(kind, kUnitChoiceWithPercent);
     if (static_cast<int>(choice->GetCount()) < model.GetCount())
         model = UnitChoice(kind, 0);
     model.SetSelection(choice->GetSelection());

@@ -11,30 +11,34 @@
 // UnitChoiceWithPercent; the kind's default unit selected.
 wxChoice* CreateUnitChoice(wxWindow* parent, wxWindowID id, unsigned flags, DimensionKind kind);
 inline wxChoice* CreatePixelUnitChoice(wxWindow* parent, wxWindowID id, unsigned flags) {
-    return CreateUnitChoice(parent, id, flags, KindPixel);
+    return CreateUnitChoice(parent, id, flags, kKindPixel);
 }
 inline wxChoice* CreatePrintUnitChoice(wxWindow* parent, wxWindowID id, unsigned flags) {
-    return CreateUnitChoice(parent, id, flags, KindPrint);
+    return CreateUnitChoice(parent, id, flags, kKindPrint);
 }
 inline wxChoice* CreateResolutionUnitChoice(wxWindow* parent, wxWindowID id, unsigned flags) {
-    return CreateUnitChoice(parent, id, flags, KindResolution);
+    return CreateUnitChoice(parent, id, flags, kKindResolution);
 }
 
 // Selects the unit's item as SelectUnitInChoice of the model does; the control changes only when its
 // selection differs, and no event is sent.
 void SelectUnitInChoice(wxChoice* choice, MeasureUnit unit, DimensionKind kind);
-inline void SelectPixelUnitInChoice(wxChoice* choice, MeasureUnit unit) { SelectUnitInChoice(choice, unit, KindPixel); }
-inline void SelectPrintUnitInChoice(wxChoice* choice, MeasureUnit unit) { SelectUnitInChoice(choice, unit, KindPrint); }
+inline void SelectPixelUnitInChoice(wxChoice* choice, MeasureUnit unit) {
+    SelectUnitInChoice(choice, unit, kKindPixel);
+}
+inline void SelectPrintUnitInChoice(wxChoice* choice, MeasureUnit unit) {
+    SelectUnitInChoice(choice, unit, kKindPrint);
+}
 inline void SelectResolutionUnitInChoice(wxChoice* choice, MeasureUnit unit) {
-    SelectUnitInChoice(choice, unit, KindResolution);
+    SelectUnitInChoice(choice, unit, kKindResolution);
 }
 
 // The selected item's unit (UnitNotSet without a selection).
 MeasureUnit GetUnitFromChoice(const wxChoice* choice, DimensionKind kind);
-inline MeasureUnit GetPixelUnitFromChoice(const wxChoice* choice) { return GetUnitFromChoice(choice, KindPixel); }
-inline MeasureUnit GetPrintUnitFromChoice(const wxChoice* choice) { return GetUnitFromChoice(choice, KindPrint); }
+inline MeasureUnit GetPixelUnitFromChoice(const wxChoice* choice) { return GetUnitFromChoice(choice, kKindPixel); }
+inline MeasureUnit GetPrintUnitFromChoice(const wxChoice* choice) { return GetUnitFromChoice(choice, kKindPrint); }
 inline MeasureUnit GetResolutionUnitFromChoice(const wxChoice* choice) {
-    return GetUnitFromChoice(choice, KindResolution);
+    return GetUnitFromChoice(choice, kKindResolution);
 }
 
 // Shows a model in a control made from it: the same selection.

@@ -23,8 +23,8 @@ void CheckForUpdates(const wxString& product, const wxString& version, const wxS
         result = RunUpdateCheck(product, version, build, serviceAddress, services);
     }
     switch (result.status) {
-        case UpdateNone: wxLogMessage("%s", Translate("There are no updates.")); break;
-        case UpdateAvailable: OfferUpdate(result); break;
+        case kUpdateNone: wxLogMessage("%s", Translate("There are no updates.")); break;
+        case kUpdateAvailable: OfferUpdate(result); break;
         default: wxLogError("%s", Translate("Unable to connect to the server.")); break;
     }
 }

@@ -39,21 +39,21 @@ UpdateMessageDialog::UpdateMessageDialog(wxWindow* parent, const wxString& messa
     buttons->Add(yes);
     buttons->Add(no, wxSizerFlags().Border(wxLEFT, FromDIP(5)));
     buttons->AddStretchSpacer();
-    detailsButton_ = new wxButton(this, wxID_ANY, wxString());
-    buttons->Add(detailsButton_, wxSizerFlags().Border(wxLEFT, FromDIP(5)));
+    m_detailsButton = new wxButton(this, wxID_ANY, wxString());
+    buttons->Add(m_detailsButton, wxSizerFlags().Border(wxLEFT, FromDIP(5)));
     yes->SetDefault();
 
-    details_ = new wxTextCtrl(this, wxID_ANY, DetailsText(details), wxDefaultPosition, wxDefaultSize,
-                              wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
-    const int lineHeight = details_->GetCharHeight();
-    details_->SetMinSize(
-        wxSize(details_->GetCharWidth() * kDetailsWidthInCharacters, lineHeight * kDetailsHeightInLines));
+    m_details = new wxTextCtrl(this, wxID_ANY, DetailsText(details), wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+    const int lineHeight = m_details->GetCharHeight();
+    m_details->SetMinSize(
+        wxSize(m_details->GetCharWidth() * kDetailsWidthInCharacters, lineHeight * kDetailsHeightInLines));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(messageRow, wxSizerFlags().Expand());
     column->Add(new wxStaticLine(this), wxSizerFlags().Expand().Border(wxTOP | wxBOTTOM, FromDIP(10)));
     column->Add(buttons, wxSizerFlags().Expand());
-    column->Add(details_, wxSizerFlags(1).Expand().Border(wxTOP, FromDIP(10)));
+    column->Add(m_details, wxSizerFlags(1).Expand().Border(wxTOP, FromDIP(10)));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(column, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(10)));
     SetSizer(outer);
@@ -61,23 +61,23 @@ UpdateMessageDialog::UpdateMessageDialog(wxWindow* parent, const wxString& messa
     yes->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnYes, this);
     no->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnNo, this);
     Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnNo, this, wxID_CANCEL);
-    detailsButton_->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnDetails, this);
+    m_detailsButton->Bind(wxEVT_BUTTON, &UpdateMessageDialog::OnDetails, this);
     SetEscapeId(no->GetId());
     ShowDetails(false);
     Centre();
 }
 
-bool UpdateMessageDialog::AreDetailsShown() const { return details_->IsShown(); }
+bool UpdateMessageDialog::AreDetailsShown() const { return m_details->IsShown(); }
 
 void UpdateMessageDialog::OnYes(wxCommandEvent&) { EndModal(wxID_YES); }
 
 void UpdateMessageDialog::OnNo(wxCommandEvent&) { EndModal(wxID_NO); }
 
-void UpdateMessageDialog::OnDetails(wxCommandEvent&) { ShowDetails(!details_->IsShown()); }
+void UpdateMessageDialog::OnDetails(wxCommandEvent&) { ShowDetails(!m_details->IsShown()); }
 
 void UpdateMessageDialog::ShowDetails(bool show) {
-    details_->Show(show);
-    detailsButton_->SetLabel(show ? "<< " + Translate("Details") : Translate("Details") + " >>");
+    m_details->Show(show);
+    m_detailsButton->SetLabel(show ? "<< " + Translate("Details") : Translate("Details") + " >>");
     // The pane's room comes and goes with it.
     GetSizer()->SetSizeHints(this);
     Fit();

@@ -19,6 +19,6 @@ private:
     void OnDetails(wxCommandEvent& event);
     void ShowDetails(bool show);
 
-    wxButton* detailsButton_ = nullptr;
-    wxTextCtrl* details_ = nullptr;
+    wxButton* m_detailsButton = nullptr;
+    wxTextCtrl* m_details = nullptr;
 };

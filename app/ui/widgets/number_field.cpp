@@ -18,21 +18,21 @@ constexpr int kSpinRest = 50;
 }  // namespace
 
 NumberFieldText::NumberFieldText(NumberField* owner)
-    : wxTextCtrl(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0), owner_(owner) {
+    : wxTextCtrl(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0), m_owner(owner) {
     const int width = owner->GetTextExtent(kWidestText).GetWidth();
     SetInitialSize(wxSize(width > 0 ? width : owner->FromDIP(kFallbackTextWidth), wxDefaultCoord));
     Bind(wxEVT_LEFT_DOWN, &NumberFieldText::OnLeftDown, this);
 }
 
 void NumberFieldText::OnLeftDown(wxMouseEvent& event) {
-    if (!owner_->GetEventHandler()->ProcessEvent(event))
+    if (!m_owner->GetEventHandler()->ProcessEvent(event))
         event.Skip();
 }
 
 NumberFieldSpin::NumberFieldSpin(NumberField* owner)
     : wxSpinButton(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS | wxSP_WRAP,
                    "wxSpinButton"),
-      owner_(owner) {
+      m_owner(owner) {
     DisableFocusFromKeyboard();
     SetValue(kSpinRest);
     Bind(wxEVT_SPIN_UP, &NumberFieldSpin::OnLineUp, this);
@@ -40,9 +40,9 @@ NumberFieldSpin::NumberFieldSpin(NumberField* owner)
     Bind(wxEVT_SPIN, &NumberFieldSpin::OnPositionReported, this);
 }
 
-void NumberFieldSpin::OnLineUp(wxSpinEvent&) { owner_->StepBy(1.0); }
+void NumberFieldSpin::OnLineUp(wxSpinEvent&) { m_owner->StepBy(1.0); }
 
-void NumberFieldSpin::OnLineDown(wxSpinEvent&) { owner_->StepBy(-1.0); }
+void NumberFieldSpin::OnLineDown(wxSpinEvent&) { m_owner->StepBy(-1.0); }
 
 void NumberFieldSpin::OnPositionReported(wxSpinEvent&) { SetValue(kSpinRest); }
 
@@ -51,18 +51,18 @@ NumberField::NumberField() = default;
 NumberField::NumberField(wxWindow* parent, wxWindowID id, double value, double min, double max, double step,
                          int minIntDigits, int minFracDigits, int maxFracDigits)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {
-    text_ = new NumberFieldText(this);
-    spin_ = new NumberFieldSpin(this);
+    m_text = new NumberFieldText(this);
+    m_spin = new NumberFieldSpin(this);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(text_, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
+    row->Add(m_text, 0, wxALL | wxALIGN_CENTER_VERTICAL, FromDIP(4));
     row->AddSpacer(FromDIP(4));
-    row->Add(spin_, 0, wxTOP | wxALIGN_CENTER_VERTICAL, FromDIP(1));
+    row->Add(m_spin, 0, wxTOP | wxALIGN_CENTER_VERTICAL, FromDIP(1));
     row->AddSpacer(FromDIP(2));
     SetSizerAndFit(row);
 
-    text_->Bind(wxEVT_TEXT, &NumberField::OnTextChanged, this);
-    text_->Bind(wxEVT_KILL_FOCUS, &NumberField::OnTextLosesFocus, this);
-    text_->Bind(wxEVT_CHAR, &NumberField::OnChar, this);
+    m_text->Bind(wxEVT_TEXT, &NumberField::OnTextChanged, this);
+    m_text->Bind(wxEVT_KILL_FOCUS, &NumberField::OnTextLosesFocus, this);
+    m_text->Bind(wxEVT_CHAR, &NumberField::OnChar, this);
 
     SetFormat(minIntDigits, minFracDigits, maxFracDigits);
     SetRange(min, max);
@@ -71,11 +71,11 @@ NumberField::NumberField(wxWindow* parent, wxWindowID id, double value, double m
 }
 
 void NumberField::SetFormat(int minIntDigits, int minFracDigits, int maxFracDigits) {
-    value_.SetFormat({minIntDigits, minFracDigits, maxFracDigits});
+    m_value.SetFormat({minIntDigits, minFracDigits, maxFracDigits});
 }
 
 void NumberField::SetValue(double value, bool notify) {
-    if (!value_.Set(value) || !notify)
+    if (!m_value.Set(value) || !notify)
         return;
     wxCommandEvent changed(NumberFieldChangedEvent, GetId());
     changed.SetEventObject(this);
@@ -88,32 +88,32 @@ void NumberField::SetValueAndShow(double value, bool notify) {
 }
 
 void NumberField::UpdateText() {
-    if (!text_)
+    if (!m_text)
         return;
-    textHandlingOn_ = false;
-    text_->SetValue(value_.Text());
-    textHandlingOn_ = true;
-    if (!spin_->IsEnabled())
-        spin_->Enable();
+    m_textHandlingOn = false;
+    m_text->SetValue(m_value.Text());
+    m_textHandlingOn = true;
+    if (!m_spin->IsEnabled())
+        m_spin->Enable();
 }
 
 void NumberField::SetText(const wxString& text) {
-    if (!text_)
+    if (!m_text)
         return;
-    text_->SetValue(text);
+    m_text->SetValue(text);
     if (!text.empty())
-        spin_->Enable();
+        m_spin->Enable();
 }
 
 std::optional<double> NumberField::ParseText() const {
-    if (!text_)
+    if (!m_text)
         return std::nullopt;
-    return ParseRangeNumber(text_->GetValue());
+    return ParseRangeNumber(m_text->GetValue());
 }
 
 void NumberField::OnTextChanged(wxCommandEvent& event) {
     event.Skip();
-    if (!textHandlingOn_)
+    if (!m_textHandlingOn)
         return;
     if (const auto number = ParseText()) {
         SetValue(*number, true);

@@ -20,13 +20,13 @@ wxDECLARE_EVENT(NumberFieldChangedEvent, wxCommandEvent);
 class NumberFieldText : public wxTextCtrl {
 public:
     explicit NumberFieldText(NumberField* owner);
-    NumberField* GetOwner() const { return owner_; }
+    NumberField* GetOwner() const { return m_owner; }
 
 private:
     // The field sees a press first; the text control handles it when the field does not.
     void OnLeftDown(wxMouseEvent& event);
 
-    NumberField* owner_;
+    NumberField* m_owner;
 };
 
 // The field's spin arrows. Only their clicks count: the position stays in mid-range, so that each click
@@ -35,7 +35,7 @@ private:
 class NumberFieldSpin : public wxSpinButton {
 public:
     explicit NumberFieldSpin(NumberField* owner);
-    NumberField* GetOwner() const { return owner_; }
+    NumberField* GetOwner() const { return m_owner; }
 
 private:
     void OnLineUp(wxSpinEvent& event);
@@ -43,7 +43,7 @@ private:
     // The toolkit reports a new position after the up or down event; it is put back to mid-range here.
     void OnPositionReported(wxSpinEvent& event);
 
-    NumberField* owner_;
+    NumberField* m_owner;
 };
 
 class NumberField : public wxPanel {
@@ -53,15 +53,15 @@ public:
     NumberField(wxWindow* parent, wxWindowID id, double value, double min, double max, double step, int minIntDigits,
                 int minFracDigits, int maxFracDigits);
 
-    double GetValue() const { return value_.Get(); }
-    double GetMin() const { return value_.GetMin(); }
-    double GetMax() const { return value_.GetMax(); }
-    double GetStep() const { return value_.GetStep(); }
-    void SetStep(double step) { value_.SetStep(step); }
+    double GetValue() const { return m_value.Get(); }
+    double GetMin() const { return m_value.GetMin(); }
+    double GetMax() const { return m_value.GetMax(); }
+    double GetStep() const { return m_value.GetStep(); }
+    void SetStep(double step) { m_value.SetStep(step); }
     // Neither re-clamps nor redraws: the next change of the value does.
-    void SetRange(double min, double max) { value_.SetRange(min, max); }
+    void SetRange(double min, double max) { m_value.SetRange(min, max); }
     void SetFormat(int minIntDigits, int minFracDigits, int maxFracDigits);
-    double Clamp(double value) const { return value_.Clamp(value); }
+    double Clamp(double value) const { return m_value.Clamp(value); }
 
     // Stores the clamped value; when that changed it and notify is set, posts one value-changed event.
     // The text is left as it is.
@@ -76,22 +76,22 @@ public:
     // The number in the text field, if it holds one.
     std::optional<double> ParseText() const;
 
-    NumberFieldText* GetTextField() const { return text_; }
-    NumberFieldSpin* GetSpinButton() const { return spin_; }
+    NumberFieldText* GetTextField() const { return m_text; }
+    NumberFieldSpin* GetSpinButton() const { return m_spin; }
 
     // Moves the value by steps x step and shows it, as the arrows and keys do.
-    void StepBy(double steps) { SetValueAndShow(value_.Stepped(steps), true); }
+    void StepBy(double steps) { SetValueAndShow(m_value.Stepped(steps), true); }
 
 private:
     void OnChar(wxKeyEvent& event);
     void OnTextChanged(wxCommandEvent& event);
     void OnTextLosesFocus(wxFocusEvent& event);
 
-    RangeValue value_{0.0, 0.0, 0.0, {}};
+    RangeValue m_value{0.0, 0.0, 0.0, {}};
     // Off while UpdateText writes, so that the program's own text is not read back as typed.
-    bool textHandlingOn_ = true;
-    NumberFieldText* text_ = nullptr;
-    NumberFieldSpin* spin_ = nullptr;
+    bool m_textHandlingOn = true;
+    NumberFieldText* m_text = nullptr;
+    NumberFieldSpin* m_spin = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(NumberField);
 };

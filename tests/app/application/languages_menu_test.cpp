@@ -23,23 +23,23 @@ protected:
         MakeMenuBar();
     }
     void MakeMenuBar() {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "Languages");
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Languages");
         auto* options = new wxMenu();
         options->AppendSubMenu(CreateLanguagesMenu(), Translate("Languages"));
         auto* bar = new wxMenuBar();
         bar->Append(options, Translate("Options"));
-        frame_->SetMenuBar(bar);
-        wxTheApp->SetTopWindow(frame_);
+        m_frame->SetMenuBar(bar);
+        wxTheApp->SetTopWindow(m_frame);
     }
     void TearDown() override {
         DestroyMenuBar();
         ResetLanguageChoice();
-        SetCurrentLanguage(runningLanguage_);
+        SetCurrentLanguage(m_runningLanguage);
     }
     void DestroyMenuBar() {
         DestroyLanguagesMenu();
         wxTheApp->SetTopWindow(nullptr);
-        frame_->Destroy();
+        m_frame->Destroy();
         PumpEvents();
     }
 
@@ -47,25 +47,25 @@ protected:
         const int language = FindLanguageIndex(code, false);
         return GetLanguagesMenu()->items.at(language).id;
     }
-    bool IsChecked(const char* code) const { return frame_->GetMenuBar()->FindItem(ItemOf(code))->IsChecked(); }
+    bool IsChecked(const char* code) const { return m_frame->GetMenuBar()->FindItem(ItemOf(code))->IsChecked(); }
     // As a click does: the toolkit checks the radio item, then sends its command.
     void Choose(const char* code) {
-        frame_->GetMenuBar()->FindItem(ItemOf(code))->Check(true);
-        PostMenuCommand(frame_, ItemOf(code));
+        m_frame->GetMenuBar()->FindItem(ItemOf(code))->Check(true);
+        PostMenuCommand(m_frame, ItemOf(code));
     }
 
-    wxFrame* frame_ = nullptr;
-    const int runningLanguage_ = GetCurrentLanguage();
-    ScriptedPrompt prompt_;
-    ScopedPrompt scoped_{prompt_};
+    wxFrame* m_frame = nullptr;
+    const int m_runningLanguage = GetCurrentLanguage();
+    ScriptedPrompt m_prompt;
+    ScopedPrompt m_scoped{m_prompt};
 };
 
 TEST_F(LanguagesMenuTest, ChoosingALanguageStoresItForTheNextStart) {
-    EXPECT_EQ(frame_->GetMenuBar()->FindItem(ItemOf("de_DE"))->GetItemLabelText(), "Deutsch");
+    EXPECT_EQ(m_frame->GetMenuBar()->FindItem(ItemOf("de_DE"))->GetItemLabelText(), "Deutsch");
     EXPECT_TRUE(IsChecked("en_GB"));
-    prompt_.AnswerMessage(wxOK, "Programmstart");  // told in the chosen language
+    m_prompt.AnswerMessage(wxOK, "Programmstart");  // told in the chosen language
     Choose("de_DE");
-    ASSERT_TRUE(PumpUntil([this] { return prompt_.Unanswered() == 0; }));
+    ASSERT_TRUE(PumpUntil([this] { return m_prompt.Unanswered() == 0; }));
     EXPECT_TRUE(IsChecked("de_DE"));
     EXPECT_EQ(ReadLanguageSetting("none"), "de_DE");
     EXPECT_EQ(GetCurrentLanguage(), 0);  // the running program keeps its language
@@ -83,9 +83,9 @@ TEST_F(LanguagesMenuTest, TicksTheLanguageTheProgramRunsIn) {
 }
 
 TEST_F(LanguagesMenuTest, DeclinedChoiceChecksTheLanguageInUseAgain) {
-    prompt_.AnswerMessage(wxCANCEL);
+    m_prompt.AnswerMessage(wxCANCEL);
     Choose("fr_FR");
-    ASSERT_TRUE(PumpUntil([this] { return prompt_.Unanswered() == 0; }));
+    ASSERT_TRUE(PumpUntil([this] { return m_prompt.Unanswered() == 0; }));
     EXPECT_TRUE(IsChecked("en_GB"));
     EXPECT_FALSE(IsChecked("fr_FR"));
     EXPECT_EQ(ReadLanguageSetting("none"), "en_GB");

@@ -165,22 +165,22 @@ class BatchWindowTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        manager = std::make_unique<DocManager>();
-        frame = new BatchTestFrame(batch);
-        batch = new BatchDoc(frame->view, batchPrompt);
-        batch->SetBatchMode(true);
-        frame->view->SetDocument(batch);
-        frame->Show();
-        SettleWindow(frame);
-        frame->view->FitColumns();
-        out = FilePath("out");
+        m_manager = std::make_unique<DocManager>();
+        m_frame = new BatchTestFrame(m_batch);
+        m_batch = new BatchDoc(m_frame->view, m_batchPrompt);
+        m_batch->SetBatchMode(true);
+        m_frame->view->SetDocument(m_batch);
+        m_frame->Show();
+        SettleWindow(m_frame);
+        m_frame->view->FitColumns();
+        m_out = FilePath("out");
     }
     void TearDown() override {
-        delete frame->view;
-        frame->Destroy();
+        delete m_frame->view;
+        m_frame->Destroy();
         PumpEvents();
-        delete batch;
-        manager.reset();
+        delete m_batch;
+        m_manager.reset();
         DocumentTest::TearDown();
     }
 
@@ -192,29 +192,29 @@ protected:
         WriteGreyTga(FilePath("in/c.tga"), 16, 12, PositionValue);
         std::ofstream(FilePath("in/d.txt")) << "no image";
         std::ofstream(FilePath("in/e.txt")) << "no image either";
-        prompt.AnswerFolder(wxString::FromUTF8(FilePath("in").string()), Translate("Select a folder"));
-        prompt.ReadLists(Translate("Batch Addition Results"));
-        frame->view->AddFolder();
-        for (ImageDoc* entry : batch->GetEntries())
-            entry->SetWidth(300, UnitPercent);
+        m_prompt.AnswerFolder(wxString::FromUTF8(FilePath("in").string()), Translate("Select a folder"));
+        m_prompt.ReadLists(Translate("Batch Addition Results"));
+        m_frame->view->AddFolder();
+        for (ImageDoc* entry : m_batch->GetEntries())
+            entry->SetWidth(300, kUnitPercent);
     }
 
     // The settings dialog: the test's folder, PNG, overwrite; then Start Batch.
     int DriveSettings(wxDialog* dialog) {
         const auto shownAt = std::chrono::steady_clock::now();
-        settingsDriver = std::make_unique<ModalDriver>(dialog, [this, dialog, shownAt] {
+        m_settingsDriver = std::make_unique<ModalDriver>(dialog, [this, dialog, shownAt] {
             // The window manager places and paints the dialog after it has been shown.
             if (!dialog->IsShownOnScreen() ||
                 std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
                 return false;
-            FindWindow<wxTextCtrl>(dialog)->SetValue(wxString::FromUTF8(out.string()));
+            FindWindow<wxTextCtrl>(dialog)->SetValue(wxString::FromUTF8(m_out.string()));
             wxChoice* format = FindWindow<wxChoice>(dialog);
             for (unsigned n = 0; n < format->GetCount(); ++n) {
                 if (format->GetString(n).StartsWith("PNG"))
                     format->SetSelection(static_cast<int>(n));
             }
-            FindWindow<wxRadioBox>(dialog)->SetSelection(FileExistsOverwrite);
-            prompt.AnswerMessage(wxYES, "doesn't exist");
+            FindWindow<wxRadioBox>(dialog)->SetSelection(kFileExistsOverwrite);
+            m_prompt.AnswerMessage(wxYES, "doesn't exist");
             Click(FindButton(dialog, "Start Batch"));
             return true;
         });
@@ -223,22 +223,22 @@ protected:
 
     std::vector<std::string> Outputs() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(out))
+        for (const auto& entry : fs::directory_iterator(m_out))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    ScriptedPrompt prompt;
-    ScopedPrompt scopedPrompt{prompt};
-    LogKeeper log;
-    PromptBatchAdapter batchPrompt;
-    std::unique_ptr<DocManager> manager;
-    BatchDoc* batch = nullptr;
-    BatchTestFrame* frame = nullptr;
-    fs::path out;
-    std::unique_ptr<ModalDriver> settingsDriver;
-    std::unique_ptr<ModalDriver> driver;
+    ScriptedPrompt m_prompt;
+    ScopedPrompt m_scopedPrompt{m_prompt};
+    LogKeeper m_log;
+    PromptBatchAdapter m_batchPrompt;
+    std::unique_ptr<DocManager> m_manager;
+    BatchDoc* m_batch = nullptr;
+    BatchTestFrame* m_frame = nullptr;
+    fs::path m_out;
+    std::unique_ptr<ModalDriver> m_settingsDriver;
+    std::unique_ptr<ModalDriver> m_driver;
 };
 
 // What the dialog's gauges and labels show.
@@ -262,15 +262,15 @@ std::vector<wxString> Lines(const wxString& text) {
 
 TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
     AddFolderOfFive(1000);
-    const ListsReport& report = prompt.Asked().at(1).lists;
+    const ListsReport& report = m_prompt.Asked().at(1).lists;
     const auto in = [this](const char* name) {
         return wxString::FromUTF8(FilePath(std::string("in/") + name).string());
     };
     EXPECT_EQ(report.first, (std::vector<wxString>{in("c.tga"), in("b.tga"), in("a.tga")}));
     EXPECT_EQ(report.second, (std::vector<wxString>{in("e.txt"), in("d.txt")}));
-    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
-    SettleWindow(frame);
-    SaveScreenshot(frame, "batch_panel");
+    ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 3; }));
+    SettleWindow(m_frame);
+    SaveScreenshot(m_frame, "batch_panel");
     // The input of the second entry goes before the run: its error is logged under its own number.
     fs::remove(FilePath("in/b.tga"));
 
@@ -288,7 +288,7 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
         EXPECT_EQ(pause->GetLabelText(), "Continue");
         const wxString before = Shown(save);
         const auto pausedAt = std::chrono::steady_clock::now();
-        driver = std::make_unique<ModalDriver>(save, [&, save, pause, before, pausedAt, stage = 0]() mutable {
+        m_driver = std::make_unique<ModalDriver>(save, [&, save, pause, before, pausedAt, stage = 0]() mutable {
             SaveRun& run = save->Run();
             if (stage == 0) {
                 if (std::chrono::steady_clock::now() - pausedAt < std::chrono::milliseconds(1200))
@@ -312,12 +312,12 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
         });
         return static_cast<int>(wxID_NONE);
     });
-    frame->StartBatch();
+    m_frame->StartBatch();
     EXPECT_EQ(dialogs.Count(), 2);
-    EXPECT_EQ(frame->preview.suspended, 1);
-    EXPECT_EQ(frame->preview.lifted, 1);
+    EXPECT_EQ(m_frame->preview.suspended, 1);
+    EXPECT_EQ(m_frame->preview.lifted, 1);
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.png", "c.png"}));
-    EXPECT_EQ(batch->GetOutputFolder(), wxString::FromUTF8(out.string()));
+    EXPECT_EQ(m_batch->GetOutputFolder(), wxString::FromUTF8(m_out.string()));
 
     const std::vector<wxString> lines = Lines(logText);
     const auto at = [&lines](const wxString& text) {
@@ -338,14 +338,14 @@ TEST_F(BatchWindowTest, AddAFolderThenRunPauseAndFinish) {
 TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
     AddFolderOfFive(16);
     // The second entry runs until it is stopped.
-    batch->GetEntries().At(1)->SetMethodByIndex(RegisterMethod(std::make_unique<EndlessMethod>()).GetMethodIndex());
+    m_batch->GetEntries().At(1)->SetMethodByIndex(RegisterMethod(std::make_unique<EndlessMethod>()).GetMethodIndex());
     ScopedDialogHandler dialogs([&](wxDialog* dialog) {
         if (dynamic_cast<GlobalBatchSettingsDialog*>(dialog))
             return DriveSettings(dialog);
         auto* save = dynamic_cast<SaveDialog*>(dialog);
         if (!save)
             return static_cast<int>(wxID_CANCEL);
-        driver = std::make_unique<ModalDriver>(save, [&, save] {
+        m_driver = std::make_unique<ModalDriver>(save, [&, save] {
             SaveRun& run = save->Run();
             // Once the second entry shows an estimate.
             const wxWindow* estimateCaption = FindWindow<wxStaticText>(
@@ -353,12 +353,12 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
             if (run.EntryNumber() < 2 || estimateCaption->GetNextSibling()->GetLabel().empty())
                 return false;
             SaveScreenshot(save, "batch_save_dialog_running");
-            EXPECT_TRUE(fs::exists(out / "b.png.part"));
+            EXPECT_TRUE(fs::exists(m_out / "b.png.part"));
             const auto askedNo = [&](const std::function<void()>& closeAttempt, const char* what) {
-                const std::size_t asked = prompt.Asked().size();
-                prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");
+                const std::size_t asked = m_prompt.Asked().size();
+                m_prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");
                 closeAttempt();
-                EXPECT_TRUE(PumpUntil([&] { return prompt.Asked().size() > asked; })) << what << " asked nothing";
+                EXPECT_TRUE(PumpUntil([&] { return m_prompt.Asked().size() > asked; })) << what << " asked nothing";
                 EXPECT_TRUE(save->IsModal()) << what;
                 EXPECT_TRUE(run.HasJob()) << what;
                 EXPECT_EQ(run.EntryNumber(), 2u) << what;
@@ -372,14 +372,14 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
                 },
                 "Escape");
             askedNo([&] { save->Close(); }, "the close box");
-            prompt.AnswerMessage(wxYES, "Are you sure you want to abort?");
+            m_prompt.AnswerMessage(wxYES, "Are you sure you want to abort?");
             Click(FindButton(save, "Abort"));
             EXPECT_FALSE(save->IsModal());
             return true;
         });
         return static_cast<int>(wxID_NONE);
     });
-    frame->StartBatch();
+    m_frame->StartBatch();
     PumpEvents();
     EXPECT_EQ(dialogs.Count(), 2);
     // The first entry's output stays; the aborted one leaves no ".part"; the third is never written.
@@ -400,7 +400,7 @@ TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
     std::vector<wxString> labels;
     ScopedDialogHandler dialogs([&](wxDialog* dialog) {
         const auto shownAt = std::chrono::steady_clock::now();
-        driver = std::make_unique<ModalDriver>(dialog, [&, dialog, shownAt] {
+        m_driver = std::make_unique<ModalDriver>(dialog, [&, dialog, shownAt] {
             if (!dialog->IsShownOnScreen() ||
                 std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(300))
                 return false;
@@ -422,8 +422,8 @@ TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
         });
         return static_cast<int>(wxID_NONE);
     });
-    frame->view->AddFiles(paths);
-    EXPECT_EQ(batch->GetEntryCount(), 3u);
+    m_frame->view->AddFiles(paths);
+    EXPECT_EQ(m_batch->GetEntryCount(), 3u);
     EXPECT_EQ(dialogs.Count(), 1);
     EXPECT_EQ(lists, (std::vector<std::vector<wxString>>{{paths[3], paths[2], paths[0]}, {paths[4], paths[1]}}));
     EXPECT_EQ(labels,
@@ -433,33 +433,33 @@ TEST_F(BatchWindowTest, AdditionResultsDialogShowsBothListsNewestFirst) {
 }
 
 TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
-    frame->view->AddFiles({WriteImage("a.tga", 8, 8), WriteImage("b.tga", 8, 8), WriteImage("c.tga", 8, 8)});
-    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
-    BatchListCtrl* list = frame->view->GetPanel()->GetList();
+    m_frame->view->AddFiles({WriteImage("a.tga", 8, 8), WriteImage("b.tga", 8, 8), WriteImage("c.tga", 8, 8)});
+    ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 3; }));
+    BatchListCtrl* list = m_frame->view->GetPanel()->GetList();
 
     // A document change hinted for one document refreshes that row only.
-    ImageDoc* second = batch->GetEntries().At(1);
-    batch->GetEntries().At(0)->SetWidth(300, UnitPercent);
-    second->SetWidth(200, UnitPercent);
+    ImageDoc* second = m_batch->GetEntries().At(1);
+    m_batch->GetEntries().At(0)->SetWidth(300, kUnitPercent);
+    second->SetWidth(200, kUnitPercent);
     ViewUpdateHint hint(kHintInputReloaded | kHintOutputSize, reinterpret_cast<std::uintptr_t>(second));
-    batch->UpdateAllViews(nullptr, &hint);
+    m_batch->UpdateAllViews(nullptr, &hint);
     EXPECT_EQ(list->GetItemText(1, 2), "PiW: 200 %, AR: X");
     EXPECT_EQ(list->GetItemText(0, 2), "PiW: 100 %, AR: X");
 
-    prompt.AnswerMessage(wxNO, "Are you sure you want to remove the selected items from the batch?");
-    frame->view->RemoveSelected();
-    EXPECT_EQ(batch->GetEntryCount(), 3u);
+    m_prompt.AnswerMessage(wxNO, "Are you sure you want to remove the selected items from the batch?");
+    m_frame->view->RemoveSelected();
+    EXPECT_EQ(m_batch->GetEntryCount(), 3u);
 
-    frame->view->SelectNone();
-    frame->view->SetItemSelected(0, true);
-    ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 1; }));
-    ImageDoc* first = batch->GetEntries().At(0);
-    frame->view->RemoveSelected();  // one entry: no question
-    EXPECT_EQ(batch->GetEntryCount(), 2u);
+    m_frame->view->SelectNone();
+    m_frame->view->SetItemSelected(0, true);
+    ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 1; }));
+    ImageDoc* first = m_batch->GetEntries().At(0);
+    m_frame->view->RemoveSelected();  // one entry: no question
+    EXPECT_EQ(m_batch->GetEntryCount(), 2u);
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(list->FindRow(first), -1);
-    EXPECT_TRUE(manager->Holds(first));
-    EXPECT_TRUE(batch->IsModified());
+    EXPECT_TRUE(m_manager->Holds(first));
+    EXPECT_TRUE(m_batch->IsModified());
 }
 
 // In German and Russian the headers are longer than an equal share of the list: each column still starts wide
@@ -473,8 +473,8 @@ TEST_F(BatchWindowTest, ColumnsStartWideEnoughForTheirTranslatedHeaders) {
         TearDown();
         SetUp();
         AddFolderOfFive(40);
-        ASSERT_TRUE(PumpUntil([this] { return batch->GetSelectionCount() == 3; }));
-        BatchListCtrl* list = frame->view->GetPanel()->GetList();
+        ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 3; }));
+        BatchListCtrl* list = m_frame->view->GetPanel()->GetList();
         for (int column = 0; column < list->GetColumnCount(); ++column) {
             wxListItem header;
             header.SetMask(wxLIST_MASK_TEXT);
@@ -482,8 +482,8 @@ TEST_F(BatchWindowTest, ColumnsStartWideEnoughForTheirTranslatedHeaders) {
             EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + list->FromDIP(10))
                 << locale << ": " << header.GetText();
         }
-        SettleWindow(frame);
-        SaveScreenshot(frame, wxString("batch_panel_") + locale);
+        SettleWindow(m_frame);
+        SaveScreenshot(m_frame, wxString("batch_panel_") + locale);
     }
     SetCurrentLanguage(previous);
 }
@@ -491,9 +491,9 @@ TEST_F(BatchWindowTest, ColumnsStartWideEnoughForTheirTranslatedHeaders) {
 // The dialogs as they look after a run and with their values, shown as plain windows for the captures.
 TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
     AddFolderOfFive(300);
-    fs::create_directories(out);
-    ApplyBatchOutputSettings(*batch, {wxString::FromUTF8(out.string()), false, "png", FileExistsOverwrite});
-    SaveDialog save(frame, *batch, false, false);
+    fs::create_directories(m_out);
+    ApplyBatchOutputSettings(*m_batch, {wxString::FromUTF8(m_out.string()), false, "png", kFileExistsOverwrite});
+    SaveDialog save(m_frame, *m_batch, false, false);
     wxLogTextCtrl logBox(save.GetLogBox());
     wxLog* previous = wxLog::SetActiveTarget(&logBox);
     const wxString timestamp = wxLog::GetTimestamp();
@@ -508,7 +508,7 @@ TEST_F(BatchWindowTest, SaveDialogScreenshotForReview) {
 }
 
 TEST_F(BatchWindowTest, SettingsDialogScreenshotForReview) {
-    GlobalBatchSettingsDialog settings(wxString::FromUTF8(out.string()), "png", FileExistsUniqueName, false);
+    GlobalBatchSettingsDialog settings(wxString::FromUTF8(m_out.string()), "png", kFileExistsUniqueName, false);
     settings.Show();
     SaveScreenshot(&settings, "batch_settings_dialog");
     settings.Hide();

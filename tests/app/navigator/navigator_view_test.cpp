@@ -125,13 +125,13 @@ protected:
         if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
             return false;
         document.SetLoadPixelType(kPixelFormatRGB32);
-        if (!document.SetInputFile(path, SourceKind::File))
+        if (!document.SetInputFile(path, SourceKind::kFile))
             return false;
         document.SetOwner(m_batch.get());
         document.SetMethodByIndex(0);
         document.GetMethod()->GetValueAt(kKernelSettingNoUnsharpMask)->Set(0, 0.0f);
-        document.SetWidth(2 * kImageWidth, UnitPixels);
-        document.SetSizeMode(SizeModeWidthDrives);
+        document.SetWidth(2 * kImageWidth, kUnitPixels);
+        document.SetSizeMode(kSizeModeWidthDrives);
         return true;
     }
 

@@ -40,35 +40,35 @@ class DocumentPanelsTest : public PanelModelTest {
 protected:
     void SetUp() override {
         PanelModelTest::SetUp();
-        presets.Load();
-        frame = new wxFrame(nullptr, wxID_ANY, "Panels");
-        auto* root = new wxPanel(frame);
-        originalView = std::make_unique<OriginalInfoView>(root, wxGetApp());
-        sizeView = std::make_unique<OutputSizeView>(root, wxGetApp(), presets);
-        methodView = std::make_unique<MethodView>(root);
+        m_presets.Load();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Panels");
+        auto* root = new wxPanel(m_frame);
+        m_originalView = std::make_unique<OriginalInfoView>(root, wxGetApp());
+        m_sizeView = std::make_unique<OutputSizeView>(root, wxGetApp(), m_presets);
+        m_methodView = std::make_unique<MethodView>(root);
         auto* column = new wxBoxSizer(wxVERTICAL);
         const int border = root->FromDIP(8);
-        column->Add(originalView->GetPanel(), 0, wxEXPAND | wxALL, border);
-        column->Add(sizeView->GetPanel(), 0, wxEXPAND | wxLEFT | wxRIGHT, border);
-        column->Add(methodView->GetPanel(), 1, wxEXPAND | wxALL, border);
+        column->Add(m_originalView->GetPanel(), 0, wxEXPAND | wxALL, border);
+        column->Add(m_sizeView->GetPanel(), 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+        column->Add(m_methodView->GetPanel(), 1, wxEXPAND | wxALL, border);
         root->SetSizer(column);
 
-        first = &AddGreyImage("first.tga", 1000, 500);
-        second = &AddColourImage("second.png", 800, 600);
-        for (wxView* view : {static_cast<wxView*>(originalView.get()), static_cast<wxView*>(sizeView.get()),
-                             static_cast<wxView*>(methodView.get())})
+        m_first = &AddGreyImage("first.tga", 1000, 500);
+        m_second = &AddColourImage("second.png", 800, 600);
+        for (wxView* view : {static_cast<wxView*>(m_originalView.get()), static_cast<wxView*>(m_sizeView.get()),
+                             static_cast<wxView*>(m_methodView.get())})
             view->SetDocument(&Batch());
-        SelectAndShow({first, second});
-        frame->SetClientSize(column->ComputeFittingClientSize(frame));
-        frame->Show();
-        SettleWindow(frame);
+        SelectAndShow({m_first, m_second});
+        m_frame->SetClientSize(column->ComputeFittingClientSize(m_frame));
+        m_frame->Show();
+        SettleWindow(m_frame);
     }
 
     void TearDown() override {
-        methodView.reset();
-        sizeView.reset();
-        originalView.reset();
-        frame->Destroy();
+        m_methodView.reset();
+        m_sizeView.reset();
+        m_originalView.reset();
+        m_frame->Destroy();
         PumpEvents();
         PanelModelTest::TearDown();
     }
@@ -81,16 +81,16 @@ protected:
 
     // Fits the frame to what the panels now show, as a host's layout would.
     void FitFrame() {
-        frame->SetClientSize(frame->GetChildren()[0]->GetSizer()->ComputeFittingClientSize(frame));
-        SettleWindow(frame);
+        m_frame->SetClientSize(m_frame->GetChildren()[0]->GetSizer()->ComputeFittingClientSize(m_frame));
+        SettleWindow(m_frame);
     }
 
     void Screenshot(const wxString& name) {
         FitFrame();
-        EXPECT_FALSE(SaveScreenshot(frame, name).empty());
+        EXPECT_FALSE(SaveScreenshot(m_frame, name).empty());
     }
 
-    MethodPage& CurrentPage() const { return *methodView->GetPage(methodView->GetModel().GetCurrentPage()); }
+    MethodPage& CurrentPage() const { return *m_methodView->GetPage(m_methodView->GetModel().GetCurrentPage()); }
 
     // A choice picked by the user, as its own event tells it.
     static void PickChoice(wxChoice* choice, int item) {
@@ -101,19 +101,19 @@ protected:
         choice->GetEventHandler()->ProcessEvent(event);
     }
 
-    SizePresets presets;
-    wxFrame* frame = nullptr;
-    std::unique_ptr<OriginalInfoView> originalView;
-    std::unique_ptr<OutputSizeView> sizeView;
-    std::unique_ptr<MethodView> methodView;
-    ImageDoc* first = nullptr;
-    ImageDoc* second = nullptr;
+    SizePresets m_presets;
+    wxFrame* m_frame = nullptr;
+    std::unique_ptr<OriginalInfoView> m_originalView;
+    std::unique_ptr<OutputSizeView> m_sizeView;
+    std::unique_ptr<MethodView> m_methodView;
+    ImageDoc* m_first = nullptr;
+    ImageDoc* m_second = nullptr;
 };
 
 // Only the method list tells what it selects: the page's own controls, the setting widgets' entries,
 // buttons and sliders among them, show a tool tip of their own or none.
 TEST_F(DocumentPanelsTest, SettingControlsDoNotShowTheMethodListsToolTip) {
-    EXPECT_EQ(ShownToolTip(methodView->GetPanel()->GetChooser()->GetChoiceCtrl()).utf8_string(),
+    EXPECT_EQ(ShownToolTip(m_methodView->GetPanel()->GetChooser()->GetChoiceCtrl()).utf8_string(),
               Translate("Selects the resize method that will be used to resize the image").utf8_string());
     const MethodPage& page = CurrentPage();
     std::vector<const wxWindow*> controls{page.GetPresetsChoice(), page.GetDetailsButton(), page.GetSaveButton()};
@@ -130,46 +130,46 @@ TEST_F(DocumentPanelsTest, SettingControlsDoNotShowTheMethodListsToolTip) {
 }
 
 TEST_F(DocumentPanelsTest, AWidthTypedReachesBothDocuments) {
-    first->SetWidth(800, UnitPixels);
-    second->SetWidth(1024, UnitPixels);
+    m_first->SetWidth(800, kUnitPixels);
+    m_second->SetWidth(1024, kUnitPixels);
     Batch().UpdateAllViews(nullptr, nullptr);
-    NumberField* width = sizeView->GetPanel()->GetSlotField(SlotWidth);
+    NumberField* width = m_sizeView->GetPanel()->GetSlotField(kSlotWidth);
     EXPECT_TRUE(width->GetTextField()->GetValue().empty());
 
     ASSERT_TRUE(FocusWindow(width->GetTextField()));
     TypeText("640");
-    ASSERT_TRUE(
-        PumpUntil([&] { return first->GetSizeValue(SlotWidth) == 640 && second->GetSizeValue(SlotWidth) == 640; }));
-    EXPECT_EQ(first->GetSizeUnit(SlotWidth), UnitPixels);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return m_first->GetSizeValue(kSlotWidth) == 640 && m_second->GetSizeValue(kSlotWidth) == 640; }));
+    EXPECT_EQ(m_first->GetSizeUnit(kSlotWidth), kUnitPixels);
     EXPECT_EQ(width->GetTextField()->GetValue(), "640");  // never rewritten while typed into
-    EXPECT_EQ(sizeView->GetPanel()->GetSlotField(SlotHeight)->GetTextField()->GetValue(), "");  // 320 and 480
+    EXPECT_EQ(m_sizeView->GetPanel()->GetSlotField(kSlotHeight)->GetTextField()->GetValue(), "");  // 320 and 480
     EXPECT_TRUE(Batch().IsModified());
 }
 
 TEST_F(DocumentPanelsTest, TypingTheValueAMixedFieldLastHeldReachesBothDocuments) {
-    first->SetWidth(5, UnitPixels);
-    second->SetWidth(1024, UnitPixels);
-    SelectAndShow({first});
-    NumberField* width = sizeView->GetPanel()->GetSlotField(SlotWidth);
+    m_first->SetWidth(5, kUnitPixels);
+    m_second->SetWidth(1024, kUnitPixels);
+    SelectAndShow({m_first});
+    NumberField* width = m_sizeView->GetPanel()->GetSlotField(kSlotWidth);
     ASSERT_EQ(width->GetValue(), 5);
-    SelectAndShow({first, second});
+    SelectAndShow({m_first, m_second});
     ASSERT_TRUE(width->GetTextField()->GetValue().empty());
 
     // One key makes the text the value the field still holds.
     ASSERT_TRUE(FocusWindow(width->GetTextField()));
     TypeText("5");
-    ASSERT_TRUE(PumpUntil([&] { return second->GetSizeValue(SlotWidth) == 5; }));
-    EXPECT_EQ(first->GetSizeValue(SlotWidth), 5);
+    ASSERT_TRUE(PumpUntil([&] { return m_second->GetSizeValue(kSlotWidth) == 5; }));
+    EXPECT_EQ(m_first->GetSizeValue(kSlotWidth), 5);
 }
 
 TEST_F(DocumentPanelsTest, TheAspectCheckBoxClickedReachesBothDocuments) {
-    wxCheckBox* aspect = sizeView->GetPanel()->GetAspectCheck();
+    wxCheckBox* aspect = m_sizeView->GetPanel()->GetAspectCheck();
     ASSERT_EQ(aspect->Get3StateValue(), wxCHK_CHECKED);
     ClickAt(aspect, aspect->FromDIP(8), aspect->GetSize().y / 2);
     ASSERT_TRUE(
-        PumpUntil([&] { return first->GetSizeMode() == SizeModeBoth && second->GetSizeMode() == SizeModeBoth; }));
+        PumpUntil([&] { return m_first->GetSizeMode() == kSizeModeBoth && m_second->GetSizeMode() == kSizeModeBoth; }));
     EXPECT_EQ(aspect->Get3StateValue(), wxCHK_UNCHECKED);
-    EXPECT_EQ(first->GetSizeValue(SlotHeight), 100);  // the height shown, 100 percent, became the request
+    EXPECT_EQ(m_first->GetSizeValue(kSlotHeight), 100);  // the height shown, 100 percent, became the request
 }
 
 TEST_F(DocumentPanelsTest, ASwitchClickedOnTheMethodPageReachesBothDocuments) {
@@ -183,8 +183,8 @@ TEST_F(DocumentPanelsTest, ASwitchClickedOnTheMethodPageReachesBothDocuments) {
     ASSERT_NE(usm, nullptr);
     wxCheckBox* box = usm->GetCheckBox();
     ClickAt(box, box->FromDIP(8), box->GetSize().y / 2);
-    ASSERT_TRUE(
-        PumpUntil([&] { return !first->GetMethod()->IsValueDefined(0) && !second->GetMethod()->IsValueDefined(0); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !m_first->GetMethod()->IsValueDefined(0) && !m_second->GetMethod()->IsValueDefined(0); }));
     auto* intensity = dynamic_cast<ValueSettingRow*>(CurrentPage().GetWidget(1));
     ASSERT_NE(intensity, nullptr);
     EXPECT_FALSE(intensity->GetEdit()->IsEnabled());
@@ -193,106 +193,106 @@ TEST_F(DocumentPanelsTest, ASwitchClickedOnTheMethodPageReachesBothDocuments) {
 
 TEST_F(DocumentPanelsTest, TypingTheValueAMixedSettingLastHeldReachesBothDocuments) {
     constexpr int kRadius = 2;
-    first->GetMethod()->GetValueAt(kRadius)->SetValue(3.0f);
-    second->GetMethod()->GetValueAt(kRadius)->SetValue(7.0f);
-    methodView->GetModel().ToggleDetails();
-    SelectAndShow({first});
+    m_first->GetMethod()->GetValueAt(kRadius)->SetValue(3.0f);
+    m_second->GetMethod()->GetValueAt(kRadius)->SetValue(7.0f);
+    m_methodView->GetModel().ToggleDetails();
+    SelectAndShow({m_first});
     auto* radius = dynamic_cast<ValueSettingRow*>(CurrentPage().GetWidget(kRadius));
     ASSERT_NE(radius, nullptr);
     ASSERT_EQ(radius->GetEdit()->GetValue(), 3.0);
-    SelectAndShow({first, second});
+    SelectAndShow({m_first, m_second});
     ASSERT_EQ(radius->GetDefinedState(), SettingValue::kMixed);
     FitFrame();
 
     ASSERT_TRUE(FocusWindow(radius->GetEdit()->GetTextField()));
     TypeText("3");
-    ASSERT_TRUE(PumpUntil([&] { return second->GetMethod()->GetValue(kRadius) == 3.0f; }));
-    EXPECT_EQ(first->GetMethod()->GetValue(kRadius), 3.0f);
+    ASSERT_TRUE(PumpUntil([&] { return m_second->GetMethod()->GetValue(kRadius) == 3.0f; }));
+    EXPECT_EQ(m_first->GetMethod()->GetValue(kRadius), 3.0f);
     EXPECT_EQ(radius->GetDefinedState(), SettingValue::kOn);
 }
 
 TEST_F(DocumentPanelsTest, APrintPresetFromItsMenuReachesBothDocuments) {
-    wxMenu* menu = sizeView->GetPanel()->GetPrintPresetMenu();
+    wxMenu* menu = m_sizeView->GetPanel()->GetPrintPresetMenu();
     int letter = wxNOT_FOUND;
     for (const wxMenuItem* item : menu->GetMenuItems())
         if (item->GetItemLabelText().StartsWith("US Letter ("))
             letter = item->GetId();
     ASSERT_NE(letter, wxNOT_FOUND);
-    EXPECT_EQ(sizeView->GetPanel()->GetPixelPresetMenu()->FindItem(letter), nullptr);
+    EXPECT_EQ(m_sizeView->GetPanel()->GetPixelPresetMenu()->FindItem(letter), nullptr);
 
     wxCommandEvent chosen(wxEVT_MENU, letter);
-    sizeView->GetPanel()->GetEventHandler()->ProcessEvent(chosen);
-    EXPECT_EQ(first->GetSizeValue(SlotPrintWidth), 11);  // landscape, as the image
-    EXPECT_EQ(second->GetSizeValue(SlotPrintHeight), 8.5);
-    EXPECT_EQ(sizeView->GetPanel()->GetSlotField(SlotPrintWidth)->GetTextField()->GetValue(), "11");
-    EXPECT_EQ(GetPrintUnitFromChoice(sizeView->GetPanel()->GetSlotUnitChoice(SlotPrintWidth)), UnitInch);
-    EXPECT_EQ(sizeView->GetPanel()->GetAspectCheck()->Get3StateValue(), wxCHK_UNCHECKED);
+    m_sizeView->GetPanel()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(m_first->GetSizeValue(kSlotPrintWidth), 11);  // landscape, as the image
+    EXPECT_EQ(m_second->GetSizeValue(kSlotPrintHeight), 8.5);
+    EXPECT_EQ(m_sizeView->GetPanel()->GetSlotField(kSlotPrintWidth)->GetTextField()->GetValue(), "11");
+    EXPECT_EQ(GetPrintUnitFromChoice(m_sizeView->GetPanel()->GetSlotUnitChoice(kSlotPrintWidth)), kUnitInch);
+    EXPECT_EQ(m_sizeView->GetPanel()->GetAspectCheck()->Get3StateValue(), wxCHK_UNCHECKED);
 }
 
 TEST_F(DocumentPanelsTest, PickedUnitsReachTheApplication) {
-    SelectAndShow({first});
-    PickChoice(sizeView->GetPanel()->GetSlotUnitChoice(SlotWidth), 1);
-    EXPECT_EQ(wxGetApp().GetPixelUnit(), UnitPercent);
-    EXPECT_EQ(first->GetSizeUnit(SlotWidth), UnitPercent);
-    PickChoice(originalView->GetPanel()->GetResolutionUnitChoice(), 1);
-    EXPECT_EQ(wxGetApp().GetOriginalDensityUnit(), UnitDpcm);
-    EXPECT_EQ(originalView->GetPanel()->GetResolutionText()->GetLabel(), "37.795");  // 96 dpi
-    PickChoice(sizeView->GetPanel()->GetSlotUnitChoice(SlotWidth), 0);
-    PickChoice(originalView->GetPanel()->GetResolutionUnitChoice(), 0);
-    EXPECT_EQ(wxGetApp().GetPixelUnit(), UnitPixels);
+    SelectAndShow({m_first});
+    PickChoice(m_sizeView->GetPanel()->GetSlotUnitChoice(kSlotWidth), 1);
+    EXPECT_EQ(wxGetApp().GetPixelUnit(), kUnitPercent);
+    EXPECT_EQ(m_first->GetSizeUnit(kSlotWidth), kUnitPercent);
+    PickChoice(m_originalView->GetPanel()->GetResolutionUnitChoice(), 1);
+    EXPECT_EQ(wxGetApp().GetOriginalDensityUnit(), kUnitDpcm);
+    EXPECT_EQ(m_originalView->GetPanel()->GetResolutionText()->GetLabel(), "37.795");  // 96 dpi
+    PickChoice(m_sizeView->GetPanel()->GetSlotUnitChoice(kSlotWidth), 0);
+    PickChoice(m_originalView->GetPanel()->GetResolutionUnitChoice(), 0);
+    EXPECT_EQ(wxGetApp().GetPixelUnit(), kUnitPixels);
 }
 
 TEST_F(DocumentPanelsTest, TheOriginalPanelShowsASingleSelectionAndItsTurns) {
-    EXPECT_FALSE(originalView->GetPanel()->IsShown());
-    SelectAndShow({second});
-    EXPECT_TRUE(originalView->GetPanel()->IsShown());
-    EXPECT_EQ(originalView->GetPanel()->GetDimensionsText()->GetLabel(), "800 x 600 pixels, 24 bit RGB");
-    second->SetWidth(400, UnitPixels);
-    second->SetHeight(100, UnitPixels);
-    second->SetSizeMode(SizeModeBoth);
-    second->SubmitRotateRight(nullptr);
-    EXPECT_EQ(originalView->GetPanel()->GetDimensionsText()->GetLabel(), "600 x 800 pixels, 24 bit RGB");
-    NumberField* width = sizeView->GetPanel()->GetSlotField(SlotWidth);
-    NumberField* height = sizeView->GetPanel()->GetSlotField(SlotHeight);
+    EXPECT_FALSE(m_originalView->GetPanel()->IsShown());
+    SelectAndShow({m_second});
+    EXPECT_TRUE(m_originalView->GetPanel()->IsShown());
+    EXPECT_EQ(m_originalView->GetPanel()->GetDimensionsText()->GetLabel(), "800 x 600 pixels, 24 bit RGB");
+    m_second->SetWidth(400, kUnitPixels);
+    m_second->SetHeight(100, kUnitPixels);
+    m_second->SetSizeMode(kSizeModeBoth);
+    m_second->SubmitRotateRight(nullptr);
+    EXPECT_EQ(m_originalView->GetPanel()->GetDimensionsText()->GetLabel(), "600 x 800 pixels, 24 bit RGB");
+    NumberField* width = m_sizeView->GetPanel()->GetSlotField(kSlotWidth);
+    NumberField* height = m_sizeView->GetPanel()->GetSlotField(kSlotHeight);
     EXPECT_EQ(width->GetTextField()->GetValue(), "100");
     EXPECT_EQ(height->GetTextField()->GetValue(), "400");
-    second->GetCommandProcessor()->Undo();
+    m_second->GetCommandProcessor()->Undo();
     EXPECT_EQ(width->GetTextField()->GetValue(), "400");
     EXPECT_EQ(height->GetTextField()->GetValue(), "100");
 }
 
 TEST_F(DocumentPanelsTest, ScreenshotsWithOneAndTwoSelected) {
     Screenshot("document_panels_two_selected");
-    SelectAndShow({second});
-    methodView->GetModel().ToggleDetails();
-    methodView->ShowModel();
+    SelectAndShow({m_second});
+    m_methodView->GetModel().ToggleDetails();
+    m_methodView->ShowModel();
     Screenshot("document_panels_one_selected");
-    EXPECT_TRUE(methodView->GetPanel()->IsEnabled());
+    EXPECT_TRUE(m_methodView->GetPanel()->IsEnabled());
 }
 
 class DocumentPanelsGermanTest : public DocumentPanelsTest {
 protected:
     // Before the methods are registered, so that their settings are labelled in German.
     void SetUp() override {
-        previous = GetCurrentLanguage();
+        m_previous = GetCurrentLanguage();
         SetCurrentLanguage(FindLanguageIndex("de_DE", false));
         DocumentPanelsTest::SetUp();
     }
     void TearDown() override {
         DocumentPanelsTest::TearDown();
-        SetCurrentLanguage(previous);
+        SetCurrentLanguage(m_previous);
     }
 
-    int previous = 0;
+    int m_previous = 0;
 };
 
 TEST_F(DocumentPanelsGermanTest, ScreenshotsWithOneAndTwoSelected) {
     Screenshot("document_panels_two_selected_de");
-    SelectAndShow({first});
-    methodView->GetModel().ToggleDetails();
-    methodView->ShowModel();
+    SelectAndShow({m_first});
+    m_methodView->GetModel().ToggleDetails();
+    m_methodView->ShowModel();
     Screenshot("document_panels_one_selected_de");
-    EXPECT_EQ(sizeView->GetPanel()->GetAspectCheck()->GetLabel(), Translate("Maintain aspect ratio"));
+    EXPECT_EQ(m_sizeView->GetPanel()->GetAspectCheck()->GetLabel(), Translate("Maintain aspect ratio"));
 }
 
 }  // namespace

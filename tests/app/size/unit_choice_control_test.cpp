@@ -8,10 +8,10 @@ namespace {
 
 class UnitChoiceControlTest : public testing::Test {
 protected:
-    void SetUp() override { frame = new wxFrame(nullptr, wxID_ANY, "units"); }
-    void TearDown() override { frame->Destroy(); }
+    void SetUp() override { m_frame = new wxFrame(nullptr, wxID_ANY, "units"); }
+    void TearDown() override { m_frame->Destroy(); }
 
-    wxFrame* frame = nullptr;
+    wxFrame* m_frame = nullptr;
 };
 
 TEST_F(UnitChoiceControlTest, ListsTheKindsUnitsWithTheDefaultSelected) {
@@ -22,14 +22,14 @@ TEST_F(UnitChoiceControlTest, ListsTheKindsUnitsWithTheDefaultSelected) {
         const char* first;
         MeasureUnit selected;
     } cases[] = {
-        {KindPixel, UnitChoiceWithPercent, 2, "pixels", UnitPixels},
-        {KindPrint, 0, 5, "mm", UnitInch},
-        {KindPrint, UnitChoiceWithPercent, 6, "mm", UnitInch},
-        {KindResolution, 0, 2, "dots per inch", UnitDpi},
-        {KindResolution, UnitChoiceWithPercent, 3, "dots per inch", UnitDpi},
+        {kKindPixel, kUnitChoiceWithPercent, 2, "pixels", kUnitPixels},
+        {kKindPrint, 0, 5, "mm", kUnitInch},
+        {kKindPrint, kUnitChoiceWithPercent, 6, "mm", kUnitInch},
+        {kKindResolution, 0, 2, "dots per inch", kUnitDpi},
+        {kKindResolution, kUnitChoiceWithPercent, 3, "dots per inch", kUnitDpi},
     };
     for (const auto& c : cases) {
-        wxChoice* choice = CreateUnitChoice(frame, wxID_ANY, c.flags, c.kind);
+        wxChoice* choice = CreateUnitChoice(m_frame, wxID_ANY, c.flags, c.kind);
         EXPECT_EQ(choice->GetName(), "choice");
         EXPECT_EQ(choice->GetCount(), c.count);
         EXPECT_EQ(choice->GetString(0), c.first);
@@ -38,25 +38,25 @@ TEST_F(UnitChoiceControlTest, ListsTheKindsUnitsWithTheDefaultSelected) {
 }
 
 TEST_F(UnitChoiceControlTest, SelectsAndReadsUnits) {
-    wxChoice* print = CreatePrintUnitChoice(frame, wxID_ANY, 0);
+    wxChoice* print = CreatePrintUnitChoice(m_frame, wxID_ANY, 0);
     print->SetSelection(2);
-    EXPECT_EQ(GetPrintUnitFromChoice(print), UnitInch);
-    SelectPrintUnitInChoice(print, UnitCm);
+    EXPECT_EQ(GetPrintUnitFromChoice(print), kUnitInch);
+    SelectPrintUnitInChoice(print, kUnitCm);
     EXPECT_EQ(print->GetSelection(), 1);
-    SelectPrintUnitInChoice(print, UnitPrintPercent);  // not listed: the kind's default
-    EXPECT_EQ(GetPrintUnitFromChoice(print), UnitInch);
-    SelectPrintUnitInChoice(print, UnitDpi);  // another kind: the default
-    EXPECT_EQ(GetPrintUnitFromChoice(print), UnitInch);
-    SelectPrintUnitInChoice(print, UnitNotSet);
+    SelectPrintUnitInChoice(print, kUnitPrintPercent);  // not listed: the kind's default
+    EXPECT_EQ(GetPrintUnitFromChoice(print), kUnitInch);
+    SelectPrintUnitInChoice(print, kUnitDpi);  // another kind: the default
+    EXPECT_EQ(GetPrintUnitFromChoice(print), kUnitInch);
+    SelectPrintUnitInChoice(print, kUnitNotSet);
     EXPECT_EQ(print->GetSelection(), wxNOT_FOUND);
-    EXPECT_EQ(GetPrintUnitFromChoice(print), UnitNotSet);
+    EXPECT_EQ(GetPrintUnitFromChoice(print), kUnitNotSet);
 
-    wxChoice* resolution = CreateResolutionUnitChoice(frame, wxID_ANY, UnitChoiceWithPercent);
-    SelectResolutionUnitInChoice(resolution, UnitResolutionPercent);
+    wxChoice* resolution = CreateResolutionUnitChoice(m_frame, wxID_ANY, kUnitChoiceWithPercent);
+    SelectResolutionUnitInChoice(resolution, kUnitResolutionPercent);
     EXPECT_EQ(resolution->GetSelection(), 2);
-    EXPECT_EQ(GetResolutionUnitFromChoice(resolution), UnitResolutionPercent);
-    SelectResolutionUnitInChoice(resolution, UnitMm);
-    EXPECT_EQ(GetResolutionUnitFromChoice(resolution), UnitDpi);
+    EXPECT_EQ(GetResolutionUnitFromChoice(resolution), kUnitResolutionPercent);
+    SelectResolutionUnitInChoice(resolution, kUnitMm);
+    EXPECT_EQ(GetResolutionUnitFromChoice(resolution), kUnitDpi);
 }
 
 }  // namespace

@@ -23,18 +23,18 @@ constexpr std::int64_t kEarlier = 1600000000;
 // Collects the messages logged while it lives, so that no log window opens.
 class LogRecorder : public wxLog {
 public:
-    LogRecorder() : previous_(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(previous_); }
-    const std::vector<std::pair<wxLogLevel, wxString>>& Messages() const { return messages_; }
+    LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
+    const std::vector<std::pair<wxLogLevel, wxString>>& Messages() const { return m_messages; }
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-        messages_.emplace_back(level, text);
+        m_messages.emplace_back(level, text);
     }
 
 private:
-    wxLog* previous_;
-    std::vector<std::pair<wxLogLevel, wxString>> messages_;
+    wxLog* m_previous;
+    std::vector<std::pair<wxLogLevel, wxString>> m_messages;
 };
 
 class CheckForUpdatesTest : public TempConfigHome {
@@ -49,9 +49,9 @@ protected:
         CheckForUpdates("Orvale Professional", "1.2.8", "", services);
     }
 
-    LogRecorder log_;
-    std::vector<wxString> opened_;
-    ScopedBrowserLauncher browser_{[this](const wxString& url, const BrowserFailure&) { opened_.push_back(url); }};
+    LogRecorder m_log;
+    std::vector<wxString> m_opened;
+    ScopedBrowserLauncher m_browser{[this](const wxString& url, const BrowserFailure&) { m_opened.push_back(url); }};
 };
 
 TEST_F(CheckForUpdatesTest, ANewerVersionOffersItsPageWithDetails) {
@@ -82,8 +82,8 @@ TEST_F(CheckForUpdatesTest, ANewerVersionOffersItsPageWithDetails) {
     Check(server);
     EXPECT_EQ(handler.Count(), 1);
     EXPECT_TRUE(detailsToggled);
-    ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0], server.Address() + "/download");
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0], server.Address() + "/download");
     EXPECT_EQ(ReadLastUpdateCheckTime(), kNow);
 }
 
@@ -93,7 +93,7 @@ TEST_F(CheckForUpdatesTest, WithoutDetailsAPlainQuestionDecides) {
     prompt.AnswerMessage(wxNO, "download page");
     ScopedPrompt scoped(prompt);
     Check(server);
-    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(CheckForUpdatesTest, TheOutcomeIsLogged) {
@@ -109,14 +109,14 @@ TEST_F(CheckForUpdatesTest, TheOutcomeIsLogged) {
     };
     for (const auto& c : cases) {
         LoopbackHttpServer server({c.reply});
-        const size_t before = log_.Messages().size();
+        const size_t before = m_log.Messages().size();
         Check(server);
-        ASSERT_EQ(log_.Messages().size(), before + 1);
-        EXPECT_EQ(log_.Messages().back().first, c.level);
-        EXPECT_EQ(log_.Messages().back().second, c.message);
+        ASSERT_EQ(m_log.Messages().size(), before + 1);
+        EXPECT_EQ(m_log.Messages().back().first, c.level);
+        EXPECT_EQ(m_log.Messages().back().second, c.message);
         EXPECT_EQ(ReadLastUpdateCheckTime(), c.checkTime);
     }
-    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(m_opened.empty());
 }
 
 TEST_F(CheckForUpdatesTest, WithoutAnAddressItSaysSoAndSendsNothing) {
@@ -126,7 +126,7 @@ TEST_F(CheckForUpdatesTest, WithoutAnAddressItSaysSoAndSendsNothing) {
     ScopedPrompt scoped(prompt);
     CheckForUpdates("Orvale Professional", "1.2.8", "");
     EXPECT_EQ(prompt.Asked().size(), 1u);
-    EXPECT_TRUE(log_.Messages().empty());
+    EXPECT_TRUE(m_log.Messages().empty());
 }
 
 }  // namespace

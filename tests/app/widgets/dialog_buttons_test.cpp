@@ -37,7 +37,7 @@ void CollectButtons(wxWindow* window, std::vector<wxButton*>& buttons) {
 class DialogButtonsTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        previous_ = GetCurrentLanguage();
+        m_previous = GetCurrentLanguage();
         const int language = LanguageOf(GetParam());
         ASSERT_GE(language, 0);
         SetCurrentLanguage(language);
@@ -45,7 +45,7 @@ protected:
         LoadToolkitCatalog();
     }
     void TearDown() override {
-        SetCurrentLanguage(previous_);
+        SetCurrentLanguage(m_previous);
         LoadToolkitCatalog();
     }
 
@@ -77,7 +77,7 @@ protected:
         EXPECT_EQ(handler.Count(), 1);
     }
 
-    int previous_ = 0;
+    int m_previous = 0;
 };
 
 TEST_P(DialogButtonsTest, TheProgramsDialogsShowItsOwnLabels) {

@@ -23,38 +23,38 @@ namespace {
 // method panel lays them out.
 class WidgetKitWindow {
 public:
-    WidgetKitWindow() : frame_(new wxFrame(nullptr, wxID_ANY, wxString())), panel_(new wxPanel(frame_)) {
-        range = new NumberField(panel_, wxID_ANY, 4.95, 0.0, 5.0, 0.1, 0, 2, 4);
-        unsharpMasking = Own<SwitchRow>(panel_, Translate("Unsharp masking"), 4, 4);
-        intensity = Own<ValueSettingRow>(panel_, Translate("Intensity"), 0.0, 5.0);
-        fineTuning = Own<HeadingRow>(panel_, Translate("Fine-tuning"));
-        antiAliasing = Own<CheckBoxRow>(panel_, Translate("Use anti-aliasing"));
+    WidgetKitWindow() : m_frame(new wxFrame(nullptr, wxID_ANY, wxString())), m_panel(new wxPanel(m_frame)) {
+        range = new NumberField(m_panel, wxID_ANY, 4.95, 0.0, 5.0, 0.1, 0, 2, 4);
+        unsharpMasking = Own<SwitchRow>(m_panel, Translate("Unsharp masking"), 4, 4);
+        intensity = Own<ValueSettingRow>(m_panel, Translate("Intensity"), 0.0, 5.0);
+        fineTuning = Own<HeadingRow>(m_panel, Translate("Fine-tuning"));
+        antiAliasing = Own<CheckBoxRow>(m_panel, Translate("Use anti-aliasing"));
 
         auto* column = new wxBoxSizer(wxVERTICAL);
-        const int border = panel_->FromDIP(8);
+        const int border = m_panel->FromDIP(8);
         column->Add(range, 0, wxLEFT | wxRIGHT | wxTOP, border);
-        for (const auto& widget : widgets_)
+        for (const auto& widget : m_widgets)
             column->Add(widget->GetSizer(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
         column->AddSpacer(border);
-        panel_->SetSizer(column);
-        frame_->SetClientSize(column->ComputeFittingClientSize(frame_));
+        m_panel->SetSizer(column);
+        m_frame->SetClientSize(column->ComputeFittingClientSize(m_frame));
 
         unsharpMasking->Set(SettingValue::kOn, 1.0f);
         intensity->Set(SettingValue::kOn, 1.0f);
         antiAliasing->Set(SettingValue::kOn, 1.0f);
-        panel_->Bind(NumberFieldChangedEvent, [this](wxCommandEvent& event) {
+        m_panel->Bind(NumberFieldChangedEvent, [this](wxCommandEvent& event) {
             ++changes[event.GetEventObject()];
             event.Skip();
         });
-        frame_->Show();
-        SettleWindow(frame_);
+        m_frame->Show();
+        SettleWindow(m_frame);
     }
     ~WidgetKitWindow() {
-        frame_->Destroy();
+        m_frame->Destroy();
         PumpEvents();
     }
 
-    wxFrame* Frame() const { return frame_; }
+    wxFrame* Frame() const { return m_frame; }
     int ChangesOf(wxObject* field) { return changes[field]; }
 
     NumberField* range;
@@ -70,13 +70,13 @@ private:
     Widget* Own(Args&&... args) {
         auto widget = std::make_unique<Widget>(std::forward<Args>(args)...);
         Widget* raw = widget.get();
-        widgets_.push_back(std::move(widget));
+        m_widgets.push_back(std::move(widget));
         return raw;
     }
 
-    wxFrame* frame_;
-    wxPanel* panel_;
-    std::vector<std::unique_ptr<SettingRow>> widgets_;
+    wxFrame* m_frame;
+    wxPanel* m_panel;
+    std::vector<std::unique_ptr<SettingRow>> m_widgets;
 };
 
 // Where to click the spin arrows: GTK sets them side by side (the lower one on the left), other toolkits
@@ -102,26 +102,26 @@ protected:
         PumpEvents();
     }
 
-    WidgetKitWindow window;
+    WidgetKitWindow m_window;
 };
 
 TEST_F(WidgetKit, ArrowsClampWithOneEventPerChange) {
-    NumberField* range = window.range;
+    NumberField* range = m_window.range;
     StartTyping(range);
     TypeKey(WXK_UP);
-    ASSERT_TRUE(PumpUntil([&] { return window.ChangesOf(range) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_window.ChangesOf(range) == 1; }));
     EXPECT_EQ(range->GetValue(), 5.0);
     EXPECT_TRUE(TextIs(range, "5.00"));
     TypeKey(WXK_UP);  // at the maximum already: no change, no event
     TypeKey(WXK_DOWN);
     ASSERT_TRUE(PumpUntil([&] { return TextIs(range, "4.90"); }));
     PumpEvents();
-    EXPECT_EQ(window.ChangesOf(range), 2);
+    EXPECT_EQ(m_window.ChangesOf(range), 2);
     EXPECT_DOUBLE_EQ(range->GetValue(), 4.9);
 }
 
 TEST_F(WidgetKit, ModifiersMultiplyTheSteps) {
-    NumberField* range = window.range;
+    NumberField* range = m_window.range;
     range->SetRange(0.0, 100000.0);
     range->SetStep(1.0);
     range->SetValueAndShow(100.0, false);
@@ -133,17 +133,17 @@ TEST_F(WidgetKit, ModifiersMultiplyTheSteps) {
     TypeKey(WXK_PAGEDOWN);
     WaitForText(range, "1110.00");
     EXPECT_EQ(range->GetValue(), 1110.0);
-    EXPECT_EQ(window.ChangesOf(range), 3);
+    EXPECT_EQ(m_window.ChangesOf(range), 3);
 }
 
 TEST_F(WidgetKit, TypingSetsTheValueAndLeavingShowsIt) {
-    NumberField* range = window.range;
+    NumberField* range = m_window.range;
     range->SetRange(0.0, 100.0);
     StartTyping(range);
     TypeText("2,5");
     WaitForText(range, "2,5");
     EXPECT_EQ(range->GetValue(), 2.5);
-    EXPECT_EQ(window.ChangesOf(range), 2) << "\"2\" and \"2,5\"; \"2,\" reads as 2 again";
+    EXPECT_EQ(m_window.ChangesOf(range), 2) << "\"2\" and \"2,5\"; \"2,\" reads as 2 again";
 
     TypeText("x");
     WaitForText(range, "2,5x");
@@ -156,7 +156,7 @@ TEST_F(WidgetKit, TypingSetsTheValueAndLeavingShowsIt) {
     TypeKey(WXK_DELETE);
     WaitForText(range, "");
     EXPECT_EQ(range->GetValue(), 2.5);
-    EXPECT_EQ(window.ChangesOf(range), 2) << "no text that is not a number changes the value";
+    EXPECT_EQ(m_window.ChangesOf(range), 2) << "no text that is not a number changes the value";
 
     StartTyping(range);
     TypeText("500");
@@ -167,7 +167,7 @@ TEST_F(WidgetKit, TypingSetsTheValueAndLeavingShowsIt) {
 }
 
 TEST_F(WidgetKit, SpaceIsNeverInsertedAndEscapeRestores) {
-    NumberField* range = window.range;
+    NumberField* range = m_window.range;
     range->SetRange(0.0, 100.0);
     StartTyping(range);
     TypeText("1 2");
@@ -181,7 +181,7 @@ TEST_F(WidgetKit, SpaceIsNeverInsertedAndEscapeRestores) {
 }
 
 TEST_F(WidgetKit, ProgramChangesAnnounceOnlyWhenAsked) {
-    NumberField* range = window.range;
+    NumberField* range = m_window.range;
     range->SetValue(1.0, false);
     EXPECT_TRUE(TextIs(range, "4.95")) << "SetValue leaves the text";
     range->SetValueAndShow(1.0, true);
@@ -195,44 +195,44 @@ TEST_F(WidgetKit, ProgramChangesAnnounceOnlyWhenAsked) {
     EXPECT_TRUE(TextIs(range, "0.00"));
     range->SetText("8");
     EXPECT_EQ(range->GetValue(), 5.0);
-    ASSERT_TRUE(PumpUntil([&] { return window.ChangesOf(range) == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_window.ChangesOf(range) == 2; }));
     PumpEvents();
-    EXPECT_EQ(window.ChangesOf(range), 2) << "only the texts set as if typed announce their changes";
+    EXPECT_EQ(m_window.ChangesOf(range), 2) << "only the texts set as if typed announce their changes";
 }
 
 TEST_F(WidgetKit, TabMovesOneStopPastTheField) {
-    StartTyping(window.range);
+    StartTyping(m_window.range);
     TypeKey(WXK_TAB);
-    wxWindow* const switchBox = window.unsharpMasking->GetCheckBox();
+    wxWindow* const switchBox = m_window.unsharpMasking->GetCheckBox();
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == switchBox; }));
     PumpEvents();
     EXPECT_EQ(wxWindow::FindFocus(), switchBox);
 
-    StartTyping(window.intensity->GetEdit());
+    StartTyping(m_window.intensity->GetEdit());
     TypeKey(WXK_TAB, wxMOD_SHIFT);
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == switchBox; }));
     PumpEvents();
     EXPECT_EQ(wxWindow::FindFocus(), switchBox);
 
-    StartTyping(window.intensity->GetEdit());
+    StartTyping(m_window.intensity->GetEdit());
     TypeKey(WXK_TAB);
-    wxWindow* const slider = window.intensity->GetSlider();
+    wxWindow* const slider = m_window.intensity->GetSlider();
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == slider; }));
     PumpEvents();
     EXPECT_EQ(wxWindow::FindFocus(), slider);
 }
 
 TEST_F(WidgetKit, SpinArrowsStepTheValue) {
-    NumberField* range = window.range;
+    NumberField* range = m_window.range;
     range->SetValueAndShow(2.0, false);
     NumberFieldSpin* spin = range->GetSpinButton();
     const wxPoint down = ArrowPoint(spin, false);
     ClickAt(spin, down.x, down.y);
-    ASSERT_TRUE(PumpUntil([&] { return window.ChangesOf(range) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_window.ChangesOf(range) == 1; }));
     EXPECT_DOUBLE_EQ(range->GetValue(), 1.9) << "the first click on the lower arrow lowers the value";
     const wxPoint up = ArrowPoint(spin, true);
     ClickAt(spin, up.x, up.y);
-    ASSERT_TRUE(PumpUntil([&] { return window.ChangesOf(range) == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_window.ChangesOf(range) == 2; }));
     EXPECT_DOUBLE_EQ(range->GetValue(), 2.0);
     EXPECT_TRUE(TextIs(range, "2.00"));
     // Back in mid-range after each click, so no click at an end of the arrows' range is read backwards.
@@ -240,7 +240,7 @@ TEST_F(WidgetKit, SpinArrowsStepTheValue) {
 }
 
 TEST_F(WidgetKit, SliderAndEditFollowEachOther) {
-    ValueSettingRow* intensity = window.intensity;
+    ValueSettingRow* intensity = m_window.intensity;
     ValueSettingField* edit = intensity->GetEdit();
     ValueSettingSlider* slider = intensity->GetSlider();
     EXPECT_EQ(slider->GetValue(), 20);
@@ -252,7 +252,7 @@ TEST_F(WidgetKit, SliderAndEditFollowEachOther) {
     track.SetEventObject(slider);
     slider->ProcessWindowEvent(track);
     EXPECT_TRUE(TextIs(edit, "2.50"));
-    ASSERT_TRUE(PumpUntil([&] { return window.ChangesOf(edit) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_window.ChangesOf(edit) == 1; }));
     EXPECT_EQ(intensity->GetValue(), 2.5f);
 
     ASSERT_TRUE(FocusWindow(slider));
@@ -265,11 +265,11 @@ TEST_F(WidgetKit, SliderAndEditFollowEachOther) {
     WaitForText(edit, "1.5");
     EXPECT_EQ(slider->GetValue(), 30);
     EXPECT_EQ(intensity->GetValue(), 1.5f);
-    EXPECT_EQ(window.ChangesOf(edit), 4) << "2.5, 5, 1 and 1.5";
+    EXPECT_EQ(m_window.ChangesOf(edit), 4) << "2.5, 5, 1 and 1.5";
 }
 
 TEST_F(WidgetKit, ValueWidgetShowsEachState) {
-    ValueSettingRow* intensity = window.intensity;
+    ValueSettingRow* intensity = m_window.intensity;
     ValueSettingField* edit = intensity->GetEdit();
     const auto sliderGroupEnabled = [&](bool enabled) {
         return intensity->GetSlider()->IsEnabled() == enabled && intensity->GetMinText()->IsEnabled() == enabled &&
@@ -295,7 +295,7 @@ TEST_F(WidgetKit, ValueWidgetShowsEachState) {
     EXPECT_TRUE(edit->IsEnabled());
     EXPECT_TRUE(TextIs(edit, ""));
     EXPECT_TRUE(sliderGroupEnabled(false));
-    SaveScreenshot(window.Frame(), "setting_widgets_mixed");
+    SaveScreenshot(m_window.Frame(), "setting_widgets_mixed");
 
     // Typing a number into a mixed value makes it one value again.
     StartTyping(edit);
@@ -305,12 +305,12 @@ TEST_F(WidgetKit, ValueWidgetShowsEachState) {
     EXPECT_EQ(intensity->GetValue(), 4.0f);
     EXPECT_TRUE(sliderGroupEnabled(true));
     EXPECT_EQ(intensity->GetSlider()->GetValue(), 80);
-    EXPECT_EQ(window.ChangesOf(edit), 1);
+    EXPECT_EQ(m_window.ChangesOf(edit), 1);
 }
 
 TEST_F(WidgetKit, CheckBoxesShowEachState) {
-    wxCheckBox* checkBox = window.antiAliasing->GetCheckBox();
-    wxCheckBox* switchBox = window.unsharpMasking->GetCheckBox();
+    wxCheckBox* checkBox = m_window.antiAliasing->GetCheckBox();
+    wxCheckBox* switchBox = m_window.unsharpMasking->GetCheckBox();
     const struct {
         std::uint8_t state;
         float value;
@@ -326,8 +326,8 @@ TEST_F(WidgetKit, CheckBoxesShowEachState) {
         {SettingValue::kOff, 0.0f, false, wxCHK_UNDETERMINED, wxCHK_UNCHECKED},
     };
     for (const auto& c : cases) {
-        window.antiAliasing->Set(c.state, c.value);
-        window.unsharpMasking->Set(c.state, c.value);
+        m_window.antiAliasing->Set(c.state, c.value);
+        m_window.unsharpMasking->Set(c.state, c.value);
         EXPECT_EQ(checkBox->IsEnabled(), c.checkBoxEnabled) << int{c.state} << " " << c.value;
         EXPECT_EQ(checkBox->Get3StateValue(), c.checkBoxShows) << int{c.state} << " " << c.value;
         EXPECT_TRUE(switchBox->IsEnabled());
@@ -338,7 +338,7 @@ TEST_F(WidgetKit, CheckBoxesShowEachState) {
 TEST_F(WidgetKit, HeadingNeverChanges) {
     const auto looks = [&] {
         wxString shown;
-        for (const wxSizerItem* item : window.fineTuning->GetSizer()->GetChildren())
+        for (const wxSizerItem* item : m_window.fineTuning->GetSizer()->GetChildren())
             if (const wxWindow* control = item->GetWindow())
                 shown << control->GetLabel() << control->IsEnabled() << control->IsShown() << ";";
         return shown;
@@ -346,14 +346,14 @@ TEST_F(WidgetKit, HeadingNeverChanges) {
     const wxString before = looks();
     EXPECT_TRUE(before.Contains(Translate("Fine-tuning")));
     for (const std::uint8_t state : {SettingValue::kOff, SettingValue::kMixed, SettingValue::kOn, std::uint8_t{7}}) {
-        window.fineTuning->Set(state, 1.0f);
+        m_window.fineTuning->Set(state, 1.0f);
         EXPECT_EQ(looks(), before) << int{state};
     }
 }
 
 TEST_F(WidgetKit, Screenshot) {
-    window.antiAliasing->Set(SettingValue::kMixed, 0.0f);
-    EXPECT_FALSE(SaveScreenshot(window.Frame(), "setting_widgets").empty());
+    m_window.antiAliasing->Set(SettingValue::kMixed, 0.0f);
+    EXPECT_FALSE(SaveScreenshot(m_window.Frame(), "setting_widgets").empty());
 }
 
 }  // namespace

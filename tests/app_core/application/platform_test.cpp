@@ -33,22 +33,22 @@ TEST(PlatformTest, OsVersionFromTheKernelRelease) {
 }
 
 TEST(PlatformTest, StandardFolders) {
-    EXPECT_TRUE(GetStandardFolderPath(FolderTemporary).DirExists());
-    EXPECT_TRUE(GetStandardFolderPath(FolderTemporary).GetFullName().empty());
-    EXPECT_EQ(GetStandardFolderPath(FolderApplication).GetFullPath(), GetApplicationBundlePath().GetFullPath());
+    EXPECT_TRUE(GetStandardFolderPath(kFolderTemporary).DirExists());
+    EXPECT_TRUE(GetStandardFolderPath(kFolderTemporary).GetFullName().empty());
+    EXPECT_EQ(GetStandardFolderPath(kFolderApplication).GetFullPath(), GetApplicationBundlePath().GetFullPath());
     EXPECT_TRUE(GetApplicationBundlePath().FileExists());
     for (std::uint8_t index : {1, 2, 4, 7, 9, 200})
         EXPECT_FALSE(GetStandardFolderPath(index).IsOk()) << int(index);
-    EXPECT_FALSE(GetStandardFolderPath(FolderDocuments).GetPath().empty());
+    EXPECT_FALSE(GetStandardFolderPath(kFolderDocuments).GetPath().empty());
 }
 
 TEST(PlatformTest, PreferencesFolderFollowsXdgConfigHome) {
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = previous ? previous : "";
     setenv("XDG_CONFIG_HOME", "/tmp/config-here", 1);
-    EXPECT_EQ(GetStandardFolderPath(FolderPreferences).GetPath(), "/tmp/config-here");
+    EXPECT_EQ(GetStandardFolderPath(kFolderPreferences).GetPath(), "/tmp/config-here");
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(GetStandardFolderPath(FolderPreferences).GetPath(), wxGetHomeDir() + "/.config");
+    EXPECT_EQ(GetStandardFolderPath(kFolderPreferences).GetPath(), wxGetHomeDir() + "/.config");
     if (previous)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }

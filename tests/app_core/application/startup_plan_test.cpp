@@ -37,21 +37,21 @@ TEST_P(StartupPlanTest, ArgumentsGiveVersionFileAndMode) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, StartupPlanTest,
     testing::Values(
-        StartupCase{"None", {}, true, "", StartModeNormal},
-        StartupCase{"SingleFile", {"/work/photo.jpg"}, true, "/work/photo.jpg", StartModeNormal},
-        StartupCase{"RelativeFileMadeAbsolute", {"sub/photo.png"}, true, "/work/sub/photo.png", StartModeNormal},
-        StartupCase{"MissingFileIsUnopened", {"gone.jpg"}, true, "", StartModeNormal, "/work/gone.jpg"},
-        StartupCase{"BatchSwitch", {"--batch"}, true, "", StartModeBatch},
-        StartupCase{"ShortBatchSwitch", {"-batch"}, true, "", StartModeBatch},
-        StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", StartModeNormal, "/work/batch"},
-        StartupCase{"UnknownSwitchIsNoFile", {"--fast"}, true, "", StartModeNormal},
-        StartupCase{"NormalWins", {"--normal", "--batch"}, true, "", StartModeNormal},
-        StartupCase{"IgnoredModes", {"--wizard", "--export", "--cmdline"}, true, "", StartModeNormal},
-        StartupCase{"UnknownOptionBeforeBatch", {"--fast", "--batch"}, true, "", StartModeBatch},
-        StartupCase{"NoVersion", {"--NoVersion"}, false, "", StartModeNormal},
-        StartupCase{"NoVersionThenFile", {"--noversion", "photo.jpg"}, false, "/work/photo.jpg", StartModeNormal},
-        StartupCase{"NoVersionThenBatch", {"--noversion", "--batch"}, false, "", StartModeBatch},
-        StartupCase{"TwoFilesAreNoFile", {"/work/photo.jpg", "/work/sub/photo.png"}, true, "", StartModeNormal}),
+        StartupCase{"None", {}, true, "", kStartModeNormal},
+        StartupCase{"SingleFile", {"/work/photo.jpg"}, true, "/work/photo.jpg", kStartModeNormal},
+        StartupCase{"RelativeFileMadeAbsolute", {"sub/photo.png"}, true, "/work/sub/photo.png", kStartModeNormal},
+        StartupCase{"MissingFileIsUnopened", {"gone.jpg"}, true, "", kStartModeNormal, "/work/gone.jpg"},
+        StartupCase{"BatchSwitch", {"--batch"}, true, "", kStartModeBatch},
+        StartupCase{"ShortBatchSwitch", {"-batch"}, true, "", kStartModeBatch},
+        StartupCase{"BareWordIsNoSwitch", {"batch"}, true, "", kStartModeNormal, "/work/batch"},
+        StartupCase{"UnknownSwitchIsNoFile", {"--fast"}, true, "", kStartModeNormal},
+        StartupCase{"NormalWins", {"--normal", "--batch"}, true, "", kStartModeNormal},
+        StartupCase{"IgnoredModes", {"--wizard", "--export", "--cmdline"}, true, "", kStartModeNormal},
+        StartupCase{"UnknownOptionBeforeBatch", {"--fast", "--batch"}, true, "", kStartModeBatch},
+        StartupCase{"NoVersion", {"--NoVersion"}, false, "", kStartModeNormal},
+        StartupCase{"NoVersionThenFile", {"--noversion", "photo.jpg"}, false, "/work/photo.jpg", kStartModeNormal},
+        StartupCase{"NoVersionThenBatch", {"--noversion", "--batch"}, false, "", kStartModeBatch},
+        StartupCase{"TwoFilesAreNoFile", {"/work/photo.jpg", "/work/sub/photo.png"}, true, "", kStartModeNormal}),
     [](const testing::TestParamInfo<StartupCase>& param) { return std::string(param.param.name); });
 
 TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
@@ -68,12 +68,12 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
         bool reopen;
         int command;
     } cases[] = {
-        {&file, true, true, false, true, false, CmdOpenGivenFile},  // a file wins over everything
+        {&file, true, true, false, true, false, kCmdOpenGivenFile},  // a file wins over everything
         {&unopened, true, true, false, true, false, 0},  // reported instead of opening anything
-        {&none, false, true, false, true, false, CmdOpenExampleImage},
+        {&none, false, true, false, true, false, kCmdOpenExampleImage},
         {&none, false, true, false, false, false, 0},  // example missing
-        {&none, true, false, false, true, false, CmdOpenExampleImage},  // no recent batch
-        {&none, true, true, false, true, true, CmdOpenExampleImage},  // unreadable recent batch
+        {&none, true, false, false, true, false, kCmdOpenExampleImage},  // no recent batch
+        {&none, true, true, false, true, true, kCmdOpenExampleImage},  // unreadable recent batch
         {&none, true, true, true, true, true, 0},  // reopened
         {&batchMode, true, true, true, true, true, 0},
     };

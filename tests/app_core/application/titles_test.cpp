@@ -8,11 +8,11 @@ namespace {
 
 class ShownVersion {
 public:
-    explicit ShownVersion(bool show) : previous_(ShowVersionInTitles()) { SetShowVersionInTitles(show); }
-    ~ShownVersion() { SetShowVersionInTitles(previous_); }
+    explicit ShownVersion(bool show) : m_previous(ShowVersionInTitles()) { SetShowVersionInTitles(show); }
+    ~ShownVersion() { SetShowVersionInTitles(m_previous); }
 
 private:
-    bool previous_;
+    bool m_previous;
 };
 
 TEST(TitlesTest, VersionLosesOneTrailingZero) {

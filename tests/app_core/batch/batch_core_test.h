@@ -16,27 +16,27 @@ class BatchCoreTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        manager = std::make_unique<DocManager>();
-        batch = std::make_unique<BatchDoc>(nullptr, batchPrompt);
-        batch->SetBatchMode(true);
-        method = CreateMethod(ImageDoc::FindMethodIndex("lanczos"));
+        m_manager = std::make_unique<DocManager>();
+        m_batch = std::make_unique<BatchDoc>(nullptr, m_batchPrompt);
+        m_batch->SetBatchMode(true);
+        m_method = CreateMethod(ImageDoc::FindMethodIndex("lanczos"));
     }
     void TearDown() override {
-        batch.reset();
-        manager.reset();
+        m_batch.reset();
+        m_manager.reset();
         DocumentTest::TearDown();
     }
 
     // An entry of the batch for a new image file.
     ImageDoc& AddEntry(const std::string& name, int width = 8, int height = 6) {
-        EXPECT_TRUE(batch->AddImage(WriteImage(name, width, height), *method));
-        return *batch->GetEntries().At(batch->GetEntryCount() - 1);
+        EXPECT_TRUE(m_batch->AddImage(WriteImage(name, width, height), *m_method));
+        return *m_batch->GetEntries().At(m_batch->GetEntryCount() - 1);
     }
 
-    ScriptedPrompt prompt;
-    ScopedPrompt scopedPrompt{prompt};
-    PromptBatchAdapter batchPrompt;
-    std::unique_ptr<DocManager> manager;
-    std::unique_ptr<BatchDoc> batch;
-    std::unique_ptr<ResizeMethod> method;
+    ScriptedPrompt m_prompt;
+    ScopedPrompt m_scopedPrompt{m_prompt};
+    PromptBatchAdapter m_batchPrompt;
+    std::unique_ptr<DocManager> m_manager;
+    std::unique_ptr<BatchDoc> m_batch;
+    std::unique_ptr<ResizeMethod> m_method;
 };

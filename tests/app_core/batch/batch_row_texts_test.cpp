@@ -35,21 +35,21 @@ TEST_F(BatchRowTextsTest, ResizeInfoShowsTheSetSlotsAndTheAspect) {
     };
     const Case cases[] = {
         {"new entry: width in percent, aspect kept", [](ImageDoc&) {}, "PiW: 100 %, AR: X"},
-        {"width 200 %", [](ImageDoc& doc) { doc.SetWidth(200, UnitPercent); }, "PiW: 200 %, AR: X"},
-        {"vertical resolution only gives Res", [](ImageDoc& doc) { doc.SetSize(SlotYResolution, 150, UnitDpi); },
+        {"width 200 %", [](ImageDoc& doc) { doc.SetWidth(200, kUnitPercent); }, "PiW: 200 %, AR: X"},
+        {"vertical resolution only gives Res", [](ImageDoc& doc) { doc.SetSize(kSlotYResolution, 150, kUnitDpi); },
          "PiW: 100 %, Res: 150 dpi, AR: X"},
         {"horizontal resolution wins",
          [](ImageDoc& doc) {
-             doc.SetSize(SlotYResolution, 150, UnitDpi);
-             doc.SetSize(SlotXResolution, 72.5, UnitDpi);
+             doc.SetSize(kSlotYResolution, 150, kUnitDpi);
+             doc.SetSize(kSlotXResolution, 72.5, kUnitDpi);
          },
          "PiW: 100 %, Res: 72.5 dpi, AR: X"},
         {"both sides, aspect off",
          [](ImageDoc& doc) {
-             doc.SetSizeMode(SizeModeBoth);
-             doc.SetWidth(30, UnitPixels);
-             doc.SetHeight(40, UnitPixels);
-             doc.SetPrintWidth(2.54, UnitCm);
+             doc.SetSizeMode(kSizeModeBoth);
+             doc.SetWidth(30, kUnitPixels);
+             doc.SetHeight(40, kUnitPixels);
+             doc.SetPrintWidth(2.54, kUnitCm);
          },
          "PiW: 30 pixels, PiH: 40 pixels, PrW: 2.54 cm, AR: Off"},
     };
@@ -63,7 +63,7 @@ TEST_F(BatchRowTextsTest, ResizeInfoShowsTheSetSlotsAndTheAspect) {
 TEST_F(BatchRowTextsTest, SizeTextsOfInputAndOutput) {
     ImageDoc& doc = AddEntry("c.tga", 16, 12);
     EXPECT_EQ(GetInputSizeText(doc), "16 x 12 @ 96 DPI");
-    doc.SetWidth(200, UnitPercent);
+    doc.SetWidth(200, kUnitPercent);
     EXPECT_EQ(GetOutputSizeText(doc), "32 x 24 (0.3333 x 0.25 @ 96 DPI)");
 }
 

@@ -11,12 +11,12 @@ namespace {
 
 class BatchSettingsTest : public BatchCoreTest {
 protected:
-    SettingsStore settings{kAppSettingKeys, AppSettingKeyCount, ProductNames()};
-    LogRecorder errors;
+    SettingsStore m_settings{kAppSettingKeys, kAppSettingKeyCount, ProductNames()};
+    LogRecorder m_errors;
 
     wxString Stored() const {
         wxString folder;
-        settings.ReadString(SettingBatchOutputDirLocation, folder);
+        m_settings.ReadString(kSettingBatchOutputDirLocation, folder);
         return folder;
     }
     wxString Folder(const std::string& name) const { return wxString::FromUTF8((Home() / name).string()); }
@@ -31,63 +31,63 @@ TEST_F(BatchSettingsTest, FolderTexts) {
 }
 
 TEST_F(BatchSettingsTest, LargeImagesAreCheckedBeforeTheFolder) {
-    EXPECT_FALSE(AcceptBatchSettings({true, "tga", ""}, nullptr, &settings));
-    ASSERT_EQ(errors.Messages().size(), 1u);
-    EXPECT_EQ(errors.Messages()[0], "The selected output format does not support large images.");
-    EXPECT_TRUE(AcceptBatchSettings({true, "tif", Folder("")}, nullptr, &settings));
+    EXPECT_FALSE(AcceptBatchSettings({true, "tga", ""}, nullptr, &m_settings));
+    ASSERT_EQ(m_errors.Messages().size(), 1u);
+    EXPECT_EQ(m_errors.Messages()[0], "The selected output format does not support large images.");
+    EXPECT_TRUE(AcceptBatchSettings({true, "tif", Folder("")}, nullptr, &m_settings));
 }
 
 TEST_F(BatchSettingsTest, EmptyAndRelativeFoldersAreRefused) {
     for (const char* text : {"", "out", "~user/out"}) {
-        EXPECT_FALSE(AcceptBatchSettings({false, "png", text}, nullptr, &settings)) << text;
+        EXPECT_FALSE(AcceptBatchSettings({false, "png", text}, nullptr, &m_settings)) << text;
     }
-    EXPECT_EQ(errors.CountContaining("is not a valid folder name."), 3u);
+    EXPECT_EQ(m_errors.CountContaining("is not a valid folder name."), 3u);
     EXPECT_TRUE(Stored().empty());
 }
 
 TEST_F(BatchSettingsTest, AMissingFolderIsCreatedOnlyOnYes) {
     const wxString missing = Folder("new/out");
-    prompt.AnswerMessage(wxNO, "doesn't exist.");
-    EXPECT_FALSE(AcceptBatchSettings({false, "png", missing}, nullptr, &settings));
+    m_prompt.AnswerMessage(wxNO, "doesn't exist.");
+    EXPECT_FALSE(AcceptBatchSettings({false, "png", missing}, nullptr, &m_settings));
     EXPECT_FALSE(wxDirExists(missing));
-    EXPECT_TRUE(errors.Messages().empty());
+    EXPECT_TRUE(m_errors.Messages().empty());
 
-    prompt.AnswerMessage(wxYES, "doesn't exist.");
-    EXPECT_EQ(AcceptBatchSettings({false, "png", missing + "/"}, nullptr, &settings), missing);
+    m_prompt.AnswerMessage(wxYES, "doesn't exist.");
+    EXPECT_EQ(AcceptBatchSettings({false, "png", missing + "/"}, nullptr, &m_settings), missing);
     EXPECT_TRUE(wxDirExists(missing));
     EXPECT_EQ(Stored(), missing);
 }
 
 TEST_F(BatchSettingsTest, AFolderThatCannotBeCreatedIsLogged) {
     std::ofstream(Home() / "file") << "x";
-    prompt.AnswerMessage(wxYES, "doesn't exist.");
-    EXPECT_FALSE(AcceptBatchSettings({false, "png", Folder("file/out")}, nullptr, &settings));
-    EXPECT_EQ(errors.CountContaining("Could not create folder"), 1u);
+    m_prompt.AnswerMessage(wxYES, "doesn't exist.");
+    EXPECT_FALSE(AcceptBatchSettings({false, "png", Folder("file/out")}, nullptr, &m_settings));
+    EXPECT_EQ(m_errors.CountContaining("Could not create folder"), 1u);
 }
 
 TEST_F(BatchSettingsTest, TheProposedFolder) {
-    EXPECT_EQ(ProposeOutputFolder("/given", &settings), "/given");
-    EXPECT_EQ(ProposeOutputFolder("", &settings), GetStandardFolderPath(FolderDocuments).GetPathWithSep());
-    EXPECT_TRUE(AcceptBatchSettings({false, "png", Folder("")}, nullptr, &settings));
-    EXPECT_EQ(ProposeOutputFolder("", &settings), Stored());
+    EXPECT_EQ(ProposeOutputFolder("/given", &m_settings), "/given");
+    EXPECT_EQ(ProposeOutputFolder("", &m_settings), GetStandardFolderPath(kFolderDocuments).GetPathWithSep());
+    EXPECT_TRUE(AcceptBatchSettings({false, "png", Folder("")}, nullptr, &m_settings));
+    EXPECT_EQ(ProposeOutputFolder("", &m_settings), Stored());
 }
 
 TEST_F(BatchSettingsTest, TheSettingsReachEveryEntry) {
     ImageDoc& tiff = AddEntry("first.tga");
     ImageDoc& big = AddEntry("second.tga", 4, 4);
-    EXPECT_FALSE(BatchNeedsLargeImages(*batch));
-    big.SetWidth(70000, UnitPixels);
-    EXPECT_TRUE(BatchNeedsLargeImages(*batch));
-    batch->Modify(false);
-    ApplyBatchOutputSettings(*batch, ReadBatchOutputSettings(*batch));
-    EXPECT_FALSE(batch->IsModified());  // nothing changed
+    EXPECT_FALSE(BatchNeedsLargeImages(*m_batch));
+    big.SetWidth(70000, kUnitPixels);
+    EXPECT_TRUE(BatchNeedsLargeImages(*m_batch));
+    m_batch->Modify(false);
+    ApplyBatchOutputSettings(*m_batch, ReadBatchOutputSettings(*m_batch));
+    EXPECT_FALSE(m_batch->IsModified());  // nothing changed
 
-    ApplyBatchOutputSettings(*batch, {Folder("out"), false, "png", FileExistsUniqueName});
-    EXPECT_TRUE(batch->IsModified());
-    EXPECT_EQ(batch->GetOutputFormat(), "png");
+    ApplyBatchOutputSettings(*m_batch, {Folder("out"), false, "png", kFileExistsUniqueName});
+    EXPECT_TRUE(m_batch->IsModified());
+    EXPECT_EQ(m_batch->GetOutputFormat(), "png");
     EXPECT_EQ(tiff.GetOutputPath(), Folder("out/first.png"));
-    EXPECT_EQ(big.GetFileExistsAction(), FileExistsUniqueName);
-    ApplyBatchOutputSettings(*batch, {Folder("out"), false, "", FileExistsSkip});
+    EXPECT_EQ(big.GetFileExistsAction(), kFileExistsUniqueName);
+    ApplyBatchOutputSettings(*m_batch, {Folder("out"), false, "", kFileExistsSkip});
     EXPECT_EQ(tiff.GetOutputPath(), Folder("out/first"));  // the input's own format, no extension
 }
 

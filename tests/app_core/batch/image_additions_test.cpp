@@ -15,9 +15,9 @@ protected:
         return wxString::FromUTF8(FilePath(name).string());
     }
     std::function<void(int, bool)> RecordSelection() {
-        return [this](int row, bool selected) { rowSelected[row] = selected; };
+        return [this](int row, bool selected) { m_rowSelected[row] = selected; };
     }
-    std::map<int, bool> rowSelected;
+    std::map<int, bool> m_rowSelected;
 };
 
 // A folder's entries that are no files are refused without being tried.
@@ -25,37 +25,38 @@ TEST_F(ImageAdditionsTest, SomeRefusedShowBothListsNewestFirstAndSelectTheNewRow
     AddEntry("old.tga");
     const std::vector<wxString> paths = {WriteImage("1.tga", 4, 4), WriteText("2.txt"), WriteImage("3.tga", 4, 4),
                                          WriteText("4.txt"), WriteImage("5.tga", 4, 4)};
-    prompt.ReadLists("Batch Addition Results");
-    EXPECT_EQ(AddFilesToBatch(*batch, paths, {"/folder/fifo"}, *method, nullptr, RecordSelection()), 3);
-    const ListsReport& report = prompt.Asked().at(0).lists;
+    m_prompt.ReadLists("Batch Addition Results");
+    EXPECT_EQ(AddFilesToBatch(*m_batch, paths, {"/folder/fifo"}, *m_method, nullptr, RecordSelection()), 3);
+    const ListsReport& report = m_prompt.Asked().at(0).lists;
     EXPECT_EQ(report.first, (std::vector<wxString>{paths[4], paths[2], paths[0]}));
     EXPECT_EQ(report.second, (std::vector<wxString>{"/folder/fifo", paths[3], paths[1]}));
-    EXPECT_EQ(rowSelected, (std::map<int, bool>{{0, false}, {1, true}, {2, true}, {3, true}}));
-    EXPECT_EQ(batch->GetEntryCount(), 4u);
+    EXPECT_EQ(m_rowSelected, (std::map<int, bool>{{0, false}, {1, true}, {2, true}, {3, true}}));
+    EXPECT_EQ(m_batch->GetEntryCount(), 4u);
 }
 
 TEST_F(ImageAdditionsTest, NoImageGivesOneWarningAndLeavesTheBatchAlone) {
-    batch->Modify(false);
-    prompt.AnswerMessage(wxOK, "None of the files have been added to the batch");
+    m_batch->Modify(false);
+    m_prompt.AnswerMessage(wxOK, "None of the files have been added to the batch");
     EXPECT_EQ(
-        AddFilesToBatch(*batch, {WriteText("a.txt"), WriteText("b.txt")}, {}, *method, nullptr, RecordSelection()), 0);
-    EXPECT_TRUE(rowSelected.empty());
-    EXPECT_FALSE(batch->IsModified());
+        AddFilesToBatch(*m_batch, {WriteText("a.txt"), WriteText("b.txt")}, {}, *m_method, nullptr, RecordSelection()),
+        0);
+    EXPECT_TRUE(m_rowSelected.empty());
+    EXPECT_FALSE(m_batch->IsModified());
 }
 
 TEST_F(ImageAdditionsTest, EveryImageAddedReportsNothing) {
-    EXPECT_EQ(AddFilesToBatch(*batch, {WriteImage("a.tga", 2, 2)}, {}, *method, nullptr, RecordSelection()), 1);
-    EXPECT_EQ(rowSelected, (std::map<int, bool>{{0, true}}));
+    EXPECT_EQ(AddFilesToBatch(*m_batch, {WriteImage("a.tga", 2, 2)}, {}, *m_method, nullptr, RecordSelection()), 1);
+    EXPECT_EQ(m_rowSelected, (std::map<int, bool>{{0, true}}));
 }
 
 TEST_F(ImageAdditionsTest, StoppingKeepsTheFilesAddedAndReportsOnlyThoseTried) {
     const std::vector<wxString> paths = {WriteImage("a.tga", 2, 2), WriteImage("b.tga", 2, 2), WriteText("c.txt")};
     int calls = 0;
     ImageAdditionList list;
-    EXPECT_EQ(AddImageFiles(*batch, paths, *method, list, [&calls](const wxString&) { return ++calls <= 2; }), 2);
+    EXPECT_EQ(AddImageFiles(*m_batch, paths, *m_method, list, [&calls](const wxString&) { return ++calls <= 2; }), 2);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(ChooseAdditionReport(2, list.size()), AdditionReport::None);
-    EXPECT_EQ(batch->GetEntryCount(), 2u);
+    EXPECT_EQ(ChooseAdditionReport(2, list.size()), AdditionReport::kNone);
+    EXPECT_EQ(m_batch->GetEntryCount(), 2u);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(AboutPage, LinksAppearOnlyForAGivenServiceAndNoticesByTheirBits) {
 
     content.siteAddress = "https://quorbel.example.com/";
     content.supportAddress = "https://quorbel.example.com/visit.php?page=support&product=x";
-    content.notices = AboutNoticeJpeg | AboutNoticeTiff;
+    content.notices = kAboutNoticeJpeg | kAboutNoticeTiff;
     page = BuildAboutPage(content);
     EXPECT_TRUE(page.Contains("<a href=\"https://quorbel.example.com/\">"));
     EXPECT_TRUE(page.Contains("<a href=\"https://quorbel.example.com/visit.php?page=support&amp;product=x\">"));

@@ -28,13 +28,13 @@ protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "orvale-help-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        previousLanguage_ = GetCurrentLanguage();
+        m_folder = pattern;
+        m_previousLanguage = GetCurrentLanguage();
     }
     void TearDown() override {
-        SetCurrentLanguage(previousLanguage_);
+        SetCurrentLanguage(m_previousLanguage);
         std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        fs::remove_all(m_folder, ignored);
     }
 
     static void Touch(const fs::path& file) {
@@ -42,23 +42,23 @@ protected:
         std::ofstream(file) << "<html></html>";
     }
 
-    fs::path folder_;
-    int previousLanguage_ = 0;
+    fs::path m_folder;
+    int m_previousLanguage = 0;
 };
 
 TEST_F(HelpTest, ModulesThenContentThenTheIndexAreFound) {
     SetCurrentLanguage(LanguageIndex("de_DE"));
     EXPECT_EQ(HelpLanguageCode(), "de");
     wxString path;
-    EXPECT_FALSE(FindHelpFile(path, folder_.string())) << "no help files";
+    EXPECT_FALSE(FindHelpFile(path, m_folder.string())) << "no help files";
 
-    const fs::path help = folder_ / "Help";
+    const fs::path help = m_folder / "Help";
     const struct {
         fs::path file;
     } steps[] = {{help / "index.html"}, {help / "content" / "index_de.html"}, {help / "modules" / "index_de.html"}};
     for (const auto& step : steps) {
         Touch(step.file);
-        ASSERT_TRUE(FindHelpFile(path, folder_.string()));
+        ASSERT_TRUE(FindHelpFile(path, m_folder.string()));
         EXPECT_EQ(path, step.file.string()) << "the file added last is preferred";
     }
 }
@@ -67,18 +67,18 @@ TEST_F(HelpTest, TheLanguageCodeIsTheInterfacesInLowerCase) {
     SetCurrentLanguage(0);
     EXPECT_EQ(HelpLanguageCode(), "en");
     // A file named after the settings' default "EN_US" is not what English asks for.
-    Touch(folder_ / "Help" / "content" / "index_EN.html");
-    Touch(folder_ / "Help" / "index.html");
+    Touch(m_folder / "Help" / "content" / "index_EN.html");
+    Touch(m_folder / "Help" / "index.html");
     wxString path;
-    ASSERT_TRUE(FindHelpFile(path, folder_.string()));
-    EXPECT_EQ(path, (folder_ / "Help" / "index.html").string());
-    Touch(folder_ / "Help" / "content" / "index_en.html");
-    ASSERT_TRUE(FindHelpFile(path, folder_.string()));
-    EXPECT_EQ(path, (folder_ / "Help" / "content" / "index_en.html").string());
+    ASSERT_TRUE(FindHelpFile(path, m_folder.string()));
+    EXPECT_EQ(path, (m_folder / "Help" / "index.html").string());
+    Touch(m_folder / "Help" / "content" / "index_en.html");
+    ASSERT_TRUE(FindHelpFile(path, m_folder.string()));
+    EXPECT_EQ(path, (m_folder / "Help" / "content" / "index_en.html").string());
 }
 
 TEST_F(HelpTest, ShowHelpOpensAnEncodedFileAddress) {
-    const fs::path odd = folder_ / "a b#c";
+    const fs::path odd = m_folder / "a b#c";
     Touch(odd / "Help" / "index.html");
     std::vector<wxString> opened;
     ScopedBrowserLauncher browser([&](const wxString& url, const BrowserFailure&) { opened.push_back(url); });
@@ -94,19 +94,19 @@ TEST_F(HelpTest, WithoutHelpFilesOneMessageIsShown) {
     ScopedPrompt scoped(prompt);
     ScopedBrowserLauncher browser(
         [](const wxString& url, const BrowserFailure&) { ADD_FAILURE() << "opened " << url; });
-    ShowHelp(folder_.string());
+    ShowHelp(m_folder.string());
     EXPECT_EQ(prompt.Asked().size(), 1u);
 }
 
 // A desktop without a browser: the user is told so, and where the help is, instead of nothing happening.
 TEST_F(HelpTest, WithoutABrowserTheMessageNamesTheHelpFile) {
-    const fs::path index = folder_ / "Help" / "index.html";
+    const fs::path index = m_folder / "Help" / "index.html";
     Touch(index);
     ScriptedPrompt prompt;
     prompt.AnswerMessage(wxOK, index.string());
     ScopedPrompt scoped(prompt);
     ScopedBrowserLauncher browser([](const wxString&, const BrowserFailure& failed) { failed(); });
-    ShowHelp(folder_.string());
+    ShowHelp(m_folder.string());
     ASSERT_EQ(prompt.Asked().size(), 1u);
     EXPECT_TRUE(prompt.Asked()[0].message.Contains("browser")) << prompt.Asked()[0].message;
 }

@@ -63,27 +63,27 @@ class MethodViewModelTest : public PanelModelTest {
 protected:
     void SetUp() override {
         PanelModelTest::SetUp();
-        tested = std::make_unique<ModelUnderTest>(OwnView());
-        corvane = GetDefaultMethodIndex();
+        m_tested = std::make_unique<ModelUnderTest>(OwnView());
+        m_corvane = GetDefaultMethodIndex();
     }
     void TearDown() override {
         OwnView().forward = nullptr;
-        tested.reset();
+        m_tested.reset();
         PanelModelTest::TearDown();
     }
 
-    MethodViewModel& Model() { return tested->model; }
-    Value& Widget(int setting) { return tested->Widget(corvane, setting); }
+    MethodViewModel& Model() { return m_tested->model; }
+    Value& Widget(int setting) { return m_tested->Widget(m_corvane, setting); }
     int LastPreset(int page) const { return static_cast<int>(ResizeMethod::GetPresets(page).size()) - 1; }
 
-    std::unique_ptr<ModelUnderTest> tested;
-    int corvane = -1;
+    std::unique_ptr<ModelUnderTest> m_tested;
+    int m_corvane = -1;
 };
 
 TEST_F(MethodViewModelTest, ANewViewShowsTheDefaultMethodsFirstPreset) {
-    EXPECT_EQ(Model().GetCurrentPage(), corvane);
+    EXPECT_EQ(Model().GetCurrentPage(), m_corvane);
     EXPECT_FALSE(Model().AreDetailsShown());
-    const std::vector<wxString> names = Model().GetPresetNames(corvane);
+    const std::vector<wxString> names = Model().GetPresetNames(m_corvane);
     EXPECT_EQ(names.front(), "Generic *");
     EXPECT_EQ(names.back(), "Custom-made");
     EXPECT_EQ(Widget(kRadius).GetValue(), 2.5f);
@@ -105,7 +105,7 @@ TEST_F(MethodViewModelTest, SettingsTheDocumentsDisagreeOnShowMixed) {
     EXPECT_EQ(Widget(kRadius).GetDefinedState(), Value::kMixed);
     EXPECT_EQ(Widget(kIntensity).GetDefinedState(), Value::kOn);
     EXPECT_EQ(Widget(kUsm).GetDefinedState(), Value::kOn);
-    EXPECT_EQ(Model().GetPresetSelection(corvane), LastPreset(corvane));
+    EXPECT_EQ(Model().GetPresetSelection(m_corvane), LastPreset(m_corvane));
     EXPECT_TRUE(OtherView().hints.empty());  // showing is no change
 
     // Unsharp masking on in one of the two: the switch is undetermined, its group disabled.
@@ -133,7 +133,7 @@ TEST_F(MethodViewModelTest, WhatIsShownFollowsTheSelection) {
     Batch().Modify(false);
     Model().ShowSelection(0);
     EXPECT_FALSE(Model().IsPanelEnabled());
-    Model().ChoosePreset(corvane, 1, 0);
+    Model().ChoosePreset(m_corvane, 1, 0);
     EXPECT_TRUE(OtherView().hints.empty());
     EXPECT_FALSE(Batch().IsModified());
 
@@ -147,7 +147,7 @@ TEST_F(MethodViewModelTest, AChosenMethodGoesToEverySelectedDocumentWithThePages
     ImageDoc* docs[] = {&AddGreyImage("a.tga", 20, 20), &AddGreyImage("b.tga", 20, 20), &AddGreyImage("c.tga", 20, 20)};
     Select({docs[0], docs[1], docs[2]});
     const int lanczos = PageNamed("Lanczos");
-    tested->Widget(lanczos, kRadius).Set(Value::kOn, 4.0f);
+    m_tested->Widget(lanczos, kRadius).Set(Value::kOn, 4.0f);
     Model().ChooseMethod(lanczos, 0x99);
     for (ImageDoc* doc : docs) {
         const ResizeMethod& method = *doc->GetMethod();
@@ -167,32 +167,32 @@ TEST_F(MethodViewModelTest, CustomMadeKeepsTheHandMadeValues) {
     Select({&doc});
     Model().ShowSelection(0);
     Model().ToggleDetails();
-    ASSERT_EQ(Model().GetPresetSelection(corvane), 0);
-    EXPECT_FALSE(Model().IsSaveEnabled(corvane));
+    ASSERT_EQ(Model().GetPresetSelection(m_corvane), 0);
+    EXPECT_FALSE(Model().IsSaveEnabled(m_corvane));
 
     Widget(kIntensity).SetValue(2.0f);
-    Model().EditValue(corvane, kIntensity);
+    Model().EditValue(m_corvane, kIntensity);
     EXPECT_EQ(doc.GetMethod()->GetValue(kIntensity), 2.0f);
-    EXPECT_EQ(Model().GetPresetSelection(corvane), LastPreset(corvane));
-    EXPECT_TRUE(Model().IsSaveEnabled(corvane));
-    EXPECT_FALSE(Model().IsRemoveEnabled(corvane));
+    EXPECT_EQ(Model().GetPresetSelection(m_corvane), LastPreset(m_corvane));
+    EXPECT_TRUE(Model().IsSaveEnabled(m_corvane));
+    EXPECT_FALSE(Model().IsRemoveEnabled(m_corvane));
     EXPECT_EQ(OtherView().hints.back().type, kHintMethod);
 
     Widget(kIntensity).SetValue(1.0f);
-    Model().EditValue(corvane, kIntensity);
-    EXPECT_EQ(Model().GetPresetSelection(corvane), 0);
+    Model().EditValue(m_corvane, kIntensity);
+    EXPECT_EQ(Model().GetPresetSelection(m_corvane), 0);
 
     // Another preset, one value changed, a third preset: "Custom-made" brings back exactly the hand-made
     // values, the untouched ones included.
-    Model().ChoosePreset(corvane, 1, 0);
+    Model().ChoosePreset(m_corvane, 1, 0);
     Widget(kRadius).SetValue(9.0f);
-    Model().EditValue(corvane, kRadius);
+    Model().EditValue(m_corvane, kRadius);
     std::unique_ptr<ResizeMethod> handMade = doc.GetMethod()->CloneWithValues();
-    Model().ChoosePreset(corvane, 2, 0);
+    Model().ChoosePreset(m_corvane, 2, 0);
     EXPECT_FALSE(doc.GetMethod()->HasSameValues(*handMade));
-    Model().ChoosePreset(corvane, LastPreset(corvane), 0);
+    Model().ChoosePreset(m_corvane, LastPreset(m_corvane), 0);
     EXPECT_TRUE(doc.GetMethod()->HasSameValues(*handMade));
-    EXPECT_EQ(Model().GetPresetSelection(corvane), LastPreset(corvane));
+    EXPECT_EQ(Model().GetPresetSelection(m_corvane), LastPreset(m_corvane));
 }
 
 TEST_F(MethodViewModelTest, TurningAGroupOnGivesEveryDocumentTheFirstDocumentsValues) {
@@ -206,7 +206,7 @@ TEST_F(MethodViewModelTest, TurningAGroupOnGivesEveryDocumentTheFirstDocumentsVa
     b.GetMethod()->GetValueAt(kRadius)->SetValue(7.0f);
     Select({&a, &b});
     Model().ShowSelection(0);
-    Model().ClickCheckBox(corvane, kUsm, true);
+    Model().ClickCheckBox(m_corvane, kUsm, true);
     for (ImageDoc* doc : {&a, &b}) {
         EXPECT_EQ(doc->GetMethod()->GetValueAt(kUsm)->GetDefinedState(), Value::kOn);
         EXPECT_EQ(doc->GetMethod()->GetValueAt(kRadius)->GetDefinedState(), Value::kOn);
@@ -214,7 +214,7 @@ TEST_F(MethodViewModelTest, TurningAGroupOnGivesEveryDocumentTheFirstDocumentsVa
     }
     EXPECT_EQ(Widget(kRadius).GetDefinedState(), Value::kOn);
 
-    Model().ClickCheckBox(corvane, kAntiAlias, true);
+    Model().ClickCheckBox(m_corvane, kAntiAlias, true);
     EXPECT_EQ(b.GetMethod()->GetValue(kAntiAlias), 1.0f);
 }
 
@@ -229,7 +229,7 @@ TEST_F(MethodViewModelTest, AMethodChosenOnAMixedPageGivesDefinedStatesOnly) {
     b.GetMethod()->GetValueAt(kRadius)->Set(Value::kOff, 6.0f);
     Select({&a, &b});
     Model().ShowSelection(0);
-    ASSERT_EQ(tested->Widget(lanczos, kUsm).GetDefinedState(), Value::kMixed);
+    ASSERT_EQ(m_tested->Widget(lanczos, kUsm).GetDefinedState(), Value::kMixed);
 
     ImageDoc& c = AddGreyImage("c.tga", 20, 20);
     ImageDoc& d = AddGreyImage("d.tga", 20, 20);
@@ -243,7 +243,7 @@ TEST_F(MethodViewModelTest, AMethodChosenOnAMixedPageGivesDefinedStatesOnly) {
         EXPECT_EQ(method.GetValue(kUsm), 1.0f);
     }
     EXPECT_EQ(Model().GetPresetSelection(lanczos), 0);  // "With Unsharp masking"
-    EXPECT_EQ(tested->Widget(lanczos, kUsm).GetDefinedState(), Value::kOn);
+    EXPECT_EQ(m_tested->Widget(lanczos, kUsm).GetDefinedState(), Value::kOn);
 
     // Saved and read back, the batch shows the same page.
     const wxString path = wxString::FromUTF8(FilePath("batch.ovb").string());
@@ -259,8 +259,8 @@ TEST_F(MethodViewModelTest, AMethodChosenOnAMixedPageGivesDefinedStatesOnly) {
     EXPECT_EQ(second.model.GetCurrentPage(), lanczos);
     EXPECT_EQ(second.model.GetPresetSelection(lanczos), Model().GetPresetSelection(lanczos));
     for (std::size_t k = 0; k < ResizeMethod::GetSettingInfos(lanczos).size(); ++k) {
-        EXPECT_EQ(second.Widget(lanczos, k).GetDefinedState(), tested->Widget(lanczos, k).GetDefinedState());
-        EXPECT_EQ(second.Widget(lanczos, k).GetValue(), tested->Widget(lanczos, k).GetValue());
+        EXPECT_EQ(second.Widget(lanczos, k).GetDefinedState(), m_tested->Widget(lanczos, k).GetDefinedState());
+        EXPECT_EQ(second.Widget(lanczos, k).GetValue(), m_tested->Widget(lanczos, k).GetValue());
     }
     view.forward = nullptr;
 }
@@ -270,69 +270,69 @@ TEST_F(MethodViewModelTest, SavedPresetsAreOneGroupEachAndComeBack) {
     Select({&doc});
     Model().ShowSelection(0);
     Widget(kDetail).SetValue(42.0f);
-    Model().EditValue(corvane, kDetail);
-    const std::size_t presets = ResizeMethod::GetPresets(corvane).size();
+    Model().EditValue(m_corvane, kDetail);
+    const std::size_t presets = ResizeMethod::GetPresets(m_corvane).size();
 
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
     prompt.AnswerText(wxString("custom-MADE"), "Specify a preset name:").AnswerMessage(wxOK, "can't be overwritten");
-    EXPECT_FALSE(Model().SavePreset(corvane));
+    EXPECT_FALSE(Model().SavePreset(m_corvane));
     prompt.AnswerText(wxString("generic")).AnswerMessage(wxOK, "can't be overwritten");
-    EXPECT_FALSE(Model().SavePreset(corvane));
+    EXPECT_FALSE(Model().SavePreset(m_corvane));
     EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 0);
 
     prompt.AnswerText(wxString("a/b"))
         .AnswerMessage(wxOK, "is not a valid preset name")
         .AnswerText(wxString("Mine"), "Specify a preset name:");
-    EXPECT_TRUE(Model().SavePreset(corvane));
+    EXPECT_TRUE(Model().SavePreset(m_corvane));
     EXPECT_EQ(prompt.Asked()[6].message, "Specify a preset name:");
     EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 1);
-    EXPECT_EQ(ResizeMethod::GetPresets(corvane).size(), presets + 1);
-    EXPECT_EQ(Model().GetPresetNames(corvane)[presets - 1], "Mine");
-    EXPECT_EQ(Model().GetPresetSelection(corvane), static_cast<int>(presets) - 1);
+    EXPECT_EQ(ResizeMethod::GetPresets(m_corvane).size(), presets + 1);
+    EXPECT_EQ(Model().GetPresetNames(m_corvane)[presets - 1], "Mine");
+    EXPECT_EQ(Model().GetPresetSelection(m_corvane), static_cast<int>(presets) - 1);
 
     // The same name again: No asks once more, Cancel stops.
     prompt.AnswerText(wxString("MINE")).AnswerMessage(wxNO, "overwrite").AnswerText(std::nullopt);
-    EXPECT_FALSE(Model().SavePreset(corvane));
+    EXPECT_FALSE(Model().SavePreset(m_corvane));
     EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 1);
 
     // A registry built anew reads it back.
-    tested.reset();
+    m_tested.reset();
     DestroyMethodRegistry();
     RegisterResizeMethods();
-    doc.SetMethodByIndex(corvane);
-    tested = std::make_unique<ModelUnderTest>(OwnView());
-    ASSERT_EQ(Model().GetPresetNames(corvane)[presets - 1], "Mine");
+    doc.SetMethodByIndex(m_corvane);
+    m_tested = std::make_unique<ModelUnderTest>(OwnView());
+    ASSERT_EQ(Model().GetPresetNames(m_corvane)[presets - 1], "Mine");
     Model().ToggleDetails();
-    Model().ChoosePreset(corvane, static_cast<int>(presets) - 1, 0);
+    Model().ChoosePreset(m_corvane, static_cast<int>(presets) - 1, 0);
     EXPECT_EQ(doc.GetMethod()->GetValue(kDetail), 42.0f);
-    EXPECT_TRUE(Model().IsRemoveEnabled(corvane));
-    EXPECT_TRUE(Model().RemovePreset(corvane));
+    EXPECT_TRUE(Model().IsRemoveEnabled(m_corvane));
+    EXPECT_TRUE(Model().RemovePreset(m_corvane));
     EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 0);
-    EXPECT_EQ(ResizeMethod::GetPresets(corvane).size(), presets);
-    EXPECT_EQ(Model().GetPresetSelection(corvane), LastPreset(corvane));
+    EXPECT_EQ(ResizeMethod::GetPresets(m_corvane).size(), presets);
+    EXPECT_EQ(Model().GetPresetSelection(m_corvane), LastPreset(m_corvane));
 }
 
 TEST_F(MethodViewModelTest, YesOverwritesTheCustomPresetOfThatNameInItsPlace) {
     ImageDoc& doc = AddGreyImage("a.tga", 20, 20);
     Select({&doc});
     Model().ShowSelection(0);
-    const std::size_t presets = ResizeMethod::GetPresets(corvane).size();
+    const std::size_t presets = ResizeMethod::GetPresets(m_corvane).size();
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
     // Two custom presets, so that the one overwritten is told from its neighbour.
     for (const char* name : {"Mine", "Other"}) {
         Widget(kDetail).SetValue(42.0f);
-        Model().EditValue(corvane, kDetail);
+        Model().EditValue(m_corvane, kDetail);
         prompt.AnswerText(wxString(name));
-        ASSERT_TRUE(Model().SavePreset(corvane));
+        ASSERT_TRUE(Model().SavePreset(m_corvane));
     }
     Widget(kDetail).SetValue(7.0f);
-    Model().EditValue(corvane, kDetail);
+    Model().EditValue(m_corvane, kDetail);
     prompt.AnswerText(wxString("MINE")).AnswerMessage(wxYES, "overwrite");
-    EXPECT_TRUE(Model().SavePreset(corvane));
+    EXPECT_TRUE(Model().SavePreset(m_corvane));
     EXPECT_EQ(CountStoredPresets(ReadText(ProductFile())), 2);
-    const ResizeMethod::PresetList& list = ResizeMethod::GetPresets(corvane);
+    const ResizeMethod::PresetList& list = ResizeMethod::GetPresets(m_corvane);
     ASSERT_EQ(list.size(), presets + 2);
     EXPECT_EQ(list[presets - 1]->GetName(), "Mine");
     EXPECT_EQ(list[presets - 1]->GetValue(kDetail), 7.0f);
@@ -350,9 +350,9 @@ TEST_F(MethodViewModelTest, APresetThatCannotBeStoredSaysSoAndStaysForTheRun) {
     ScopedPrompt scoped(prompt);
     prompt.AnswerText(wxString("Kept")).AnswerMessage(wxOK, "Could not create file");
     wxLogNull quiet;
-    EXPECT_TRUE(Model().SavePreset(corvane));
+    EXPECT_TRUE(Model().SavePreset(m_corvane));
     EXPECT_NE(prompt.Asked().back().message.Find("Orvale Professional.conf"), wxNOT_FOUND);
-    EXPECT_EQ(Model().GetPresetNames(corvane)[ResizeMethod::GetPresets(corvane).size() - 2], "Kept");
+    EXPECT_EQ(Model().GetPresetNames(m_corvane)[ResizeMethod::GetPresets(m_corvane).size() - 2], "Kept");
 }
 
 TEST_F(MethodViewModelTest, PanelEditsLeaveTheUndoHistoryAsItWas) {
@@ -363,9 +363,9 @@ TEST_F(MethodViewModelTest, PanelEditsLeaveTheUndoHistoryAsItWas) {
     const std::size_t commands = history.GetCommands().GetCount();
     Model().ShowSelection(0);
     Widget(kRadius).SetValue(5.0f);
-    Model().EditValue(corvane, kRadius);
-    Model().ClickCheckBox(corvane, kUsm, false);
-    Model().ChoosePreset(corvane, 3, 0);
+    Model().EditValue(m_corvane, kRadius);
+    Model().ClickCheckBox(m_corvane, kUsm, false);
+    Model().ChoosePreset(m_corvane, 3, 0);
     Model().ChooseMethod(PageNamed("Bell"), 0);
     EXPECT_EQ(history.GetCommands().GetCount(), commands);
     EXPECT_TRUE(history.CanUndo());
@@ -373,7 +373,7 @@ TEST_F(MethodViewModelTest, PanelEditsLeaveTheUndoHistoryAsItWas) {
 }
 
 TEST_F(MethodViewModelTest, ANewImagesMethodIsTheShownPagesWithSettledStates) {
-    EXPECT_EQ(Model().GetSelectedMethod()->GetMethodIndex(), corvane);
+    EXPECT_EQ(Model().GetSelectedMethod()->GetMethodIndex(), m_corvane);
     Widget(kUsm).Set(Value::kMixed, 1.0f);
     Widget(kIntensity).Set(Value::kOff, 3.0f);
     Widget(kDetail).Set(Value::kMixed, 12.0f);

@@ -20,12 +20,12 @@ void ExpectNear(const FloatPoint& actual, double x, double y, double tolerance =
 class NavigatorGeometryTest : public testing::Test {
 protected:
     void SetUp() override {
-        navigator.SetNavigationAreaSize(149, 100);
-        navigator.SetWindowSize(100, 50);
-        navigator.SetSource(PositionImage(200, 100), 400, 200, true, true);
+        m_navigator.SetNavigationAreaSize(149, 100);
+        m_navigator.SetWindowSize(100, 50);
+        m_navigator.SetSource(PositionImage(200, 100), 400, 200, true, true);
     }
 
-    TestNavigator navigator;
+    TestNavigator m_navigator;
 };
 
 TEST(FitThumbnail, FitsTheSourceIntoTheArea) {
@@ -46,7 +46,7 @@ TEST(FitThumbnail, FitsTheSourceIntoTheArea) {
 }
 
 TEST_F(NavigatorGeometryTest, MapsBetweenTheFiveSpacesBothWays) {
-    ASSERT_EQ(navigator.GetThumbnailRect(), IntRect(0, 13, 149, 74));
+    ASSERT_EQ(m_navigator.GetThumbnailRect(), IntRect(0, 13, 149, 74));
     struct Case {
         int space;
         double x, y;
@@ -58,10 +58,10 @@ TEST_F(NavigatorGeometryTest, MapsBetweenTheFiveSpacesBothWays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.space);
-        ExpectNear(navigator.MapPoint(FloatPoint(0.25, 0.75), kSpaceFraction, c.space), c.x, c.y);
-        ExpectNear(navigator.MapPoint(FloatPoint(c.x, c.y), c.space, kSpaceFraction), 0.25, 0.75);
+        ExpectNear(m_navigator.MapPoint(FloatPoint(0.25, 0.75), kSpaceFraction, c.space), c.x, c.y);
+        ExpectNear(m_navigator.MapPoint(FloatPoint(c.x, c.y), c.space, kSpaceFraction), 0.25, 0.75);
     }
-    const FloatRect rect = navigator.MapRect(FloatRect(50, 25, 100, 50), kSpaceSource, kSpaceOutput);
+    const FloatRect rect = m_navigator.MapRect(FloatRect(50, 25, 100, 50), kSpaceSource, kSpaceOutput);
     EXPECT_FLOAT_EQ(rect.x, 100);
     EXPECT_FLOAT_EQ(rect.width, 200);
 }
@@ -87,10 +87,10 @@ TEST(NavigatorNotReady, MapsToMinusOneAndShowsNothing) {
 
 TEST_F(NavigatorGeometryTest, TheVisibleRectangleNeverLeavesTheImage) {
     for (const double zoom : {0.1, 0.25, 0.5, 1.0, 2.0, 8.0}) {
-        navigator.SetZoom(zoom);
+        m_navigator.SetZoom(zoom);
         for (const double centre : {-3.0, 0.0, 0.1, 0.5, 0.93, 1.0, 5.0}) {
-            navigator.SetCentre(centre, 1.0 - centre);
-            const FloatRect visible = navigator.GetVisibleRect(kSpaceFraction);
+            m_navigator.SetCentre(centre, 1.0 - centre);
+            const FloatRect visible = m_navigator.GetVisibleRect(kSpaceFraction);
             SCOPED_TRACE(testing::Message() << "zoom " << zoom << " centre " << centre);
             EXPECT_GE(visible.x, 0.0f);
             EXPECT_GE(visible.y, 0.0f);
@@ -102,66 +102,66 @@ TEST_F(NavigatorGeometryTest, TheVisibleRectangleNeverLeavesTheImage) {
 }
 
 TEST_F(NavigatorGeometryTest, ASmallImageIsCentredAndCannotBeDragged) {
-    navigator.SetZoom(0.2);  // 80 x 40 in a 100 x 50 window
-    navigator.SetCentre(0.1, 0.9);
-    ExpectNear(navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
-    navigator.BeginDrag(50, 25, true);
-    navigator.DragTo(90, 45);
-    navigator.EndDrag();
-    ExpectNear(navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
-    const IntRect image = RoundRect(navigator.GetVisibleRect(kSpaceWindow));
+    m_navigator.SetZoom(0.2);  // 80 x 40 in a 100 x 50 window
+    m_navigator.SetCentre(0.1, 0.9);
+    ExpectNear(m_navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
+    m_navigator.BeginDrag(50, 25, true);
+    m_navigator.DragTo(90, 45);
+    m_navigator.EndDrag();
+    ExpectNear(m_navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
+    const IntRect image = RoundRect(m_navigator.GetVisibleRect(kSpaceWindow));
     EXPECT_EQ(image, IntRect(10, 5, 80, 40));
 }
 
 TEST_F(NavigatorGeometryTest, DraggingInTheZoomWindowMovesTheImageWithThePointer) {
-    navigator.BeginDrag(50, 25, true);
-    navigator.DragTo(30, 15);  // the image follows: the view moves 20 output pixels right, 10 down
-    ExpectNear(navigator.GetCentre(kSpaceOutput), 220, 110);
+    m_navigator.BeginDrag(50, 25, true);
+    m_navigator.DragTo(30, 15);  // the image follows: the view moves 20 output pixels right, 10 down
+    ExpectNear(m_navigator.GetCentre(kSpaceOutput), 220, 110);
 }
 
 TEST_F(NavigatorGeometryTest, AClickOutsideTheBoxJumpsAndOneInsideDrags) {
-    const IntRect box = RoundRect(navigator.GetVisibleRect(kSpaceArea));
+    const IntRect box = RoundRect(m_navigator.GetVisibleRect(kSpaceArea));
     // Inside: the box follows the pointer's movement.
-    navigator.BeginDrag(box.x + 2, box.y + 2, false);
-    ExpectNear(navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
-    navigator.DragTo(box.x + 2 + 15, box.y + 2);
-    navigator.EndDrag();
-    ExpectNear(navigator.GetCentre(kSpaceFraction), 0.5 + 15.0 / 149, 0.5);
+    m_navigator.BeginDrag(box.x + 2, box.y + 2, false);
+    ExpectNear(m_navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
+    m_navigator.DragTo(box.x + 2 + 15, box.y + 2);
+    m_navigator.EndDrag();
+    ExpectNear(m_navigator.GetCentre(kSpaceFraction), 0.5 + 15.0 / 149, 0.5);
     // Outside: the box's centre jumps to the click at once.
-    navigator.BeginDrag(20, 30, false);
-    navigator.EndDrag();
-    ExpectNear(navigator.GetCentre(kSpaceArea), 20, 30, 0.01);
+    m_navigator.BeginDrag(20, 30, false);
+    m_navigator.EndDrag();
+    ExpectNear(m_navigator.GetCentre(kSpaceArea), 20, 30, 0.01);
 }
 
 TEST_F(NavigatorGeometryTest, ScrollToShowMovesTheViewJustEnough) {
-    EXPECT_EQ(navigator.ScrollToShow(FloatPoint(60, 40), kSpaceWindow), IntPoint(0, 0));  // inside
-    EXPECT_EQ(navigator.ScrollToShow(FloatPoint(150, 25), kSpaceWindow), IntPoint(50, 0));
-    ExpectNear(navigator.GetCentre(kSpaceOutput), 250, 100);
-    EXPECT_EQ(navigator.ScrollToShow(FloatPoint(0, -30), kSpaceWindow), IntPoint(0, -30));
+    EXPECT_EQ(m_navigator.ScrollToShow(FloatPoint(60, 40), kSpaceWindow), IntPoint(0, 0));  // inside
+    EXPECT_EQ(m_navigator.ScrollToShow(FloatPoint(150, 25), kSpaceWindow), IntPoint(50, 0));
+    ExpectNear(m_navigator.GetCentre(kSpaceOutput), 250, 100);
+    EXPECT_EQ(m_navigator.ScrollToShow(FloatPoint(0, -30), kSpaceWindow), IntPoint(0, -30));
     // Beyond the image the view stops at its edge.
-    EXPECT_EQ(navigator.ScrollToShow(FloatPoint(5000, 25), kSpaceWindow), IntPoint(100, 0));
-    ExpectNear(navigator.GetCentre(kSpaceOutput), 350, 70);
+    EXPECT_EQ(m_navigator.ScrollToShow(FloatPoint(5000, 25), kSpaceWindow), IntPoint(100, 0));
+    ExpectNear(m_navigator.GetCentre(kSpaceOutput), 350, 70);
 }
 
 TEST_F(NavigatorGeometryTest, ZoomIsClampedAndNonFiniteValuesAreRefused) {
-    navigator.SetZoom(1e-9);
-    EXPECT_EQ(navigator.GetZoom(), NavigatorGeometry::kMinZoom);
-    navigator.SetZoom(1e9);
-    EXPECT_EQ(navigator.GetZoom(), NavigatorGeometry::kMaxZoom);
-    navigator.SetZoom(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(navigator.GetZoom(), NavigatorGeometry::kMaxZoom);
-    navigator.SetZoom(2.0);
-    navigator.SetCentre(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity());
-    ExpectNear(navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
+    m_navigator.SetZoom(1e-9);
+    EXPECT_EQ(m_navigator.GetZoom(), NavigatorGeometry::kMinZoom);
+    m_navigator.SetZoom(1e9);
+    EXPECT_EQ(m_navigator.GetZoom(), NavigatorGeometry::kMaxZoom);
+    m_navigator.SetZoom(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(m_navigator.GetZoom(), NavigatorGeometry::kMaxZoom);
+    m_navigator.SetZoom(2.0);
+    m_navigator.SetCentre(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity());
+    ExpectNear(m_navigator.GetCentre(kSpaceFraction), 0.5, 0.5);
 }
 
 TEST_F(NavigatorGeometryTest, ScrollBarsFollowTheViewAndLeadBackToIt) {
-    navigator.SetZoom(2.0);  // 800 x 400 zoomed
-    EXPECT_EQ(HorizontalScrollBar(navigator), (ScrollBarFigures{350, 100, 800, 100}));
-    EXPECT_EQ(VerticalScrollBar(navigator), (ScrollBarFigures{175, 50, 400, 50}));
-    navigator.SetCentre(CentreOfScrollPosition(0, 100, 800), -1);
-    EXPECT_EQ(HorizontalScrollBar(navigator).position, 0);
-    EXPECT_EQ(VerticalScrollBar(navigator).position, 175);
+    m_navigator.SetZoom(2.0);  // 800 x 400 zoomed
+    EXPECT_EQ(HorizontalScrollBar(m_navigator), (ScrollBarFigures{350, 100, 800, 100}));
+    EXPECT_EQ(VerticalScrollBar(m_navigator), (ScrollBarFigures{175, 50, 400, 50}));
+    m_navigator.SetCentre(CentreOfScrollPosition(0, 100, 800), -1);
+    EXPECT_EQ(HorizontalScrollBar(m_navigator).position, 0);
+    EXPECT_EQ(VerticalScrollBar(m_navigator).position, 175);
     EXPECT_EQ(CentreOfScrollPosition(10, 100, 0), -1.0);
 }
 

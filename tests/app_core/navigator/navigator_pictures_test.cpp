@@ -35,35 +35,35 @@ TEST(FillChecker, PaintsEightPixelSquaresDarkeningDownwards) {
 class NavigatorPicturesTest : public testing::Test {
 protected:
     void Show(ImageHandle image, double zoom) {
-        navigator.SetNavigationAreaSize(149, 100);
-        navigator.SetWindowSize(100, 50);
-        navigator.SetSource(image, -1, -1, true, true);
-        navigator.SetZoom(zoom);
+        m_navigator.SetNavigationAreaSize(149, 100);
+        m_navigator.SetWindowSize(100, 50);
+        m_navigator.SetSource(image, -1, -1, true, true);
+        m_navigator.SetZoom(zoom);
     }
 
-    TestNavigator navigator;
+    TestNavigator m_navigator;
 };
 
 TEST_F(NavigatorPicturesTest, AFittingThumbnailIsCopiedCentred) {
     Show(PositionImage(40, 20), 1.0);
-    const IntRect thumbnail = navigator.GetThumbnailRect();
+    const IntRect thumbnail = m_navigator.GetThumbnailRect();
     EXPECT_EQ(thumbnail, IntRect(54, 40, 40, 20));
-    const Raster& picture = navigator.GetNavigationPicture();
+    const Raster& picture = m_navigator.GetNavigationPicture();
     EXPECT_EQ(Rgb(picture, 54 + 3, 40 + 17), PositionColour(3, 17));
     EXPECT_TRUE(IsCheckerGrey(Rgb(picture, 2, 2)));
 }
 
 TEST_F(NavigatorPicturesTest, TheBoxIsAtLeastFivePixelsWithABlackAndAWhiteFrame) {
     Show(PositionImage(298, 200), 100.0);  // the visible part is far below one area pixel
-    const Raster& picture = navigator.GetNavigationPicture();
-    const IntRect box = RoundRect(navigator.GetVisibleRect(kSpaceArea));
+    const Raster& picture = m_navigator.GetNavigationPicture();
+    const IntRect box = RoundRect(m_navigator.GetVisibleRect(kSpaceArea));
     for (const int dx : {0, 4})
         EXPECT_EQ(Rgb(picture, box.x + dx, box.y), 0xFFFFFFu) << dx;
     EXPECT_EQ(Rgb(picture, box.x + 4, box.y + 4), 0xFFFFFFu);
     EXPECT_EQ(Rgb(picture, box.x - 1, box.y + 2), 0x000000u);
     EXPECT_EQ(Rgb(picture, box.x + 5, box.y + 2), 0x000000u);
     EXPECT_EQ(Rgb(picture, box.x + 2, box.y + 5), 0x000000u);
-    EXPECT_NE(navigator.navigationShows, 0);
+    EXPECT_NE(m_navigator.navigationShows, 0);
 }
 
 TEST_F(NavigatorPicturesTest, OnlyAnImageWithAlphaShowsTheCheckerboardBehindIt) {
@@ -73,7 +73,7 @@ TEST_F(NavigatorPicturesTest, OnlyAnImageWithAlphaShowsTheCheckerboardBehindIt) 
             for (int x = 0; x < 40; ++x)
                 raster->SetPixel32(x, y, 0x00204060u);  // transparent where alpha counts
         Show(ImageHandle(std::move(raster)), 1.0);  // 40 x 20 centred in 100 x 50
-        const Raster& zoomed = navigator.GetZoomedBuffer();
+        const Raster& zoomed = m_navigator.GetZoomedBuffer();
         EXPECT_TRUE(IsCheckerGrey(Rgb(zoomed, 5, 5)));  // the margin
         if (alpha)
             EXPECT_TRUE(IsCheckerGrey(Rgb(zoomed, 50, 25)));
@@ -84,11 +84,11 @@ TEST_F(NavigatorPicturesTest, OnlyAnImageWithAlphaShowsTheCheckerboardBehindIt) 
 
 TEST_F(NavigatorPicturesTest, AWholePixelRegionIsCopiedAndOtherRegionsScaled) {
     Show(PositionImage(400, 200), 1.0);
-    const Raster& zoomed = navigator.GetZoomedBuffer();
+    const Raster& zoomed = m_navigator.GetZoomedBuffer();
     // Centred at (200, 100): window pixel (0, 0) shows source pixel (150, 75).
     EXPECT_EQ(Rgb(zoomed, 0, 0), PositionColour(150, 75));
     EXPECT_EQ(Rgb(zoomed, 99, 49), PositionColour(249, 124));
-    navigator.SetZoom(2.0);
+    m_navigator.SetZoom(2.0);
     // From (175, 87.5), half a source pixel a window pixel.
     EXPECT_EQ(Rgb(zoomed, 0, 0), PositionColour(175, 87));
     EXPECT_EQ(Rgb(zoomed, 1, 1), PositionColour(175, 88));
@@ -145,28 +145,28 @@ TEST(DrawDashedRect, FramesTheRectangleWithHighlightedDashes) {
 
 TEST_F(NavigatorPicturesTest, TheCanvasPictureIsDrawnOverACopy) {
     Show(PositionImage(400, 200), 1.0);
-    navigator.StartPreviewNow();
-    ASSERT_TRUE(navigator.IsPreviewRunning());
-    navigator.ShowPreviewRows(20);
-    const Raster before(navigator.GetZoomedBuffer(), true);
-    EXPECT_EQ(ProgressLineRow(navigator), 18);
+    m_navigator.StartPreviewNow();
+    ASSERT_TRUE(m_navigator.IsPreviewRunning());
+    m_navigator.ShowPreviewRows(20);
+    const Raster before(m_navigator.GetZoomedBuffer(), true);
+    EXPECT_EQ(ProgressLineRow(m_navigator), 18);
     CanvasMarks marks;
     marks.selection = PixelRect(FloatRect(160, 80, 20, 10));
     Raster first, second;
-    ComposeCanvasPicture(navigator, marks, first);
-    ComposeCanvasPicture(navigator, marks, second);
+    ComposeCanvasPicture(m_navigator, marks, first);
+    ComposeCanvasPicture(m_navigator, marks, second);
     ASSERT_EQ(first.Width(), 100);
     for (int y = 0; y < 50; ++y) {
         for (int x = 0; x < 100; ++x) {
             ASSERT_EQ(first.GetPixel(x, y), second.GetPixel(x, y)) << x << "," << y;
-            ASSERT_EQ(navigator.GetZoomedBuffer().GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+            ASSERT_EQ(m_navigator.GetZoomedBuffer().GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
         }
     }
     EXPECT_EQ(Rgb(first, 50, 18), Rgb(before, 50, 18) ^ 0x808080u) << "the progress line";
     EXPECT_EQ(Rgb(first, 10, 5), 0x000000u) << "the frame's first dash";
     EXPECT_EQ(Rgb(first, 14, 5), 0xFFFFFFu) << "the frame's first gap";
-    navigator.SteppedPreview()->Step();
-    EXPECT_EQ(ProgressLineRow(navigator), -1) << "no line once the preview is done";
+    m_navigator.SteppedPreview()->Step();
+    EXPECT_EQ(ProgressLineRow(m_navigator), -1) << "no line once the preview is done";
 }
 
 }  // namespace

@@ -21,84 +21,84 @@ constexpr std::uint32_t kTimerMs = 300;
 class PreviewStateTest : public testing::Test {
 protected:
     void SetUp() override {
-        navigator.SetWindowSize(100, 50);
-        navigator.SetSource(PositionImage(400, 200), -1, -1, true, true);
+        m_navigator.SetWindowSize(100, 50);
+        m_navigator.SetSource(PositionImage(400, 200), -1, -1, true, true);
     }
 
     // Ticks of the 300 ms timer until a preview starts; how many it took (0: none within 20).
     int TicksUntilStart() {
-        const int before = navigator.workersMade;
+        const int before = m_navigator.workersMade;
         for (int tick = 1; tick <= 20; ++tick) {
-            navigator.Tick(kTimerMs);
-            if (navigator.workersMade != before)
+            m_navigator.Tick(kTimerMs);
+            if (m_navigator.workersMade != before)
                 return tick;
         }
         return 0;
     }
 
-    TestNavigator navigator;
+    TestNavigator m_navigator;
 };
 
 TEST_F(PreviewStateTest, AStalePreviewStartsOnTheThirdTickAfterTheNotingOne) {
     EXPECT_EQ(TicksUntilStart(), 4);
-    EXPECT_TRUE(navigator.IsPreviewRunning());
+    EXPECT_TRUE(m_navigator.IsPreviewRunning());
     // A change while the quiet period runs starts it again.
-    navigator.SetCentre(0.4, -1);
-    EXPECT_FALSE(navigator.IsPreviewRunning());
-    navigator.Tick(kTimerMs);
-    navigator.Tick(kTimerMs);
-    navigator.SetCentre(0.45, -1);
+    m_navigator.SetCentre(0.4, -1);
+    EXPECT_FALSE(m_navigator.IsPreviewRunning());
+    m_navigator.Tick(kTimerMs);
+    m_navigator.Tick(kTimerMs);
+    m_navigator.SetCentre(0.45, -1);
     EXPECT_EQ(TicksUntilStart(), 4);
 }
 
 TEST_F(PreviewStateTest, NothingStartsWithAutoPreviewOffOrWhileSuspended) {
-    navigator.SetAutoPreview(false);
+    m_navigator.SetAutoPreview(false);
     EXPECT_EQ(TicksUntilStart(), 0);
-    navigator.SetAutoPreview(true);
-    navigator.SetCentre(0.3, -1);
+    m_navigator.SetAutoPreview(true);
+    m_navigator.SetCentre(0.3, -1);
     {
         const PreviewSuspension saving;
         EXPECT_EQ(TicksUntilStart(), 0);
-        navigator.StartPreviewNow();
-        EXPECT_EQ(navigator.workersMade, 0);
+        m_navigator.StartPreviewNow();
+        EXPECT_EQ(m_navigator.workersMade, 0);
     }
     // The stale preview waited for the end of the suspension.
     EXPECT_EQ(TicksUntilStart(), 4);
 }
 
 TEST_F(PreviewStateTest, AStopLeavesIdleAndNotReady) {
-    navigator.StartPreviewNow();
-    ASSERT_EQ(navigator.GetPreviewState(), NavigatorPreview::kPreviewRunning);
-    navigator.SetZoom(2.0);  // stops: the thread sees the stop request
-    EXPECT_EQ(navigator.GetPreviewState(), NavigatorPreview::kPreviewIdle);
-    EXPECT_FALSE(navigator.IsPreviewReady());
-    EXPECT_EQ(navigator.postedPreview.load(), 0u);
-    EXPECT_EQ(navigator.GetLastRowsShown().height, -1);
+    m_navigator.StartPreviewNow();
+    ASSERT_EQ(m_navigator.GetPreviewState(), NavigatorPreview::kPreviewRunning);
+    m_navigator.SetZoom(2.0);  // stops: the thread sees the stop request
+    EXPECT_EQ(m_navigator.GetPreviewState(), NavigatorPreview::kPreviewIdle);
+    EXPECT_FALSE(m_navigator.IsPreviewReady());
+    EXPECT_EQ(m_navigator.postedPreview.load(), 0u);
+    EXPECT_EQ(m_navigator.GetLastRowsShown().height, -1);
 }
 
 TEST_F(PreviewStateTest, AFinishedPreviewIsShownAndJoinedOnTheMainThread) {
-    navigator.StartPreviewNow();
-    const int shows = navigator.zoomedShows;
-    navigator.SteppedPreview()->Step();
-    EXPECT_EQ(navigator.GetPreviewState(), NavigatorPreview::kPreviewDone);
-    EXPECT_TRUE(navigator.IsPreviewReady());
-    EXPECT_EQ(navigator.zoomedShows, shows) << "the preview thread never draws";
-    const std::uint32_t number = navigator.postedPreview.load();
-    navigator.OnPreviewFinished(number - 1);  // an older preview's word is dropped
-    EXPECT_TRUE(navigator.IsPreviewReady());
-    navigator.OnPreviewFinished(number);
-    EXPECT_EQ(navigator.zoomedShows, shows + 1);
-    EXPECT_EQ(navigator.GetPreviewState(), NavigatorPreview::kPreviewIdle);
-    EXPECT_FALSE(navigator.IsPreviewReady());
-    navigator.OnPreviewFinished(number);  // and so is a repeated one
-    EXPECT_EQ(navigator.zoomedShows, shows + 1);
+    m_navigator.StartPreviewNow();
+    const int shows = m_navigator.zoomedShows;
+    m_navigator.SteppedPreview()->Step();
+    EXPECT_EQ(m_navigator.GetPreviewState(), NavigatorPreview::kPreviewDone);
+    EXPECT_TRUE(m_navigator.IsPreviewReady());
+    EXPECT_EQ(m_navigator.zoomedShows, shows) << "the preview thread never draws";
+    const std::uint32_t number = m_navigator.postedPreview.load();
+    m_navigator.OnPreviewFinished(number - 1);  // an older preview's word is dropped
+    EXPECT_TRUE(m_navigator.IsPreviewReady());
+    m_navigator.OnPreviewFinished(number);
+    EXPECT_EQ(m_navigator.zoomedShows, shows + 1);
+    EXPECT_EQ(m_navigator.GetPreviewState(), NavigatorPreview::kPreviewIdle);
+    EXPECT_FALSE(m_navigator.IsPreviewReady());
+    m_navigator.OnPreviewFinished(number);  // and so is a repeated one
+    EXPECT_EQ(m_navigator.zoomedShows, shows + 1);
 
     // Without the word, the next tick shows and joins it.
-    navigator.StartPreviewNow();
-    navigator.SteppedPreview()->Step();
-    navigator.Tick(kTimerMs);
-    EXPECT_EQ(navigator.zoomedShows, shows + 2);
-    EXPECT_FALSE(navigator.IsPreviewReady());
+    m_navigator.StartPreviewNow();
+    m_navigator.SteppedPreview()->Step();
+    m_navigator.Tick(kTimerMs);
+    EXPECT_EQ(m_navigator.zoomedShows, shows + 2);
+    EXPECT_FALSE(m_navigator.IsPreviewReady());
 }
 
 TEST_F(PreviewStateTest, TheTargetIsKeptWhileRegionsFitAndNotEightTimesSmaller) {
@@ -110,13 +110,13 @@ TEST_F(PreviewStateTest, TheTargetIsKeptWhileRegionsFitAndNotEightTimesSmaller) 
     const Step steps[] = {{100, true}, {200, true}, {120, false}, {26, false}, {20, true}, {100, true}};
     std::ptrdiff_t stride = 0;
     for (const Step& step : steps) {
-        navigator.SetWindowSize(step.windowWidth, 50);
-        navigator.StartPreviewNow();
-        const Raster& display = navigator.GetPreviewDisplay();
+        m_navigator.SetWindowSize(step.windowWidth, 50);
+        m_navigator.StartPreviewNow();
+        const Raster& display = m_navigator.GetPreviewDisplay();
         EXPECT_NEAR(display.Width(), step.windowWidth, 1);
         EXPECT_EQ(display.Stride(), step.reallocated ? 4 * display.Width() : stride) << step.windowWidth;
         stride = display.Stride();
-        navigator.StopPreview();
+        m_navigator.StopPreview();
     }
 }
 
@@ -165,8 +165,8 @@ TEST_F(PreviewStateTest, NoPreviewStartsUntilTheOutermostSuspensionEnds) {
         const PreviewSuspension outer;
         { const PreviewSuspension inner; }
         EXPECT_EQ(TicksUntilStart(), 0);
-        navigator.StartPreviewNow();
-        EXPECT_EQ(navigator.workersMade, 0);
+        m_navigator.StartPreviewNow();
+        EXPECT_EQ(m_navigator.workersMade, 0);
     }
     EXPECT_EQ(TicksUntilStart(), 4);
 }

@@ -70,10 +70,10 @@ std::unique_ptr<ImageDoc> NavigatorDocumentTest::MakeDocument(int width, int hei
     WriteRgbTga(path, width, height, PositionColour);
     auto doc = std::make_unique<ImageDoc>();
     doc->SetLoadPixelType(kPixelFormatRGB32);
-    EXPECT_TRUE(doc->SetInputFile(wxString::FromUTF8(path.string()), SourceKind::File));
+    EXPECT_TRUE(doc->SetInputFile(wxString::FromUTF8(path.string()), SourceKind::kFile));
     doc->SetMethodByIndex(methodIndex);
-    doc->SetWidth(outputWidth, UnitPixels);
-    doc->SetSizeMode(SizeModeWidthDrives);
+    doc->SetWidth(outputWidth, kUnitPixels);
+    doc->SetSizeMode(kSizeModeWidthDrives);
     return doc;
 }
 

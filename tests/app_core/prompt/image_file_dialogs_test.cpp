@@ -18,19 +18,19 @@ protected:
     }
     void TearDown() override { ImageFormatRegistry::UnregisterAll(); }
 
-    wxString InFolder(const char* name) const { return wxString::FromUTF8((folder_.Path() / name).c_str()); }
+    wxString InFolder(const char* name) const { return wxString::FromUTF8((m_folder.Path() / name).c_str()); }
 
-    TempFolder folder_;
-    ScriptedPrompt prompt_;
-    ScopedPrompt scoped_{prompt_};
+    TempFolder m_folder;
+    ScriptedPrompt m_prompt;
+    ScopedPrompt m_scoped{m_prompt};
 };
 
 TEST_F(ImageFileDialogsTest, EmptyFormatProposesAndPreselectsTheFirstWritableFormat) {
-    prompt_.CancelFiles("Save As");
+    m_prompt.CancelFiles("Save As");
     wxFileName file("/elsewhere/photo.jpg");
     wxString format;
     EXPECT_FALSE(ChooseSaveImageFile(nullptr, file, format));
-    const FileRequest& asked = prompt_.Asked().at(0).file;
+    const FileRequest& asked = m_prompt.Asked().at(0).file;
     EXPECT_EQ(asked.file, "photo.tif");
     EXPECT_EQ(asked.filterIndex, 0);
     EXPECT_TRUE(asked.style & wxFD_OVERWRITE_PROMPT);
@@ -53,50 +53,50 @@ TEST_F(ImageFileDialogsTest, TheFormatFollowsTheName) {
         {"photo.v2", jpegFilter, "photo.v2.jpg", "jpg"},
     };
     for (const auto& c : cases) {
-        prompt_.AnswerFile(InFolder(c.typed), c.filter);
+        m_prompt.AnswerFile(InFolder(c.typed), c.filter);
         wxFileName file("photo");
         wxString format = "tif";
         ASSERT_TRUE(ChooseSaveImageFile(nullptr, file, format)) << c.typed;
         EXPECT_EQ(file.GetFullName(), c.written) << c.typed;
         EXPECT_EQ(format, c.format) << c.typed;
-        EXPECT_EQ(GetLastImageFolder(), wxString::FromUTF8(folder_.Path().c_str()));
+        EXPECT_EQ(GetLastImageFolder(), wxString::FromUTF8(m_folder.Path().c_str()));
     }
 }
 
 TEST_F(ImageFileDialogsTest, CompletedNameThatExistsIsAskedAbout) {
-    std::ofstream(folder_.Path() / "photo.png") << "old";
+    std::ofstream(m_folder.Path() / "photo.png") << "old";
     const int pngFilter = ImageFormatRegistry::FindWritableIndex("png");
     wxString format = "png";
     wxFileName file("photo");
 
-    prompt_.AnswerFile(InFolder("photo"), pngFilter).AnswerMessage(wxNO, "photo.png");
+    m_prompt.AnswerFile(InFolder("photo"), pngFilter).AnswerMessage(wxNO, "photo.png");
     EXPECT_FALSE(ChooseSaveImageFile(nullptr, file, format));
 
-    prompt_.AnswerFile(InFolder("photo"), pngFilter).AnswerMessage(wxYES, "photo.png");
+    m_prompt.AnswerFile(InFolder("photo"), pngFilter).AnswerMessage(wxYES, "photo.png");
     ASSERT_TRUE(ChooseSaveImageFile(nullptr, file, format));
     EXPECT_EQ(file.GetFullName(), "photo.png");
-    EXPECT_TRUE(prompt_.Asked().at(1).style & wxYES_NO);
+    EXPECT_TRUE(m_prompt.Asked().at(1).style & wxYES_NO);
 }
 
 TEST_F(ImageFileDialogsTest, OpenAndSelectRememberTheFolder) {
-    prompt_.AnswerFile(InFolder("a.png"), 0, "Open Image");
+    m_prompt.AnswerFile(InFolder("a.png"), 0, "Open Image");
     wxString path;
     ASSERT_TRUE(ChooseImageFile(nullptr, path));
     EXPECT_EQ(path, InFolder("a.png"));
-    EXPECT_TRUE(prompt_.Asked().at(0).file.wildcard.StartsWith("All Formats ("));
+    EXPECT_TRUE(m_prompt.Asked().at(0).file.wildcard.StartsWith("All Formats ("));
 
     wxArrayString chosen;
     chosen.push_back("/tmp/x/one.png");
     chosen.push_back("/tmp/x/two.png");
-    prompt_.AnswerFiles(chosen, 0, "Select Images");
+    m_prompt.AnswerFiles(chosen, 0, "Select Images");
     wxArrayString paths;
     ASSERT_TRUE(ChooseImageFiles(nullptr, paths));
     EXPECT_EQ(paths.size(), 2u);
     EXPECT_EQ(GetLastImageFolder(), "/tmp/x");
-    EXPECT_TRUE(prompt_.Asked().at(1).file.style & wxFD_MULTIPLE);
-    EXPECT_EQ(prompt_.Asked().at(1).file.folder, wxString::FromUTF8(folder_.Path().c_str()));
+    EXPECT_TRUE(m_prompt.Asked().at(1).file.style & wxFD_MULTIPLE);
+    EXPECT_EQ(m_prompt.Asked().at(1).file.folder, wxString::FromUTF8(m_folder.Path().c_str()));
 
-    prompt_.CancelFiles("Open Image");
+    m_prompt.CancelFiles("Open Image");
     EXPECT_FALSE(ChooseImageFile(nullptr, path));
     EXPECT_EQ(GetLastImageFolder(), "/tmp/x");
 }

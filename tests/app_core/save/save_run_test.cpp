@@ -113,46 +113,46 @@ class SaveRunTest : public BatchCoreTest {
 protected:
     void SetUp() override {
         BatchCoreTest::SetUp();
-        out = Home() / "out";
-        fs::create_directories(out);
+        m_out = Home() / "out";
+        fs::create_directories(m_out);
         for (const char* name : {"one", "two", "three"}) {
             ImageDoc& entry = AddEntry(std::string(name) + ".tga", 12, 10);
-            entry.SetOutputFolder(wxFileName::DirName(wxString::FromUTF8(out.string())));
-            entry.SetOutputFileName(wxFileName(wxString::FromUTF8((out / (std::string(name) + ".png")).string())));
+            entry.SetOutputFolder(wxFileName::DirName(wxString::FromUTF8(m_out.string())));
+            entry.SetOutputFileName(wxFileName(wxString::FromUTF8((m_out / (std::string(name) + ".png")).string())));
             entry.SetOutputFormat("png");
-            entry.SetFileExistsAction(FileExistsOverwrite);
+            entry.SetFileExistsAction(kFileExistsOverwrite);
         }
     }
     std::unique_ptr<SaveRun> MakeRun(bool singleMode = false) {
         SaveRunOptions options;
         options.singleMode = singleMode;
-        options.clock = clock;
+        options.clock = m_clock;
         options.tickTimer = false;
-        options.postFinished = [this] { posts.Post(); };
-        options.liftPreviewSuspension = [this] { ++suspensionsLifted; };
-        return std::make_unique<SaveRun>(*batch, display, options);
+        options.postFinished = [this] { m_posts.Post(); };
+        options.liftPreviewSuspension = [this] { ++m_suspensionsLifted; };
+        return std::make_unique<SaveRun>(*m_batch, m_display, options);
     }
     // Handles each job's end as the dialog's event handler does, until the run is over.
     void RunToTheEnd(SaveRun& run) {
         while (!run.IsOver()) {
-            ASSERT_TRUE(posts.WaitNext());
+            ASSERT_TRUE(m_posts.WaitNext());
             run.OnJobFinished();
         }
     }
     std::vector<std::string> Outputs() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(out))
+        for (const auto& entry : fs::directory_iterator(m_out))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    LogRecorder errors;  // and the information blocks stay out of the test's output
-    fs::path out;
-    std::shared_ptr<FakeJobClock> clock = std::make_shared<FakeJobClock>();
-    RecordingDisplay display;
-    FinishedPosts posts;
-    int suspensionsLifted = 0;
+    LogRecorder m_errors;  // and the information blocks stay out of the test's output
+    fs::path m_out;
+    std::shared_ptr<FakeJobClock> m_clock = std::make_shared<FakeJobClock>();
+    RecordingDisplay m_display;
+    FinishedPosts m_posts;
+    int m_suspensionsLifted = 0;
 };
 
 TEST(FormatDuration, HoursMinutesSecondsUnwrapped) {
@@ -175,39 +175,39 @@ TEST_F(SaveRunTest, ABatchRunsEveryEntryInOrderWithItsLog) {
             headers.push_back(message);
     }
     EXPECT_EQ(headers, (std::vector<std::string>{"1/3", "\n2/3", "\n3/3"}));
-    EXPECT_EQ(display.Count("total Total Progress (3/3)"), 1u);
-    EXPECT_EQ(display.calls.back(), "finished");
-    EXPECT_EQ(display.Count("total gauge 1000"), 1u);
-    EXPECT_EQ(suspensionsLifted, 1);
+    EXPECT_EQ(m_display.Count("total Total Progress (3/3)"), 1u);
+    EXPECT_EQ(m_display.calls.back(), "finished");
+    EXPECT_EQ(m_display.Count("total gauge 1000"), 1u);
+    EXPECT_EQ(m_suspensionsLifted, 1);
     // Finished: another event changes nothing.
     run->OnJobFinished();
-    EXPECT_EQ(display.Count("finished"), 1u);
+    EXPECT_EQ(m_display.Count("finished"), 1u);
 }
 
 TEST_F(SaveRunTest, ProgressRepaintsOnceAndSetsOnlyWhatChanged) {
     auto run = MakeRun();
     run->StartNextJob();
-    ASSERT_TRUE(posts.WaitNext());
-    clock->ms = 1500;
+    ASSERT_TRUE(m_posts.WaitNext());
+    m_clock->ms = 1500;
     run->UpdateProgress(0.25);
     run->UpdateProgress(0.25);
-    clock->ms = 2100;
+    m_clock->ms = 2100;
     run->UpdateProgress(0.5);
-    EXPECT_EQ(display.Count("repaint"), 1u);
-    EXPECT_EQ(display.Count("elapsed 00:00:01"), 1u);
-    EXPECT_EQ(display.Count("elapsed 00:00:02"), 1u);
-    EXPECT_EQ(display.Count("gauge 250"), 1u);
-    EXPECT_EQ(display.Count("estimate"), 0u);  // none known yet: the label stays empty
+    EXPECT_EQ(m_display.Count("repaint"), 1u);
+    EXPECT_EQ(m_display.Count("elapsed 00:00:01"), 1u);
+    EXPECT_EQ(m_display.Count("elapsed 00:00:02"), 1u);
+    EXPECT_EQ(m_display.Count("gauge 250"), 1u);
+    EXPECT_EQ(m_display.Count("estimate"), 0u);  // none known yet: the label stays empty
     // Total: (1 - 1) / 3 + 0.5 / 3 of the run, whose time is rounded to the second.
-    EXPECT_EQ(display.Count("total gauge 166"), 1u);
-    EXPECT_EQ(display.Count("run 00:00:02"), 1u);
+    EXPECT_EQ(m_display.Count("total gauge 166"), 1u);
+    EXPECT_EQ(m_display.Count("run 00:00:02"), 1u);
     run->OnJobFinished();
     RunToTheEnd(*run);
 }
 
 TEST_F(SaveRunTest, TheLastEstimateStaysShownWhileNoneIsKnown) {
     MethodGate gate;
-    batch->GetEntries().At(0)->SetMethodByIndex(RegisterMethod(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
+    m_batch->GetEntries().At(0)->SetMethodByIndex(RegisterMethod(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
     auto run = MakeRun();
     const struct Opener {
         ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
@@ -224,45 +224,45 @@ TEST_F(SaveRunTest, TheLastEstimateStaysShownWhileNoneIsKnown) {
         {0, 0.0, ""}, {1000, 0.1, ""}, {2000, 0.2, "00:00:09"}, {3000, 0.2, "00:00:09"}, {4000, 0.2, "00:00:09"},
     };
     for (const auto& tick : ticks) {
-        clock->ms = tick.ms;
+        m_clock->ms = tick.ms;
         gate.progress = tick.progress;
         run->TickJob();
-        const auto last = std::find_if(display.calls.rbegin(), display.calls.rend(),
+        const auto last = std::find_if(m_display.calls.rbegin(), m_display.calls.rend(),
                                        [](const std::string& call) { return call.rfind("estimate", 0) == 0; });
-        EXPECT_EQ(last == display.calls.rend() ? "" : last->substr(9), tick.estimateShown) << tick.ms;
+        EXPECT_EQ(last == m_display.calls.rend() ? "" : last->substr(9), tick.estimateShown) << tick.ms;
     }
-    EXPECT_EQ(display.Count("estimate"), 1u);  // an unknown estimate never blanks the label
-    EXPECT_EQ(display.Count("elapsed 00:00:04"), 1u);
+    EXPECT_EQ(m_display.Count("estimate"), 1u);  // an unknown estimate never blanks the label
+    EXPECT_EQ(m_display.Count("elapsed 00:00:04"), 1u);
     gate.Open();
     RunToTheEnd(*run);
-    EXPECT_EQ(display.Count("estimate 00:00:00"), 1u);  // the ended entry shows nothing left
+    EXPECT_EQ(m_display.Count("estimate 00:00:00"), 1u);  // the ended entry shows nothing left
     EXPECT_TRUE(run->Result());
 }
 
 TEST_F(SaveRunTest, PausedTimeIsLeftOut) {
     auto run = MakeRun();
     run->StartNextJob();
-    clock->ms = 1000;
+    m_clock->ms = 1000;
     run->TogglePause();
-    clock->ms = 60'000;
+    m_clock->ms = 60'000;
     run->TogglePause();
-    clock->ms = 62'000;
-    ASSERT_TRUE(posts.WaitNext());
+    m_clock->ms = 62'000;
+    ASSERT_TRUE(m_posts.WaitNext());
     run->UpdateProgress(0.5);
-    EXPECT_EQ(display.Count("elapsed 00:00:03"), 1u);
-    EXPECT_EQ(display.Count("run 00:00:03"), 1u);
-    EXPECT_EQ(display.Count("paused"), 1u);
-    EXPECT_EQ(display.Count("running"), 1u);
+    EXPECT_EQ(m_display.Count("elapsed 00:00:03"), 1u);
+    EXPECT_EQ(m_display.Count("run 00:00:03"), 1u);
+    EXPECT_EQ(m_display.Count("paused"), 1u);
+    EXPECT_EQ(m_display.Count("running"), 1u);
     run->OnJobFinished();
     RunToTheEnd(*run);
 }
 
 TEST_F(SaveRunTest, AnEntryWrittenOverAnotherEntrysInputReloadsIt) {
-    ImageDoc& reader = *batch->GetEntries().At(1);
-    ImageDoc& writer = *batch->GetEntries().At(0);
+    ImageDoc& reader = *m_batch->GetEntries().At(1);
+    ImageDoc& writer = *m_batch->GetEntries().At(0);
     writer.SetOutputFileName(wxFileName(reader.GetFilename()));
     writer.SetOutputFormat("tga");
-    writer.SetWidth(200, UnitPercent);
+    writer.SetWidth(200, kUnitPercent);
     auto run = MakeRun();
     run->StartNextJob();
     RunToTheEnd(*run);
@@ -272,7 +272,7 @@ TEST_F(SaveRunTest, AnEntryWrittenOverAnotherEntrysInputReloadsIt) {
 // A batch whose output is an entry's own input (same folder, same format, overwrite) once replaced every
 // original without a word: that entry fails with the reason in the log, its input stays, the others go on.
 TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
-    ImageDoc& own = *batch->GetEntries().At(1);
+    ImageDoc& own = *m_batch->GetEntries().At(1);
     own.SetOutputFileName(wxFileName(own.GetFilename()));
     own.SetOutputFormat("tga");
     const fs::path input = own.GetFilename().utf8_string();
@@ -282,8 +282,8 @@ TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
     run->StartNextJob();
     RunToTheEnd(*run);
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png"}));
-    EXPECT_EQ(errors.CountContaining("The output file '" + input.string() +
-                                     "' is the input file itself; it was left as it is."),
+    EXPECT_EQ(m_errors.CountContaining("The output file '" + input.string() +
+                                       "' is the input file itself; it was left as it is."),
               1u);
     EXPECT_EQ(fs::file_size(input), before);
     EXPECT_EQ(fs::last_write_time(input), written);
@@ -307,14 +307,14 @@ private:
 
 TEST_F(SaveRunTest, AnEventDuringTheAbortQuestionWaitsForTheAnswer) {
     for (int answer : {wxNO, wxYES}) {
-        fs::remove_all(out);
-        fs::create_directories(out);
+        fs::remove_all(m_out);
+        fs::create_directories(m_out);
         auto run = MakeRun();
         SaveRun* current = run.get();
         EventDuringQuestion question(current, answer);
         ScopedPrompt scoped(question);
         run->StartNextJob();
-        ASSERT_TRUE(posts.WaitNext());
+        ASSERT_TRUE(m_posts.WaitNext());
         EXPECT_EQ(run->ConfirmClose(nullptr), answer == wxYES);
         ASSERT_EQ(question.asked.size(), 1u);
         EXPECT_EQ(question.asked[0], "Are you sure you want to abort?");
@@ -336,10 +336,10 @@ TEST_F(SaveRunTest, AnEventDuringTheAbortQuestionWaitsForTheAnswer) {
 TEST_F(SaveRunTest, AbortInTheSecondEntryKeepsTheFirstAndWritesNothingMore) {
     auto run = MakeRun();
     run->StartNextJob();
-    ASSERT_TRUE(posts.WaitNext());
+    ASSERT_TRUE(m_posts.WaitNext());
     run->OnJobFinished();
     ASSERT_EQ(run->EntryNumber(), 2u);
-    prompt.AnswerMessage(wxNO, "abort").AnswerMessage(wxYES, "abort");
+    m_prompt.AnswerMessage(wxNO, "abort").AnswerMessage(wxYES, "abort");
     EXPECT_FALSE(run->ConfirmClose(nullptr));
     EXPECT_TRUE(run->HasJob());
     EXPECT_TRUE(run->ConfirmClose(nullptr));
@@ -352,14 +352,14 @@ TEST_F(SaveRunTest, AbortInTheSecondEntryKeepsTheFirstAndWritesNothingMore) {
 }
 
 TEST_F(SaveRunTest, ASingleSaveWritesTheSelectedDocument) {
-    batch->SetSelection({batch->GetEntries().At(2)});
+    m_batch->SetSelection({m_batch->GetEntries().At(2)});
     auto run = MakeRun(true);
     run->StartNextJob();
     RunToTheEnd(*run);
     EXPECT_TRUE(run->Result());
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"three.png"}));
-    EXPECT_EQ(display.Count("single end"), 1u);
-    EXPECT_EQ(display.Count("total"), 0u);
+    EXPECT_EQ(m_display.Count("single end"), 1u);
+    EXPECT_EQ(m_display.Count("total"), 0u);
 }
 
 }  // namespace

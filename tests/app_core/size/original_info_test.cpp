@@ -28,10 +28,10 @@ TEST(OriginalInfoTexts, DescribeAnImageInTheChosenUnits) {
         const char* resolution;
     };
     const Case cases[] = {
-        {UnitInch, UnitDpi, "10 x 6.67", "300"},
-        {UnitInch, UnitDpcm, "10 x 6.67", "118.11"},
-        {UnitCm, UnitDpi, "25.4 x 16.93", "300"},
-        {UnitPoint, UnitDpcm, "720 x 480", "118.11"},
+        {kUnitInch, kUnitDpi, "10 x 6.67", "300"},
+        {kUnitInch, kUnitDpcm, "10 x 6.67", "118.11"},
+        {kUnitCm, kUnitDpi, "25.4 x 16.93", "300"},
+        {kUnitPoint, kUnitDpcm, "720 x 480", "118.11"},
     };
     const OriginalImage image = MakeImage(3000, 2000, kPixelFormatRGB24, 300, 2202009);
     for (const Case& c : cases) {
@@ -46,9 +46,9 @@ TEST(OriginalInfoTexts, DescribeAnImageInTheChosenUnits) {
 
 TEST(OriginalInfoTexts, NoFileSizeAndNoImage) {
     const OriginalImage image = MakeImage(640, 480, kPixelFormatRGB24, 96, 0);
-    EXPECT_EQ(DescribeOriginalImage(&image, UnitInch, UnitDpi).size, "Size: 900 KB");
+    EXPECT_EQ(DescribeOriginalImage(&image, kUnitInch, kUnitDpi).size, "Size: 900 KB");
 
-    const OriginalInfoTexts none = DescribeOriginalImage(nullptr, UnitInch, UnitDpi);
+    const OriginalInfoTexts none = DescribeOriginalImage(nullptr, kUnitInch, kUnitDpi);
     EXPECT_FALSE(none.shown);
     EXPECT_EQ(none.size, "Size: -");
     EXPECT_EQ(none.dimensions, "- x - pixels");
@@ -86,7 +86,7 @@ TEST(OriginalInfoTexts, TheColourModeIsInTheInterfaceLanguage) {
             if (wxString(GetLanguageLocaleCode(language)) == c.locale)
                 SetCurrentLanguage(language);
         const OriginalImage image = MakeImage(640, 480, c.format, 96, 0);
-        EXPECT_EQ(DescribeOriginalImage(&image, UnitInch, UnitDpi).dimensions, wxString::FromUTF8(c.dimensions));
+        EXPECT_EQ(DescribeOriginalImage(&image, kUnitInch, kUnitDpi).dimensions, wxString::FromUTF8(c.dimensions));
     }
     SetCurrentLanguage(previous);
 }
@@ -120,7 +120,7 @@ TEST_F(OriginalInfoSelectionTest, OnlyASingleSelectionIsShown) {
     Select({&b});
     const std::optional<OriginalImage> image = GetSelectedOriginal(&Batch());
     ASSERT_TRUE(image);
-    const OriginalInfoTexts texts = DescribeOriginalImage(&*image, UnitInch, UnitDpi);
+    const OriginalInfoTexts texts = DescribeOriginalImage(&*image, kUnitInch, kUnitDpi);
     EXPECT_EQ(texts.dimensions, "30 x 20 pixels, 24 bit RGB");
     EXPECT_EQ(texts.resolution, "254");
     EXPECT_EQ(texts.size.Find(" / "), 13);  // "Size: 1.76 KB / ..." with the file's size
@@ -133,7 +133,7 @@ TEST_F(OriginalInfoSelectionTest, ACropAndATurnChangeThePixelSizeShown) {
     doc.SubmitRotateRight(nullptr);
     const std::optional<OriginalImage> image = GetSelectedOriginal(&Batch());
     ASSERT_TRUE(image);
-    EXPECT_EQ(DescribeOriginalImage(&*image, UnitInch, UnitDpi).dimensions, "20 x 15 pixels, 24 bit RGB");
+    EXPECT_EQ(DescribeOriginalImage(&*image, kUnitInch, kUnitDpi).dimensions, "20 x 15 pixels, 24 bit RGB");
 }
 
 TEST_F(OriginalInfoSelectionTest, AMissingFileShowsNoFileSize) {
@@ -142,7 +142,7 @@ TEST_F(OriginalInfoSelectionTest, AMissingFileShowsNoFileSize) {
     std::filesystem::remove(FilePath("a.png"));
     const std::optional<OriginalImage> image = GetSelectedOriginal(&Batch());
     ASSERT_TRUE(image);
-    EXPECT_EQ(DescribeOriginalImage(&*image, UnitInch, UnitDpi).size, "Size: 1.76 KB");
+    EXPECT_EQ(DescribeOriginalImage(&*image, kUnitInch, kUnitDpi).size, "Size: 1.76 KB");
 }
 
 }  // namespace

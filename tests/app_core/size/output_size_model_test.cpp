@@ -17,129 +17,129 @@ class OutputSizeModelTest : public PanelModelTest {
 protected:
     void SetUp() override {
         PanelModelTest::SetUp();
-        model = std::make_unique<OutputSizeModel>(OwnView(), &units);
-        OwnView().forward = [this](const wxObject* hint) { model->HandleUpdate(hint); };
+        m_model = std::make_unique<OutputSizeModel>(OwnView(), &m_units);
+        OwnView().forward = [this](const wxObject* hint) { m_model->HandleUpdate(hint); };
     }
     void TearDown() override {
         OwnView().forward = nullptr;
-        model.reset();
+        m_model.reset();
         PanelModelTest::TearDown();
     }
 
     // The value a field shows, or NaN when it is empty.
     double Shown(SizeControl field) const {
-        const SizeFieldShown& shown = model->GetField(field);
+        const SizeFieldShown& shown = m_model->GetField(field);
         return shown.mixed ? std::numeric_limits<double>::quiet_NaN() : shown.value;
     }
 
-    RecordingUnits units;
-    std::unique_ptr<OutputSizeModel> model;
+    RecordingUnits m_units;
+    std::unique_ptr<OutputSizeModel> m_model;
 };
 
 TEST_F(OutputSizeModelTest, TwoDifferentWidthsShowEmptyAndTypingSetsBoth) {
     ImageDoc& a = AddGreyImage("a.tga", 1000, 500);
     ImageDoc& b = AddGreyImage("b.tga", 1000, 500);
-    a.SetWidth(800, UnitPixels);
-    b.SetWidth(1024, UnitPixels);
+    a.SetWidth(800, kUnitPixels);
+    b.SetWidth(1024, kUnitPixels);
     Select({&a, &b});
-    model->Update(SizeNoControl);
-    EXPECT_TRUE(std::isnan(Shown(SizeWidthField)));
-    EXPECT_TRUE(std::isnan(Shown(SizeHeightField)));  // 400 and 512
-    EXPECT_EQ(model->GetAspect(), AspectChecked);
+    m_model->Update(kSizeNoControl);
+    EXPECT_TRUE(std::isnan(Shown(kSizeWidthField)));
+    EXPECT_TRUE(std::isnan(Shown(kSizeHeightField)));  // 400 and 512
+    EXPECT_EQ(m_model->GetAspect(), kAspectChecked);
 
     // With the heights requested alike, the height shows their common value.
     for (ImageDoc* doc : {&a, &b}) {
-        doc->SetSizeMode(SizeModeBoth);
-        doc->SetHeight(300, UnitPixels);
+        doc->SetSizeMode(kSizeModeBoth);
+        doc->SetHeight(300, kUnitPixels);
     }
-    model->Update(SizeNoControl);
-    EXPECT_TRUE(std::isnan(Shown(SizeWidthField)));
-    EXPECT_EQ(Shown(SizeHeightField), 300);
-    EXPECT_EQ(model->GetAspect(), AspectUnchecked);
+    m_model->Update(kSizeNoControl);
+    EXPECT_TRUE(std::isnan(Shown(kSizeWidthField)));
+    EXPECT_EQ(Shown(kSizeHeightField), 300);
+    EXPECT_EQ(m_model->GetAspect(), kAspectUnchecked);
 
-    model->EditField(SizeWidthField, 640);
+    m_model->EditField(kSizeWidthField, 640);
     for (ImageDoc* doc : {&a, &b}) {
-        EXPECT_EQ(doc->GetSizeValue(SlotWidth), 640);
-        EXPECT_EQ(doc->GetSizeUnit(SlotWidth), UnitPixels);
-        EXPECT_EQ(doc->GetSizeValue(SlotHeight), 300);  // the aspect is free: the height stays
+        EXPECT_EQ(doc->GetSizeValue(kSlotWidth), 640);
+        EXPECT_EQ(doc->GetSizeUnit(kSlotWidth), kUnitPixels);
+        EXPECT_EQ(doc->GetSizeValue(kSlotHeight), 300);  // the aspect is free: the height stays
     }
-    EXPECT_EQ(Shown(SizeWidthField), 640);
+    EXPECT_EQ(Shown(kSizeWidthField), 640);
     EXPECT_TRUE(Batch().IsModified());
 }
 
 TEST_F(OutputSizeModelTest, AnEditTellsEveryViewWhichControlItCameFrom) {
     ImageDoc& doc = AddGreyImage("a.tga", 1000, 500);
-    doc.SetWidth(500, UnitPixels);
+    doc.SetWidth(500, kUnitPixels);
     Select({&doc});
-    model->SetControlToken(SizeWidthField, 0x1234);
-    model->Update(SizeNoControl);
-    model->EditField(SizeWidthField, 640);
+    m_model->SetControlToken(kSizeWidthField, 0x1234);
+    m_model->Update(kSizeNoControl);
+    m_model->EditField(kSizeWidthField, 640);
     ASSERT_EQ(OtherView().hints.size(), 1u);
     EXPECT_EQ(OtherView().hints[0].type, kHintOutputSize);
     EXPECT_EQ(OtherView().hints[0].value, 0x1234u);
-    EXPECT_EQ(Shown(SizeHeightField), 320);  // the update after the edit recomputed the other fields
+    EXPECT_EQ(Shown(kSizeHeightField), 320);  // the update after the edit recomputed the other fields
 }
 
 TEST_F(OutputSizeModelTest, TheFieldBeingTypedIntoIsNotRewritten) {
     ImageDoc& doc = AddGreyImage("a.tga", 1000, 500);
     Select({&doc});
-    model->Update(SizeNoControl);
-    model->EditField(SizeWidthField, 640);
-    doc.SetWidth(700, UnitPixels);  // what a later computation might make of it
-    ViewUpdateHint hint(kHintOutputSize, SizeWidthField + 1);
-    model->HandleUpdate(&hint);
-    EXPECT_EQ(Shown(SizeWidthField), 640);
-    model->HandleUpdate(nullptr);
-    EXPECT_EQ(Shown(SizeWidthField), 700);
+    m_model->Update(kSizeNoControl);
+    m_model->EditField(kSizeWidthField, 640);
+    doc.SetWidth(700, kUnitPixels);  // what a later computation might make of it
+    ViewUpdateHint hint(kHintOutputSize, kSizeWidthField + 1);
+    m_model->HandleUpdate(&hint);
+    EXPECT_EQ(Shown(kSizeWidthField), 640);
+    m_model->HandleUpdate(nullptr);
+    EXPECT_EQ(Shown(kSizeWidthField), 700);
 }
 
 TEST_F(OutputSizeModelTest, PixelsToPercentReExpressesTheRequest) {
     ImageDoc& doc = AddGreyImage("a.tga", 1000, 800);
     doc.ClearSizes();
-    doc.SetSizeMode(SizeModeWidthDrives);
-    doc.SetWidth(500, UnitPixels);
-    doc.SetSizeUnit(SlotHeight, UnitNotSet);
+    doc.SetSizeMode(kSizeModeWidthDrives);
+    doc.SetWidth(500, kUnitPixels);
+    doc.SetSizeUnit(kSlotHeight, kUnitNotSet);
     Select({&doc});
-    model->Update(SizeNoControl);
-    model->EditUnit(SizePixelUnitChoice, UnitPercent);
-    EXPECT_DOUBLE_EQ(doc.GetSizeValue(SlotWidth), 50);
-    EXPECT_EQ(doc.GetSizeUnit(SlotWidth), UnitPercent);
-    EXPECT_FALSE(doc.IsSizeSet(SlotHeight));
-    EXPECT_EQ(doc.GetSizeUnit(SlotHeight), UnitPercent);
-    EXPECT_EQ(units.pixel, UnitPercent);
-    EXPECT_DOUBLE_EQ(Shown(SizeHeightField), 50);
-    EXPECT_EQ(model->GetField(SizeWidthField).maxFracDigits, 2);
+    m_model->Update(kSizeNoControl);
+    m_model->EditUnit(kSizePixelUnitChoice, kUnitPercent);
+    EXPECT_DOUBLE_EQ(doc.GetSizeValue(kSlotWidth), 50);
+    EXPECT_EQ(doc.GetSizeUnit(kSlotWidth), kUnitPercent);
+    EXPECT_FALSE(doc.IsSizeSet(kSlotHeight));
+    EXPECT_EQ(doc.GetSizeUnit(kSlotHeight), kUnitPercent);
+    EXPECT_EQ(m_units.pixel, kUnitPercent);
+    EXPECT_DOUBLE_EQ(Shown(kSizeHeightField), 50);
+    EXPECT_EQ(m_model->GetField(kSizeWidthField).maxFracDigits, 2);
 }
 
 TEST_F(OutputSizeModelTest, EveryPickedUnitReachesTheApplication) {
     ImageDoc& doc = AddGreyImage("a.tga", 100, 100);
     Select({&doc});
-    model->EditUnit(SizePixelUnitChoice, UnitPercent);
-    model->EditUnit(SizePrintUnitChoice, UnitCm);
-    model->EditUnit(SizeResolutionUnitChoice, UnitDpcm);
-    EXPECT_EQ(units.pixel, UnitPercent);
-    EXPECT_EQ(units.print, UnitCm);
-    EXPECT_EQ(units.density, UnitDpcm);
-    EXPECT_EQ(model->GetUnit(SizePrintUnitChoice), UnitCm);
+    m_model->EditUnit(kSizePixelUnitChoice, kUnitPercent);
+    m_model->EditUnit(kSizePrintUnitChoice, kUnitCm);
+    m_model->EditUnit(kSizeResolutionUnitChoice, kUnitDpcm);
+    EXPECT_EQ(m_units.pixel, kUnitPercent);
+    EXPECT_EQ(m_units.print, kUnitCm);
+    EXPECT_EQ(m_units.density, kUnitDpcm);
+    EXPECT_EQ(m_model->GetUnit(kSizePrintUnitChoice), kUnitCm);
 }
 
 TEST_F(OutputSizeModelTest, UncheckingTheAspectStoresTheShownHeight) {
     ImageDoc& doc = AddGreyImage("a.tga", 1000, 750);
     doc.ClearSizes();
-    doc.SetWidth(800, UnitPixels);
-    doc.SetSizeMode(SizeModeWidthDrives);
+    doc.SetWidth(800, kUnitPixels);
+    doc.SetSizeMode(kSizeModeWidthDrives);
     Select({&doc});
-    model->Update(SizeNoControl);
-    ASSERT_EQ(Shown(SizeHeightField), 600);
-    model->EditAspect(AspectUnchecked);
-    EXPECT_EQ(doc.GetSizeMode(), SizeModeBoth);
-    EXPECT_TRUE(doc.IsSizeSet(SlotHeight));
-    EXPECT_EQ(doc.GetSizeValue(SlotHeight), 600);
-    EXPECT_EQ(doc.GetSizeValue(SlotWidth), 800);
-    EXPECT_EQ(model->GetAspect(), AspectUnchecked);
+    m_model->Update(kSizeNoControl);
+    ASSERT_EQ(Shown(kSizeHeightField), 600);
+    m_model->EditAspect(kAspectUnchecked);
+    EXPECT_EQ(doc.GetSizeMode(), kSizeModeBoth);
+    EXPECT_TRUE(doc.IsSizeSet(kSlotHeight));
+    EXPECT_EQ(doc.GetSizeValue(kSlotHeight), 600);
+    EXPECT_EQ(doc.GetSizeValue(kSlotWidth), 800);
+    EXPECT_EQ(m_model->GetAspect(), kAspectUnchecked);
 
-    model->EditAspect(AspectChecked);
-    EXPECT_NE(doc.GetSizeMode(), SizeModeBoth);
+    m_model->EditAspect(kAspectChecked);
+    EXPECT_NE(doc.GetSizeMode(), kSizeModeBoth);
 }
 
 TEST_F(OutputSizeModelTest, UncheckingTheAspectOverMixedHeightsScalesEachDocumentsOwnWidth) {
@@ -147,15 +147,15 @@ TEST_F(OutputSizeModelTest, UncheckingTheAspectOverMixedHeightsScalesEachDocumen
     ImageDoc& b = AddGreyImage("b.tga", 400, 400);
     for (ImageDoc* doc : {&a, &b}) {
         doc->ClearSizes();
-        doc->SetSizeMode(SizeModeWidthDrives);
-        doc->SetWidth(200, UnitPixels);
+        doc->SetSizeMode(kSizeModeWidthDrives);
+        doc->SetWidth(200, kUnitPixels);
     }
     Select({&a, &b});
-    model->Update(SizeNoControl);
-    ASSERT_TRUE(std::isnan(Shown(SizeHeightField)));
-    model->EditAspect(AspectUnchecked);
-    EXPECT_EQ(a.GetSizeValue(SlotHeight), 100);
-    EXPECT_EQ(b.GetSizeValue(SlotHeight), 200);
+    m_model->Update(kSizeNoControl);
+    ASSERT_TRUE(std::isnan(Shown(kSizeHeightField)));
+    m_model->EditAspect(kAspectUnchecked);
+    EXPECT_EQ(a.GetSizeValue(kSlotHeight), 100);
+    EXPECT_EQ(b.GetSizeValue(kSlotHeight), 200);
 }
 
 TEST_F(OutputSizeModelTest, AResolutionEditKeepsThePrintSize) {
@@ -168,48 +168,48 @@ TEST_F(OutputSizeModelTest, AResolutionEditKeepsThePrintSize) {
     };
     // The input has 96 dpi.
     const Case cases[] = {
-        {300, UnitDpi, 600, UnitDpi, 2000},
-        {300, UnitDpi, 300, UnitDpcm, 2540},
-        {100, UnitResolutionPercent, 200, UnitResolutionPercent, 2000},
+        {300, kUnitDpi, 600, kUnitDpi, 2000},
+        {300, kUnitDpi, 300, kUnitDpcm, 2540},
+        {100, kUnitResolutionPercent, 200, kUnitResolutionPercent, 2000},
         // A percent of the input's 96 dpi against a dpi value: both are compared in dpi.
-        {192, UnitDpi, 100, UnitResolutionPercent, 500},
-        {50, UnitResolutionPercent, 96, UnitDpi, 2000},
+        {192, kUnitDpi, 100, kUnitResolutionPercent, 500},
+        {50, kUnitResolutionPercent, 96, kUnitDpi, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.oldValue << " to " << c.newValue);
         ImageDoc& doc = AddGreyImage("a.tga", 500, 500);
         doc.ClearSizes();
-        doc.SetSizeMode(SizeModeWidthDrives);
-        doc.SetWidth(1000, UnitPixels);
-        doc.SetSize(SlotXResolution, c.oldValue, c.oldUnit);
+        doc.SetSizeMode(kSizeModeWidthDrives);
+        doc.SetWidth(1000, kUnitPixels);
+        doc.SetSize(kSlotXResolution, c.oldValue, c.oldUnit);
         Select({&doc});
-        model->SelectUnit(SizeResolutionUnitChoice, c.newUnit);
-        model->EditField(SizeResolutionField, c.newValue);
-        EXPECT_NEAR(doc.GetSizeValue(SlotWidth), c.width, 1e-9);
-        EXPECT_EQ(doc.GetSizeValue(SlotXResolution), c.newValue);
-        EXPECT_EQ(doc.GetSizeUnit(SlotXResolution), c.newUnit);
-        EXPECT_EQ(doc.GetLastEditedSlot(), SlotXResolution);
+        m_model->SelectUnit(kSizeResolutionUnitChoice, c.newUnit);
+        m_model->EditField(kSizeResolutionField, c.newValue);
+        EXPECT_NEAR(doc.GetSizeValue(kSlotWidth), c.width, 1e-9);
+        EXPECT_EQ(doc.GetSizeValue(kSlotXResolution), c.newValue);
+        EXPECT_EQ(doc.GetSizeUnit(kSlotXResolution), c.newUnit);
+        EXPECT_EQ(doc.GetLastEditedSlot(), kSlotXResolution);
     }
 }
 
 TEST_F(OutputSizeModelTest, ZeroOrNoNumberNeverReachesADocument) {
     ImageDoc& doc = AddGreyImage("a.tga", 500, 500);
     Select({&doc});
-    model->Update(SizeNoControl);
+    m_model->Update(kSizeNoControl);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const SizeControl field : {SizeWidthField, SizePrintWidthField, SizeResolutionField}) {
+    for (const SizeControl field : {kSizeWidthField, kSizePrintWidthField, kSizeResolutionField}) {
         for (const double typed : {nan, inf}) {
-            model->EditField(field, typed);
+            m_model->EditField(field, typed);
             for (int slot = 0; slot < kSizeSlotCount; ++slot)
                 EXPECT_FALSE(std::isnan(doc.GetSizeValue(slot)) || std::isinf(doc.GetSizeValue(slot)));
         }
-        model->EditField(field, 0);
+        m_model->EditField(field, 0);
         EXPECT_GT(doc.GetSizeValue(field), 0.0);
     }
     double width = 0;
     double height = 0;
-    doc.ComputeSizesFromPixels(&width, UnitPixels, &height, UnitPixels);
+    doc.ComputeSizesFromPixels(&width, kUnitPixels, &height, kUnitPixels);
     EXPECT_TRUE(std::isfinite(width) && width >= 1);
     EXPECT_TRUE(std::isfinite(height) && height >= 1);
 }
@@ -226,24 +226,24 @@ TEST_F(OutputSizeModelTest, APrintPresetLiesTheWayTheImageDoes) {
     ImageDoc& landscape = AddGreyImage("wide.tga", 300, 200);
     ImageDoc& portrait = AddGreyImage("tall.tga", 200, 300);
     Select({&landscape, &portrait});
-    model->ApplyPreset(presets, letter);
+    m_model->ApplyPreset(presets, letter);
     for (ImageDoc* doc : {&landscape, &portrait}) {
-        EXPECT_FALSE(doc->IsSizeSet(SlotWidth));
-        EXPECT_FALSE(doc->IsSizeSet(SlotHeight));
-        EXPECT_EQ(doc->GetSizeMode(), SizeModeBoth);
-        EXPECT_EQ(doc->GetSizeUnit(SlotPrintWidth), UnitInch);
+        EXPECT_FALSE(doc->IsSizeSet(kSlotWidth));
+        EXPECT_FALSE(doc->IsSizeSet(kSlotHeight));
+        EXPECT_EQ(doc->GetSizeMode(), kSizeModeBoth);
+        EXPECT_EQ(doc->GetSizeUnit(kSlotPrintWidth), kUnitInch);
     }
-    EXPECT_EQ(landscape.GetSizeValue(SlotPrintWidth), 11);
-    EXPECT_EQ(landscape.GetSizeValue(SlotPrintHeight), 8.5);
-    EXPECT_EQ(portrait.GetSizeValue(SlotPrintWidth), 8.5);
-    EXPECT_EQ(portrait.GetSizeValue(SlotPrintHeight), 11);
+    EXPECT_EQ(landscape.GetSizeValue(kSlotPrintWidth), 11);
+    EXPECT_EQ(landscape.GetSizeValue(kSlotPrintHeight), 8.5);
+    EXPECT_EQ(portrait.GetSizeValue(kSlotPrintWidth), 8.5);
+    EXPECT_EQ(portrait.GetSizeValue(kSlotPrintHeight), 11);
     EXPECT_EQ(OtherView().hints.back().type, kHintOutputSize);
 }
 
 TEST(SizePresetMenu, HoldsThePresetsOfItsKindInGroups) {
     SizePresets presets;
     presets.Load();
-    for (const DimensionKind kind : {KindPixel, KindPrint}) {
+    for (const DimensionKind kind : {kKindPixel, kKindPrint}) {
         const std::vector<SizePresetMenuItem> items = BuildSizePresetMenu(presets, kind);
         ASSERT_GT(items.size(), 3u);
         EXPECT_FALSE(items.front().separatorBefore);
@@ -270,22 +270,22 @@ TEST_F(OutputSizeModelTest, TheEstimateNeedsExactlyOneDocument) {
     ImageDoc& grey = AddGreyImage("a.tga", 100, 50);
     ImageDoc& colour = AddColourImage("b.png", 100, 50);
     grey.ClearSizes();
-    grey.SetWidth(200, UnitPixels);
-    grey.SetHeight(100, UnitPixels);
-    grey.SetSizeMode(SizeModeBoth);
+    grey.SetWidth(200, kUnitPixels);
+    grey.SetHeight(100, kUnitPixels);
+    grey.SetSizeMode(kSizeModeBoth);
 
-    model->Update(SizeNoControl);
-    EXPECT_EQ(model->GetEstimate(), "-");
-    EXPECT_FALSE(model->IsShown());
+    m_model->Update(kSizeNoControl);
+    EXPECT_EQ(m_model->GetEstimate(), "-");
+    EXPECT_FALSE(m_model->IsShown());
 
     Select({&grey, &colour});
-    model->Update(SizeNoControl);
-    EXPECT_EQ(model->GetEstimate(), "-");
-    EXPECT_TRUE(model->IsShown());
+    m_model->Update(kSizeNoControl);
+    EXPECT_EQ(m_model->GetEstimate(), "-");
+    EXPECT_TRUE(m_model->IsShown());
 
     Select({&grey});
-    model->Update(SizeNoControl);
-    EXPECT_EQ(model->GetEstimate(), "58.59 KB");  // 200 x 100 at 24 bits, not at the file's 8
+    m_model->Update(kSizeNoControl);
+    EXPECT_EQ(m_model->GetEstimate(), "58.59 KB");  // 200 x 100 at 24 bits, not at the file's 8
     EXPECT_EQ(OutputSizeModel::EstimateBytes(3, 3, kPixelFormatGrey8), 27u);
     EXPECT_EQ(OutputSizeModel::EstimateBytes(1, 1, kPixelFormatARGB64), 8u);
 }
@@ -293,49 +293,49 @@ TEST_F(OutputSizeModelTest, TheEstimateNeedsExactlyOneDocument) {
 TEST_F(OutputSizeModelTest, DocumentsInDifferentUnitsShowNoValueInTheChoicesUnit) {
     ImageDoc& a = AddGreyImage("a.tga", 1000, 500);
     ImageDoc& b = AddGreyImage("b.tga", 1000, 500);
-    a.SetWidth(50, UnitPercent);
-    b.SetWidth(500, UnitPixels);
+    a.SetWidth(50, kUnitPercent);
+    b.SetWidth(500, kUnitPixels);
     Select({&a, &b});
-    model->SelectUnit(SizePixelUnitChoice, UnitPixels);
-    model->Update(SizeNoControl);
-    EXPECT_TRUE(std::isnan(Shown(SizeWidthField)));
-    EXPECT_TRUE(std::isnan(Shown(SizeHeightField)));
-    EXPECT_EQ(model->GetUnit(SizePixelUnitChoice), UnitPixels);
+    m_model->SelectUnit(kSizePixelUnitChoice, kUnitPixels);
+    m_model->Update(kSizeNoControl);
+    EXPECT_TRUE(std::isnan(Shown(kSizeWidthField)));
+    EXPECT_TRUE(std::isnan(Shown(kSizeHeightField)));
+    EXPECT_EQ(m_model->GetUnit(kSizePixelUnitChoice), kUnitPixels);
 }
 
 TEST_F(OutputSizeModelTest, PanelEditsLeaveTheUndoHistoryAndShowAnUndoneTurn) {
     ImageDoc& doc = AddGreyImage("a.tga", 400, 200);
     doc.ClearSizes();
-    doc.SetSizeMode(SizeModeBoth);
-    doc.SetWidth(800, UnitPixels);
-    doc.SetHeight(300, UnitPixels);
+    doc.SetSizeMode(kSizeModeBoth);
+    doc.SetWidth(800, kUnitPixels);
+    doc.SetHeight(300, kUnitPixels);
     Select({&doc});
     doc.SubmitRotateRight(nullptr);
     wxCommandProcessor& history = *doc.GetCommandProcessor();
     const wxCommand* before = history.GetCurrentCommand();
     const std::size_t commands = history.GetCommands().GetCount();
 
-    model->EditField(SizePrintWidthField, 5);
-    model->EditUnit(SizePixelUnitChoice, UnitPercent);
-    model->EditAspect(AspectChecked);
+    m_model->EditField(kSizePrintWidthField, 5);
+    m_model->EditUnit(kSizePixelUnitChoice, kUnitPercent);
+    m_model->EditAspect(kAspectChecked);
     EXPECT_EQ(history.GetCurrentCommand(), before);
     EXPECT_EQ(history.GetCommands().GetCount(), commands);
 
     // A fresh document for the turn itself: its swapped sizes come back on undo.
     ImageDoc& turned = AddGreyImage("b.tga", 400, 200);
     turned.ClearSizes();
-    turned.SetSizeMode(SizeModeBoth);
-    turned.SetWidth(800, UnitPixels);
-    turned.SetHeight(300, UnitPixels);
+    turned.SetSizeMode(kSizeModeBoth);
+    turned.SetWidth(800, kUnitPixels);
+    turned.SetHeight(300, kUnitPixels);
     Select({&turned});
     turned.SubmitRotateRight(nullptr);
-    model->Update(SizeNoControl);
-    EXPECT_EQ(Shown(SizeWidthField), 300);
-    EXPECT_EQ(Shown(SizeHeightField), 800);
+    m_model->Update(kSizeNoControl);
+    EXPECT_EQ(Shown(kSizeWidthField), 300);
+    EXPECT_EQ(Shown(kSizeHeightField), 800);
     turned.GetCommandProcessor()->Undo();
-    model->HandleUpdate(nullptr);
-    EXPECT_EQ(Shown(SizeWidthField), 800);
-    EXPECT_EQ(Shown(SizeHeightField), 300);
+    m_model->HandleUpdate(nullptr);
+    EXPECT_EQ(Shown(kSizeWidthField), 800);
+    EXPECT_EQ(Shown(kSizeHeightField), 300);
 }
 
 }  // namespace

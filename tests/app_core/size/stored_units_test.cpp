@@ -10,16 +10,16 @@ TEST(StoredUnitsTest, ShortNamesOfTheKindOnly) {
         DimensionKind kind;
         std::optional<MeasureUnit> unit;
     } cases[] = {
-        {"pixels", KindPixel, UnitPixels}, {"%", KindPixel, UnitPercent},        {"mm", KindPrint, UnitMm},
-        {"INCH", KindPrint, UnitInch},     {"dpcm", KindResolution, UnitDpcm},   {"dpi", KindPrint, std::nullopt},
-        {"", KindPixel, std::nullopt},     {"furlong", KindPrint, std::nullopt},
+        {"pixels", kKindPixel, kUnitPixels}, {"%", kKindPixel, kUnitPercent},       {"mm", kKindPrint, kUnitMm},
+        {"INCH", kKindPrint, kUnitInch},     {"dpcm", kKindResolution, kUnitDpcm},  {"dpi", kKindPrint, std::nullopt},
+        {"", kKindPixel, std::nullopt},      {"furlong", kKindPrint, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnitFromStoredName(c.text, c.kind), c.unit) << c.text;
 }
 
 TEST(StoredUnitsTest, EveryUnitReadsBackFromItsShortName) {
-    for (int code = UnitPixels; code <= UnitResolutionPercent; ++code) {
+    for (int code = kUnitPixels; code <= kUnitResolutionPercent; ++code) {
         const auto unit = static_cast<MeasureUnit>(code);
         EXPECT_EQ(UnitFromStoredName(GetUnitName(unit, true), GetUnitDimensionKind(unit)), unit) << code;
     }

@@ -20,18 +20,18 @@ TEST(UpdateReply, StatusFollowsLengthAndLatestVersion) {
         const char* reply;
         std::uint32_t status;
     } cases[] = {
-        {"", UpdateNoReply},
-        {"a=b", UpdateShortReply},
-        {"latestversion=1.2.8", UpdateNone},
-        {"LatestVersion=1.2.8-RC\r\n", UpdateAvailable},
-        {"latestversion=1.2.7", UpdateAvailable},  // an older version is still offered
-        {"latestversion=1.3", UpdateAvailable},
-        {"<html><body>Not Found</body></html>", UpdateNone},
-        {"latestversion=\npage=https://x", UpdateNone},
+        {"", kUpdateNoReply},
+        {"a=b", kUpdateShortReply},
+        {"latestversion=1.2.8", kUpdateNone},
+        {"LatestVersion=1.2.8-RC\r\n", kUpdateAvailable},
+        {"latestversion=1.2.7", kUpdateAvailable},  // an older version is still offered
+        {"latestversion=1.3", kUpdateAvailable},
+        {"<html><body>Not Found</body></html>", kUpdateNone},
+        {"latestversion=\npage=https://x", kUpdateNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse(c.reply).status, c.status) << c.reply;
-    EXPECT_EQ(Parse("latestversion=V1.2.A", "v1.2.a").status, UpdateNone) << "compared ignoring case";
+    EXPECT_EQ(Parse("latestversion=V1.2.A", "v1.2.a").status, kUpdateNone) << "compared ignoring case";
 }
 
 TEST(UpdateReply, LinesAreSplitAtAnyLineBreakAndKeysIgnoreCase) {
@@ -43,7 +43,7 @@ TEST(UpdateReply, LinesAreSplitAtAnyLineBreakAndKeysIgnoreCase) {
     EXPECT_EQ(result.file, "orvale.tar");
     EXPECT_EQ(result.size, "1234");
     EXPECT_EQ(result.info, "First<br>line\nSecond\n");
-    EXPECT_EQ(result.status, UpdateAvailable);
+    EXPECT_EQ(result.status, kUpdateAvailable);
 }
 
 TEST(UpdateQuery, ValuesLoseTheirBlanksAndAreEncoded) {
@@ -83,7 +83,7 @@ TEST_F(UpdateOfferTest, IsNotDueWhileTheLastQuestionOrCheckIsRecent) {
         ScopedPrompt scoped(nothingAsked);
         WriteLastUpdatePromptTime(c.askedAgo ? kNow - c.askedAgo : 0);
         WriteLastUpdateCheckTime(c.checkedAgo ? kNow - c.checkedAgo : 0);
-        EXPECT_EQ(Offer(), UpdateOfferNotDue) << c.askedAgo << " " << c.checkedAgo;
+        EXPECT_EQ(Offer(), kUpdateOfferNotDue) << c.askedAgo << " " << c.checkedAgo;
         EXPECT_TRUE(nothingAsked.Asked().empty());
     }
 }
@@ -95,10 +95,10 @@ TEST_F(UpdateOfferTest, AsksWhenDueAndRemembersTheQuestion) {
         int answer;
         int expected;
     } cases[] = {
-        {0, 0, wxYES, UpdateOfferAccepted},
-        {kNow - 25 * kHour, kNow - 30 * kDay, wxNO, UpdateOfferDeclined},
+        {0, 0, wxYES, kUpdateOfferAccepted},
+        {kNow - 25 * kHour, kNow - 30 * kDay, wxNO, kUpdateOfferDeclined},
         // A clock set back: the stored times lie in the future and block nothing.
-        {kNow + 10 * kHour, kNow + 5 * kDay, wxYES, UpdateOfferAccepted},
+        {kNow + 10 * kHour, kNow + 5 * kDay, wxYES, kUpdateOfferAccepted},
     };
     for (const auto& c : cases) {
         ScriptedPrompt prompt;
@@ -117,7 +117,7 @@ TEST_F(UpdateOfferTest, WithoutAServiceAddressNothingIsAsked) {
         WriteProductString(kServiceAddressKey, address);
         ScriptedPrompt nothingAsked;
         ScopedPrompt scoped(nothingAsked);
-        EXPECT_EQ(Offer(), UpdateOfferNotDue) << address;
+        EXPECT_EQ(Offer(), kUpdateOfferNotDue) << address;
         EXPECT_EQ(ReadLastUpdatePromptTime(), 0);
     }
 }

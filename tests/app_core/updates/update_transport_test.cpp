@@ -44,8 +44,8 @@ TEST_F(UpdateTransportTest, AValidAnswerIsParsedAndItsTimeRecorded) {
         std::string body;
         std::uint32_t status;
     } cases[] = {
-        {"latestversion=1.3\r\npage=http://127.0.0.1:$PORT/download?v=1.3\r\ninfo=New", UpdateAvailable},
-        {"latestversion=1.2.8\n", UpdateNone},
+        {"latestversion=1.3\r\npage=http://127.0.0.1:$PORT/download?v=1.3\r\ninfo=New", kUpdateAvailable},
+        {"latestversion=1.2.8\n", kUpdateNone},
     };
     for (const auto& c : cases) {
         LoopbackHttpServer server({LoopbackHttpServer::Reply(200, c.body)});
@@ -77,13 +77,13 @@ TEST_F(UpdateTransportTest, WhatIsNoValidAnswerLeavesTheCheckTimeAlone) {
     };
     for (const auto& c : cases) {
         LoopbackHttpServer server({c.reply});
-        EXPECT_EQ(Check(server.Address()).status, UpdateNoReply) << c.what;
+        EXPECT_EQ(Check(server.Address()).status, kUpdateNoReply) << c.what;
         EXPECT_EQ(ReadLastUpdateCheckTime(), kEarlier) << c.what;
     }
 }
 
 TEST_F(UpdateTransportTest, AClosedPortIsNoAnswer) {
-    EXPECT_EQ(Check(wxString::Format("http://127.0.0.1:%d", ClosedLoopbackPort())).status, UpdateNoReply);
+    EXPECT_EQ(Check(wxString::Format("http://127.0.0.1:%d", ClosedLoopbackPort())).status, kUpdateNoReply);
     EXPECT_EQ(ReadLastUpdateCheckTime(), kEarlier);
 }
 
@@ -107,41 +107,41 @@ public:
             key.string() + "' -out '" + certificate.string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return;
-        context_ = SSL_CTX_new(TLS_server_method());
-        if (SSL_CTX_use_certificate_file(context_, certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
-            SSL_CTX_use_PrivateKey_file(context_, key.c_str(), SSL_FILETYPE_PEM) != 1)
+        m_context = SSL_CTX_new(TLS_server_method());
+        if (SSL_CTX_use_certificate_file(m_context, certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(m_context, key.c_str(), SSL_FILETYPE_PEM) != 1)
             return;
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(listener_, 1) != 0)
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 || listen(m_listener, 1) != 0)
             return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { ServeOne(); });
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { ServeOne(); });
     }
 
     ~SelfSignedTlsServer() {
-        if (thread_.joinable())
-            thread_.join();
-        if (listener_ >= 0)
-            close(listener_);
-        SSL_CTX_free(context_);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            close(m_listener);
+        SSL_CTX_free(m_context);
     }
 
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
 
 private:
     void ServeOne() {
-        pollfd waiting{listener_, POLLIN, 0};
+        pollfd waiting{m_listener, POLLIN, 0};
         if (poll(&waiting, 1, 10000) <= 0)
             return;
-        const int connection = accept(listener_, nullptr, nullptr);
+        const int connection = accept(m_listener, nullptr, nullptr);
         if (connection < 0)
             return;
-        SSL* tls = SSL_new(context_);
+        SSL* tls = SSL_new(m_context);
         SSL_set_fd(tls, connection);
         if (SSL_accept(tls) == 1) {
             const std::string reply = LoopbackHttpServer::Reply(200, "latestversion=1.2.8\n");
@@ -151,17 +151,17 @@ private:
         close(connection);
     }
 
-    SSL_CTX* context_ = nullptr;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
+    SSL_CTX* m_context = nullptr;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
 };
 
 TEST_F(UpdateTransportTest, ACertificateNobodyVouchesForIsRefused) {
     SelfSignedTlsServer server(Home());
     if (server.Port() == 0)
         GTEST_SKIP() << "the openssl tool could not make a certificate";
-    EXPECT_EQ(Check(wxString::Format("https://127.0.0.1:%d", server.Port())).status, UpdateNoReply);
+    EXPECT_EQ(Check(wxString::Format("https://127.0.0.1:%d", server.Port())).status, kUpdateNoReply);
     EXPECT_EQ(ReadLastUpdateCheckTime(), kEarlier);
 }
 

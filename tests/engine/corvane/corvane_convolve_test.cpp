@@ -64,43 +64,43 @@ protected:
     static constexpr std::ptrdiff_t kStride = 7 * 4;
 
     void NextPlanes() {
-        const int style = trial_++ % 3;
-        for (std::vector<std::uint8_t>& plane : planes_)
+        const int style = m_trial++ % 3;
+        for (std::vector<std::uint8_t>& plane : m_planes)
             for (std::uint8_t& byte : plane)
-                byte = style == 0 ? static_cast<std::uint8_t>(random_()) : (random_() % 2 ? 255 : 0);
-        const auto px = static_cast<std::int32_t>(random_() % 256);
-        const auto py = static_cast<std::int32_t>(random_() % 256);
-        tables_.LagrangeWeights(px, py, lagrange_);
-        tables_.BSplineWeights(px, py, bspline_);
-        tables_.LanczosWeights(px, py, lanczos_);
+                byte = style == 0 ? static_cast<std::uint8_t>(m_random()) : (m_random() % 2 ? 255 : 0);
+        const auto px = static_cast<std::int32_t>(m_random() % 256);
+        const auto py = static_cast<std::int32_t>(m_random() % 256);
+        m_tables.LagrangeWeights(px, py, m_lagrange);
+        m_tables.BSplineWeights(px, py, m_bspline);
+        m_tables.LanczosWeights(px, py, m_lanczos);
     }
     CorvaneFusedTopLefts TopLefts() const {
-        return {planes_[0].data(), planes_[1].data(), planes_[2].data(), planes_[3].data()};
+        return {m_planes[0].data(), m_planes[1].data(), m_planes[2].data(), m_planes[3].data()};
     }
     template <int Taps>
     CorvaneFusedPixels Reference(const CorvaneTapWeights<Taps>& weights) const {
         CorvaneFusedPixels out;
         for (std::size_t plane = 0; plane < out.size(); ++plane)
-            out[plane] = ConvolveTapsScalar(planes_[plane].data(), kStride, weights);
+            out[plane] = ConvolveTapsScalar(m_planes[plane].data(), kStride, weights);
         return out;
     }
 
-    const CorvanePhaseTables tables_{8};
-    std::minstd_rand random_{11};
-    int trial_ = 0;
-    std::array<std::vector<std::uint8_t>, kCorvaneFusedPlanes> planes_{
+    const CorvanePhaseTables m_tables{8};
+    std::minstd_rand m_random{11};
+    int m_trial = 0;
+    std::array<std::vector<std::uint8_t>, kCorvaneFusedPlanes> m_planes{
         std::vector<std::uint8_t>(6 * kStride), std::vector<std::uint8_t>(6 * kStride),
         std::vector<std::uint8_t>(6 * kStride), std::vector<std::uint8_t>(6 * kStride)};
-    CorvaneTapWeights<4> lagrange_;
-    CorvaneTapWeights<4> bspline_;
-    CorvaneTapWeights<6> lanczos_;
+    CorvaneTapWeights<4> m_lagrange;
+    CorvaneTapWeights<4> m_bspline;
+    CorvaneTapWeights<6> m_lanczos;
 };
 
 TEST_F(CorvaneConvolveRandom, FourPlaneSumsEqualTheReference) {
     for (int trial = 0; trial < 1000; ++trial) {
         NextPlanes();
-        ASSERT_EQ(ConvolveFourPlanes(TopLefts(), kStride, bspline_), Reference(bspline_));
-        ASSERT_EQ(ConvolveFourPlanes(TopLefts(), kStride, lagrange_), Reference(lagrange_));
+        ASSERT_EQ(ConvolveFourPlanes(TopLefts(), kStride, m_bspline), Reference(m_bspline));
+        ASSERT_EQ(ConvolveFourPlanes(TopLefts(), kStride, m_lagrange), Reference(m_lagrange));
     }
 }
 
@@ -110,10 +110,10 @@ TEST_F(CorvaneConvolveRandom, Avx2SumsEqualTheReference) {
         GTEST_SKIP() << "no AVX2 on this processor";
     for (int trial = 0; trial < 2000; ++trial) {
         NextPlanes();
-        ASSERT_EQ(ConvolveFourPlanesAvx2(TopLefts(), kStride, bspline_), Reference(bspline_));
-        ASSERT_EQ(ConvolveFourPlanesAvx2(TopLefts(), kStride, lagrange_), Reference(lagrange_));
-        ASSERT_EQ(ConvolveTapsAvx2(planes_[0].data(), kStride, lanczos_), Reference(lanczos_)[0]);
-        ASSERT_EQ(ConvolveTapsAvx2(planes_[1].data(), kStride, bspline_), Reference(bspline_)[1]);
+        ASSERT_EQ(ConvolveFourPlanesAvx2(TopLefts(), kStride, m_bspline), Reference(m_bspline));
+        ASSERT_EQ(ConvolveFourPlanesAvx2(TopLefts(), kStride, m_lagrange), Reference(m_lagrange));
+        ASSERT_EQ(ConvolveTapsAvx2(m_planes[0].data(), kStride, m_lanczos), Reference(m_lanczos)[0]);
+        ASSERT_EQ(ConvolveTapsAvx2(m_planes[1].data(), kStride, m_bspline), Reference(m_bspline)[1]);
     }
 }
 #endif

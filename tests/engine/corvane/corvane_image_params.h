@@ -46,7 +46,7 @@ public:
     // Resamples the whole image into targetWidth x targetHeight.
     CorvaneImageParams(const CorvaneTestImage& image, int channelCount, std::int32_t targetWidth,
                        std::int32_t targetHeight)
-        : output(targetWidth, targetHeight), image_(image) {
+        : output(targetWidth, targetHeight), m_image(image) {
         channels = channelCount;
         sourceRect = FloatRect(0, 0, image.width, image.height);
         targetRect = IntRect(0, 0, targetWidth, targetHeight);
@@ -61,10 +61,10 @@ public:
     }
     bool ReadSourceLine(std::int32_t y, std::uint8_t* line) override {
         ++linesRead;
-        const std::int32_t row = std::clamp(region.y + y, 0, image_.height - 1);
+        const std::int32_t row = std::clamp(region.y + y, 0, m_image.height - 1);
         for (std::int32_t i = 0; i < region.width; ++i) {
-            const std::int32_t column = std::clamp(region.x + i, 0, image_.width - 1);
-            std::memcpy(line + static_cast<std::ptrdiff_t>(i) * kCorvaneLanes, image_.Pixel(column, row),
+            const std::int32_t column = std::clamp(region.x + i, 0, m_image.width - 1);
+            std::memcpy(line + static_cast<std::ptrdiff_t>(i) * kCorvaneLanes, m_image.Pixel(column, row),
                         static_cast<std::size_t>(channels));
         }
         return !TestAbort();
@@ -88,5 +88,5 @@ public:
     std::uint64_t abortAfterPolls = std::numeric_limits<std::uint64_t>::max();
 
 private:
-    const CorvaneTestImage& image_;
+    const CorvaneTestImage& m_image;
 };

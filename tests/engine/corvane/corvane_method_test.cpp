@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         RegistryTest::SetUp();
         RegisterResizeMethods();
-        FillRandom(source_, 7);
+        FillRandom(m_source, 7);
     }
 
     // A Corvane filter with the values of a preset, changed by a settings string.
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<RecordingRowIO> Run(ResizeMethod& filter, MethodJob& job, std::int32_t width = 50,
                                         std::int32_t height = 36, bool useCache = false, std::uint32_t key = 0) {
         auto sink = std::make_unique<RecordingRowIO>(kPixelFormatRGB24, width, height);
-        filter.Process(source_, FloatRect(0, 0, 23, 17), *sink, IntRect(0, 0, width, height), job, useCache, key);
+        filter.Process(m_source, FloatRect(0, 0, 23, 17), *sink, IntRect(0, 0, width, height), job, useCache, key);
         return sink;
     }
     std::unique_ptr<RecordingRowIO> Run(ResizeMethod& filter, std::int32_t width = 50, std::int32_t height = 36) {
@@ -86,7 +86,7 @@ protected:
         return Run(filter, job, width, height);
     }
 
-    MemoryRowIO source_{kPixelFormatRGB24, 23, 17};
+    MemoryRowIO m_source{kPixelFormatRGB24, 23, 17};
 };
 
 TEST_F(CorvaneRunTest, WithoutDetailTwoRunsGiveTheSameBytes) {
@@ -113,12 +113,12 @@ TEST_F(CorvaneRunTest, CubicSamplerAtTheSameSizeReproducesTheSource) {
     RecordingRowIO sink(kPixelFormatRGB24, 23, 17);
     UnsharpMaskPostProcess passThrough(sink);
     FakeMethodJob job;
-    CorvaneMethod::MyParams params(source_, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
+    CorvaneMethod::MyParams params(m_source, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
     ASSERT_TRUE(CreateCorvaneTables());
     EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kCubic));
     DestroyCorvaneTables();
     EXPECT_EQ(params.firstRow, 17);
-    EXPECT_EQ(AllSamples(sink), AllSamples(source_));
+    EXPECT_EQ(AllSamples(sink), AllSamples(m_source));
 }
 
 // On several threads the unsharp mask runs on them too: the sink must get the rows of one thread in the same
@@ -199,15 +199,15 @@ TEST_F(CorvaneRunTest, StoppedPreviewRunsAreKeptOnlyWithoutUnsharpMasking) {
 // A job that records the method's progress at every poll.
 class ProgressJob : public FakeMethodJob {
 public:
-    explicit ProgressJob(const ResizeMethod& filter) : filter_(filter) {}
+    explicit ProgressJob(const ResizeMethod& filter) : m_filter(filter) {}
     bool PollAbort() override {
-        seen.push_back(filter_.GetProgress());
+        seen.push_back(m_filter.GetProgress());
         return FakeMethodJob::PollAbort();
     }
     std::vector<double> seen;
 
 private:
-    const ResizeMethod& filter_;
+    const ResizeMethod& m_filter;
 };
 
 TEST_F(CorvaneRunTest, ProgressRisesFromTheAntiAliasingShareAndIsZeroWhenIdle) {
@@ -243,10 +243,10 @@ TEST_F(CorvaneRunTest, EmptyTargetsAndUnusableSourceRectanglesWriteNothing) {
     auto& method = static_cast<CorvaneMethod&>(*corvane);
     FakeMethodJob job;
     RecordingRowIO sink(kPixelFormatRGB24, 4, 4);
-    method.Process(source_, FloatRect(0, 0, 23, 17), sink, IntRect(0, 0, 0, 4), job, false, 0);
+    method.Process(m_source, FloatRect(0, 0, 23, 17), sink, IntRect(0, 0, 0, 4), job, false, 0);
     EXPECT_FALSE(method.LastRunFailed());
     for (const FloatRect& from : {FloatRect(NAN, 0, 23, 17), FloatRect(0, 0, -23, 17), FloatRect(0, 0, 23, 1e12)}) {
-        method.Process(source_, from, sink, IntRect(0, 0, 4, 4), job, false, 0);
+        method.Process(m_source, from, sink, IntRect(0, 0, 4, 4), job, false, 0);
         EXPECT_TRUE(method.LastRunFailed());
     }
     EXPECT_TRUE(sink.rows.empty());

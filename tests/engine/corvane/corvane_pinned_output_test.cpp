@@ -20,11 +20,11 @@ namespace {
 // A job that asks for a given number of threads.
 class ThreadsJob final : public FakeMethodJob {
 public:
-    explicit ThreadsJob(unsigned threads) : threads_(threads) {}
-    unsigned GetThreads() const override { return threads_; }
+    explicit ThreadsJob(unsigned threads) : m_threads(threads) {}
+    unsigned GetThreads() const override { return m_threads; }
 
 private:
-    unsigned threads_;
+    unsigned m_threads;
 };
 
 // 64-bit FNV-1a.

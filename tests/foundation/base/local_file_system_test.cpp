@@ -43,47 +43,47 @@ StreamPtr MemoryWith(const std::vector<std::uint8_t>& bytes) {
 // A stream over another that accepts only budget bytes in all (a full disk).
 class LimitedStream final : public Stream {
 public:
-    LimitedStream(Stream* inner, std::size_t budget) : inner_(inner), budget_(budget) {}
+    LimitedStream(Stream* inner, std::size_t budget) : m_inner(inner), m_budget(budget) {}
     void Release() override {
-        inner_->Release();
+        m_inner->Release();
         delete this;
     }
-    std::size_t Read(void* b, std::size_t n) override { return inner_->Read(b, n); }
+    std::size_t Read(void* b, std::size_t n) override { return m_inner->Read(b, n); }
     std::size_t Write(const void* b, std::size_t n) override {
-        const std::size_t count = std::min(n, budget_);
-        budget_ -= count;
-        return count ? inner_->Write(b, count) : 0;
+        const std::size_t count = std::min(n, m_budget);
+        m_budget -= count;
+        return count ? m_inner->Write(b, count) : 0;
     }
-    std::uint64_t Tell() override { return inner_->Tell(); }
-    std::uint64_t Seek(std::int64_t o, int w) override { return inner_->Seek(o, w); }
-    const std::uint8_t* Map() override { return inner_->Map(); }
+    std::uint64_t Tell() override { return m_inner->Tell(); }
+    std::uint64_t Seek(std::int64_t o, int w) override { return m_inner->Seek(o, w); }
+    const std::uint8_t* Map() override { return m_inner->Map(); }
 
 private:
-    Stream* inner_;
-    std::size_t budget_;
+    Stream* m_inner;
+    std::size_t m_budget;
 };
 
 // The local file system whose created files take only writeBudget bytes.
 class FullDiskFileSystem final : public FileSystem {
 public:
-    explicit FullDiskFileSystem(std::size_t writeBudget) : budget_(writeBudget) {}
-    int Capabilities() override { return local_.Capabilities(); }
+    explicit FullDiskFileSystem(std::size_t writeBudget) : m_budget(writeBudget) {}
+    int Capabilities() override { return m_local.Capabilities(); }
     Stream* OpenWrite(const char* p, std::uint32_t c, std::uint32_t t) override {
-        Stream* s = local_.OpenWrite(p, c, t);
-        return s ? new LimitedStream(s, budget_) : nullptr;
+        Stream* s = m_local.OpenWrite(p, c, t);
+        return s ? new LimitedStream(s, m_budget) : nullptr;
     }
-    Stream* OpenRead(const char* p) override { return local_.OpenRead(p); }
-    Stream* OpenReadWrite(const char* p) override { return local_.OpenReadWrite(p); }
-    bool FileExists(const char* p) override { return local_.FileExists(p); }
-    bool DirExists(const char* p) override { return local_.DirExists(p); }
+    Stream* OpenRead(const char* p) override { return m_local.OpenRead(p); }
+    Stream* OpenReadWrite(const char* p) override { return m_local.OpenReadWrite(p); }
+    bool FileExists(const char* p) override { return m_local.FileExists(p); }
+    bool DirExists(const char* p) override { return m_local.DirExists(p); }
     int Reserved1() override { return 0; }
-    bool RemoveFile(const char* p) override { return local_.RemoveFile(p); }
-    bool RenameFile(const char* a, const char* b) override { return local_.RenameFile(a, b); }
-    bool MakeDir(const char* p) override { return local_.MakeDir(p); }
+    bool RemoveFile(const char* p) override { return m_local.RemoveFile(p); }
+    bool RenameFile(const char* a, const char* b) override { return m_local.RenameFile(a, b); }
+    bool MakeDir(const char* p) override { return m_local.MakeDir(p); }
 
 private:
-    LocalFileSystem local_;
-    std::size_t budget_;
+    LocalFileSystem m_local;
+    std::size_t m_budget;
 };
 
 TEST(LocalFileSystemTest, MakeAndRelease) {

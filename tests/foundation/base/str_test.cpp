@@ -496,7 +496,7 @@ TEST(StrTest, FromFloatHugeFieldsStayBounded) {
 // ---- Str: printf -------------------------------------------------------------------------------------
 
 TEST(StrTest, PrintfTable) {
-    enum class Colour { Red = 2 };
+    enum class Colour { kRed = 2 };
     const struct {
         const char* name;
         Str result;
@@ -522,7 +522,7 @@ TEST(StrTest, PrintfTable) {
         {"Str argument", Str::Printf("<%s>", Str("str")), "<str>"},
         {"std::string argument", Str::Printf("<%s>", std::string("std")), "<std>"},
         {"null text", Str::Printf("<%s>", static_cast<const char*>(nullptr)), "<>"},
-        {"enum", Str::Printf("%i", Colour::Red), "2"},
+        {"enum", Str::Printf("%i", Colour::kRed), "2"},
         {"unsigned 64", Str::Printf("%i", 18446744073709551615ull), "18446744073709551615"},
         {"long long", Str::Printf("%i", -9000000000ll), "-9000000000"},
         {"missing argument", Str::Printf("a%3sb", "x"), "ab"},

@@ -104,35 +104,35 @@ public:
         std::random_device device;
         const auto base = std::filesystem::temp_directory_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = base / ("orvale-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                            std::to_string(device()));
+            m_path = base / ("orvale-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                             std::to_string(device()));
             std::error_code error;
-            if (std::filesystem::create_directory(path_, error))
+            if (std::filesystem::create_directory(m_path, error))
                 return;
         }
         ADD_FAILURE() << "cannot create a temporary folder";
     }
     ~TempFolder() {
         std::error_code error;
-        std::filesystem::remove_all(path_, error);
+        std::filesystem::remove_all(m_path, error);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return m_path; }
     // The UTF-8 path of name inside the folder.
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
     // Names of everything in the folder, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

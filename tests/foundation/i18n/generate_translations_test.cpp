@@ -20,7 +20,7 @@ protected:
             GTEST_SKIP() << "python3 is not available";
         std::string pattern = (fs::temp_directory_path() / "orvale-translations-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        m_folder = pattern;
         Write("keys.txt",
               "# Keys.\n"
               "#10 Envelope\n"
@@ -37,23 +37,23 @@ protected:
 
     void TearDown() override {
         std::error_code ignored;
-        if (!folder_.empty())
-            fs::remove_all(folder_, ignored);
+        if (!m_folder.empty())
+            fs::remove_all(m_folder, ignored);
     }
 
     void Write(const std::string& name, const std::string& text) {
-        std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(m_folder / name, std::ios::binary | std::ios::trunc) << text;
     }
 
     // Runs the generator; returns its exit code and keeps its messages and its output.
     int Run() {
-        const fs::path output = folder_ / "table.cpp";
-        const fs::path messages = folder_ / "messages.txt";
+        const fs::path output = m_folder / "table.cpp";
+        const fs::path messages = m_folder / "messages.txt";
         const std::string command = "'" ORVALE_PYTHON "' '" ORVALE_SOURCE_DIR "/data/generate_translations.py' '" +
-                                    folder_.string() + "' '" + output.string() + "' 2>'" + messages.string() + "'";
+                                    m_folder.string() + "' '" + output.string() + "' 2>'" + messages.string() + "'";
         const int status = std::system(command.c_str());
-        messages_ = Read(messages);
-        source_ = Read(output);
+        m_messages = Read(messages);
+        m_source = Read(output);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -64,9 +64,9 @@ protected:
         return text.str();
     }
 
-    fs::path folder_;
-    std::string messages_;
-    std::string source_;
+    fs::path m_folder;
+    std::string m_messages;
+    std::string m_source;
 };
 
 TEST_F(GenerateTranslationsTest, GoodFilesAndMissingLanguageFile) {
@@ -76,12 +76,12 @@ TEST_F(GenerateTranslationsTest, GoodFilesAndMissingLanguageFile) {
           "#10 Envelope\tUmschlag #10\n"
           "%d of %d\t%d von %d\n"
           "Line\\rbreak\tZeilen\\rumbruch\n");
-    ASSERT_EQ(Run(), 0) << messages_;
-    EXPECT_NE(source_.find("\"Umschlag #10\""), std::string::npos);
-    EXPECT_NE(source_.find("\"Zeilen\\rumbruch\""), std::string::npos);
-    EXPECT_NE(source_.find("\"Fran\\303\\247ais\""), std::string::npos);
-    EXPECT_NE(source_.find("// fr_FR French: 0 of 5 keys"), std::string::npos);  // no file: untranslated
-    EXPECT_NE(source_.find("// de_DE German: 3 of 5 keys"), std::string::npos);
+    ASSERT_EQ(Run(), 0) << m_messages;
+    EXPECT_NE(m_source.find("\"Umschlag #10\""), std::string::npos);
+    EXPECT_NE(m_source.find("\"Zeilen\\rumbruch\""), std::string::npos);
+    EXPECT_NE(m_source.find("\"Fran\\303\\247ais\""), std::string::npos);
+    EXPECT_NE(m_source.find("// fr_FR French: 0 of 5 keys"), std::string::npos);  // no file: untranslated
+    EXPECT_NE(m_source.find("// de_DE German: 3 of 5 keys"), std::string::npos);
 }
 
 TEST_F(GenerateTranslationsTest, UnknownKeyFails) {
@@ -89,14 +89,14 @@ TEST_F(GenerateTranslationsTest, UnknownKeyFails) {
           "%d of %d\t%d von %d\nOriginal SIZE\tOriginalgr\xc3\xb6\xc3\x9f"
           "e\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("de_DE.txt:2: error:"), std::string::npos) << messages_;
-    EXPECT_NE(messages_.find("not a key"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("de_DE.txt:2: error:"), std::string::npos) << m_messages;
+    EXPECT_NE(m_messages.find("not a key"), std::string::npos) << m_messages;
 }
 
 TEST_F(GenerateTranslationsTest, MalformedLineFails) {
     Write("fr_FR.txt", "# French\n%d of %d\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("fr_FR.txt:2: error:"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("fr_FR.txt:2: error:"), std::string::npos) << m_messages;
 }
 
 TEST_F(GenerateTranslationsTest, BadEscapeFails) {
@@ -104,13 +104,13 @@ TEST_F(GenerateTranslationsTest, BadEscapeFails) {
           "Line\\rbreak\tLigne\\ncoup\\r\xc3\xa9"
           "e\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("fr_FR.txt:1: error: bad escape"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("fr_FR.txt:1: error: bad escape"), std::string::npos) << m_messages;
 }
 
 TEST_F(GenerateTranslationsTest, ChangedDirectivesFail) {
     Write("de_DE.txt", "%d of %d\t%s von %d\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("de_DE.txt:1: error: the printf directives"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("de_DE.txt:1: error: the printf directives"), std::string::npos) << m_messages;
     Write("de_DE.txt", "%d of %d\t%d von\n");
     EXPECT_EQ(Run(), 1);
     Write("de_DE.txt", "%d of %d\t%d von %d (100%)\n");
@@ -120,25 +120,26 @@ TEST_F(GenerateTranslationsTest, ChangedDirectivesFail) {
 TEST_F(GenerateTranslationsTest, ChangedLineBreaksFail) {
     Write("de_DE.txt", "#10 Envelope\tUmschlag\n\nLine\\rbreak\tZeilenumbruch\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("de_DE.txt:3: error: the translation has 0 line breaks"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("de_DE.txt:3: error: the translation has 0 line breaks"), std::string::npos)
+        << m_messages;
 }
 
 TEST_F(GenerateTranslationsTest, RepeatedKeyFails) {
     Write("de_DE.txt", "#10 Envelope\tUmschlag\n#10 Envelope\tKuvert\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("de_DE.txt:2: error:"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("de_DE.txt:2: error:"), std::string::npos) << m_messages;
 }
 
 TEST_F(GenerateTranslationsTest, InvalidUtf8Fails) {
     Write("de_DE.txt", "#10 Envelope\tUmschl\xe4g\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("de_DE.txt:1: error: invalid UTF-8"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("de_DE.txt:1: error: invalid UTF-8"), std::string::npos) << m_messages;
 }
 
 TEST_F(GenerateTranslationsTest, KeysOutOfOrderFail) {
     Write("keys.txt", "Zebra\nApple\n");
     EXPECT_EQ(Run(), 1);
-    EXPECT_NE(messages_.find("keys.txt:2: error:"), std::string::npos) << messages_;
+    EXPECT_NE(m_messages.find("keys.txt:2: error:"), std::string::npos) << m_messages;
 }
 
 }  // namespace

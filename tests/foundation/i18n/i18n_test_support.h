@@ -20,26 +20,26 @@
 // Sets (or, with nullptr, removes) an environment variable and restores it when destroyed.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* previous = std::getenv(name))
-            previous_ = previous;
+            m_previous = previous;
         if (value != nullptr)
             setenv(name, value, 1);
         else
             unsetenv(name);
     }
     ~ScopedEnv() {
-        if (previous_)
-            setenv(name_.c_str(), previous_->c_str(), 1);
+        if (m_previous)
+            setenv(m_name.c_str(), m_previous->c_str(), 1);
         else
-            unsetenv(name_.c_str());
+            unsetenv(m_name.c_str());
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    std::string name_;
-    std::optional<std::string> previous_;
+    std::string m_name;
+    std::optional<std::string> m_previous;
 };
 
 // The locale environment of one test: LANG and the system's encoding through LC_ALL / LC_CTYPE.
@@ -47,30 +47,30 @@ private:
 class ScopedLocaleEnv {
 public:
     ScopedLocaleEnv(const char* lang, const char* lcAll = nullptr)
-        : language_("LANGUAGE", nullptr),
-          messages_("LC_MESSAGES", nullptr),
-          ctype_("LC_CTYPE", nullptr),
-          all_("LC_ALL", lcAll),
-          lang_("LANG", lang) {}
+        : m_language("LANGUAGE", nullptr),
+          m_messages("LC_MESSAGES", nullptr),
+          m_ctype("LC_CTYPE", nullptr),
+          m_all("LC_ALL", lcAll),
+          m_lang("LANG", lang) {}
 
 private:
-    ScopedEnv language_, messages_, ctype_, all_, lang_;
+    ScopedEnv m_language, m_messages, m_ctype, m_all, m_lang;
 };
 
 // Answers every message with a fixed answer and records what it was shown.
 class RecordingPrompt : public MessagePrompt {
 public:
-    explicit RecordingPrompt(int answer) : answer_(answer) {}
+    explicit RecordingPrompt(int answer) : m_answer(answer) {}
     int ShowMessage(const wxString& message, long style) override {
         messages.push_back(message);
         styles.push_back(style);
-        return answer_;
+        return m_answer;
     }
     std::vector<wxString> messages;
     std::vector<long> styles;
 
 private:
-    int answer_;
+    int m_answer;
 };
 
 // Three languages and five keys (sorted ignoring ASCII case): English, German with one key left

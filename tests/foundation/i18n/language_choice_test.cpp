@@ -27,7 +27,7 @@ TEST(FindLanguageIndexTest, ExactCodeThenLanguageThenFallback) {
 
 class LanguageChoiceTest : public TempConfigHome {
 protected:
-    TranslationStateGuard guard_;
+    TranslationStateGuard m_guard;
 };
 
 TEST_F(LanguageChoiceTest, StartupFollowsLangWhenNothingIsStored) {

@@ -19,7 +19,7 @@ public:
 
 class LanguagesMenuTest : public TempConfigHome {
 protected:
-    TranslationStateGuard guard_;
+    TranslationStateGuard m_guard;
 };
 
 TEST_F(LanguagesMenuTest, ItemCount) {

@@ -40,7 +40,7 @@ wxString Expected(int language, int key) {
 
 class TranslateTest : public testing::Test {
 protected:
-    TranslationStateGuard guard_;
+    TranslationStateGuard m_guard;
 };
 
 // The keys of the data file: its lines that are neither empty nor comments ('#' not followed by a digit).
@@ -166,7 +166,7 @@ TEST_F(TranslateTest, CurrentLanguageArguments) {
     SetTranslationTable(&small.table);
     SetCurrentLanguage(1);
     EXPECT_EQ(Translate("languages"), "Sprachen");
-    EXPECT_EQ(TranslateTo("languages", CurrentLanguage), "Sprachen");
+    EXPECT_EQ(TranslateTo("languages", kCurrentLanguage), "Sprachen");
     EXPECT_EQ(TranslateTo("languages", -1), "Sprachen");
     EXPECT_EQ(TranslateTo("languages", 0), "languages");
     EXPECT_EQ(TranslateTo("languages", 3), "languages");  // out of range: English

@@ -24,21 +24,21 @@ namespace fs = std::filesystem;
 // One piece of C++ source as far as the scan needs: a string literal (escapes resolved), a name or number,
 // or one punctuation character. Comments and character literals are dropped.
 struct Token {
-    enum Kind { Text, Word, Punctuation } kind;
+    enum Kind { kText, kWord, kPunctuation } kind;
     std::string value;
     int line;
 };
 
 class Tokenizer {
 public:
-    explicit Tokenizer(const std::string& source) : s_(source) {}
+    explicit Tokenizer(const std::string& source) : m_s(source) {}
 
     std::vector<Token> Run() {
-        while (at_ < s_.size()) {
-            const char c = s_[at_];
-            if (s_.compare(at_, 2, "//") == 0)
+        while (m_at < m_s.size()) {
+            const char c = m_s[m_at];
+            if (m_s.compare(m_at, 2, "//") == 0)
                 SkipPast("\n");
-            else if (s_.compare(at_, 2, "/*") == 0)
+            else if (m_s.compare(m_at, 2, "/*") == 0)
                 SkipPast("*/");
             else if (c == '"')
                 AddText(Quoted('"'));
@@ -49,34 +49,34 @@ public:
             else if (std::isspace(static_cast<unsigned char>(c)))
                 Take(1);
             else
-                Add(Token::Punctuation, Take(1));
+                Add(Token::kPunctuation, Take(1));
         }
-        return tokens_;
+        return m_tokens;
     }
 
 private:
     std::string Take(size_t count) {
-        const std::string taken = s_.substr(at_, count);
-        line_ += static_cast<int>(std::count(taken.begin(), taken.end(), '\n'));
-        at_ += taken.size();
+        const std::string taken = m_s.substr(m_at, count);
+        m_line += static_cast<int>(std::count(taken.begin(), taken.end(), '\n'));
+        m_at += taken.size();
         return taken;
     }
 
     void SkipPast(const char* end) {
-        const size_t found = s_.find(end, at_ + 2);
-        Take(found == std::string::npos ? s_.size() - at_ : found + std::char_traits<char>::length(end) - at_);
+        const size_t found = m_s.find(end, m_at + 2);
+        Take(found == std::string::npos ? m_s.size() - m_at : found + std::char_traits<char>::length(end) - m_at);
     }
 
     // A literal from its opening quote, escapes resolved (\r and \t as the table holds them).
     std::string Quoted(char quote) {
         Take(1);
         std::string text;
-        while (at_ < s_.size() && s_[at_] != quote) {
-            if (s_[at_] != '\\') {
+        while (m_at < m_s.size() && m_s[m_at] != quote) {
+            if (m_s[m_at] != '\\') {
                 text += Take(1);
                 continue;
             }
-            const char escaped = s_[at_ + 1];
+            const char escaped = m_s[m_at + 1];
             Take(2);
             text += escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped;
         }
@@ -86,42 +86,42 @@ private:
 
     // Names and numbers; u8"..." and R"delimiter(...)delimiter" become text.
     void ReadWord() {
-        const size_t start = at_;
-        const bool number = std::isdigit(static_cast<unsigned char>(s_[at_]));
-        while (at_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[at_])) || s_[at_] == '_' ||
-                                   (number && (s_[at_] == '\'' || s_[at_] == '.'))))
-            ++at_;
-        const std::string word = s_.substr(start, at_ - start);
-        if (at_ < s_.size() && s_[at_] == '"' && !number) {
+        const size_t start = m_at;
+        const bool number = std::isdigit(static_cast<unsigned char>(m_s[m_at]));
+        while (m_at < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[m_at])) || m_s[m_at] == '_' ||
+                                     (number && (m_s[m_at] == '\'' || m_s[m_at] == '.'))))
+            ++m_at;
+        const std::string word = m_s.substr(start, m_at - start);
+        if (m_at < m_s.size() && m_s[m_at] == '"' && !number) {
             if (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR") {
-                const size_t open = s_.find('(', at_);
-                const std::string end = ")" + s_.substr(at_ + 1, open - at_ - 1) + "\"";
-                const size_t close = s_.find(end, open);
-                Take(open + 1 - at_);
-                AddText(Take(close - at_));
+                const size_t open = m_s.find('(', m_at);
+                const std::string end = ")" + m_s.substr(m_at + 1, open - m_at - 1) + "\"";
+                const size_t close = m_s.find(end, open);
+                Take(open + 1 - m_at);
+                AddText(Take(close - m_at));
                 Take(end.size());
             } else {
                 AddText(Quoted('"'));
             }
             return;
         }
-        Add(Token::Word, word);
+        Add(Token::kWord, word);
     }
 
-    void Add(Token::Kind kind, std::string value) { tokens_.push_back({kind, std::move(value), line_}); }
+    void Add(Token::Kind kind, std::string value) { m_tokens.push_back({kind, std::move(value), m_line}); }
 
     // Adjacent literals are one text.
     void AddText(const std::string& text) {
-        if (!tokens_.empty() && tokens_.back().kind == Token::Text)
-            tokens_.back().value += text;
+        if (!m_tokens.empty() && m_tokens.back().kind == Token::kText)
+            m_tokens.back().value += text;
         else
-            Add(Token::Text, text);
+            Add(Token::kText, text);
     }
 
-    const std::string& s_;
-    size_t at_ = 0;
-    int line_ = 1;
-    std::vector<Token> tokens_;
+    const std::string& m_s;
+    size_t m_at = 0;
+    int m_line = 1;
+    std::vector<Token> m_tokens;
 };
 
 struct Source {
@@ -150,11 +150,11 @@ std::multimap<std::string, FoundText> Constants(const std::vector<Source>& sourc
     for (const Source& source : sources) {
         const std::vector<Token>& t = source.tokens;
         for (size_t i = 0; i < t.size(); ++i) {
-            if (!Is(t, i, Token::Word) || !IsConstantName(t[i].value))
+            if (!Is(t, i, Token::kWord) || !IsConstantName(t[i].value))
                 continue;
             const size_t equals =
-                Is(t, i + 1, Token::Punctuation, "[") && Is(t, i + 2, Token::Punctuation, "]") ? i + 3 : i + 1;
-            if (Is(t, equals, Token::Punctuation, "=") && Is(t, equals + 1, Token::Text))
+                Is(t, i + 1, Token::kPunctuation, "[") && Is(t, i + 2, Token::kPunctuation, "]") ? i + 3 : i + 1;
+            if (Is(t, equals, Token::kPunctuation, "=") && Is(t, equals + 1, Token::kText))
                 constants.emplace(t[i].value, FoundText{Where(source, t[i]), t[equals + 1].value});
         }
     }
@@ -173,10 +173,10 @@ std::vector<FoundText> TranslatedTexts(const std::vector<Source>& sources) {
     for (const Source& source : sources) {
         const std::vector<Token>& t = source.tokens;
         for (size_t i = 0; i + 2 < t.size(); ++i) {
-            if (!(Is(t, i, Token::Word, "Translate") || Is(t, i, Token::Word, "TranslateTo")) ||
-                !Is(t, i + 1, Token::Punctuation, "("))
+            if (!(Is(t, i, Token::kWord, "Translate") || Is(t, i, Token::kWord, "TranslateTo")) ||
+                !Is(t, i + 1, Token::kPunctuation, "("))
                 continue;
-            if (Is(t, i + 2, Token::Text))
+            if (Is(t, i + 2, Token::kText))
                 found.push_back({Where(source, t[i]), t[i + 2].value});
             const auto [first, last] = constants.equal_range(t[i + 2].value);
             for (auto constant = first; constant != last; ++constant)

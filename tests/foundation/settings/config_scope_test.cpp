@@ -19,16 +19,16 @@ using ConfigScopeTest = TempConfigHome;
 // Collects every message logged while it is the active log target.
 class LogRecorder : public wxLog {
 public:
-    LogRecorder() : previous_(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(previous_); }
-    const std::vector<wxString>& Messages() const { return messages_; }
+    LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
+    const std::vector<wxString>& Messages() const { return m_messages; }
 
 protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages_.push_back(text); }
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { m_messages.push_back(text); }
 
 private:
-    wxLog* previous_;
-    std::vector<wxString> messages_;
+    wxLog* m_previous;
+    std::vector<wxString> m_messages;
 };
 
 TEST_F(ConfigScopeTest, ProductStringRoundTripsThroughTheVendorFolder) {
@@ -137,7 +137,7 @@ TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
 
         EXPECT_EQ(ReadLanguageSetting("en"), "en") << c.name;
         bool batchWasOpen = false;
-        EXPECT_FALSE(ReadScopeBool(ScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
+        EXPECT_FALSE(ReadScopeBool(kScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
         const auto setAside = TakeSetAsideSettingsFiles();
         EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
         if (c.kind == kStuck) {
@@ -194,14 +194,14 @@ TEST_F(ConfigScopeTest, AMissingEntryGivesTheDefault) {
 
 TEST_F(ConfigScopeTest, BooleansRoundTrip) {
     bool value = true;
-    EXPECT_FALSE(ReadScopeBool(ScopeProduct, "AutoPreview", value));
+    EXPECT_FALSE(ReadScopeBool(kScopeProduct, "AutoPreview", value));
     EXPECT_TRUE(value) << "a missing entry leaves the caller's default";
-    ASSERT_TRUE(WriteScopeBool(ScopeProduct, "AutoPreview", false));
-    EXPECT_TRUE(ReadScopeBool(ScopeProduct, "AutoPreview", value));
+    ASSERT_TRUE(WriteScopeBool(kScopeProduct, "AutoPreview", false));
+    EXPECT_TRUE(ReadScopeBool(kScopeProduct, "AutoPreview", value));
     EXPECT_FALSE(value);
-    ASSERT_TRUE(WriteScopeBool(ScopeProduct, "AutoPreview", true));
+    ASSERT_TRUE(WriteScopeBool(kScopeProduct, "AutoPreview", true));
     value = false;
-    EXPECT_TRUE(ReadScopeBool(ScopeProduct, "AutoPreview", value));
+    EXPECT_TRUE(ReadScopeBool(kScopeProduct, "AutoPreview", value));
     EXPECT_TRUE(value);
 }
 
@@ -312,7 +312,7 @@ TEST_F(ConfigScopeTest, ProductConfigIsWrittenWhenDeleted) {
     EXPECT_TRUE(ReadProductString("/Custom presets/corv/Soft/Settings", value));
     EXPECT_EQ(value, "a:1");
     bool details = false;
-    EXPECT_TRUE(ReadScopeBool(ScopeProduct, "ViewDetails", details));
+    EXPECT_TRUE(ReadScopeBool(kScopeProduct, "ViewDetails", details));
     EXPECT_TRUE(details);
     EXPECT_EQ(CreateFileConfig(""), nullptr);
 }

@@ -7,26 +7,28 @@ namespace {
 
 using SettingsStoreTest = TempConfigHome;
 
-SettingsStore MakeStore() { return SettingsStore(kAppSettingKeys, AppSettingKeyCount, TempConfigHome::ProductNames()); }
+SettingsStore MakeStore() {
+    return SettingsStore(kAppSettingKeys, kAppSettingKeyCount, TempConfigHome::ProductNames());
+}
 
 TEST_F(SettingsStoreTest, TheApplicationKeys) {
     const char* expected[] = {"AutoPreview", "OutputFormat", "OriginalPrintUnit", "OriginalDensityUnit",   "PixelUnit",
                               "PrintUnit",   "DensityUnit",  "BatchWasOpen",      "BatchOutputDirLocation"};
-    ASSERT_EQ(AppSettingKeyCount, 9u);
-    for (unsigned i = 0; i < AppSettingKeyCount; ++i)
+    ASSERT_EQ(kAppSettingKeyCount, 9u);
+    for (unsigned i = 0; i < kAppSettingKeyCount; ++i)
         EXPECT_STREQ(kAppSettingKeys[i], expected[i]);
 }
 
 TEST_F(SettingsStoreTest, StringsRoundTripByIndex) {
     SettingsStore store = MakeStore();
-    ASSERT_TRUE(store.WriteString(SettingPrintUnit, "cm"));
-    ASSERT_TRUE(store.WriteString(SettingBatchOutputDirLocation, "/home/me/$OUT dir"));
+    ASSERT_TRUE(store.WriteString(kSettingPrintUnit, "cm"));
+    ASSERT_TRUE(store.WriteString(kSettingBatchOutputDirLocation, "/home/me/$OUT dir"));
     wxString value;
-    EXPECT_TRUE(store.ReadString(SettingPrintUnit, value, "inch"));
+    EXPECT_TRUE(store.ReadString(kSettingPrintUnit, value, "inch"));
     EXPECT_EQ(value, "cm");
-    EXPECT_TRUE(store.ReadString(SettingBatchOutputDirLocation, value));
+    EXPECT_TRUE(store.ReadString(kSettingBatchOutputDirLocation, value));
     EXPECT_EQ(value, "/home/me/$OUT dir");
-    EXPECT_FALSE(store.ReadString(SettingDensityUnit, value, "dpi"));
+    EXPECT_FALSE(store.ReadString(kSettingDensityUnit, value, "dpi"));
     EXPECT_EQ(value, "dpi");
 
     const std::string text = ReadText(ProductFile());
@@ -37,13 +39,13 @@ TEST_F(SettingsStoreTest, StringsRoundTripByIndex) {
 TEST_F(SettingsStoreTest, BooleansRoundTripByIndex) {
     SettingsStore store = MakeStore();
     bool autoPreview = true;
-    EXPECT_FALSE(store.ReadBool(SettingAutoPreview, autoPreview));
+    EXPECT_FALSE(store.ReadBool(kSettingAutoPreview, autoPreview));
     EXPECT_TRUE(autoPreview);
-    ASSERT_TRUE(store.WriteBool(SettingAutoPreview, false));
-    ASSERT_TRUE(store.WriteBool(SettingBatchWasOpen, true));
+    ASSERT_TRUE(store.WriteBool(kSettingAutoPreview, false));
+    ASSERT_TRUE(store.WriteBool(kSettingBatchWasOpen, true));
     bool batchWasOpen = false;
-    EXPECT_TRUE(store.ReadBool(SettingAutoPreview, autoPreview));
-    EXPECT_TRUE(store.ReadBool(SettingBatchWasOpen, batchWasOpen));
+    EXPECT_TRUE(store.ReadBool(kSettingAutoPreview, autoPreview));
+    EXPECT_TRUE(store.ReadBool(kSettingBatchWasOpen, batchWasOpen));
     EXPECT_FALSE(autoPreview);
     EXPECT_TRUE(batchWasOpen);
 }
@@ -73,32 +75,32 @@ TEST_F(SettingsStoreTest, KeysByName) {
 
 TEST_F(SettingsStoreTest, AnOutsideEditBetweenTwoReadsIsSeen) {
     SettingsStore store = MakeStore();
-    ASSERT_TRUE(store.WriteString(SettingPixelUnit, "pixels"));
+    ASSERT_TRUE(store.WriteString(kSettingPixelUnit, "pixels"));
     wxString value;
-    ASSERT_TRUE(store.ReadString(SettingPixelUnit, value));
+    ASSERT_TRUE(store.ReadString(kSettingPixelUnit, value));
     EXPECT_EQ(value, "pixels");
 
     // Another program of the maker, with its own store over the same file.
     {
-        SettingsStore other(kAppSettingKeys, AppSettingKeyCount, ProductNames());
-        ASSERT_TRUE(other.WriteString(SettingPixelUnit, "%"));
+        SettingsStore other(kAppSettingKeys, kAppSettingKeyCount, ProductNames());
+        ASSERT_TRUE(other.WriteString(kSettingPixelUnit, "%"));
     }
-    EXPECT_TRUE(store.ReadString(SettingPixelUnit, value));
+    EXPECT_TRUE(store.ReadString(kSettingPixelUnit, value));
     EXPECT_EQ(value, "%");
 
     WriteText(ProductFile(), "PixelUnit=pixels\nAutoPreview=0\n");
-    EXPECT_TRUE(store.ReadString(SettingPixelUnit, value));
+    EXPECT_TRUE(store.ReadString(kSettingPixelUnit, value));
     EXPECT_EQ(value, "pixels");
     bool autoPreview = true;
-    EXPECT_TRUE(store.ReadBool(SettingAutoPreview, autoPreview));
+    EXPECT_TRUE(store.ReadBool(kSettingAutoPreview, autoPreview));
     EXPECT_FALSE(autoPreview);
 }
 
 TEST_F(SettingsStoreTest, TheStoreSetsTheNamesOfTheFiles) {
     SettingsNames names = ProductNames();
     names.product = "Another Product";
-    SettingsStore store(kAppSettingKeys, AppSettingKeyCount, names);
-    ASSERT_TRUE(store.WriteString(SettingOutputFormat, "png"));
+    SettingsStore store(kAppSettingKeys, kAppSettingKeyCount, names);
+    ASSERT_TRUE(store.WriteString(kSettingOutputFormat, "png"));
     EXPECT_TRUE(std::filesystem::exists(FileOf("Another Product")));
     EXPECT_FALSE(std::filesystem::exists(ProductFile()));
 }

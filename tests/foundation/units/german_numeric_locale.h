@@ -8,22 +8,22 @@
 class GermanNumericLocale {
 public:
     GermanNumericLocale() {
-        previous_ = std::setlocale(LC_ALL, nullptr);
+        m_previous = std::setlocale(LC_ALL, nullptr);
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro"}) {
             if (std::setlocale(LC_ALL, name)) {
-                active_ = true;
+                m_active = true;
                 break;
             }
         }
     }
-    ~GermanNumericLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    ~GermanNumericLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
     GermanNumericLocale(const GermanNumericLocale&) = delete;
     GermanNumericLocale& operator=(const GermanNumericLocale&) = delete;
 
     // False when no German locale is installed (the test then skips).
-    bool IsActive() const { return active_; }
+    bool IsActive() const { return m_active; }
 
 private:
-    std::string previous_;
-    bool active_ = false;
+    std::string m_previous;
+    bool m_active = false;
 };

@@ -37,13 +37,13 @@ const Example kExamples[] = {
     {"FormatNumber(7, 3, 0, 2)", [] { return FormatNumber(7, 3, 0, 2); }, "007"},
     {"FormatNumber(1.5, 0, 2, 4)", [] { return FormatNumber(1.5, 0, 2, 4); }, "1.50"},
     {"FormatNumber(-1.5, 2, 0, 1)", [] { return FormatNumber(-1.5, 2, 0, 1); }, "-01.5"},
-    {"ConvertLength(1, inch, mm)", [] { return Number(ConvertLength(1, UnitInch, UnitMm)); }, "25.4"},
-    {"ConvertLength(72, point, pica)", [] { return Number(ConvertLength(72, UnitPoint, UnitPica)); }, "6"},
-    {"ConvertLength(10, pixels, inch)", [] { return Number(ConvertLength(10, UnitPixels, UnitInch)); }, "0"},
-    {"ConvertResolution(254, dpcm, dpi)", [] { return Number(ConvertResolution(254, UnitDpcm, UnitDpi)); }, "645.16"},
-    {"ConvertResolution(300, dpi, dpi)", [] { return Number(ConvertResolution(300, UnitDpi, UnitDpi)); }, "300"},
-    {"ConvertResolution(300, mm, dpcm)", [] { return FormatNumber(ConvertResolution(300, UnitMm, UnitDpcm), 0, 0, 2); },
-     "118.11"},
+    {"ConvertLength(1, inch, mm)", [] { return Number(ConvertLength(1, kUnitInch, kUnitMm)); }, "25.4"},
+    {"ConvertLength(72, point, pica)", [] { return Number(ConvertLength(72, kUnitPoint, kUnitPica)); }, "6"},
+    {"ConvertLength(10, pixels, inch)", [] { return Number(ConvertLength(10, kUnitPixels, kUnitInch)); }, "0"},
+    {"ConvertResolution(254, dpcm, dpi)", [] { return Number(ConvertResolution(254, kUnitDpcm, kUnitDpi)); }, "645.16"},
+    {"ConvertResolution(300, dpi, dpi)", [] { return Number(ConvertResolution(300, kUnitDpi, kUnitDpi)); }, "300"},
+    {"ConvertResolution(300, mm, dpcm)",
+     [] { return FormatNumber(ConvertResolution(300, kUnitMm, kUnitDpcm), 0, 0, 2); }, "118.11"},
     {"EstimateImageBytes(3, 3, 7)", [] { return Number(static_cast<double>(EstimateImageBytes(3, 3, 7))); }, "1"},
     {"EstimateImageBytes(1000, 1000, 27)",
      [] { return Number(static_cast<double>(EstimateImageBytes(1000, 1000, 27))); }, "8000000"},
@@ -52,11 +52,11 @@ const Example kExamples[] = {
      [] {
          UnitChoice choice = CreatePrintUnitChoice(0);
          choice.SetSelection(2);
-         return GetUnitName(GetUnitFromChoice(choice, KindPrint), true);
+         return GetUnitName(GetUnitFromChoice(choice, kKindPrint), true);
      },
      "inch"},
-    {"GetUnitName(7, short)", [] { return GetUnitName(UnitPrintPercent, true); }, "%"},
-    {"GetUnitName(7, long)", [] { return GetUnitName(UnitPrintPercent, false); }, "percent"},
+    {"GetUnitName(7, short)", [] { return GetUnitName(kUnitPrintPercent, true); }, "%"},
+    {"GetUnitName(7, long)", [] { return GetUnitName(kUnitPrintPercent, false); }, "percent"},
 };
 
 TEST(UnitsWorkedExamples, Table) {

@@ -85,15 +85,15 @@ class BmpReaderTest : public testing::Test {
 protected:
     void TearDown() override { SetImageMemoryLimit(kDefaultImageMemoryLimit); }
 
-    std::unique_ptr<ImageFormat> bmp = CreateBmpFormat();
+    std::unique_ptr<ImageFormat> m_bmp = CreateBmpFormat();
 };
 
 TEST_F(BmpReaderTest, RowsAreStoredBottomUpUnlessTheHeightIsNegative) {
     const Bytes rows{1, 2, 3, 0, 4, 5, 6, 0};
-    const auto bottomUp = Decode(*bmp, BmpFile({.height = 2}, {}, rows));
+    const auto bottomUp = Decode(*m_bmp, BmpFile({.height = 2}, {}, rows));
     ASSERT_TRUE(bottomUp.has_value());
     EXPECT_EQ(bottomUp->pixels, (Bytes{4, 5, 6, 1, 2, 3}));
-    const auto topDown = Decode(*bmp, BmpFile({.height = -2}, {}, rows));
+    const auto topDown = Decode(*m_bmp, BmpFile({.height = -2}, {}, rows));
     ASSERT_TRUE(topDown.has_value());
     EXPECT_EQ(topDown->height, 2u);
     EXPECT_EQ(topDown->pixels, (Bytes{1, 2, 3, 4, 5, 6}));
@@ -111,13 +111,13 @@ TEST_F(BmpReaderTest, ResolutionComesFromPixelsPerMetre) {
     };
     for (const Case& c : cases) {
         const auto image = Decode(
-            *bmp,
+            *m_bmp,
             BmpFile({.headerSize = c.headerSize, .xPixelsPerMetre = c.x, .yPixelsPerMetre = c.y}, {}, {1, 2, 3, 0}));
         ASSERT_TRUE(image.has_value()) << c.headerSize << " " << c.x << " " << c.y;
         EXPECT_EQ(image->xResolution, c.expectedX) << c.headerSize << " " << c.x << " " << c.y;
         EXPECT_EQ(image->yResolution, c.expectedY) << c.headerSize << " " << c.x << " " << c.y;
     }
-    const auto core = Decode(*bmp, BmpFile({.headerSize = 12}, {}, {1, 2, 3, 0}));
+    const auto core = Decode(*m_bmp, BmpFile({.headerSize = 12}, {}, {1, 2, 3, 0}));
     ASSERT_TRUE(core.has_value());
     EXPECT_EQ(core->xResolution, 96.0);
 }
@@ -200,7 +200,7 @@ TEST_F(BmpReaderTest, SixteenAndThirtyTwoBitPixelsFollowTheirMasks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto image = Decode(*bmp, BmpFile(c.fields, c.between, c.pixel));
+        const auto image = Decode(*m_bmp, BmpFile(c.fields, c.between, c.pixel));
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->pixelType, c.expectedType);
         EXPECT_EQ(image->Value(0, 0), c.expectedValue);
@@ -210,20 +210,20 @@ TEST_F(BmpReaderTest, SixteenAndThirtyTwoBitPixelsFollowTheirMasks) {
 TEST_F(BmpReaderTest, PalettedPixelsKeepTheirIndexesAndGetOpaqueColours) {
     const Bytes table = ColourTable({{0, 0, 0}, {30, 20, 10}, {3, 2, 1}});
     // Leftmost pixel in the high bits: 1, 0, 1, 1.
-    const auto oneBit = Decode(*bmp, BmpFile({.width = 4, .bits = 1, .coloursUsed = 2}, table, {0xB0, 0, 0, 0}));
+    const auto oneBit = Decode(*m_bmp, BmpFile({.width = 4, .bits = 1, .coloursUsed = 2}, table, {0xB0, 0, 0, 0}));
     ASSERT_TRUE(oneBit.has_value());
     EXPECT_EQ(oneBit->pixelType, kPixelFormatPaletted1);
     EXPECT_EQ(oneBit->pixels, (Bytes{0x0D}));  // memory keeps the leftmost pixel in the low bits
     EXPECT_EQ(oneBit->palette, (std::vector<std::uint32_t>{0xFF000000, 0xFF0A141E}));
-    const auto fourBit =
-        Decode(*bmp, BmpFile({.width = 3, .bits = 4, .coloursUsed = 3}, table, {0x12, 0x00, 0, 0}), kPixelFormatARGB32);
+    const auto fourBit = Decode(*m_bmp, BmpFile({.width = 3, .bits = 4, .coloursUsed = 3}, table, {0x12, 0x00, 0, 0}),
+                                kPixelFormatARGB32);
     ASSERT_TRUE(fourBit.has_value());
     EXPECT_EQ(fourBit->Value(0, 0), 0xFF0A141Eu);
     EXPECT_EQ(fourBit->Value(1, 0), 0xFF010203u);
     EXPECT_EQ(fourBit->Value(2, 0), 0xFF000000u);
     // An index past the file's table shows opaque black.
     const auto eightBit =
-        Decode(*bmp, BmpFile({.width = 2, .bits = 8, .coloursUsed = 3}, table, {2, 200, 0, 0}), kPixelFormatARGB32);
+        Decode(*m_bmp, BmpFile({.width = 2, .bits = 8, .coloursUsed = 3}, table, {2, 200, 0, 0}), kPixelFormatARGB32);
     ASSERT_TRUE(eightBit.has_value());
     EXPECT_EQ(eightBit->Value(0, 0), 0xFF010203u);
     EXPECT_EQ(eightBit->Value(1, 0), 0xFF000000u);
@@ -248,11 +248,11 @@ TEST_F(BmpReaderTest, OnlyAnEightBitGreyRampMakesAGreyImage) {
         {"4-bit ramp", {.bits = 4}, GreyRamp(16), kPixelFormatPaletted4},
     };
     for (const Case& c : cases) {
-        const auto image = Decode(*bmp, BmpFile(c.fields, c.table, {0x0F, 0, 0, 0}));
+        const auto image = Decode(*m_bmp, BmpFile(c.fields, c.table, {0x0F, 0, 0, 0}));
         ASSERT_TRUE(image.has_value()) << c.name;
         EXPECT_EQ(image->pixelType, c.expected) << c.name;
     }
-    const auto fourBit = Decode(*bmp, BmpFile({.bits = 4}, GreyRamp(16), {0xF0, 0, 0, 0}), kPixelFormatARGB32);
+    const auto fourBit = Decode(*m_bmp, BmpFile({.bits = 4}, GreyRamp(16), {0xF0, 0, 0, 0}), kPixelFormatARGB32);
     ASSERT_TRUE(fourBit.has_value());
     EXPECT_EQ(fourBit->Value(0, 0), 0xFF0F0F0Fu);
 }
@@ -260,7 +260,7 @@ TEST_F(BmpReaderTest, OnlyAnEightBitGreyRampMakesAGreyImage) {
 TEST_F(BmpReaderTest, TheOs2HeaderHasThreeByteColoursUpToThePixels) {
     // Two entries although 8 bits could index 256: the table ends where the pixels begin.
     const auto image = Decode(
-        *bmp,
+        *m_bmp,
         BmpFile({.headerSize = 12, .width = 2, .bits = 8}, ColourTable({{1, 2, 3}, {4, 5, 6}}, false), {1, 0, 0, 0}),
         kPixelFormatARGB32);
     ASSERT_TRUE(image.has_value());
@@ -287,8 +287,8 @@ TEST_F(BmpReaderTest, RunLengthDataStaysInsideTheImage) {
         {"top-down rows", 2, -2, {2, 5, 0, 0, 2, 6, 0, 1}, {5, 5, 6, 6}},
     };
     for (const Case& c : cases) {
-        const auto image = Decode(
-            *bmp, BmpFile({.width = c.width, .height = c.height, .bits = 8, .compression = 1}, GreyRamp(256), c.data));
+        const auto image = Decode(*m_bmp, BmpFile({.width = c.width, .height = c.height, .bits = 8, .compression = 1},
+                                                  GreyRamp(256), c.data));
         ASSERT_TRUE(image.has_value()) << c.name;
         EXPECT_EQ(image->pixels, c.expected) << c.name;
     }
@@ -328,30 +328,30 @@ TEST_F(BmpReaderTest, DamagedAndHostileFilesAreRefusedWithTheirMessage) {
          "File truncated"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RefusalOf(*bmp, c.file), c.message) << c.name;
+        EXPECT_EQ(RefusalOf(*m_bmp, c.file), c.message) << c.name;
 }
 
 TEST_F(BmpReaderTest, AnRle8ImageBeyondTheMemoryLimitIsRefusedBeforeDecoding) {
     SetImageMemoryLimit(1000);
     const std::string message =
-        RefusalOf(*bmp, BmpFile({.width = 100, .height = 100, .bits = 8, .compression = 1}, GreyRamp(256), {0, 1}));
+        RefusalOf(*m_bmp, BmpFile({.width = 100, .height = 100, .bits = 8, .compression = 1}, GreyRamp(256), {0, 1}));
     EXPECT_EQ(message.rfind("Out of memory", 0), 0u) << message;
 }
 
 TEST_F(BmpReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
     OpenEveryDamagedForm(
-        *bmp, BmpFile({.width = 5, .height = 3, .bits = 8, .compression = 1, .coloursUsed = 2},
-                      ColourTable({{1, 2, 3}, {4, 5, 6}}), {3, 1, 0, 2, 1, 1, 0, 3, 1, 0, 1, 0, 0, 0, 2, 0, 0, 1}));
-    OpenEveryDamagedForm(*bmp, BmpFile({.headerSize = 124,
-                                        .width = 3,
-                                        .height = -2,
-                                        .bits = 16,
-                                        .compression = 3,
-                                        .masks = {0x1F, 0x3E0, 0x7C00, 0x8000}},
-                                       {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
-    OpenEveryDamagedForm(*bmp, BmpFile({.headerSize = 12, .width = 5, .height = 2, .bits = 4},
-                                       ColourTable({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, false),
-                                       {0x12, 0x01, 0x20, 0, 0x21, 0x10, 0x02, 0}));
+        *m_bmp, BmpFile({.width = 5, .height = 3, .bits = 8, .compression = 1, .coloursUsed = 2},
+                        ColourTable({{1, 2, 3}, {4, 5, 6}}), {3, 1, 0, 2, 1, 1, 0, 3, 1, 0, 1, 0, 0, 0, 2, 0, 0, 1}));
+    OpenEveryDamagedForm(*m_bmp, BmpFile({.headerSize = 124,
+                                          .width = 3,
+                                          .height = -2,
+                                          .bits = 16,
+                                          .compression = 3,
+                                          .masks = {0x1F, 0x3E0, 0x7C00, 0x8000}},
+                                         {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
+    OpenEveryDamagedForm(*m_bmp, BmpFile({.headerSize = 12, .width = 5, .height = 2, .bits = 4},
+                                         ColourTable({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, false),
+                                         {0x12, 0x01, 0x20, 0, 0x21, 0x10, 0x02, 0}));
 }
 
 TEST_F(BmpReaderTest, PixelsMatchPillowsReading) {
@@ -382,7 +382,7 @@ TEST_F(BmpReaderTest, PixelsMatchPillowsReading) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(references[i].has_value());
-        const auto image = Decode(*bmp, files[i], kPixelFormatARGB32);
+        const auto image = Decode(*m_bmp, files[i], kPixelFormatARGB32);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(FirstDifference(*references[i], image->width, image->height, RgbaFromArgb(image->pixels)), "");
     }

@@ -25,10 +25,10 @@ protected:
                 double resolution = 96) {
         ImageHeader header;
         header.Set(width, height, type, resolution, resolution);
-        return Encode(*bmp, header, pixels);
+        return Encode(*m_bmp, header, pixels);
     }
 
-    std::unique_ptr<ImageFormat> bmp = CreateBmpFormat();
+    std::unique_ptr<ImageFormat> m_bmp = CreateBmpFormat();
 };
 
 TEST_F(BmpWriterTest, RowsArePaddedToFourBytesAndStoredBottomUp) {
@@ -57,7 +57,7 @@ TEST_F(BmpWriterTest, GreyImagesGetAGreyRampThatReadsBackAsGrey) {
     EXPECT_EQ(U32At(file, 46), 256u);
     for (std::uint32_t i = 0; i < 256; ++i)
         ASSERT_EQ(U32At(file, 54 + 4 * i), i * 0x010101u) << i;
-    const auto image = Decode(*bmp, file);
+    const auto image = Decode(*m_bmp, file);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixelType, kPixelFormatGrey8);
 }
@@ -87,7 +87,7 @@ TEST_F(BmpWriterTest, ASideBeyondTheSignedHeaderFieldIsRefused) {
     ImageHeader header;
     header.Set(0x80000000u, 1, kPixelFormatRGB24, 96, 96);
     auto state = std::make_shared<TestStreamState>();
-    std::unique_ptr<ImageWriter> writer = bmp->CreateWriter();
+    std::unique_ptr<ImageWriter> writer = m_bmp->CreateWriter();
     EXPECT_FALSE(writer->Begin(TestStream::OpenOwned(state), header));
     EXPECT_EQ(GetLastImageMessage(), "Image is too large for image format");
     EXPECT_TRUE(state->bytes.empty());

@@ -97,23 +97,23 @@ const WrittenType kWrittenTypes[] = {
 
 class JpegWriterRoundTrip : public testing::TestWithParam<WrittenType> {
 protected:
-    SmoothImage image{GetParam().pixelType, 21, 13};
+    SmoothImage m_image{GetParam().pixelType, 21, 13};
 };
 
 TEST_P(JpegWriterRoundTrip, ReadsBackWithinAFewLevels) {
-    const auto decoded = Decode(*kJpeg, Encode(*kJpeg, image.header, image.pixels), GetParam().pixelType);
+    const auto decoded = Decode(*kJpeg, Encode(*kJpeg, m_image.header, m_image.pixels), GetParam().pixelType);
     ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
-    ASSERT_EQ(decoded->pixels.size(), image.pixels.size());
+    ASSERT_EQ(decoded->pixels.size(), m_image.pixels.size());
     int largest = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        largest = std::max(largest, std::abs(decoded->pixels[i] - image.pixels[i]));
+    for (std::size_t i = 0; i < m_image.pixels.size(); ++i)
+        largest = std::max(largest, std::abs(decoded->pixels[i] - m_image.pixels[i]));
     EXPECT_LE(largest, 3);
 }
 
 TEST_P(JpegWriterRoundTrip, PillowReadsWhatTheReaderReads) {
     if (!PillowAvailable())
         GTEST_SKIP() << "Pillow is not installed";
-    const auto file = Encode(*kJpeg, image.header, image.pixels);
+    const auto file = Encode(*kJpeg, m_image.header, m_image.pixels);
     const auto reference = OpenWithPillow(file);
     ASSERT_TRUE(reference.has_value());
     // Pillow holds red, green, blue bytes (the form of format 19) and an Adobe file's ink amounts.

@@ -204,14 +204,14 @@ const WrittenType kWrittenTypes[] = {
 
 class PngWriterRoundTrip : public testing::TestWithParam<WrittenType> {
 protected:
-    TestImage image{GetParam().pixelType, 7, 5};
+    TestImage m_image{GetParam().pixelType, 7, 5};
 };
 
 TEST_P(PngWriterRoundTrip, ReadsBackExactlyAndPillowReadsTheSamePixels) {
-    const auto file = Encode(*kPng, image.header, image.pixels);
-    const auto decoded = Decode(*kPng, file, image.header.GetPixelType());
+    const auto file = Encode(*kPng, m_image.header, m_image.pixels);
+    const auto decoded = Decode(*kPng, file, m_image.header.GetPixelType());
     ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
-    EXPECT_EQ(decoded->pixels, image.pixels);
+    EXPECT_EQ(decoded->pixels, m_image.pixels);
     if (!PillowAvailable())
         GTEST_SKIP() << "Pillow is not installed";
     const auto references = DecodePngsWithPillow(std::vector<std::vector<std::uint8_t>>{file});

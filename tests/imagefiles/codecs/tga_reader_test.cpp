@@ -41,12 +41,12 @@ class TgaReaderTest : public testing::Test {
 protected:
     void TearDown() override { SetImageMemoryLimit(kDefaultImageMemoryLimit); }
 
-    std::unique_ptr<ImageFormat> tga = CreateTgaFormat();
+    std::unique_ptr<ImageFormat> m_tga = CreateTgaFormat();
 };
 
 TEST_F(TgaReaderTest, ABottomUpFileStartsWithTheBottomRow) {
-    const auto image = Decode(*tga, TgaFile({.width = 2, .height = 2, .descriptor = 0}, {1, 2, 3, 4, 5, 6,  //
-                                                                                         7, 8, 9, 10, 11, 12}));
+    const auto image = Decode(*m_tga, TgaFile({.width = 2, .height = 2, .descriptor = 0}, {1, 2, 3, 4, 5, 6,  //
+                                                                                           7, 8, 9, 10, 11, 12}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixelType, kPixelFormatRGB24);
     EXPECT_EQ(image->Row(0), (Bytes{7, 8, 9, 10, 11, 12}));
@@ -55,10 +55,10 @@ TEST_F(TgaReaderTest, ABottomUpFileStartsWithTheBottomRow) {
 }
 
 TEST_F(TgaReaderTest, RightToLeftRowsAreReversedForColourAndGrey) {
-    const auto colour = Decode(*tga, TgaFile({.width = 2, .descriptor = 0x30}, {1, 2, 3, 4, 5, 6}));
+    const auto colour = Decode(*m_tga, TgaFile({.width = 2, .descriptor = 0x30}, {1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(colour.has_value());
     EXPECT_EQ(colour->pixels, (Bytes{4, 5, 6, 1, 2, 3}));
-    const auto grey = Decode(*tga, TgaFile({.imageType = 3, .width = 3, .depth = 8, .descriptor = 0x30}, {1, 2, 3}));
+    const auto grey = Decode(*m_tga, TgaFile({.imageType = 3, .width = 3, .depth = 8, .descriptor = 0x30}, {1, 2, 3}));
     ASSERT_TRUE(grey.has_value());
     EXPECT_EQ(grey->pixels, (Bytes{3, 2, 1}));
 }
@@ -66,18 +66,18 @@ TEST_F(TgaReaderTest, RightToLeftRowsAreReversedForColourAndGrey) {
 TEST_F(TgaReaderTest, RunLengthPacketsRepeatOrCopyPixels) {
     // 0x82: one pixel used three times; 0x02: three pixels as they are.
     const auto image =
-        Decode(*tga, TgaFile({.imageType = 10, .width = 6}, {0x82, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        Decode(*m_tga, TgaFile({.imageType = 10, .width = 6}, {0x82, 1, 2, 3, 0x02, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, (Bytes{1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 TEST_F(TgaReaderTest, PacketsRunOnIntoTheNextRowAndStopAtTheImageEnd) {
     const TgaFields grey2x2{.imageType = 11, .width = 2, .height = 2, .depth = 8};
-    const auto literal = Decode(*tga, TgaFile(grey2x2, {0x03, 1, 2, 3, 4}));
+    const auto literal = Decode(*m_tga, TgaFile(grey2x2, {0x03, 1, 2, 3, 4}));
     ASSERT_TRUE(literal.has_value());
     EXPECT_EQ(literal->pixels, (Bytes{1, 2, 3, 4}));
     // A run of 128 pixels for an image of four: the rest is dropped, nothing is written past the image.
-    const auto run = Decode(*tga, TgaFile(grey2x2, {0xFF, 9}));
+    const auto run = Decode(*m_tga, TgaFile(grey2x2, {0xFF, 9}));
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(run->pixels, (Bytes{9, 9, 9, 9}));
 }
@@ -85,7 +85,7 @@ TEST_F(TgaReaderTest, PacketsRunOnIntoTheNextRowAndStopAtTheImageEnd) {
 TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
     const TgaFields mapped{
         .idLength = 5, .mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .width = 2, .depth = 8};
-    const auto image = Decode(*tga, TgaFile(mapped, {'h', 'e', 'l', 'l', 'o', 1, 2, 3, 4, 5, 6, 1, 0}));
+    const auto image = Decode(*m_tga, TgaFile(mapped, {'h', 'e', 'l', 'l', 'o', 1, 2, 3, 4, 5, 6, 1, 0}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixelType, kPixelFormatRGB24);
     EXPECT_EQ(image->pixels, (Bytes{4, 5, 6, 1, 2, 3}));
@@ -95,20 +95,20 @@ TEST_F(TgaReaderTest, MapEntriesPastTheLastIndexAreDropped) {
     // Four 32-bit entries from index 254: only 254 and 255 exist.
     const TgaFields mapped{
         .mapType = 1, .imageType = 1, .mapFirst = 254, .mapLength = 4, .mapBits = 32, .width = 3, .depth = 8};
-    const auto image = Decode(*tga, TgaFile(mapped, {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 9,  //
-                                                     254, 255, 0}));
+    const auto image = Decode(*m_tga, TgaFile(mapped, {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 9,  //
+                                                       254, 255, 0}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, (Bytes{1, 2, 3, 4, 5, 6, 0, 0, 0}));
 }
 
 TEST_F(TgaReaderTest, SixteenAndThirtyTwoBitPixelsBecomeNativeValues) {
     const auto argb1555 =
-        Decode(*tga, TgaFile({.width = 2, .depth = 16, .descriptor = 0x21}, {0x00, 0x80, 0x1F, 0x7C}));
+        Decode(*m_tga, TgaFile({.width = 2, .depth = 16, .descriptor = 0x21}, {0x00, 0x80, 0x1F, 0x7C}));
     ASSERT_TRUE(argb1555.has_value());
     EXPECT_EQ(argb1555->pixelType, kPixelFormatARGB1555);
     EXPECT_EQ(argb1555->Value(0, 0), 0x8000u);
     EXPECT_EQ(argb1555->Value(1, 0), 0x7C1Fu);
-    const auto argb = Decode(*tga, TgaFile({.depth = 32, .descriptor = 0x28}, {3, 2, 1, 4}));
+    const auto argb = Decode(*m_tga, TgaFile({.depth = 32, .descriptor = 0x28}, {3, 2, 1, 4}));
     ASSERT_TRUE(argb.has_value());
     EXPECT_EQ(argb->pixelType, kPixelFormatARGB32);
     EXPECT_EQ(argb->Value(0, 0), 0x04010203u);
@@ -132,9 +132,9 @@ TEST_F(TgaReaderTest, TheFormatFollowsTypeDepthAndAlphaBits) {
         const Bytes file = TgaFile(
             {.imageType = c.imageType, .depth = c.depth, .descriptor = static_cast<std::uint8_t>(0x20 | c.alphaBits)},
             Bytes(8, 0x80));
-        const auto image = Decode(*tga, file);
+        const auto image = Decode(*m_tga, file);
         if (c.expected == kPixelFormatNone)
-            EXPECT_EQ(RefusalOf(*tga, file), "Unknown image type");
+            EXPECT_EQ(RefusalOf(*m_tga, file), "Unknown image type");
         else
             EXPECT_EQ(image ? image->pixelType : PixelFormat{kPixelFormatNone}, c.expected);
     }
@@ -160,13 +160,13 @@ TEST_F(TgaReaderTest, TheProbeChecksOnlyWhatEveryTgaHeaderHas) {
     for (const Case& c : cases) {
         Bytes file = TgaFile(c.fields, {});
         StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
-        EXPECT_EQ(tga->CreateReaderFor(stream.get())->Probe(), c.accepted)
+        EXPECT_EQ(m_tga->CreateReaderFor(stream.get())->Probe(), c.accepted)
             << "type " << int{c.fields.imageType} << " map " << int{c.fields.mapType} << " depth "
             << int{c.fields.depth} << " descriptor " << int{c.fields.descriptor};
     }
     Bytes shortHeader(17, 0);
     StreamPtr stream(NewMemoryStreamOn(shortHeader.data(), shortHeader.size()));
-    EXPECT_FALSE(tga->CreateReaderFor(stream.get())->Probe());
+    EXPECT_FALSE(m_tga->CreateReaderFor(stream.get())->Probe());
 }
 
 TEST_F(TgaReaderTest, DamagedAndHostileFilesAreRefusedWithTheirMessage) {
@@ -202,12 +202,12 @@ TEST_F(TgaReaderTest, DamagedAndHostileFilesAreRefusedWithTheirMessage) {
          TgaFile({.imageType = 11, .width = 65535, .height = 65535, .depth = 8}, {0xFF, 1, 0xFF, 2}), "File truncated"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RefusalOf(*tga, c.file), c.message) << c.name;
+        EXPECT_EQ(RefusalOf(*m_tga, c.file), c.message) << c.name;
 }
 
 TEST_F(TgaReaderTest, AnImageBeyondTheMemoryLimitIsRefusedBeforeDecoding) {
     SetImageMemoryLimit(1000);
-    const std::string message = RefusalOf(*tga, TgaFile({.width = 100, .height = 100}, Bytes(30000, 7)));
+    const std::string message = RefusalOf(*m_tga, TgaFile({.width = 100, .height = 100}, Bytes(30000, 7)));
     EXPECT_EQ(message.rfind("Out of memory", 0), 0u) << message;
 }
 
@@ -222,9 +222,9 @@ TEST_F(TgaReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
                            .height = 2,
                            .depth = 8,
                            .descriptor = 0x10};
-    OpenEveryDamagedForm(*tga, TgaFile(mapped, {'i', 'd', 1, 2, 3, 4, 5, 6, 0x81, 1, 0x00, 2, 0x01, 1, 2}));
-    OpenEveryDamagedForm(*tga, TgaFile({.imageType = 10, .width = 3, .height = 2, .depth = 32, .descriptor = 0x08},
-                                       {0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    OpenEveryDamagedForm(*m_tga, TgaFile(mapped, {'i', 'd', 1, 2, 3, 4, 5, 6, 0x81, 1, 0x00, 2, 0x01, 1, 2}));
+    OpenEveryDamagedForm(*m_tga, TgaFile({.imageType = 10, .width = 3, .height = 2, .depth = 32, .descriptor = 0x08},
+                                         {0x82, 1, 2, 3, 4, 0x02, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
 
 TEST_F(TgaReaderTest, PixelsMatchPillowsReading) {
@@ -252,7 +252,7 @@ TEST_F(TgaReaderTest, PixelsMatchPillowsReading) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(references[i].has_value());
-        const auto image = Decode(*tga, files[i], kPixelFormatARGB32);
+        const auto image = Decode(*m_tga, files[i], kPixelFormatARGB32);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(FirstDifference(*references[i], image->width, image->height, RgbaFromArgb(image->pixels)), "");
     }

@@ -61,14 +61,14 @@ protected:
     // The header of the file as a header-only read gives it; nothing when the reader refuses.
     std::optional<ImageHeader> HeaderOf(std::vector<std::uint8_t> file) const {
         StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
-        std::unique_ptr<ImageReader> reader = tiff->CreateReaderFor(stream.get());
+        std::unique_ptr<ImageReader> reader = m_tiff->CreateReaderFor(stream.get());
         ImageHeader header;
         if (!reader->ReadHeaderOnly(header))
             return std::nullopt;
         return header;
     }
 
-    std::unique_ptr<ImageFormat> tiff = CreateTiffFormat();
+    std::unique_ptr<ImageFormat> m_tiff = CreateTiffFormat();
 };
 
 // ---- Layouts read in the file's own pixel format ---------------------------------------------------------
@@ -257,7 +257,7 @@ class TiffLayouts : public TiffReaderTest, public testing::WithParamInterface<La
 
 TEST_P(TiffLayouts, ReadInTheFilesOwnPixelFormat) {
     const LayoutCase& layout = GetParam();
-    const auto decoded = Decode(*tiff, MakeTiff(layout.recipe, layout.samples));
+    const auto decoded = Decode(*m_tiff, MakeTiff(layout.recipe, layout.samples));
     ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(decoded->pixelType, layout.format);
     EXPECT_EQ(decoded->width, layout.recipe.width);
@@ -279,7 +279,7 @@ TEST_F(TiffReaderTest, PalettesAndSubsampledJpegReadAsRgb) {
     const TiffRecipe palette{.width = 3, .height = 1, .photometric = PHOTOMETRIC_PALETTE, .tags = [&map](TIFF* t) {
                                  TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 256, map.data() + 512);
                              }};
-    const auto paletted = Decode(*tiff, MakeTiff(palette, {0, 255, 7}));
+    const auto paletted = Decode(*m_tiff, MakeTiff(palette, {0, 255, 7}));
     ASSERT_TRUE(paletted.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(paletted->pixelType, kPixelFormatBGR24);
     EXPECT_EQ(paletted->pixels, std::vector<std::uint8_t>({0, 255, 0, 255, 0, 127, 7, 248, 3}));
@@ -295,7 +295,7 @@ TEST_F(TiffReaderTest, PalettesAndSubsampledJpegReadAsRgb) {
     std::vector<std::uint8_t> flat;
     for (int i = 0; i < 16 * 16; ++i)
         flat.insert(flat.end(), {100, 150, 200});
-    const auto decoded = Decode(*tiff, MakeTiff(jpeg, flat));
+    const auto decoded = Decode(*m_tiff, MakeTiff(jpeg, flat));
     ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(decoded->pixelType, kPixelFormatBGR24);
     for (std::size_t i = 0; i < decoded->pixels.size(); ++i)
@@ -407,7 +407,7 @@ TEST_P(TiffExif, DescriptiveTagsAndTheExifIfdsBecomeTheMetadata) {
     EXPECT_EQ(reloaded.Save(), block);
     EXPECT_EQ(Content(&reloaded, EXIF_IFD_0).count, first.count);
 
-    const auto pixels = Decode(*tiff, bytes);
+    const auto pixels = Decode(*m_tiff, bytes);
     ASSERT_TRUE(pixels.has_value());
     EXPECT_EQ(pixels->pixels, std::vector<std::uint8_t>({10, 20}));
 }
@@ -421,7 +421,7 @@ TEST_F(TiffReaderTest, BigTiffIsRead) {
                             .tags = [](TIFF* t) { TIFFSetField(t, TIFFTAG_ARTIST, "Somebody"); }};
     const std::vector<std::uint8_t> file = MakeTiff(recipe, {1, 2, 3, 4, 5, 6});
     ASSERT_EQ(file[2], 43);
-    const auto decoded = Decode(*tiff, file);
+    const auto decoded = Decode(*m_tiff, file);
     ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(decoded->pixels, std::vector<std::uint8_t>({1, 2, 3, 4, 5, 6}));
     const auto header = HeaderOf(file);
@@ -461,14 +461,14 @@ TEST_F(TiffReaderTest, RefusesWhatItCannotReadWithItsMessage) {
          "Unknown image type"},
     };
     for (const Refusal& refusal : refusals)
-        EXPECT_EQ(RefusalOf(*tiff, refusal.file), refusal.message) << refusal.name;
+        EXPECT_EQ(RefusalOf(*m_tiff, refusal.file), refusal.message) << refusal.name;
 }
 
 TEST_F(TiffReaderTest, ProbeAcceptsBothByteOrdersAndBigTiff) {
     for (std::vector<std::uint8_t> start :
          {std::vector<std::uint8_t>{'I', 'I', 42, 0}, {'M', 'M', 0, 42}, {'I', 'I', 43, 0}}) {
         StreamPtr stream(NewMemoryStreamOn(start.data(), start.size()));
-        EXPECT_TRUE(tiff->CreateReaderFor(stream.get())->Probe());
+        EXPECT_TRUE(m_tiff->CreateReaderFor(stream.get())->Probe());
     }
 }
 
@@ -482,7 +482,7 @@ TEST_F(TiffReaderTest, AnImageBeyondTheMemoryLimitIsRefusedBeforeDecoding) {
     file.Long(TIFFTAG_STRIPBYTECOUNTS, 4);
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     SetImageMemoryLimit(std::uint64_t{1} << 30);
-    EXPECT_EQ(RefusalOf(*tiff, file.Build({0x80, 0, 0, 0})).rfind("Out of memory", 0), 0u)
+    EXPECT_EQ(RefusalOf(*m_tiff, file.Build({0x80, 0, 0, 0})).rfind("Out of memory", 0), 0u)
         << GetLastImageMessage().c_str();
     SetImageMemoryLimit(oldLimit);
 }
@@ -514,7 +514,7 @@ TEST_F(TiffReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
     exif.Ascii(EXIF_TAG_INTEROPERABILITY_INDEX, "R98");
     for (const auto& file : {MakeTiff(lzw, rgb), MakeTiff(tiled, rgb), MakeTiff(separate, rgb),
                              MakeTiff(palette, Pattern(3 * 5)), exif.Build({1, 2})})
-        OpenEveryDamagedForm(*tiff, file);
+        OpenEveryDamagedForm(*m_tiff, file);
 }
 
 // Inputs the fuzzer found, each named after what it showed; they must open or be refused quickly and
@@ -527,13 +527,13 @@ TEST_F(TiffReaderTest, FuzzerFindingsAreHandled) {
     std::size_t count = 0;
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(item.path().filename().string());
-        Decode(*tiff, ReadFile(item.path()), kPixelFormatARGB32);
+        Decode(*m_tiff, ReadFile(item.path()), kPixelFormatARGB32);
         ++count;
     }
     EXPECT_GT(count, 0u);
     // A few hundred bytes claiming 504755 tiles, all but three of them at offset 0, where libtiff would read
     // the header as pixels of a 10273 x 12549 image.
-    EXPECT_EQ(RefusalOf(*tiff, ReadFile(folder / "tile_offsets_missing_timeout.tif")), "File truncated");
+    EXPECT_EQ(RefusalOf(*m_tiff, ReadFile(folder / "tile_offsets_missing_timeout.tif")), "File truncated");
     SetImageMemoryLimit(oldLimit);
 }
 
@@ -567,7 +567,7 @@ TEST_F(TiffReaderTest, FuzzSeedsMatchPillow) {
         PillowAvailable() ? DecodeWithPillow(seeds) : decltype(DecodeWithPillow(seeds))(seeds.size());
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         SCOPED_TRACE(seeds[i].filename().string());
-        const auto decoded = Decode(*tiff, ReadFile(seeds[i]), kPixelFormatARGB32);
+        const auto decoded = Decode(*m_tiff, ReadFile(seeds[i]), kPixelFormatARGB32);
         ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
         const std::set<std::string> differentMeaning{"cmyk.tif", "cmyk16.tif", "grey_float.tif",
                                                      "separate_rgba16_be.tif"};
@@ -599,7 +599,7 @@ TEST_F(TiffReaderTest, CameraFilesMatchPillowAndCarryTheirAttachments) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
         const std::vector<std::uint8_t> bytes = ReadFile(files[i]);
-        const auto decoded = Decode(*tiff, bytes, kPixelFormatARGB32);
+        const auto decoded = Decode(*m_tiff, bytes, kPixelFormatARGB32);
         ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
         ASSERT_TRUE(references[i].has_value());
         EXPECT_EQ(PixelDifference(*references[i], RgbaFromArgb(decoded->pixels)), "");

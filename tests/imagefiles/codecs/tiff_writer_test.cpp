@@ -56,7 +56,7 @@ std::vector<std::uint8_t> RandomPixels(const ImageHeader& header) {
 
 class TiffStoredFormats : public testing::TestWithParam<StoredFormat> {
 protected:
-    std::unique_ptr<ImageFormat> tiff = CreateTiffFormat();
+    std::unique_ptr<ImageFormat> m_tiff = CreateTiffFormat();
 };
 
 INSTANTIATE_TEST_SUITE_P(Tiff, TiffStoredFormats, testing::ValuesIn(kStoredFormats),
@@ -66,7 +66,7 @@ TEST_P(TiffStoredFormats, ReadBackByteForByte) {
     // An odd width makes files of odd length, whose directory lies one byte past the end of the pixels.
     const ImageHeader header = HeaderOf(5, 3, GetParam().format);
     const std::vector<std::uint8_t> pixels = RandomPixels(header);
-    const auto decoded = Decode(*tiff, Encode(*tiff, header, pixels));
+    const auto decoded = Decode(*m_tiff, Encode(*m_tiff, header, pixels));
     ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(decoded->pixelType, GetParam().format);
     EXPECT_EQ(decoded->pixels, pixels);
@@ -77,7 +77,7 @@ TEST_P(TiffStoredFormats, ReadBackByteForByte) {
 TEST_P(TiffStoredFormats, LibtiffFindsTheLayoutTags) {
     const StoredFormat& stored = GetParam();
     const ImageHeader header = HeaderOf(100, 100, stored.format);
-    const std::vector<std::uint8_t> file = Encode(*tiff, header, RandomPixels(header));
+    const std::vector<std::uint8_t> file = Encode(*m_tiff, header, RandomPixels(header));
     const TiffInspector tags(file);
     EXPECT_EQ(tags.U32(TIFFTAG_IMAGEWIDTH), 100u);
     EXPECT_EQ(tags.U32(TIFFTAG_IMAGELENGTH), 100u);
@@ -164,10 +164,10 @@ class TiffWriterFailure : public testing::Test {
 protected:
     void SetUp() override { SetImageWriteFailureHandler({}); }
 
-    std::unique_ptr<ImageFormat> tiff = CreateTiffFormat();
-    ImageHeader header = HeaderOf(3000, 4, kPixelFormatBGR24);
-    std::vector<std::uint8_t> row = std::vector<std::uint8_t>(3000 * 3);
-    ImageLine line{3000, kPixelFormatBGR24, row.data()};
+    std::unique_ptr<ImageFormat> m_tiff = CreateTiffFormat();
+    ImageHeader m_header = HeaderOf(3000, 4, kPixelFormatBGR24);
+    std::vector<std::uint8_t> m_row = std::vector<std::uint8_t>(3000 * 3);
+    ImageLine m_line{3000, kPixelFormatBGR24, m_row.data()};
 };
 
 TEST_F(TiffWriterFailure, AShortWriteFailsTheSave) {
@@ -175,18 +175,18 @@ TEST_F(TiffWriterFailure, AShortWriteFailsTheSave) {
         SCOPED_TRACE("file header");
         auto state = std::make_shared<TestStreamState>();
         state->shortNextWrite = 4;
-        EXPECT_FALSE(tiff->CreateWriter()->Begin(TestStream::OpenOwned(state), header));
+        EXPECT_FALSE(m_tiff->CreateWriter()->Begin(TestStream::OpenOwned(state), m_header));
         EXPECT_TRUE(state->released);
     }
     {
         SCOPED_TRACE("pixels");
         auto state = std::make_shared<TestStreamState>();
-        std::unique_ptr<ImageWriter> writer = tiff->CreateWriter();
-        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
+        std::unique_ptr<ImageWriter> writer = m_tiff->CreateWriter();
+        ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), m_header));
         state->shortNextWrite = 5;
         bool written = true;
-        for (std::uint32_t y = 0; y < header.GetHeight() && written; ++y)
-            written = writer->WriteRow(line);
+        for (std::uint32_t y = 0; y < m_header.GetHeight() && written; ++y)
+            written = writer->WriteRow(m_line);
         EXPECT_FALSE(written && writer->Finish());
         EXPECT_TRUE(state->released);
     }
@@ -195,10 +195,10 @@ TEST_F(TiffWriterFailure, AShortWriteFailsTheSave) {
 TEST_F(TiffWriterFailure, AFailedFlushFailsTheSave) {
     auto state = std::make_shared<TestStreamState>();
     state->flushSucceeds = false;
-    std::unique_ptr<ImageWriter> writer = tiff->CreateWriter();
-    ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
-    for (std::uint32_t y = 0; y < header.GetHeight(); ++y)
-        ASSERT_TRUE(writer->WriteRow(line));
+    std::unique_ptr<ImageWriter> writer = m_tiff->CreateWriter();
+    ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), m_header));
+    for (std::uint32_t y = 0; y < m_header.GetHeight(); ++y)
+        ASSERT_TRUE(writer->WriteRow(m_line));
     EXPECT_FALSE(writer->Finish());
 }
 
@@ -206,11 +206,11 @@ TEST_F(TiffWriterFailure, AFailedFlushFailsTheSave) {
 // must not touch the released stream afterwards (AddressSanitizer watches).
 TEST_F(TiffWriterFailure, AWriterOutlivingItsStreamLeavesItAlone) {
     auto state = std::make_shared<TestStreamState>();
-    std::unique_ptr<ImageWriter> writer = tiff->CreateWriter();
-    ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
-    ASSERT_TRUE(writer->WriteRow(line));
+    std::unique_ptr<ImageWriter> writer = m_tiff->CreateWriter();
+    ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), m_header));
+    ASSERT_TRUE(writer->WriteRow(m_line));
     ReportImageMessage(kImageReportNote, "before");
-    const ImageLine narrow(10, kPixelFormatBGR24, row.data());
+    const ImageLine narrow(10, kPixelFormatBGR24, m_row.data());
     EXPECT_FALSE(writer->WriteRow(narrow));
     EXPECT_TRUE(state->released);
     EXPECT_FALSE(writer->Finish());

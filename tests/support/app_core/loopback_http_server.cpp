@@ -47,25 +47,26 @@ void SendAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(std::vector<std::optional<std::string>> replies) : replies_(std::move(replies)) {
-    listener_ = BindLoopback(port_);
-    if (listener_ >= 0 && listen(listener_, 4) == 0)
-        thread_ = std::thread(&LoopbackHttpServer::Serve, this);
+LoopbackHttpServer::LoopbackHttpServer(std::vector<std::optional<std::string>> replies)
+    : m_replies(std::move(replies)) {
+    m_listener = BindLoopback(m_port);
+    if (m_listener >= 0 && listen(m_listener, 4) == 0)
+        m_thread = std::thread(&LoopbackHttpServer::Serve, this);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    stopping_ = true;
-    if (thread_.joinable())
-        thread_.join();
-    if (listener_ >= 0)
-        close(listener_);
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listener >= 0)
+        close(m_listener);
 }
 
-wxString LoopbackHttpServer::Address() const { return wxString::Format("http://127.0.0.1:%d", port_); }
+wxString LoopbackHttpServer::Address() const { return wxString::Format("http://127.0.0.1:%d", m_port); }
 
 std::vector<std::string> LoopbackHttpServer::RequestLines() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requestLines_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requestLines;
 }
 
 std::string LoopbackHttpServer::Reply(int status, const std::string& body) {
@@ -74,11 +75,11 @@ std::string LoopbackHttpServer::Reply(int status, const std::string& body) {
 }
 
 void LoopbackHttpServer::Serve() {
-    for (const auto& reply : replies_) {
-        while (!stopping_ && !WaitReadable(listener_)) {}
-        if (stopping_)
+    for (const auto& reply : m_replies) {
+        while (!m_stopping && !WaitReadable(m_listener)) {}
+        if (m_stopping)
             return;
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             return;
         Answer(connection, reply);
@@ -89,7 +90,7 @@ void LoopbackHttpServer::Serve() {
 void LoopbackHttpServer::Answer(int connection, const std::optional<std::string>& reply) {
     std::string request;
     char buffer[4096];
-    while (!stopping_ && request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes) {
+    while (!m_stopping && request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequestBytes) {
         if (!WaitReadable(connection))
             continue;
         const ssize_t n = recv(connection, buffer, sizeof(buffer), 0);
@@ -98,18 +99,18 @@ void LoopbackHttpServer::Answer(int connection, const std::optional<std::string>
         request.append(buffer, static_cast<size_t>(n));
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requestLines_.push_back(request.substr(0, request.find("\r\n")));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requestLines.push_back(request.substr(0, request.find("\r\n")));
     }
     if (reply) {
         std::string bytes = *reply;
         for (size_t at = bytes.find("$PORT"); at != std::string::npos; at = bytes.find("$PORT", at))
-            bytes.replace(at, 5, std::to_string(port_));
+            bytes.replace(at, 5, std::to_string(m_port));
         SendAll(connection, bytes);
         shutdown(connection, SHUT_WR);
         return;
     }
-    while (!stopping_)
+    while (!m_stopping)
         WaitReadable(connection);
 }
 

@@ -21,7 +21,7 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
     // "http://127.0.0.1:<port>"
     wxString Address() const;
     std::vector<std::string> RequestLines() const;
@@ -33,13 +33,13 @@ private:
     void Serve();
     void Answer(int connection, const std::optional<std::string>& reply);
 
-    std::vector<std::optional<std::string>> replies_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    mutable std::mutex mutex_;
-    std::vector<std::string> requestLines_;
-    std::thread thread_;
+    std::vector<std::optional<std::string>> m_replies;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requestLines;
+    std::thread m_thread;
 };
 
 // A loopback port on which nothing listens (bound once by the system, then closed).

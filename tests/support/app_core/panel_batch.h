@@ -41,11 +41,11 @@ public:
     void SetOriginalPrintUnit(MeasureUnit unit) override { originalPrint = unit; }
     void SetOriginalDensityUnit(MeasureUnit unit) override { originalDensity = unit; }
 
-    MeasureUnit pixel = UnitNotSet;
-    MeasureUnit print = UnitNotSet;
-    MeasureUnit density = UnitNotSet;
-    MeasureUnit originalPrint = UnitNotSet;
-    MeasureUnit originalDensity = UnitNotSet;
+    MeasureUnit pixel = kUnitNotSet;
+    MeasureUnit print = kUnitNotSet;
+    MeasureUnit density = kUnitNotSet;
+    MeasureUnit originalPrint = kUnitNotSet;
+    MeasureUnit originalDensity = kUnitNotSet;
 };
 
 // The batch of the tests: losing its last view neither asks to save it nor deletes it, as a plain document

@@ -7,11 +7,11 @@ namespace {
 
 const char* KindName(ScriptedPrompt::Kind kind) {
     switch (kind) {
-        case ScriptedPrompt::Kind::Message: return "message box";
-        case ScriptedPrompt::Kind::Text: return "text entry";
-        case ScriptedPrompt::Kind::Files: return "file chooser";
-        case ScriptedPrompt::Kind::Folder: return "folder chooser";
-        case ScriptedPrompt::Kind::Lists: return "list report";
+        case ScriptedPrompt::Kind::kMessage: return "message box";
+        case ScriptedPrompt::Kind::kText: return "text entry";
+        case ScriptedPrompt::Kind::kFiles: return "file chooser";
+        case ScriptedPrompt::Kind::kFolder: return "folder chooser";
+        case ScriptedPrompt::Kind::kLists: return "list report";
     }
     return "question";
 }
@@ -19,23 +19,23 @@ const char* KindName(ScriptedPrompt::Kind kind) {
 }  // namespace
 
 ScriptedPrompt::~ScriptedPrompt() {
-    EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted answer(s) never asked for, the first a "
-                                  << KindName(answers_.front().kind) << " expecting \""
-                                  << answers_.front().expected.utf8_str() << "\"";
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answer(s) never asked for, the first a "
+                                   << KindName(m_answers.front().kind) << " expecting \""
+                                   << m_answers.front().expected.utf8_str() << "\"";
 }
 
 ScriptedPrompt& ScriptedPrompt::AnswerMessage(int answer, const wxString& expected) {
-    answers_.push_back({Kind::Message, expected, answer, std::nullopt, {}, 0});
+    m_answers.push_back({Kind::kMessage, expected, answer, std::nullopt, {}, 0});
     return *this;
 }
 
 ScriptedPrompt& ScriptedPrompt::AnswerText(std::optional<wxString> value, const wxString& expected) {
-    answers_.push_back({Kind::Text, expected, 0, std::move(value), {}, 0});
+    m_answers.push_back({Kind::kText, expected, 0, std::move(value), {}, 0});
     return *this;
 }
 
 ScriptedPrompt& ScriptedPrompt::AnswerFiles(const wxArrayString& paths, int filterIndex, const wxString& expected) {
-    answers_.push_back({Kind::Files, expected, 0, std::nullopt, paths, filterIndex});
+    m_answers.push_back({Kind::kFiles, expected, 0, std::nullopt, paths, filterIndex});
     return *this;
 }
 
@@ -50,22 +50,22 @@ ScriptedPrompt& ScriptedPrompt::CancelFiles(const wxString& expected) {
 }
 
 ScriptedPrompt& ScriptedPrompt::AnswerFolder(std::optional<wxString> folder, const wxString& expected) {
-    answers_.push_back({Kind::Folder, expected, 0, std::move(folder), {}, 0});
+    m_answers.push_back({Kind::kFolder, expected, 0, std::move(folder), {}, 0});
     return *this;
 }
 
 ScriptedPrompt& ScriptedPrompt::ReadLists(const wxString& expected) {
-    answers_.push_back({Kind::Lists, expected, 0, std::nullopt, {}, 0});
+    m_answers.push_back({Kind::kLists, expected, 0, std::nullopt, {}, 0});
     return *this;
 }
 
 std::optional<ScriptedPrompt::Answer> ScriptedPrompt::Take(Kind kind, const wxString& message) {
-    if (answers_.empty()) {
+    if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected " << KindName(kind) << ": \"" << message.utf8_str() << "\"";
         return std::nullopt;
     }
-    Answer answer = answers_.front();
-    answers_.pop_front();
+    Answer answer = m_answers.front();
+    m_answers.pop_front();
     if (answer.kind != kind) {
         ADD_FAILURE() << "expected a " << KindName(answer.kind) << ", asked a " << KindName(kind) << ": \""
                       << message.utf8_str() << "\"";
@@ -80,14 +80,14 @@ std::optional<ScriptedPrompt::Answer> ScriptedPrompt::Take(Kind kind, const wxSt
 }
 
 int ScriptedPrompt::ShowMessage(const MessageRequest& request) {
-    asked_.push_back({Kind::Message, request.message, request.caption, request.style, {}, {}});
-    const auto answer = Take(Kind::Message, request.message);
+    m_asked.push_back({Kind::kMessage, request.message, request.caption, request.style, {}, {}});
+    const auto answer = Take(Kind::kMessage, request.message);
     return answer ? answer->button : wxCANCEL;
 }
 
 bool ScriptedPrompt::EnterText(const TextRequest& request, wxString& value) {
-    asked_.push_back({Kind::Text, request.message, request.caption, 0, {}, {}});
-    const auto answer = Take(Kind::Text, request.message);
+    m_asked.push_back({Kind::kText, request.message, request.caption, 0, {}, {}});
+    const auto answer = Take(Kind::kText, request.message);
     if (!answer || !answer->text)
         return false;
     value = *answer->text;
@@ -95,8 +95,8 @@ bool ScriptedPrompt::EnterText(const TextRequest& request, wxString& value) {
 }
 
 bool ScriptedPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice) {
-    asked_.push_back({Kind::Files, request.message, wxString(), request.style, request, {}});
-    const auto answer = Take(Kind::Files, request.message);
+    m_asked.push_back({Kind::kFiles, request.message, wxString(), request.style, request, {}});
+    const auto answer = Take(Kind::kFiles, request.message);
     if (!answer || answer->paths.empty())
         return false;
     choice.paths = answer->paths;
@@ -105,8 +105,8 @@ bool ScriptedPrompt::ChooseFiles(const FileRequest& request, FileChoice& choice)
 }
 
 bool ScriptedPrompt::ChooseFolder(const FolderRequest& request, wxString& folder) {
-    asked_.push_back({Kind::Folder, request.message, wxString(), 0, {}, {}});
-    const auto answer = Take(Kind::Folder, request.message);
+    m_asked.push_back({Kind::kFolder, request.message, wxString(), 0, {}, {}});
+    const auto answer = Take(Kind::kFolder, request.message);
     if (!answer || !answer->text)
         return false;
     folder = *answer->text;
@@ -114,6 +114,6 @@ bool ScriptedPrompt::ChooseFolder(const FolderRequest& request, wxString& folder
 }
 
 void ScriptedPrompt::ShowLists(const ListsReport& report) {
-    asked_.push_back({Kind::Lists, report.caption, report.caption, 0, {}, report});
-    Take(Kind::Lists, report.caption);
+    m_asked.push_back({Kind::kLists, report.caption, report.caption, 0, {}, report});
+    Take(Kind::kLists, report.caption);
 }

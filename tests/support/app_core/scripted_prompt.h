@@ -11,7 +11,7 @@
 
 class ScriptedPrompt : public Prompt {
 public:
-    enum class Kind { Message, Text, Files, Folder, Lists };
+    enum class Kind { kMessage, kText, kFiles, kFolder, kLists };
 
     struct Question {
         Kind kind;
@@ -45,8 +45,8 @@ public:
     void ShowLists(const ListsReport& report) override;
 
     // Every question asked so far, in order.
-    const std::vector<Question>& Asked() const { return asked_; }
-    size_t Unanswered() const { return answers_.size(); }
+    const std::vector<Question>& Asked() const { return m_asked; }
+    size_t Unanswered() const { return m_answers.size(); }
 
 private:
     struct Answer {
@@ -61,6 +61,6 @@ private:
     // The next answer when it is of that kind and its expected text is in the message; else a failure.
     std::optional<Answer> Take(Kind kind, const wxString& message);
 
-    std::deque<Answer> answers_;
-    std::vector<Question> asked_;
+    std::deque<Answer> m_answers;
+    std::vector<Question> m_asked;
 };

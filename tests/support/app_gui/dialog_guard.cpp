@@ -14,8 +14,8 @@ class DialogGuardHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
         if (currentHandler) {
-            ++currentHandler->count_;
-            return currentHandler->handler_(dialog);
+            ++currentHandler->m_count;
+            return currentHandler->m_handler(dialog);
         }
         ADD_FAILURE() << "unexpected modal dialog \"" << dialog->GetTitle().utf8_str() << "\" ("
                       << dialog->GetClassInfo()->GetClassName() << ")";
@@ -30,8 +30,8 @@ void InstallDialogGuard() {
 }
 
 ScopedDialogHandler::ScopedDialogHandler(std::function<int(wxDialog*)> handler)
-    : handler_(std::move(handler)), previous_(currentHandler) {
+    : m_handler(std::move(handler)), m_previous(currentHandler) {
     currentHandler = this;
 }
 
-ScopedDialogHandler::~ScopedDialogHandler() { currentHandler = previous_; }
+ScopedDialogHandler::~ScopedDialogHandler() { currentHandler = m_previous; }

@@ -18,11 +18,11 @@ public:
     ScopedDialogHandler(const ScopedDialogHandler&) = delete;
     ScopedDialogHandler& operator=(const ScopedDialogHandler&) = delete;
 
-    int Count() const { return count_; }
+    int Count() const { return m_count; }
 
 private:
     friend class DialogGuardHook;
-    std::function<int(wxDialog*)> handler_;
-    ScopedDialogHandler* previous_;
-    int count_ = 0;
+    std::function<int(wxDialog*)> m_handler;
+    ScopedDialogHandler* m_previous;
+    int m_count = 0;
 };

@@ -33,7 +33,7 @@ private:
     std::unique_ptr<wxInitializer> m_initializer;
 };
 
-[[maybe_unused]] testing::Environment* const g_toolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+[[maybe_unused]] testing::Environment* const kGToolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
     bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -72,7 +72,7 @@ void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t o
 std::uint16_t OrientationOf(const std::filesystem::path& path) {
     ImageDoc doc;
     std::uint16_t orientation = 0;
-    if (doc.SetInputFile(wxString::FromUTF8(path.string()), SourceKind::File) && doc.GetImageInfo().GetMetadata())
+    if (doc.SetInputFile(wxString::FromUTF8(path.string()), SourceKind::kFile) && doc.GetImageInfo().GetMetadata())
         doc.GetImageInfo().GetMetadata()->GetShort(kExifOrientationTag, orientation);
     return orientation;
 }

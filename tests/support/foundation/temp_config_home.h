@@ -27,27 +27,27 @@ protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvale-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
+        m_home = pattern;
         if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
-            previousXdg_ = previous;
-        setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
-        previousNames_ = GetSettingsNames();
+            m_previousXdg = previous;
+        setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
+        m_previousNames = GetSettingsNames();
         SetSettingsNames(ProductNames());
     }
 
     void TearDown() override {
-        SetSettingsNames(previousNames_);
-        if (previousXdg_)
-            setenv("XDG_CONFIG_HOME", previousXdg_->c_str(), 1);
+        SetSettingsNames(m_previousNames);
+        if (m_previousXdg)
+            setenv("XDG_CONFIG_HOME", m_previousXdg->c_str(), 1);
         else
             unsetenv("XDG_CONFIG_HOME");
         std::error_code ignored;
-        std::filesystem::permissions(home_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(home_, ignored);
+        std::filesystem::permissions(m_home, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(m_home, ignored);
     }
 
-    const std::filesystem::path& Home() const { return home_; }
-    std::filesystem::path VendorFolder() const { return home_ / "Quorbel"; }
+    const std::filesystem::path& Home() const { return m_home; }
+    std::filesystem::path VendorFolder() const { return m_home / "Quorbel"; }
     std::filesystem::path FileOf(const std::string& name) const { return VendorFolder() / (name + ".conf"); }
     std::filesystem::path ProductFile() const { return FileOf("Orvale Professional"); }
     std::filesystem::path CommonFile() const { return FileOf("Common"); }
@@ -65,7 +65,7 @@ protected:
     }
 
 private:
-    std::filesystem::path home_;
-    std::optional<std::string> previousXdg_;
-    SettingsNames previousNames_;
+    std::filesystem::path m_home;
+    std::optional<std::string> m_previousXdg;
+    SettingsNames m_previousNames;
 };
