@@ -54,7 +54,7 @@ MethodPage::MethodPage(MethodView* view_, wxWindow* parent, MethodViewModel& mod
     FillPresets();
 
     Bind(wxEVT_CHECKBOX, &MethodPage::OnCheckBox, this);
-    Bind(NumberFieldChangedEvent, &MethodPage::OnValueChanged, this);
+    Bind(kNumberFieldChangedEvent, &MethodPage::OnValueChanged, this);
     Bind(wxEVT_TEXT, &MethodPage::OnValueText, this);
     Bind(wxEVT_CHOICE, &MethodPage::OnPresetSelected, this, kCmdPresetsChoice);
     Bind(wxEVT_BUTTON, &MethodPage::OnButton, this);

@@ -35,7 +35,7 @@ ValueSettingField::ValueSettingField(ValueSettingRow* owner, wxWindow* parent, d
     : NumberField(parent, wxID_ANY, value, min, max, kEditStep, kEditFormat.minIntDigits, kEditFormat.minFracDigits,
                   kEditFormat.maxFracDigits),
       m_owner(owner) {
-    Bind(NumberFieldChangedEvent, &ValueSettingField::OnValueChanged, this);
+    Bind(kNumberFieldChangedEvent, &ValueSettingField::OnValueChanged, this);
 }
 
 void ValueSettingField::OnValueChanged(wxCommandEvent& event) {

@@ -17,7 +17,7 @@
 #include "documents/write_failure_question.h"
 #include "foundation/i18n/translate.h"
 
-wxDEFINE_EVENT(JobFinishedEventType, wxCommandEvent);
+wxDEFINE_EVENT(kJobFinishedEvent, wxCommandEvent);
 
 namespace {
 
@@ -48,7 +48,7 @@ SaveDialog::SaveDialog(wxWindow* parent, BatchDoc& documents, bool singleMode, b
     SaveRunOptions options;
     options.singleMode = singleMode;
     options.forPrint = forPrint;
-    options.postFinished = [this] { wxQueueEvent(this, new wxCommandEvent(JobFinishedEventType, 0)); };
+    options.postFinished = [this] { wxQueueEvent(this, new wxCommandEvent(kJobFinishedEvent, 0)); };
     options.makeWriteQuestion = [] { return std::make_shared<MainThreadWriteQuestion>(); };
     options.liftPreviewSuspension = std::move(liftSuspension);
     options.printUnit = wxGetApp().GetOriginalPrintUnit();
@@ -59,7 +59,7 @@ SaveDialog::SaveDialog(wxWindow* parent, BatchDoc& documents, bool singleMode, b
     // Without a Cancel button the toolkit would take Escape and the close box for the Abort button.
     Bind(wxEVT_CHAR_HOOK, &SaveDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseCancelled(); });
-    Bind(JobFinishedEventType, &SaveDialog::OnJobFinished, this);
+    Bind(kJobFinishedEvent, &SaveDialog::OnJobFinished, this);
 }
 
 SaveDialog::~SaveDialog() { m_run.reset(); }

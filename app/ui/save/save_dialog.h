@@ -17,7 +17,7 @@ class wxStaticText;
 class wxTextCtrl;
 
 // Posted by a finished job's worker to the dialog's queue; no payload: the outcome is read from the job.
-wxDECLARE_EVENT(JobFinishedEventType, wxCommandEvent);
+wxDECLARE_EVENT(kJobFinishedEvent, wxCommandEvent);
 
 // Single mode: the batch's one selected document (true at once, nothing shown, unless exactly one is
 // selected). Returns the last job's success; false after an abort.

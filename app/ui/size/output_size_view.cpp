@@ -110,7 +110,7 @@ OutputSizePanel::OutputSizePanel(wxWindow* parent, OutputSizeModel& model_, cons
                                 reinterpret_cast<std::uintptr_t>(GetControl(static_cast<SizeControl>(control))));
     SetSizerAndFit(m_sizer);
 
-    Bind(NumberFieldChangedEvent, &OutputSizePanel::OnFieldChanged, this);
+    Bind(kNumberFieldChangedEvent, &OutputSizePanel::OnFieldChanged, this);
     Bind(wxEVT_TEXT, &OutputSizePanel::OnFieldText, this);
     Bind(wxEVT_BUTTON, &OutputSizePanel::OnPresetButton, this);
     Bind(wxEVT_CHOICE, &OutputSizePanel::OnUnitChoice, this);

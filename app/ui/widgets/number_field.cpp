@@ -2,7 +2,7 @@
 
 #include <wx/sizer.h>
 
-wxDEFINE_EVENT(NumberFieldChangedEvent, wxCommandEvent);
+wxDEFINE_EVENT(kNumberFieldChangedEvent, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(NumberField, wxPanel);
 
@@ -77,7 +77,7 @@ void NumberField::SetFormat(int minIntDigits, int minFracDigits, int maxFracDigi
 void NumberField::SetValue(double value, bool notify) {
     if (!m_value.Set(value) || !notify)
         return;
-    wxCommandEvent changed(NumberFieldChangedEvent, GetId());
+    wxCommandEvent changed(kNumberFieldChangedEvent, GetId());
     changed.SetEventObject(this);
     GetEventHandler()->AddPendingEvent(changed);
 }

@@ -14,7 +14,7 @@ class NumberField;
 
 // Posted to the field, once per change of its value; a command event, so it travels on to the field's
 // parents. Id and object are the field's; receivers read the value from the field.
-wxDECLARE_EVENT(NumberFieldChangedEvent, wxCommandEvent);
+wxDECLARE_EVENT(kNumberFieldChangedEvent, wxCommandEvent);
 
 // The field's text control.
 class NumberFieldText : public wxTextCtrl {

@@ -42,7 +42,7 @@ public:
         unsharpMasking->Set(SettingValue::kOn, 1.0f);
         intensity->Set(SettingValue::kOn, 1.0f);
         antiAliasing->Set(SettingValue::kOn, 1.0f);
-        m_panel->Bind(NumberFieldChangedEvent, [this](wxCommandEvent& event) {
+        m_panel->Bind(kNumberFieldChangedEvent, [this](wxCommandEvent& event) {
             ++changes[event.GetEventObject()];
             event.Skip();
         });
