@@ -120,7 +120,9 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
     }
     ImageDoc* GetPreviewDocument() override { return &m_document; }
-    PreviewResizer* CreatePreviewJob() override { return new PreviewResizer(*this, nullptr, nullptr, false); }
+    ResizeJobPtr<PreviewResizer> CreatePreviewJob() override {
+        return MakeResizeJob<PreviewResizer>(*this, nullptr, nullptr, false);
+    }
     void PostPreviewFinished(std::uint32_t number) override { m_posted.store(number); }
 
 private:

@@ -19,7 +19,7 @@ public:
     // The manager in use, or null.
     static DocManager* Get();
 
-    // A new registered image document (a EditedImageDoc) with an empty file name, owned by owner.
+    // A new registered image document (an EditedImageDoc) with an empty file name, owned by owner.
     ImageDoc* CreateImageDoc(wxDocument* owner);
     // Whether the document was made by this manager and is still alive.
     bool Holds(const wxDocument* doc) const { return m_held.count(doc) != 0; }

@@ -4,7 +4,7 @@
 // input is set; pixels are loaded through the program's image cache when first asked for, and the edits are
 // applied to a copy of them.
 //
-// A ImageDoc has no views of its own: its owner (the batch that lists it) has them, and every change of a
+// An ImageDoc has no views of its own: its owner (the batch that lists it) has them, and every change of a
 // document marks its owner modified. Edits go through the document's own command processor, so that undo
 // and redo are per document. Jobs work on copies made by the copy constructor, never on the user's document.
 //

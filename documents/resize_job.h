@@ -1,5 +1,5 @@
 // The common part of the resize jobs: it runs one resize method once, from a source to an ImageWriter, on
-// its own copy of a ImageDoc, either inline on the calling thread or on a worker thread of its own. The
+// its own copy of an ImageDoc, either inline on the calling thread or on a worker thread of its own. The
 // method polls for an abort once per output line; the main thread samples progress four times a second,
 // pauses, resumes and stops the job, and estimates the remaining time. What is read, what is written and
 // how progress is shown belong to the subclasses.

@@ -107,14 +107,8 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
 }
 
 // The unit list of the output size that shows the item.
-wxChoice* UnitChoiceShowing(const wxString& item, const wxWindow* window = &Column()) {
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* choice = wxDynamicCast(child, wxChoice); choice && choice->GetStringSelection() == item)
-            return choice;
-        if (wxChoice* found = UnitChoiceShowing(item, child))
-            return found;
-    }
-    return nullptr;
+wxChoice* UnitChoiceShowing(const wxString& item) {
+    return FindWindow<wxChoice>(&Column(), [&item](wxChoice* choice) { return choice->GetStringSelection() == item; });
 }
 
 wxSlider* FirstSlider() {

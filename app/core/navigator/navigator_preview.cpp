@@ -209,7 +209,7 @@ bool NavigatorPreview::PreparePreviewRegion(bool& force) {
 }
 
 void NavigatorPreview::PreparePreviewJob(ImageDoc& document) {
-    m_job.reset(CreatePreviewJob());
+    m_job = CreatePreviewJob();
     m_job->BeginProgress();
     // The copy is made here, on the document's thread; the image shown is its transformed image already.
     auto copy = std::make_unique<ImageDoc>(document);
@@ -221,7 +221,9 @@ void NavigatorPreview::PreparePreviewJob(ImageDoc& document) {
     m_job->SetRegion(m_previewSourceRegion, IntRect(0, 0, m_previewDisplay.Width(), m_previewDisplay.Height()));
 }
 
-PreviewResizer* NavigatorPreview::CreatePreviewJob() { return new PreviewResizer(*this, nullptr); }
+ResizeJobPtr<PreviewResizer> NavigatorPreview::CreatePreviewJob() {
+    return MakeResizeJob<PreviewResizer>(*this, nullptr);
+}
 
 std::unique_ptr<PreviewWorker> NavigatorPreview::CreatePreviewWorker(std::function<void()> body) {
     return NavigatorThread::Start(std::move(body));

@@ -77,8 +77,8 @@ protected:
     virtual std::unique_ptr<PreviewWorker> CreatePreviewWorker(std::function<void()> body);
     // The document the preview resizes (the single selected one), or null: then only the quick rendering.
     virtual ImageDoc* GetPreviewDocument() { return nullptr; }
-    // A new job reporting rows to this navigator, which holds it in a ResizeJobPtr.
-    virtual PreviewResizer* CreatePreviewJob();
+    // A new job reporting rows to this navigator.
+    virtual ResizeJobPtr<PreviewResizer> CreatePreviewJob();
     // Preview thread: hands the end of preview number previewNumber to the main thread (OnPreviewFinished).
     // Without it the next tick finds the preview ready.
     virtual void PostPreviewFinished(std::uint32_t /*previewNumber*/) {}

@@ -41,7 +41,9 @@ protected:
     void ShowBuffer(const Raster& buffer) override { m_view.m_navigationWindow->ShowRaster(&buffer); }
     void ShowZoomedBuffer(const Raster& buffer) override { m_view.m_canvas->ShowRaster(&buffer); }
     ImageDoc* GetPreviewDocument() override { return m_view.GetSingleDocument(); }
-    PreviewResizer* CreatePreviewJob() override { return new PreviewResizer(*this, m_view.m_gauge); }
+    ResizeJobPtr<PreviewResizer> CreatePreviewJob() override {
+        return MakeResizeJob<PreviewResizer>(*this, m_view.m_gauge);
+    }
     void PostPreviewFinished(std::uint32_t previewNumber) override {
         m_view.CallAfter([this, previewNumber] { OnPreviewFinished(previewNumber); });
     }

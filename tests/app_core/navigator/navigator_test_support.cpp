@@ -91,7 +91,9 @@ std::unique_ptr<PreviewWorker> TestNavigator::CreatePreviewWorker(std::function<
     }
 }
 
-PreviewResizer* TestNavigator::CreatePreviewJob() { return new PreviewResizer(*this, &gauge, nullptr, false); }
+ResizeJobPtr<PreviewResizer> TestNavigator::CreatePreviewJob() {
+    return MakeResizeJob<PreviewResizer>(*this, &gauge, nullptr, false);
+}
 
 void TestNavigator::TickJob() {
     if (PreviewResizer* job = GetPreviewJob())

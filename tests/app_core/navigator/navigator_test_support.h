@@ -102,7 +102,7 @@ protected:
     void ShowZoomedBuffer(const Raster&) override { ++zoomedShows; }
     std::unique_ptr<PreviewWorker> CreatePreviewWorker(std::function<void()> body) override;
     ImageDoc* GetPreviewDocument() override { return document; }
-    PreviewResizer* CreatePreviewJob() override;
+    ResizeJobPtr<PreviewResizer> CreatePreviewJob() override;
     void PostPreviewFinished(std::uint32_t number) override { postedPreview.store(number); }
 
 private:
