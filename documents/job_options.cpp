@@ -261,6 +261,35 @@ int CheckSizeRequest(const ImageDoc& doc) {
 
 wxString Quoted(const wxString& text) { return "\"" + text + "\""; }
 
+// The line's parser reads a backslash before a quote as part of the text and the quote as no closing one:
+// a path's trailing backslashes follow the closing quote, where they still belong to the same word.
+wxString QuotedPath(const wxString& path) {
+    std::size_t kept = path.length();
+    while (kept > 0 && path[kept - 1] == '\\')
+        --kept;
+    return Quoted(path.Left(kept)) + path.Mid(kept);
+}
+
+// An entry without any request (read again after a save over its input) is resized to the input's size:
+// it is written as 100 percent in the directions its mode follows, which reads back to the same mode and
+// output, since a job line must hold a size.
+wxString WholeSizeOptions(const ImageDoc& doc) {
+    const wxString whole = " 100" + GetUnitName(kUnitPercent, true) + " ";
+    switch (doc.GetSizeMode()) {
+        case kSizeModeWidthDrives: return GetSizeOptionName(kSlotWidth) + whole;
+        case kSizeModeHeightDrives: return GetSizeOptionName(kSlotHeight) + whole;
+        default: return GetSizeOptionName(kSlotWidth) + whole + GetSizeOptionName(kSlotHeight) + whole;
+    }
+}
+
+bool HasSizeRequest(const ImageDoc& doc) {
+    for (int slot = kSlotWidth; slot < kSizeSlotCount; ++slot) {
+        if (doc.IsSizeSet(slot))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void AddJobOptions(wxCmdLineParser& parser) {
@@ -299,7 +328,7 @@ int ApplyCommandLine(const wxString& commandLine, ImageDoc& doc, wxPathFormat pa
 }
 
 wxString ToCommandLine(const ImageDoc& doc) {
-    wxString line = "-i " + Quoted(doc.GetFilename()) + " ";
+    wxString line = "-i " + QuotedPath(doc.GetFilename()) + " ";
     if (doc.HasCrop())
         line << "--crop=" << Quoted(FormatCrop(doc)) << " ";
     if (doc.GetFlipHorizontal())
@@ -310,6 +339,8 @@ wxString ToCommandLine(const ImageDoc& doc) {
         if (doc.IsSizeSet(slot))
             line << GetSizeOptionName(slot) << " " << GetSizeValueText(doc, slot) << GetSizeUnitText(doc, slot) << " ";
     }
+    if (!HasSizeRequest(doc))
+        line << WholeSizeOptions(doc);
     if (const ResizeMethod* method = doc.GetMethod()) {
         line << FormatOptionName("m") << " " << method->GetKey() << " ";
         line << FormatOptionName("s") << " " << Quoted(method->ToSettingsString());

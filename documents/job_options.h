@@ -50,7 +50,8 @@ int ApplyCommandLine(const wxString& commandLine, ImageDoc& doc, wxPathFormat pa
 
 // The job line of the document: '-i "/a b/c.jpg" --crop="0.33;0.00;0.50;1.00" --fliphorz
 // --rotate="90.00" -w 50% -m key -s "settings"'. Output name, format and file-exists action are not part
-// of it. A path holding a double quote cannot be written (see CanWriteInCommandLine).
+// of it. A path holding a double quote cannot be written (see CanWriteInCommandLine). A document without
+// any size request is written at 100 percent, so that every line written reads back.
 wxString ToCommandLine(const ImageDoc& doc);
 // Whether a path survives a job line: the line's parser keeps a double quote inside quotes with its
 // backslash, so a path holding one would come back changed or split into options.

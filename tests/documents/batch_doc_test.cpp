@@ -5,9 +5,12 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <wx/fileconf.h>
 #include <zlib.h>
@@ -155,6 +158,118 @@ TEST_F(BatchDocTest, AHandWrittenBatchLoadsSavesAndLoadsAgainUnchanged) {
     EXPECT_EQ(CommandLines(again), CommandLines(path));
     EXPECT_EQ(ReadText(again), ReadText(saved));
     EXPECT_EQ(second.GetFileExistsAction(), kFileExistsUniqueName);
+}
+
+// What a batch file must bring back of an entry: its input, edits, method, request and the output they give.
+std::string EntryFacts(const ImageDoc& doc) {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    doc.GetOutputPixelSize(width, height);
+    std::ostringstream facts;
+    facts << doc.GetFilename().utf8_string() << " | " << ToCommandLine(doc).utf8_string() << " | mode "
+          << int{doc.GetSizeMode()} << " | " << width << "x" << height << " at " << doc.GetOutputResolution(kUnitDpi)
+          << " dpi | crop " << FormatCrop(doc).utf8_string() << " | flip " << doc.GetFlipHorizontal() << " | turn "
+          << doc.GetRotation();
+    return facts.str();
+}
+
+using EntrySetUp = std::function<void(ImageDoc&)>;
+
+// Requests as the size panel leaves them, including none at all in each mode (an entry read again after a
+// save over its input).
+std::vector<EntrySetUp> SizeKinds() {
+    const auto only = [](SizeMode mode, std::vector<std::tuple<int, double, MeasureUnit>> slots) {
+        return [mode, slots](ImageDoc& doc) {
+            doc.ClearSizes();
+            for (const auto& [slot, value, unit] : slots)
+                doc.SetSize(slot, value, unit);
+            doc.SetSizeMode(mode);
+        };
+    };
+    std::vector<EntrySetUp> kinds = {
+        only(kSizeModeWidthDrives, {{kSlotWidth, 640, kUnitPixels}}),
+        only(kSizeModeHeightDrives, {{kSlotHeight, 480, kUnitPixels}}),
+        only(kSizeModeBoth, {{kSlotWidth, 640, kUnitPixels}, {kSlotHeight, 480, kUnitPixels}}),
+        only(kSizeModeWidthDrives, {{kSlotWidth, 33.5, kUnitPercent}}),
+        only(kSizeModeBoth, {{kSlotWidth, 50, kUnitPercent}, {kSlotHeight, 125, kUnitPercent}}),
+        only(kSizeModeWidthDrives, {{kSlotPrintWidth, 3.25, kUnitInch}}),
+        only(kSizeModeHeightDrives, {{kSlotPrintHeight, 10.5, kUnitCm}}),
+        only(kSizeModeWidthDrives, {{kSlotPrintWidth, 80, kUnitMm}}),
+        only(kSizeModeWidthDrives, {{kSlotPrintWidth, 200, kUnitPoint}}),
+        only(kSizeModeWidthDrives, {{kSlotPrintWidth, 20, kUnitPica}}),
+        only(kSizeModeWidthDrives, {{kSlotPrintWidth, 50, kUnitPrintPercent}}),
+        only(kSizeModeBoth, {{kSlotPrintWidth, 4, kUnitInch}, {kSlotPrintHeight, 3, kUnitInch}}),
+        only(kSizeModeBoth, {{kSlotXResolution, 300, kUnitDpi}, {kSlotYResolution, 300, kUnitDpi}}),
+        only(kSizeModeBoth, {{kSlotXResolution, 118, kUnitDpcm}, {kSlotYResolution, 118, kUnitDpcm}}),
+        only(kSizeModeBoth,
+             {{kSlotXResolution, 50, kUnitResolutionPercent}, {kSlotYResolution, 50, kUnitResolutionPercent}}),
+        only(kSizeModeWidthDrives, {{kSlotWidth, 1200, kUnitPixels}, {kSlotPrintWidth, 4, kUnitInch}}),
+        only(kSizeModeWidthDrives,
+             {{kSlotPrintWidth, 6, kUnitCm}, {kSlotXResolution, 150, kUnitDpi}, {kSlotYResolution, 150, kUnitDpi}}),
+        only(kSizeModeWidthDrives, {}),
+        only(kSizeModeHeightDrives, {}),
+        only(kSizeModeBoth, {}),
+    };
+    return kinds;
+}
+
+std::vector<EntrySetUp> EditKinds() {
+    const auto edit = [](double turn, bool flip, std::optional<FloatRect> crop) {
+        return [=](ImageDoc& doc) {
+            doc.SetRotation(turn);
+            doc.SetFlipHorizontal(flip);
+            if (crop)
+                doc.SetCrop(RelativeRect(*crop));
+        };
+    };
+    return {
+        edit(0, false, std::nullopt),
+        edit(90, false, std::nullopt),
+        edit(180, true, std::nullopt),
+        edit(270, false, FloatRect(0.1, 0.2, 0.5, 0.6)),
+        edit(0, true, FloatRect(0.25, 0.0, 0.75, 1.0)),
+    };
+}
+
+// Names a file manager allows: blanks, tabs, quotes of one kind, separators of other tools, backslashes,
+// a line break, other scripts.
+const std::vector<std::string> kUnusualNames = {
+    "plain.tga",          "with blanks.tga",       "tab\there.tga",   "semi;colon.tga",        "it's.tga",
+    " leading blank.tga", "trailing blank .tga",   "$HOME.tga",       "100% -w 5.tga",         "#hash.tga",
+    "key=value.tga",      "[group].tga",           "back\\slash.tga", "ends in a backslash\\", "two\\\\",
+    "line\nbreak.tga",    "ünïcødé 写真 фото.tga", "-i -w 1.tga",     "--crop=x.tga",
+};
+
+// Every kind of entry a batch may hold is written and read back to the same entry, in a batch that opens
+// without a problem or a change.
+TEST_F(BatchDocTest, EveryKindOfEntryReadsBackAsItWasSaved) {
+    const std::vector<EntrySetUp> sizes = SizeKinds();
+    const std::vector<EntrySetUp> edits = EditKinds();
+    const std::size_t count =
+        std::max({sizes.size(), edits.size(), kUnusualNames.size(), static_cast<std::size_t>(GetMethodCount())});
+    BatchDoc saved(&m_listener, m_prompt);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string folder = "entry " + std::to_string(i);
+        std::filesystem::create_directories(FilePath(folder));
+        const wxString image = WriteImage(folder + "/" + kUnusualNames[i % kUnusualNames.size()], 40, 30);
+        const auto method = static_cast<std::int32_t>(i % static_cast<std::size_t>(GetMethodCount()));
+        ASSERT_TRUE(saved.AddImage(image, GetRegisteredMethod(method))) << image;
+        ImageDoc& entry = *saved.GetEntries().At(static_cast<std::uint32_t>(i));
+        edits[i % edits.size()](entry);
+        sizes[i % sizes.size()](entry);
+    }
+    const std::string path = Path("every kind.ovb");
+    ASSERT_TRUE(saved.DoSaveDocument(path));
+
+    const LogRecorder log;
+    BatchDoc read(&m_listener, m_prompt);
+    ASSERT_TRUE(read.LoadBatch(path));
+    EXPECT_TRUE(m_prompt.openingResults.empty());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    EXPECT_FALSE(read.IsModified());
+    ASSERT_EQ(read.GetEntryCount(), saved.GetEntryCount());
+    for (std::uint32_t i = 0; i < saved.GetEntryCount(); ++i)
+        EXPECT_EQ(EntryFacts(*read.GetEntries().At(i)), EntryFacts(*saved.GetEntries().At(i))) << "entry " << i;
 }
 
 TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {

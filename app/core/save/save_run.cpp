@@ -21,6 +21,13 @@ bool SaveRunJob::OnProgress(double progress, double) {
     return false;
 }
 
+void SaveRunJob::End() {
+    SaveJob::End();
+    // The job's copy of the document, which holds a unique name it chose, goes once the job has ended.
+    if (Succeeded())
+        m_writtenPath = TargetPath();
+}
+
 void SaveRunJob::OnCompleted() {
     if (!IsDone() && m_postFinished)
         m_postFinished();
@@ -49,8 +56,10 @@ std::uint32_t SaveRun::EntryCount() const { return m_options.singleMode ? 1 : m_
 void SaveRun::StartNextJob() {
     if (m_aborted || m_over)
         return;
-    if (m_entry > 0 && m_current)
-        m_documents.ReloadChangedFile(m_current->GetOutputFileName().GetFullPath());
+    // Only a file written over an entry's input changes it: a refused or failed entry keeps what the
+    // user set, and so does the input a unique name went beside.
+    if (!m_writtenPath.empty())
+        m_documents.ReloadChangedFile(std::exchange(m_writtenPath, wxString()));
     const std::uint32_t count = EntryCount();
     if (!m_options.singleMode) {
         SetTotalElapsed();
@@ -110,6 +119,7 @@ void SaveRun::OnJobFinished() {
         return;
     }
     m_result = m_job->Succeeded();
+    m_writtenPath = m_job->WrittenPath();
     ShowJobEnd();
     m_job.reset();
     StartNextJob();

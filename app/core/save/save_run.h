@@ -47,6 +47,9 @@ class SaveRunJob final : public SaveJob {
 public:
     SaveRunJob(SaveRun& run, std::shared_ptr<JobClock> clock, bool tickTimer, std::function<void()> postFinished);
     bool UsePreviewCache() override { return false; }
+    // The file the job put in place, read once it has completed; empty when it wrote none (refused,
+    // skipped, failed or stopped).
+    const wxString& WrittenPath() const { return m_writtenPath; }
 
 protected:
     bool IsCancelled() override { return false; }
@@ -55,10 +58,12 @@ protected:
     // The run shows a job's end itself, before it lets the job go.
     void OnFinished() override {}
     void OnCompleted() override;
+    void End() override;
 
 private:
     SaveRun& m_run;
     std::function<void()> m_postFinished;
+    wxString m_writtenPath;
 };
 
 struct SaveRunOptions {
@@ -122,6 +127,8 @@ private:
     SaveRunOptions m_options;
     JobStopwatch m_runClock;
     ImageDoc* m_current = nullptr;
+    // The file the last entry wrote: the entries read from it read it again.
+    wxString m_writtenPath;
     // A job still held when the run goes (the dialog went without its question) ends without being shown.
     ResizeJobPtr<SaveRunJob> m_job;
     std::uint32_t m_entry = 0;

@@ -11,6 +11,10 @@
 #include "foundation/i18n/translate.h"
 
 void StartBatchRun(BatchDoc& batch, wxWindow* parent) {
+    // An image open beside the batch is no entry: the user says whether it joins the run, as when rows are
+    // selected or the batch is closed, rather than see the run go without it.
+    if (!batch.ConfirmPendingImage())
+        return;
     BatchOutputSettings settings = ReadBatchOutputSettings(batch);
     std::uint8_t action = settings.fileExistsAction;
     if (!GlobalBatchSettingsDialog::Run(settings.folder, settings.createSubfolders, settings.format, action,

@@ -82,6 +82,24 @@ BatchListCtrl::BatchListCtrl(wxWindow* parent)
     for (const char* label : {"Filename", "Input size", "Resize information", "Resize method", "Output size"})
         AppendColumn(Translate(label));
     Bind(wxEVT_LIST_COL_END_DRAG, &BatchListCtrl::OnColumnResized, this);
+    Bind(wxEVT_LEFT_DOWN, &BatchListCtrl::OnLeftDown, this);
+}
+
+void BatchListCtrl::OnLeftDown(wxMouseEvent& event) {
+    // The list selects the clicked row itself, after this.
+    event.Skip();
+    if (event.ControlDown() || event.ShiftDown())
+        return;
+    // The list hands on its rows' clicks with the point as its hit test takes it.
+    int flags = 0;
+    const long clicked = HitTest(event.GetPosition(), flags);
+    if (clicked < 0)
+        return;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        if (row != clicked)
+            SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    }
 }
 
 void BatchListCtrl::AddItem(ImageDoc& doc, bool select) {

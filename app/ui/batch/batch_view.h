@@ -33,6 +33,9 @@ public:
 
 private:
     void OnColumnResized(wxListEvent& event);
+    // A plain click selects the clicked row alone: the toolkit's own list keeps a row the program had
+    // selected when another is clicked.
+    void OnLeftDown(wxMouseEvent& event);
 };
 
 class BatchPanel : public wxPanel {

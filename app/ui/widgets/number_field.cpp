@@ -90,9 +90,8 @@ void NumberField::SetValueAndShow(double value, bool notify) {
 void NumberField::UpdateText() {
     if (!m_text)
         return;
-    m_textHandlingOn = false;
-    m_text->SetValue(m_value.Text());
-    m_textHandlingOn = true;
+    m_showsNoValue = false;
+    m_text->ChangeValue(m_value.Text());
     if (!m_spin->IsEnabled())
         m_spin->Enable();
 }
@@ -101,6 +100,7 @@ void NumberField::SetText(const wxString& text) {
     if (!m_text)
         return;
     m_text->SetValue(text);
+    m_showsNoValue = text.empty();
     if (!text.empty())
         m_spin->Enable();
 }
@@ -113,8 +113,7 @@ std::optional<double> NumberField::ParseText() const {
 
 void NumberField::OnTextChanged(wxCommandEvent& event) {
     event.Skip();
-    if (!m_textHandlingOn)
-        return;
+    m_showsNoValue = false;
     if (const auto number = ParseText()) {
         SetValue(*number, true);
         Enable(true);
@@ -124,6 +123,11 @@ void NumberField::OnTextChanged(wxCommandEvent& event) {
 void NumberField::OnTextLosesFocus(wxFocusEvent& event) {
     event.Skip();
     if (!IsBeingDeleted())
+        RestoreText();
+}
+
+void NumberField::RestoreText() {
+    if (!m_showsNoValue)
         UpdateText();
 }
 
@@ -131,7 +135,7 @@ void NumberField::OnChar(wxKeyEvent& event) {
     const RangeKey key = RangeKeyFor(event.GetKeyCode(), event.GetModifiers());
     switch (key.action) {
         case RangeKeyAction::kStep: StepBy(key.steps); break;
-        case RangeKeyAction::kRestoreText: UpdateText(); break;
+        case RangeKeyAction::kRestoreText: RestoreText(); break;
         case RangeKeyAction::kNone: break;
     }
     if (key.passedOn)

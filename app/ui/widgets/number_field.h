@@ -68,7 +68,8 @@ public:
     void SetValue(double value, bool notify);
     // SetValue, then the text shows the stored value (also when it did not change).
     void SetValueAndShow(double value, bool notify);
-    // The text shows the stored value in the field's format; typed text that was not read is dropped.
+    // The text shows the stored value in the field's format; typed text that was not read is dropped. The
+    // program's own text is no typing: the text field reports no change.
     void UpdateText();
     // Puts the text into the text field as if typed (a number in it becomes the value); an empty text
     // shows that there is no single value.
@@ -86,10 +87,13 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnTextChanged(wxCommandEvent& event);
     void OnTextLosesFocus(wxFocusEvent& event);
+    // Leaving the field or Escape: the stored value is shown again, unless the field shows that there is
+    // no single value and was not typed into, which stays empty.
+    void RestoreText();
 
     RangeValue m_value{0.0, 0.0, 0.0, {}};
-    // Off while UpdateText writes, so that the program's own text is not read back as typed.
-    bool m_textHandlingOn = true;
+    // The empty text of SetText, not typed into since: the value the field still holds is no one's.
+    bool m_showsNoValue = false;
     NumberFieldText* m_text = nullptr;
     NumberFieldSpin* m_spin = nullptr;
 

@@ -3,6 +3,7 @@
 // aborts. Screenshots of the panel and the dialogs go to build/screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -460,6 +461,60 @@ TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
     EXPECT_EQ(list->FindRow(first), -1);
     EXPECT_TRUE(m_manager->Holds(first));
     EXPECT_TRUE(m_batch->IsModified());
+}
+
+// After two additions the second row alone is selected; a plain click on the first selects it alone, so that
+// the panels edit that entry only.
+TEST_F(BatchWindowTest, APlainClickSelectsTheClickedRowAlone) {
+    m_frame->view->AddFiles({WriteImage("a.tga", 8, 8)});
+    m_frame->view->AddFiles({WriteImage("b.tga", 8, 6)});
+    ImageDoc* first = m_batch->GetEntries().At(0);
+    ImageDoc* second = m_batch->GetEntries().At(1);
+    ASSERT_TRUE(PumpUntil([this, second] { return m_batch->GetSingleSelection() == second; }));
+    SettleWindow(m_frame);
+
+    BatchListCtrl* list = m_frame->view->GetPanel()->GetList();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row));
+    const wxPoint target = list->ClientToScreen(wxPoint(row.x + row.width / 4, row.y + row.height / 2));
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(target);
+    ASSERT_TRUE(PumpUntil([target] { return wxGetMousePosition() == target; }));
+    simulator.MouseClick();
+    const auto selected = [this](const ImageDoc* doc) {
+        const std::vector<ImageDoc*>& selection = m_batch->GetSelection();
+        return std::find(selection.begin(), selection.end(), doc) != selection.end();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return selected(first) && !wxGetMouseState().LeftIsDown(); }));
+    PumpEvents();
+    EXPECT_EQ(list->GetSelectedItemCount(), 1);
+    EXPECT_EQ(m_batch->GetSingleSelection(), first);
+}
+
+// An image open beside the batch is asked about before a run, as selecting rows and closing the batch ask:
+// Cancel starts nothing, Yes makes it the last entry before the batch settings are asked.
+TEST_F(BatchWindowTest, RunAsksAboutTheImageOpenBesideTheBatchFirst) {
+    m_frame->view->AddFiles({WriteImage("a.tga", 8, 8)});
+    ASSERT_NE(m_batch->OpenPendingImage(WriteImage("open.tga", 8, 6), [](ImageDoc&) {}), nullptr);
+    const wxString question =
+        Translate("The current image is not in the batch.\r\rDo you want to add the image to the batch?");
+    ScopedDialogHandler dialogs([](wxDialog* dialog) {
+        EXPECT_NE(dynamic_cast<GlobalBatchSettingsDialog*>(dialog), nullptr);
+        return static_cast<int>(wxID_CANCEL);
+    });
+
+    m_prompt.AnswerMessage(wxCANCEL, question);
+    m_frame->StartBatch();
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_NE(m_batch->GetPendingImage(), nullptr);
+    EXPECT_EQ(m_batch->GetEntryCount(), 1u);
+
+    m_prompt.AnswerMessage(wxYES, question);
+    m_frame->StartBatch();
+    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(m_batch->GetPendingImage(), nullptr);
+    EXPECT_EQ(m_batch->GetEntryCount(), 2u);
+    EXPECT_EQ(m_prompt.Unanswered(), 0u);
 }
 
 // In German and Russian the headers are longer than an equal share of the list: each column still starts wide

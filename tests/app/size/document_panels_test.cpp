@@ -146,6 +146,30 @@ TEST_F(DocumentPanelsTest, AWidthTypedReachesBothDocuments) {
     EXPECT_TRUE(Batch().IsModified());
 }
 
+// A field that shows no single value still holds the last one it had: leaving it by Tab (or in any other
+// way: the field's text loses the focus) once wrote that value into every selected document.
+TEST_F(DocumentPanelsTest, LeavingABlankFieldUntouchedChangesNothing) {
+    m_first->SetWidth(800, kUnitPixels);
+    m_second->SetWidth(1024, kUnitPixels);
+    Batch().UpdateAllViews(nullptr, nullptr);
+    wxTextCtrl* height = m_sizeView->GetPanel()->GetSlotField(kSlotHeight)->GetTextField();
+    ASSERT_TRUE(height->GetValue().empty());  // 400 and 768
+    Batch().Modify(false);
+
+    ASSERT_TRUE(FocusWindow(height));
+    TypeKey(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([height] { return wxWindow::FindFocus() != height; }));
+    PumpEvents();
+    EXPECT_EQ(height->GetValue(), "");
+    for (const ImageDoc* doc : {m_first, m_second}) {
+        EXPECT_FALSE(doc->IsSizeSet(kSlotHeight));
+        EXPECT_EQ(doc->GetSizeMode(), kSizeModeWidthDrives);
+    }
+    EXPECT_EQ(m_first->GetSizeValue(kSlotWidth), 800);
+    EXPECT_EQ(m_second->GetSizeValue(kSlotWidth), 1024);
+    EXPECT_FALSE(Batch().IsModified());
+}
+
 TEST_F(DocumentPanelsTest, TypingTheValueAMixedFieldLastHeldReachesBothDocuments) {
     m_first->SetWidth(5, kUnitPixels);
     m_second->SetWidth(1024, kUnitPixels);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "documents/job_options.h"
 #include "engine/method_registry.h"
 #include "engine/method_row_io.h"
 #include "tests/app_core/batch/batch_core_test.h"
@@ -287,6 +288,31 @@ TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
               1u);
     EXPECT_EQ(fs::file_size(input), before);
     EXPECT_EQ(fs::last_write_time(input), written);
+}
+
+// A batch saved into its inputs' folder in their format once lost every size the user had set: each entry
+// was read again after its turn, whatever its outcome. Only a file written over an entry's input changes it.
+TEST_F(SaveRunTest, AnEntryThatWroteNothingOverItsInputKeepsEverySetting) {
+    const FileExistsAction actions[] = {kFileExistsOverwrite, kFileExistsSkip, kFileExistsUniqueName};
+    std::vector<std::string> lines;
+    for (std::uint32_t n = 0; n < m_batch->GetEntryCount(); ++n) {
+        ImageDoc& entry = *m_batch->GetEntries().At(n);
+        entry.SetOutputFileName(wxFileName(entry.GetFilename()));
+        entry.SetOutputFormat("tga");
+        entry.SetFileExistsAction(actions[n]);
+        entry.SetWidth(50, kUnitPercent);
+        entry.SetFlipHorizontal(true);
+        lines.push_back(ToCommandLine(entry).utf8_string());
+    }
+    m_batch->Modify(false);
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    // The unique name went beside the third input; the first was refused, the second skipped.
+    EXPECT_TRUE(fs::exists(FilePath("three1.tga")));
+    for (std::uint32_t n = 0; n < m_batch->GetEntryCount(); ++n)
+        EXPECT_EQ(ToCommandLine(*m_batch->GetEntries().At(n)).utf8_string(), lines[n]) << "entry " << n + 1;
+    EXPECT_FALSE(m_batch->IsModified());
 }
 
 // A prompt whose question is answered while the job-finished event arrives.
