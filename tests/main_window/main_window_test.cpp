@@ -19,6 +19,8 @@
 #include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/main_window/main_frame_parts.h"
+#include "app/ui/navigator/navigator_view.h"
+#include "app/ui/widgets/number_field.h"
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
 #include "foundation/base/file_stream.h"
@@ -35,6 +37,7 @@
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/toolkit_warnings.h"
+#include "support/app_gui/window_search.h"
 #include "support/imagefiles/temp_folder.h"
 
 namespace {
@@ -81,6 +84,22 @@ protected:
         wxMenuEvent opened(wxEVT_MENU_OPEN, 0, EditMenu());
         Frame().GetEventHandler()->ProcessEvent(opened);
         return EditMenu()->IsEnabled(id);
+    }
+    // The Batch menu's item as its menu shows it once opened.
+    static bool BatchItemEnabled(BatchMenuItem item) {
+        wxMenu* menu = Frame().GetMenuBar()->GetMenu(2);
+        wxMenuEvent opened(wxEVT_MENU_OPEN, 0, menu);
+        Frame().GetEventHandler()->ProcessEvent(opened);
+        return menu->IsEnabled(BatchItem(item));
+    }
+    static int BatchItem(BatchMenuItem item) { return static_cast<int>(kCmdFirstBatch) + item; }
+    static bool NewBatchAndWait() {
+        PostMenuCommand(&Frame(), BatchItem(kBatchMenuNew));
+        return PumpUntil([] { return App().IsBatchMode(); });
+    }
+    // The first number field of the left column: the output width.
+    static NumberFieldText* NumberFieldTextOf() {
+        return FindWindow<NumberFieldText>(&Frame(), [](NumberFieldText* text) { return text->IsShownOnScreen(); });
     }
 
     static TempFolder* folder_;
@@ -173,7 +192,9 @@ TEST_F(MainWindowTest, EditItemsFollowTheDocumentAndItsHistory) {
     EXPECT_TRUE(EditItemEnabled(wxID_REDO));
 }
 
+// With one image open; without one Preview stays off either way.
 TEST_F(MainWindowTest, AutoPreviewSwitchesThePreviewItemAndTool) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     wxMenu* view = Frame().GetMenuBar()->GetMenu(4);
     EXPECT_TRUE(view->IsChecked(kCmdAutoPreview));
     EXPECT_FALSE(view->IsEnabled(kCmdPreview));
@@ -182,6 +203,93 @@ TEST_F(MainWindowTest, AutoPreviewSwitchesThePreviewItemAndTool) {
     EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
     Frame().SetAutoPreview(true);
     EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
+}
+
+// Auto Preview back on when the test ends, as the other tests expect it.
+class AutoPreviewRestorer {
+public:
+    ~AutoPreviewRestorer() { Frame().SetAutoPreview(true); }
+};
+
+// An empty batch, as `orvale --batch` starts: with nothing selected Preview stays off, also once Auto Preview
+// is switched off through its item.
+TEST_F(MainWindowTest, PreviewNeedsOneSelectedDocumentWhateverAutoPreview) {
+    const AutoPreviewRestorer restorer;
+    ASSERT_TRUE(NewBatchAndWait());
+    ASSERT_EQ(App().GetSelectionCount(), 0u);
+    wxMenuBar* bar = Frame().GetMenuBar();
+    bar->Check(kCmdAutoPreview, false);  // as a click on the checked item leaves it
+    PostMenuCommand(&Frame(), kCmdAutoPreview);
+    ASSERT_TRUE(PumpUntil([] { return !Frame().GetNavigator()->GetPreview().GetAutoPreview(); }));
+    EXPECT_FALSE(bar->IsEnabled(kCmdPreview));
+    ASSERT_NE(Frame().GetToolBar(), nullptr);
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(kCmdPreview));
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
+}
+
+// Normal mode shows no batch to take the open image: Add Image to Batch, Select None and Remove Selected are
+// off, and the command, should it come all the same, leaves the image open and editable. A batch that is
+// shown takes the image.
+TEST_F(MainWindowTest, TheOpenImageJoinsOnlyABatchThatIsShown) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    for (const BatchMenuItem item : {kBatchMenuAddPendingImage, kBatchMenuSelectNone, kBatchMenuRemoveSelected})
+        EXPECT_FALSE(BatchItemEnabled(item)) << item;
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuAddPendingImage));
+    ASSERT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
+    EXPECT_EQ(App().GetCurrentBatch()->GetEntryCount(), 0u);
+    EXPECT_EQ(Frame().GetTitle(), "photo.jpg");
+    ASSERT_NE(App().GetSelectedImageDoc(), nullptr);
+    EXPECT_EQ(App().GetSelectedImageDoc()->GetFilename(), Fixture("photo.jpg"));
+    EXPECT_TRUE(EditItemEnabled(kCmdRotateRight));
+    EXPECT_TRUE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
+
+    ASSERT_TRUE(NewBatchAndWait());
+    ASSERT_TRUE(Frame().OpenImage(wxFileName(Fixture("photo.jpg"))));
+    EXPECT_TRUE(BatchItemEnabled(kBatchMenuAddPendingImage));
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuAddPendingImage));
+    EXPECT_TRUE(PumpUntil([] { return App().GetCurrentBatch()->GetEntryCount() == 1; }));
+}
+
+// Takes the menu commands of one id before the window does.
+class CommandCatcher : public wxEvtHandler {
+public:
+    explicit CommandCatcher(int id) {
+        Bind(wxEVT_MENU, [this, id](wxCommandEvent& event) {
+            if (event.GetId() == id)
+                ++caught;
+            else
+                event.Skip();
+        });
+        Frame().PushEventHandler(this);
+    }
+    ~CommandCatcher() override { Frame().RemoveEventHandler(this); }
+    int caught = 0;
+};
+
+// F5 runs a batch with entries from the list and from a number field, also when the Batch menu was last
+// opened while the batch was empty.
+TEST_F(MainWindowTest, F5RunsABatchWithEntriesFromEveryField) {
+    ASSERT_TRUE(NewBatchAndWait());
+    EXPECT_FALSE(BatchItemEnabled(kBatchMenuRun));
+    {
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        prompt.AnswerFile(Fixture("photo.jpg"), 0, "Select Images");
+        PostMenuCommand(&Frame(), BatchItem(kBatchMenuAddImages));
+        ASSERT_TRUE(PumpUntil([] { return App().GetSelectionCount() == 1; }));
+    }
+    CommandCatcher run(BatchItem(kBatchMenuRun));
+    const std::pair<const char*, wxWindow*> fields[] = {
+        {"the batch list", Frame().GetBatchView()->GetPanel()->GetList()},
+        {"a number field", NumberFieldTextOf()},
+    };
+    for (const auto& [name, field] : fields) {
+        ASSERT_NE(field, nullptr) << name;
+        const int before = run.caught;
+        ASSERT_TRUE(FocusWindow(field)) << name;
+        TypeKey(WXK_F5);
+        EXPECT_TRUE(PumpUntil([&run, before] { return run.caught > before; })) << name;
+    }
 }
 
 TEST_F(MainWindowTest, ToolBarModesRebuildTheBar) {

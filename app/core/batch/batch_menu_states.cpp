@@ -1,21 +1,65 @@
 #include "app/core/batch/batch_menu_states.h"
 
+#include "documents/batch_doc.h"
+
+namespace {
+
+using Handler = BatchCommandHandler;
+
+bool IsShown(const BatchState& state) { return state.explicitBatch; }
+
+// The implicit batch of normal mode never has entries: its open image joins only a batch that is shown.
+bool HasPendingImageToAdd(const BatchState& state) { return state.explicitBatch && state.hasPendingImage; }
+
+bool HasEntries(const BatchState& state) { return state.explicitBatch && state.rowCount > 0; }
+
+bool HasSelection(const BatchState& state) { return state.explicitBatch && state.selectionCount != 0; }
+
+}  // namespace
+
+BatchState BatchStateOf(const BatchDoc* batch) {
+    if (!batch)
+        return {};
+    return {batch->IsBatchMode(), batch->GetPendingImage() != nullptr, static_cast<int>(batch->GetEntryCount()),
+            batch->GetSelectionCount()};
+}
+
+const std::vector<BatchCommandRow>& BatchMenuRows() {
+    constexpr auto kNormal = MenuItemKind::kNormal;
+    static const std::vector<BatchCommandRow> rows = {
+        {kBatchMenuNew, "New", nullptr, nullptr, kNormal, &Handler::NewBatch, nullptr},
+        {kBatchMenuOpen, "Open...", nullptr, nullptr, kNormal, &Handler::OpenBatch, nullptr},
+        {kBatchMenuSave, "Save", nullptr, nullptr, kNormal, &Handler::SaveBatch, IsShown},
+        {kBatchMenuSaveAs, "Save As...", nullptr, nullptr, kNormal, &Handler::SaveBatchAs, IsShown},
+        {kBatchMenuClose, "Close", nullptr, nullptr, kNormal, &Handler::CloseBatch, IsShown},
+        SeparatorRow<Handler, BatchState>(),
+        {kBatchMenuAddImages, "Add Images...", nullptr, nullptr, kNormal, &Handler::AddImages, IsShown},
+        {kBatchMenuAddFolder, "Add Folder...", nullptr, nullptr, kNormal, &Handler::AddFolder, IsShown},
+        {kBatchMenuAddPendingImage, "Add Image to Batch", nullptr, nullptr, kNormal, &Handler::AddPendingImage,
+         HasPendingImageToAdd},
+        SeparatorRow<Handler, BatchState>(),
+        {kBatchMenuSelectAll, "Select All", "\tCtrl+A", nullptr, kNormal, &Handler::SelectAll, HasEntries},
+        {kBatchMenuSelectNone, "Select None", nullptr, nullptr, kNormal, &Handler::SelectNone, HasSelection},
+        {kBatchMenuRemoveSelected, "Remove Selected", nullptr, nullptr, kNormal, &Handler::RemoveSelected,
+         HasSelection},
+        SeparatorRow<Handler, BatchState>(),
+        {kBatchMenuRun, "Run...", "\tF5", nullptr, kNormal, &Handler::RunBatch, HasEntries},
+    };
+    return rows;
+}
+
+const BatchCommandRow* FindBatchCommand(int item) {
+    for (const BatchCommandRow& row : BatchMenuRows()) {
+        if (row.kind != MenuItemKind::kSeparator && row.id == item)
+            return &row;
+    }
+    return nullptr;
+}
+
 std::array<bool, kBatchMenuItemCount> BatchMenuEnabledStates(const BatchState& state) {
-    const bool runnable = state.explicitBatch && state.rowCount > 0;
-    const bool selected = state.selectionCount != 0;
     std::array<bool, kBatchMenuItemCount> enabled{};
-    enabled[kBatchMenuNew] = true;
-    enabled[kBatchMenuOpen] = true;
-    enabled[kBatchMenuSave] = state.explicitBatch;
-    enabled[kBatchMenuSaveAs] = state.explicitBatch;
-    enabled[kBatchMenuClose] = state.explicitBatch;
-    enabled[kBatchMenuAddImages] = state.explicitBatch;
-    enabled[kBatchMenuAddFolder] = state.explicitBatch;
-    enabled[kBatchMenuAddPendingImage] = state.hasPendingImage;
-    enabled[kBatchMenuSelectAll] = runnable;
-    enabled[kBatchMenuSelectNone] = selected;
-    enabled[kBatchMenuRemoveSelected] = selected;
-    enabled[kBatchMenuRun] = runnable;
+    for (int item = 0; item < kBatchMenuItemCount; ++item)
+        enabled[static_cast<std::size_t>(item)] = FindBatchCommand(item)->IsEnabled(state);
     return enabled;
 }
 

@@ -362,6 +362,11 @@ void OrvaleApp::UpdateTitle() {
         m_mainFrame->SetFrameTitle(BuildTitle());
 }
 
+void OrvaleApp::UpdateCommandStates() {
+    if (m_mainFrame)
+        m_mainFrame->UpdateCommandStates();
+}
+
 wxString OrvaleApp::BuildTitle() const {
     WindowTitleParts parts;
     parts.productTitle = GetTitle();

@@ -94,6 +94,7 @@ public:
     // ---- Main window -----------------------------------------------------------------------------------
     MainFrame* GetMainFrame() const { return m_mainFrame; }
     void UpdateTitle() override;
+    void UpdateCommandStates() override;
     void StopPreview() override;
     // The image file dialogs, over the main window.
     bool OpenImageFile(wxString& path);

@@ -1,6 +1,6 @@
 // What the batch window needs of the application: the batch commands that replace or run the current
-// batch, the navigator's preview, the title and the method new entries copy. The application implements
-// it; tests implement it with a frame of their own.
+// batch, the navigator's preview, the title, the commands' states and the method new entries copy. The
+// application implements it; tests implement it with a frame of their own.
 #pragma once
 
 #include <memory>
@@ -16,6 +16,8 @@ public:
     virtual void StartBatch() = 0;
     virtual void StopPreview() = 0;
     virtual void UpdateTitle() = 0;
+    // A batch command has run: the menus and tools follow the batch. A host without them has nothing to do.
+    virtual void UpdateCommandStates() {}
     // A new copy of the method the method panel shows.
     virtual std::unique_ptr<ResizeMethod> GetCurrentMethod() = 0;
 };

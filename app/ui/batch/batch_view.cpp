@@ -248,75 +248,78 @@ void BatchPanel::OnUpdateUI(wxUpdateUIEvent& event) {
 void BatchPanel::OnSelectionChanged() { m_selection.Apply(m_view.GetBatch()); }
 
 void BatchPanel::UpdateButtons() {
-    const BatchDoc* batch = m_view.GetBatch();
-    if (!batch)
-        return;
-    const BatchButtonStates states = BatchPanelButtonStates({batch->IsBatchMode(), batch->GetPendingImage() != nullptr,
-                                                             m_list->GetItemCount(), batch->GetSelectionCount()});
+    const BatchButtonStates states = BatchPanelButtonStates(BatchStateOf(m_view.GetBatch()));
     m_selectAll->Enable(states.selectAll);
     m_run->Enable(states.run);
     m_selectNone->Enable(states.selectNone);
     m_removeSelected->Enable(states.removeSelected);
 }
 
+void BatchPanel::RunCommand(int item) {
+    BatchDoc* batch = m_view.GetBatch();
+    const BatchCommandRow* row = FindBatchCommand(item);
+    if (!batch || !row)
+        return;
+    row->Run(*this, BatchStateOf(batch));
+    m_host.UpdateCommandStates();
+}
+
 void BatchPanel::OnButton(wxCommandEvent& event) {
     const wxObject* button = event.GetEventObject();
-    if (button == m_addImages)
-        m_view.AddImages();
-    else if (button == m_addFolder)
-        m_view.AddFolder();
-    else if (button == m_selectAll)
-        m_view.SetAllSelected(true);
-    else if (button == m_selectNone)
-        m_view.SelectNone();
-    else if (button == m_removeSelected)
-        m_view.RemoveSelected();
-    else if (button == m_run)
-        m_host.StartBatch();
+    const std::pair<const wxButton*, BatchMenuItem> items[] = {
+        {m_addImages, kBatchMenuAddImages},           {m_addFolder, kBatchMenuAddFolder},
+        {m_selectAll, kBatchMenuSelectAll},           {m_selectNone, kBatchMenuSelectNone},
+        {m_removeSelected, kBatchMenuRemoveSelected}, {m_run, kBatchMenuRun},
+    };
+    for (const auto& [shown, item] : items) {
+        if (button == shown)
+            RunCommand(item);
+    }
 }
 
 wxMenu* BatchPanel::BuildBatchMenu(int baseId) {
     m_menu = new wxMenu();
-    const auto id = [baseId](int item) { return baseId == wxID_ANY ? wxID_ANY : baseId + item; };
-    wxMenuItem* first = m_menu->Append(id(kBatchMenuNew), Translate("New"));
-    m_baseId = first->GetId();
-    m_menu->Append(m_baseId + kBatchMenuOpen, Translate("Open..."));
-    m_menu->Append(m_baseId + kBatchMenuSave, Translate("Save"));
-    m_menu->Append(m_baseId + kBatchMenuSaveAs, Translate("Save As..."));
-    m_menu->Append(m_baseId + kBatchMenuClose, Translate("Close"));
-    m_menu->AppendSeparator();
-    m_menu->Append(m_baseId + kBatchMenuAddImages, Translate("Add Images..."));
-    m_menu->Append(m_baseId + kBatchMenuAddFolder, Translate("Add Folder..."));
-    m_menu->Append(m_baseId + kBatchMenuAddPendingImage, Translate("Add Image to Batch"));
-    m_menu->AppendSeparator();
-    m_menu->Append(m_baseId + kBatchMenuSelectAll, Translate("Select All") + "\tCtrl+A");
-    m_menu->Append(m_baseId + kBatchMenuSelectNone, Translate("Select None"));
-    m_menu->Append(m_baseId + kBatchMenuRemoveSelected, Translate("Remove Selected"));
-    m_menu->AppendSeparator();
-    m_menu->Append(m_baseId + kBatchMenuRun, Translate("Run...") + "\tF5");
+    m_baseId = baseId;
+    for (const BatchCommandRow& row : BatchMenuRows()) {
+        if (row.kind == MenuItemKind::kSeparator) {
+            m_menu->AppendSeparator();
+            continue;
+        }
+        const wxString label = Translate(row.label) + (row.accelerator ? row.accelerator : "");
+        // An automatic base id is known once the first item has one.
+        const bool automatic = row.id == kBatchMenuNew && baseId == wxID_ANY;
+        wxMenuItem* item = m_menu->Append(automatic ? wxID_ANY : m_baseId + row.id, label);
+        if (row.id == kBatchMenuNew)
+            m_baseId = item->GetId();
+    }
     return m_menu;
 }
 
-void BatchPanel::OnMenuCommand(wxCommandEvent& event) {
-    BatchDoc* batch = m_view.GetBatch();
-    if (!batch)
-        return;
-    switch (event.GetId() - m_baseId) {
-        case kBatchMenuNew: m_host.NewBatch(); break;
-        case kBatchMenuOpen: m_host.OpenBatchDialog(); break;
-        case kBatchMenuSave: batch->Save(); break;
-        case kBatchMenuSaveAs: batch->SaveAs(); break;
-        case kBatchMenuClose: m_host.CloseBatch(); break;
-        case kBatchMenuAddImages: m_view.AddImages(); break;
-        case kBatchMenuAddFolder: m_view.AddFolder(); break;
-        case kBatchMenuAddPendingImage: batch->AddPendingImage(); break;
-        case kBatchMenuSelectAll: m_view.SetAllSelected(true); break;
-        case kBatchMenuSelectNone: m_view.SelectNone(); break;
-        case kBatchMenuRemoveSelected: m_view.RemoveSelected(); break;
-        case kBatchMenuRun: m_host.StartBatch(); break;
-        default: break;
-    }
-}
+void BatchPanel::OnMenuCommand(wxCommandEvent& event) { RunCommand(event.GetId() - m_baseId); }
+
+void BatchPanel::NewBatch() { m_host.NewBatch(); }
+
+void BatchPanel::OpenBatch() { m_host.OpenBatchDialog(); }
+
+void BatchPanel::SaveBatch() { m_view.GetBatch()->Save(); }
+
+void BatchPanel::SaveBatchAs() { m_view.GetBatch()->SaveAs(); }
+
+void BatchPanel::CloseBatch() { m_host.CloseBatch(); }
+
+void BatchPanel::AddImages() { m_view.AddImages(); }
+
+void BatchPanel::AddFolder() { m_view.AddFolder(); }
+
+void BatchPanel::AddPendingImage() { m_view.GetBatch()->AddPendingImage(); }
+
+void BatchPanel::SelectAll() { m_view.SetAllSelected(true); }
+
+void BatchPanel::SelectNone() { m_view.SelectNone(); }
+
+void BatchPanel::RemoveSelected() { m_view.RemoveSelected(); }
+
+void BatchPanel::RunBatch() { m_host.StartBatch(); }
 
 // ---- BatchView --------------------------------------------------------------------------------------------
 
@@ -329,20 +332,6 @@ wxMenu* BatchView::CreateBatchMenu(int baseId) {
     if (baseId != -1)
         m_panel->BuildBatchMenu(baseId);
     return m_panel->GetBatchMenu();
-}
-
-bool BatchView::UpdateBatchMenu(wxMenu* menu) {
-    if (!menu || menu != m_panel->GetBatchMenu())
-        return false;
-    const BatchDoc* batch = GetBatch();
-    const BatchState state{batch && batch->IsBatchMode(), batch && batch->GetPendingImage(), GetRowCount(),
-                           batch ? batch->GetSelectionCount() : 0};
-    const auto enabled = BatchMenuEnabledStates(state);
-    for (int item = 0; item < kBatchMenuItemCount; ++item) {
-        if (wxMenuItem* entry = menu->FindItem(m_panel->GetBaseId() + item))
-            entry->Enable(enabled[static_cast<std::size_t>(item)]);
-    }
-    return true;
 }
 
 void BatchView::AddImages() {

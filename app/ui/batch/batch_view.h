@@ -7,6 +7,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
+#include "app/core/batch/batch_menu_states.h"
 #include "app/core/batch/batch_selection.h"
 #include "app/core/batch/image_additions.h"
 #include "documents/batch_prompt.h"
@@ -38,7 +39,7 @@ private:
     void OnLeftDown(wxMouseEvent& event);
 };
 
-class BatchPanel : public wxPanel {
+class BatchPanel : public wxPanel, private BatchCommandHandler {
 public:
     BatchPanel(wxWindow* parent, BatchView& view, BatchHost& host);
 
@@ -48,13 +49,30 @@ public:
     int GetBaseId() const { return m_baseId; }
     // Applies the list's selection at once.
     void OnSelectionChanged();
+    // Enables the buttons by the rules of their menu items.
     void UpdateButtons();
     bool IsIncludeSubfolders() const;
 
 private:
+    // Runs an item of the Batch menu, which its button shares, when its rule allows; then the commands follow.
+    void RunCommand(int item);
     void OnButton(wxCommandEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
+
+    // BatchCommandHandler
+    void NewBatch() override;
+    void OpenBatch() override;
+    void SaveBatch() override;
+    void SaveBatchAs() override;
+    void CloseBatch() override;
+    void AddImages() override;
+    void AddFolder() override;
+    void AddPendingImage() override;
+    void SelectAll() override;
+    void SelectNone() override;
+    void RemoveSelected() override;
+    void RunBatch() override;
 
     wxButton* m_addImages;
     wxButton* m_addFolder;
@@ -78,7 +96,6 @@ public:
     BatchPanel* GetPanel() const { return m_panel; }
     BatchDoc* GetBatch() const;
     wxMenu* CreateBatchMenu(int baseId);
-    bool UpdateBatchMenu(wxMenu* menu);
 
     void AddImages();
     void AddFolder();

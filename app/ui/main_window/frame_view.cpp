@@ -3,23 +3,21 @@
 #include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
-#include <wx/toolbar.h>
 
-#include "app/core/main_window/command_ids.h"
-#include "app/core/main_window/main_commands.h"
 #include "documents/batch_doc.h"
 
-FrameView::FrameView(wxFrame* frame, const wxString& editMenuTitle) : m_frame(frame), m_editMenuTitle(editMenuTitle) {}
+FrameView::FrameView(wxFrame* frame, const wxString& editMenuTitle, std::function<void()> updateCommands)
+    : m_frame(frame), m_editMenuTitle(editMenuTitle), m_updateCommands(std::move(updateCommands)) {}
 
-void FrameView::OnUpdate(wxView*, wxObject* hint) {
+void FrameView::OnUpdate(wxView*, wxObject*) {
     const auto* selection = dynamic_cast<const DocSelection*>(GetDocument());
     if (!selection || !m_frame)
         return;
-    const std::uint32_t count = selection->GetSelectionCount();
     if (ImageDoc* single = selection->GetSingleSelection())
         UpdateEditMenu(*single);
-    if (HintUpdatesFrameCommands(hint))
-        UpdateCommands(count);
+    // After the history's own labels: the rules have the last word on every item.
+    if (m_updateCommands)
+        m_updateCommands();
 }
 
 void FrameView::UpdateEditMenu(ImageDoc& selected) const {
@@ -32,20 +30,4 @@ void FrameView::UpdateEditMenu(ImageDoc& selected) const {
         return;
     processor->SetEditMenu(menuBar->GetMenu(static_cast<size_t>(index)));
     processor->SetMenuStrings();
-}
-
-void FrameView::UpdateCommands(std::uint32_t selectionCount) const {
-    wxMenuBar* menuBar = m_frame->GetMenuBar();
-    const wxMenuItem* autoItem = menuBar ? menuBar->FindItem(kCmdAutoPreview) : nullptr;
-    // Without the menu item the preview is always automatic.
-    const bool autoPreview = !autoItem || autoItem->IsChecked();
-    const FrameCommandStates states = ComputeFrameCommandStates(selectionCount, autoPreview);
-    if (menuBar) {
-        menuBar->Enable(wxID_SAVEAS, states.resize);
-        menuBar->Enable(kCmdPreview, states.preview);
-    }
-    if (wxToolBar* toolBar = m_frame->GetToolBar()) {
-        toolBar->EnableTool(wxID_SAVEAS, states.resize);
-        toolBar->EnableTool(kCmdPreview, states.preview);
-    }
 }

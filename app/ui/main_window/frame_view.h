@@ -1,8 +1,8 @@
-// The view that keeps the main window's commands in step with the batch's selection: the Edit menu undoes
-// the single selected document's edits, and Resize and Preview are enabled as the main window's rules say.
+// The view that keeps the main window's commands in step with the batch: the Edit menu undoes the single
+// selected document's edits, and after every change of the batch the window enables its commands anew.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <wx/docview.h>
 
 class ImageDoc;
@@ -10,8 +10,9 @@ class wxFrame;
 
 class FrameView : public wxView {
 public:
-    // A view without a document; the frame is not owned. editMenuTitle names the frame's Edit menu.
-    explicit FrameView(wxFrame* frame, const wxString& editMenuTitle);
+    // A view without a document; the frame is not owned. editMenuTitle names the frame's Edit menu;
+    // updateCommands enables the frame's commands for the batch's new state.
+    FrameView(wxFrame* frame, const wxString& editMenuTitle, std::function<void()> updateCommands);
     ~FrameView() override = default;
 
     void OnDraw(wxDC*) override {}
@@ -19,8 +20,8 @@ public:
 
 private:
     void UpdateEditMenu(ImageDoc& selected) const;
-    void UpdateCommands(std::uint32_t selectionCount) const;
 
     wxFrame* m_frame;
     wxString m_editMenuTitle;
+    std::function<void()> m_updateCommands;
 };

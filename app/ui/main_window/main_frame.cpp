@@ -1,5 +1,6 @@
 #include "app/ui/main_window/main_frame.h"
 
+#include <functional>
 #include <wx/cmdproc.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
@@ -46,14 +47,24 @@
 
 namespace {
 
-wxString MenuLabel(const MenuRow& row) { return Translate(row.label) + (row.accelerator ? row.accelerator : ""); }
+// The help item and About carry the program's name.
+wxString MenuLabel(const MainCommandRow& row) {
+    if (row.id == wxID_HELP)
+        return GetHelpMenuLabel();
+    if (row.id == wxID_ABOUT)
+        return wxString::Format(Translate("About %s"), wxGetApp().GetAppName());
+    return Translate(row.label) + (row.accelerator ? row.accelerator : "");
+}
 
-void AppendRows(wxMenu& menu, const std::vector<MenuRow>& rows) {
-    for (const MenuRow& row : rows) {
+// submenus: the submenu of each submenu row, by its id.
+void AppendRows(wxMenu& menu, const std::vector<MainCommandRow>& rows,
+                const std::function<wxMenu*(int)>& submenus = nullptr) {
+    for (const MainCommandRow& row : rows) {
         const wxString help = row.help ? Translate(row.help) : wxString();
         switch (row.kind) {
             case MenuItemKind::kSeparator: menu.AppendSeparator(); break;
             case MenuItemKind::kCheck: menu.AppendCheckItem(row.id, MenuLabel(row), help); break;
+            case MenuItemKind::kSubmenu: menu.Append(row.id, MenuLabel(row), submenus(row.id), help); break;
             case MenuItemKind::kNormal: menu.Append(row.id, MenuLabel(row), help); break;
         }
     }
@@ -102,13 +113,10 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     PreviewSuspension::SetPreview(m_navigator.get());
     m_timer = std::make_unique<wxTimer>(this, kCmdTimer);
     m_timer->Start(300);
-    m_frameView = std::make_unique<FrameView>(this, Translate("Edit"));
+    m_frameView = std::make_unique<FrameView>(this, Translate("Edit"), [this] { UpdateCommandStates(); });
+    UpdateCommandStates();
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
-    Bind(wxEVT_MENU, &MainFrame::OnOpen, this, wxID_OPEN);
-    Bind(wxEVT_MENU, &MainFrame::OnResizeAndSave, this, wxID_SAVEAS);
-    Bind(wxEVT_MENU, &MainFrame::OnQuit, this, wxID_EXIT);
-    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this);
     Bind(wxEVT_MENU_OPEN, &MainFrame::OnMenuOpen, this);
     Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
@@ -146,11 +154,11 @@ void MainFrame::CreateMenus() {
 
 wxMenu* MainFrame::CreateFileMenu() {
     auto* menu = new wxMenu();
-    AppendRows(*menu, FileMenuRows());
     auto* recentImages = new wxMenu();
     auto* recentBatches = new wxMenu();
-    menu->Append(kCmdRecentImagesMenu, Translate("Recent Images"), recentImages);
-    menu->Append(kCmdRecentBatchesMenu, Translate("Recent Batches"), recentBatches);
+    AppendRows(*menu, FileMenuRows(), [recentImages, recentBatches](int id) {
+        return id == kCmdRecentImagesMenu ? recentImages : recentBatches;
+    });
     if (const auto config = OpenProductConfig()) {
         config->SetPath("/Recent Images");
         wxGetApp().GetRecentImages().Load(*config);
@@ -161,8 +169,6 @@ wxMenu* MainFrame::CreateFileMenu() {
     wxGetApp().GetRecentImages().AddFilesToMenu(recentImages);
     wxGetApp().GetRecentBatches().UseMenu(recentBatches);
     wxGetApp().GetRecentBatches().AddFilesToMenu(recentBatches);
-    menu->AppendSeparator();
-    menu->Append(wxID_EXIT, Translate("Quit") + "\tCtrl+Q");
     return menu;
 }
 
@@ -185,9 +191,7 @@ void MainFrame::CreateViewMenu() {
 
 wxMenu* MainFrame::CreateHelpMenu() {
     auto* menu = new wxMenu();
-    menu->Append(wxID_HELP, GetHelpMenuLabel());
     AppendRows(*menu, HelpMenuRows());
-    menu->Append(wxID_ABOUT, wxString::Format(Translate("About %s"), wxGetApp().GetAppName()));
     return menu;
 }
 
@@ -217,8 +221,7 @@ void MainFrame::AddToolBarTools(long styleFlags) {
     }
     m_toolBar->Realize();
     SetToolBar(m_toolBar);
-    if (m_viewMenu && m_viewMenu->FindItem(kCmdAutoPreview))
-        m_toolBar->EnableTool(kCmdPreview, !m_viewMenu->IsChecked(kCmdAutoPreview));
+    UpdateCommandStates();
 }
 
 // ---- Settings -------------------------------------------------------------------------------------------------
@@ -313,6 +316,7 @@ void MainFrame::ShowBatchPanel(bool show) {
         HideBatchPanel();
     }
     Relayout();
+    UpdateCommandStates();
 }
 
 void MainFrame::SplitWithBatchPanel(int sashPosition) {
@@ -392,7 +396,7 @@ void MainFrame::DestroyViews() {
 
 // ---- Commands ------------------------------------------------------------------------------------------------
 
-void MainFrame::OnOpen(wxCommandEvent&) {
+void MainFrame::OpenImageFile() {
     wxString path;
     if (wxGetApp().OpenImageFile(path))
         OpenDocumentFile(path);
@@ -431,8 +435,6 @@ bool MainFrame::OpenImage(const wxFileName& file) {
     app.UpdateTitle();
     return true;
 }
-
-void MainFrame::OnResizeAndSave(wxCommandEvent&) { ResizeAndSaveAs(); }
 
 bool MainFrame::ResizeAndSaveAs() {
     OrvaleApp& app = wxGetApp();
@@ -499,19 +501,55 @@ void MainFrame::SetFrameTitle(const wxString& title) {
 void MainFrame::SetAutoPreview(bool on) {
     if (m_navigator)
         m_navigator->GetPreview().SetAutoPreview(on);
-    if (m_viewMenu) {
-        m_viewMenu->Enable(kCmdPreview, !on);
+    if (m_viewMenu)
         m_viewMenu->Check(kCmdAutoPreview, on);
-    }
-    if (m_toolBar)
-        m_toolBar->EnableTool(kCmdPreview, !on);
+    UpdateCommandStates();
 }
 
 bool MainFrame::IsAutoPreview() const { return m_viewMenu && m_viewMenu->IsChecked(kCmdAutoPreview); }
 
-void MainFrame::OnQuit(wxCommandEvent&) { Close(false); }
+void MainFrame::OpenExample() {
+    if (!GetExampleImagePath().IsOk())
+        ShowError(Translate("Could not find example image."));
+    else
+        OpenExampleImage();
+}
 
-void MainFrame::OnAbout(wxCommandEvent&) {
+void MainFrame::Undo() {
+    if (ImageDoc* selected = wxGetApp().GetSelectedImageDoc())
+        selected->GetCommandProcessor()->Undo();
+}
+
+void MainFrame::Redo() {
+    if (ImageDoc* selected = wxGetApp().GetSelectedImageDoc())
+        selected->GetCommandProcessor()->Redo();
+}
+
+void MainFrame::ChooseSelectionTool() { m_navigator->SelectSelectionTool(); }
+
+void MainFrame::Crop() { m_navigator->Crop(); }
+
+void MainFrame::FlipHorizontal() { m_navigator->FlipHorizontal(); }
+
+void MainFrame::FlipVertical() { m_navigator->FlipVertical(); }
+
+void MainFrame::RotateLeft() { m_navigator->RotateLeft(); }
+
+void MainFrame::RotateRight() { m_navigator->RotateRight(); }
+
+void MainFrame::ResetImage() { m_navigator->ResetImage(); }
+
+void MainFrame::Preview() { m_navigator->GetPreview().StartPreviewNow(); }
+
+void MainFrame::SwitchAutoPreview() { SetAutoPreview(IsAutoPreview()); }
+
+void MainFrame::ShowHelpPages() { ShowHelp(); }
+
+void MainFrame::CheckForUpdates() { wxGetApp().CheckForUpdates(); }
+
+void MainFrame::OpenSupport() { OpenSupportPage(); }
+
+void MainFrame::ShowAbout() {
     OrvaleApp& app = wxGetApp();
     ShowAboutBox(this, app.GetProductName(), app.GetVersionText(), 7);
 }
@@ -538,59 +576,47 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
         m_batchView->GetPanel()->GetEventHandler()->AddPendingEvent(event);
         return;
     }
-    ImageDoc* selected = app.GetSelectedImageDoc();
-    switch (id) {
-        case kCmdOpenGivenFile: OpenDocumentFile(event.GetString()); break;
-        case kCmdOpenExampleImage:
-            if (!GetExampleImagePath().IsOk())
-                ShowError(Translate("Could not find example image."));
-            else
-                OpenExampleImage();
-            break;
-        case wxID_UNDO:
-            if (selected)
-                selected->GetCommandProcessor()->Undo();
-            break;
-        case wxID_REDO:
-            if (selected)
-                selected->GetCommandProcessor()->Redo();
-            break;
-        case wxID_HELP: ShowHelp(); break;
-        case kCmdSelect: m_navigator->SelectSelectionTool(); break;
-        case kCmdCrop: m_navigator->Crop(); break;
-        case kCmdFlipHorizontal: m_navigator->FlipHorizontal(); break;
-        case kCmdFlipVertical: m_navigator->FlipVertical(); break;
-        case kCmdRotateLeft: m_navigator->RotateLeft(); break;
-        case kCmdRotateRight: m_navigator->RotateRight(); break;
-        case kCmdResetImage: m_navigator->ResetImage(); break;
-        case kCmdPreview: m_navigator->GetPreview().StartPreviewNow(); break;
-        case kCmdAutoPreview: SetAutoPreview(event.IsChecked()); break;
-        case kCmdCheckForUpdates: app.CheckForUpdates(); break;
-        case kCmdSupport: OpenSupportPage(); break;
-        default: event.Skip(); break;
+    if (id == kCmdOpenGivenFile) {
+        OpenDocumentFile(event.GetString());
+        return;
     }
+    if (const MainCommandRow* row = FindMainCommand(id)) {
+        row->Run(*this, GetCommandContext());
+        return;
+    }
+    // The languages and the Toolbar item reach the application this way.
+    event.Skip();
 }
 
 void MainFrame::OnMenuOpen(wxMenuEvent& event) {
     event.Skip();
-    if (m_batchView->UpdateBatchMenu(event.GetMenu()) || event.GetMenu() != m_editMenu)
-        return;
-    UpdateEditMenu();
+    UpdateCommandStates();
 }
 
-void MainFrame::UpdateEditMenu() {
+CommandContext MainFrame::GetCommandContext() const {
     OrvaleApp& app = wxGetApp();
-    ImageDoc* selected = app.GetSelectedImageDoc();
-    const std::uint32_t count = app.GetSelectionCount();
-    wxCommandProcessor* processor = selected ? selected->GetCommandProcessor() : nullptr;
-    const EditMenuState state = ComputeEditMenuState(count, processor && processor->CanUndo(),
-                                                     processor && processor->CanRedo(), m_navigator->HasSelection());
-    m_editMenu->Enable(wxID_UNDO, state.undo);
-    m_editMenu->Enable(wxID_REDO, state.redo);
-    m_editMenu->Enable(kCmdSelect, state.select);
-    m_editMenu->Enable(kCmdCrop, state.crop);
-    for (int id : {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotateLeft, kCmdRotateRight, kCmdResetImage})
-        m_editMenu->Enable(id, state.transform);
+    CommandContext context;
+    context.batch = BatchStateOf(app.GetCurrentBatch());
+    context.autoPreview = IsAutoPreview();
+    const ImageDoc* selected = app.GetSelectedImageDoc();
+    const wxCommandProcessor* processor = selected ? selected->GetCommandProcessor() : nullptr;
+    context.canUndo = processor && processor->CanUndo();
+    context.canRedo = processor && processor->CanRedo();
+    context.navigatorSelection = m_navigator && m_navigator->HasSelection();
+    return context;
+}
+
+void MainFrame::UpdateCommandStates() {
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar || !m_viewMenu || !m_batchView)
+        return;
+    for (const CommandState& state : CommandStates(GetCommandContext())) {
+        if (bar->FindItem(state.id))
+            bar->Enable(state.id, state.enabled);
+        if (m_toolBar && m_toolBar->FindById(state.id))
+            m_toolBar->EnableTool(state.id, state.enabled);
+    }
+    m_batchView->GetPanel()->UpdateButtons();
 }
 
 void MainFrame::OnTimer(wxTimerEvent& event) {

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "app/core/main_window/main_commands.h"
 #include "documents/preview_display.h"
 
 class AppToolBar;
@@ -29,7 +30,7 @@ enum class SaveSettingsResult {
     kCancelled,  // the user kept the batch open: nothing was written and the window stays
 };
 
-class MainFrame : public wxFrame, public PreviewProgressGauge {
+class MainFrame : public wxFrame, public PreviewProgressGauge, private MainCommandHandler {
 public:
     MainFrame();
     ~MainFrame() override;
@@ -46,6 +47,8 @@ public:
     void SetFrameTitle(const wxString& title);
     void SetAutoPreview(bool on);
     bool IsAutoPreview() const;
+    // Enables every menu item, tool and batch button by its command's rule for the state of the moment.
+    void UpdateCommandStates();
     // Writes the window's settings; when mayVeto, the open batch is closed first and the user may cancel.
     SaveSettingsResult SaveSettings(bool mayVeto);
 
@@ -79,12 +82,29 @@ private:
     void HideBatchPanel();
     void ReadWindowSettings();
     void SetWindowSize();
-    void UpdateEditMenu();
+    CommandContext GetCommandContext() const;
 
-    void OnOpen(wxCommandEvent& event);
-    void OnResizeAndSave(wxCommandEvent& event);
-    void OnQuit(wxCommandEvent& event);
-    void OnAbout(wxCommandEvent& event);
+    // MainCommandHandler
+    void OpenImageFile() override;
+    void ResizeAndSave() override { ResizeAndSaveAs(); }
+    void OpenExample() override;
+    void Quit() override { Close(false); }
+    void Undo() override;
+    void Redo() override;
+    void ChooseSelectionTool() override;
+    void Crop() override;
+    void FlipHorizontal() override;
+    void FlipVertical() override;
+    void RotateLeft() override;
+    void RotateRight() override;
+    void ResetImage() override;
+    void Preview() override;
+    void SwitchAutoPreview() override;
+    void ShowHelpPages() override;
+    void CheckForUpdates() override;
+    void OpenSupport() override;
+    void ShowAbout() override;
+
     void OnMenuCommand(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
     void OnTimer(wxTimerEvent& event);

@@ -69,8 +69,9 @@ NavigatorScrollBar::NavigatorScrollBar(wxWindow* parent, NavigatorGeometry& navi
 }
 
 void NavigatorScrollBar::Show(const ScrollBarFigures& figures) {
+    // No Update() here: it would paint the slider before the toolkit has placed it for the new figures, and
+    // nothing would paint it again until the next change.
     SetScrollbar(figures.position, figures.thumbSize, figures.range, figures.pageSize, true);
-    Update();
 }
 
 void NavigatorScrollBar::OnScroll(wxScrollEvent& event) {

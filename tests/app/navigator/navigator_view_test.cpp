@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/window_search.h"
 
 namespace {
 
@@ -351,6 +353,43 @@ TEST_F(NavigatorViewTest, TheZoomChoiceOffersFiveLevelsAndZooms) {
     event.SetEventObject(choice);
     choice->GetEventHandler()->ProcessEvent(event);
     EXPECT_EQ(m_navigator->GetPreview().GetZoom(), 2.0);
+}
+
+// The share of a horizontal scroll bar that its slider covers on the screen, read along the bar's middle
+// row: the longest run of pixels darker than halfway between the row's lightest and darkest.
+double DrawnSliderShare(wxScrollBar* bar) {
+    const wxSize size = bar->GetClientSize();
+    const wxImage row = CaptureScreen(wxRect(bar->ClientToScreen(wxPoint(0, size.y / 2)), wxSize(size.x, 1)));
+    if (!row.IsOk() || size.x <= 0)
+        return 0.0;
+    std::vector<int> light;
+    for (int x = 0; x < size.x; ++x)
+        light.push_back(row.GetRed(x, 0) + row.GetGreen(x, 0) + row.GetBlue(x, 0));
+    const auto [darkest, lightest] = std::minmax_element(light.begin(), light.end());
+    const int threshold = (*darkest + *lightest) / 2;
+    int longest = 0;
+    int run = 0;
+    for (const int value : light) {
+        run = value < threshold ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) / size.x;
+}
+
+// The slider shows each new zoom at once, without waiting for the next move of the view.
+TEST_F(NavigatorViewTest, TheScrollBarFollowsEveryZoomAtOnce) {
+    auto* bar = FindWindow<NavigatorScrollBar>(m_frame, [](NavigatorScrollBar* found) { return !found->IsVertical(); });
+    ASSERT_NE(bar, nullptr);
+    for (const double zoom : {2.0, 1.0, 3.0, 1.0}) {
+        m_navigator->GetPreview().SetZoom(zoom);
+        const double share = static_cast<double>(bar->GetThumbSize()) / bar->GetRange();
+        double drawn = 0.0;
+        EXPECT_TRUE(PumpUntil([bar, share, &drawn] {
+            drawn = DrawnSliderShare(bar);
+            return std::abs(drawn - share) < 0.2 * share;
+        })) << "zoom "
+            << zoom << ": the slider covers " << drawn << " of the bar, not " << share;
+    }
 }
 
 }  // namespace

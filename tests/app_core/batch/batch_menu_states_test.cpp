@@ -12,7 +12,8 @@ TEST(BatchMenuStates, FollowModeRowsSelectionAndPendingImage) {
     };
     const Case cases[] = {
         {"normal mode, no image", {false, false, 0, 0}, "EE----------"},
-        {"normal mode, image open", {false, true, 0, 1}, "EE-----E-EE-"},
+        // The open image of normal mode joins no batch, and nothing of a batch is selected.
+        {"normal mode, image open", {false, true, 0, 1}, "EE----------"},
         {"batch, no rows", {true, false, 0, 0}, "EEEEEEE-----"},
         {"batch, rows, nothing selected", {true, false, 3, 0}, "EEEEEEE-E--E"},
         {"batch, rows, two selected", {true, false, 3, 2}, "EEEEEEE-EEEE"},

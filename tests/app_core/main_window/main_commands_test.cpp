@@ -1,63 +1,172 @@
 #include "app/core/main_window/main_commands.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <string>
+#include <wx/defs.h>
 
+#include "app/core/main_window/command_ids.h"
 #include "app/core/widgets/mnemonics.h"
-#include "documents/view_update_hint.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/i18n/translation_table.h"
 
 namespace {
 
+// Each letter is one item or tool, E enabled, - disabled: the File, Edit, Batch, View and Help menus in menu
+// order (the File menu's two submenus among them), then the tools after the bar.
+std::string ShownStates(const CommandContext& context) {
+    std::map<int, bool> enabled;
+    for (const CommandState& state : CommandStates(context))
+        EXPECT_TRUE(enabled.emplace(state.id, state.enabled).second) << "two states for " << state.id;
+    std::string shown;
+    const auto letter = [&enabled, &shown](int id) {
+        const auto found = enabled.find(id);
+        EXPECT_NE(found, enabled.end()) << "no state for " << id;
+        shown += found != enabled.end() && found->second ? 'E' : '-';
+    };
+    for (const auto* rows : {&FileMenuRows(), &EditMenuRows()}) {
+        for (const MainCommandRow& row : *rows)
+            if (row.kind != MenuItemKind::kSeparator)
+                letter(row.id);
+        shown += ' ';
+    }
+    for (const BatchCommandRow& row : BatchMenuRows())
+        if (row.kind != MenuItemKind::kSeparator)
+            letter(kCmdFirstBatch + row.id);
+    for (const auto* rows : {&ViewMenuRows(), &HelpMenuRows()}) {
+        shown += ' ';
+        for (const MainCommandRow& row : *rows)
+            if (row.kind != MenuItemKind::kSeparator)
+                letter(row.id);
+    }
+    shown += " |";
+    for (const ToolRow& tool : ToolBarRows())
+        if (tool.id != 0)
+            letter(tool.id);
+    return shown;
+}
+
+// Every item and tool against its rule, in every state of the batch, with Auto Preview on and off. The
+// history can undo, not redo, and a selection is spanned: Undo and Crop show where one document is selected.
+TEST(MainCommandsTest, EveryItemAndToolFollowsItsRule) {
+    struct Case {
+        const char* name;
+        BatchState batch;
+        const char* autoPreviewOn;
+        const char* autoPreviewOff;
+    };
+    const Case cases[] = {
+        {"no batch, no image",
+         {false, false, 0, 0},
+         "E-EEEE --------- EE---------- -E EEEE |E-E-EE",
+         "E-EEEE --------- EE---------- -E EEEE |E-E-EE"},
+        // The open image of normal mode joins no batch: no batch is shown to take it.
+        {"no batch, image open",
+         {false, true, 0, 1},
+         "EEEEEE E-EEEEEEE EE---------- -E EEEE |EEE-EE",
+         "EEEEEE E-EEEEEEE EE---------- EE EEEE |EEEEEE"},
+        {"empty batch",
+         {true, false, 0, 0},
+         "E-EEEE --------- EEEEEEE----- -E EEEE |E-E-EE",
+         "E-EEEE --------- EEEEEEE----- -E EEEE |E-E-EE"},
+        {"batch, nothing selected",
+         {true, false, 3, 0},
+         "E-EEEE --------- EEEEEEE-E--E -E EEEE |E-E-EE",
+         "E-EEEE --------- EEEEEEE-E--E -E EEEE |E-E-EE"},
+        {"batch, one selected",
+         {true, false, 3, 1},
+         "EEEEEE E-EEEEEEE EEEEEEE-EEEE -E EEEE |EEE-EE",
+         "EEEEEE E-EEEEEEE EEEEEEE-EEEE EE EEEE |EEEEEE"},
+        {"batch, several selected",
+         {true, false, 3, 2},
+         "E-EEEE --------- EEEEEEE-EEEE -E EEEE |E-E-EE",
+         "E-EEEE --------- EEEEEEE-EEEE -E EEEE |E-E-EE"},
+        {"batch, image pending",
+         {true, true, 3, 1},
+         "EEEEEE E-EEEEEEE EEEEEEEEEEEE -E EEEE |EEE-EE",
+         "EEEEEE E-EEEEEEE EEEEEEEEEEEE EE EEEE |EEEEEE"},
+    };
+    for (const Case& c : cases) {
+        for (const bool autoPreview : {true, false}) {
+            const CommandContext context{c.batch, autoPreview, true, false, true};
+            EXPECT_EQ(ShownStates(context), autoPreview ? c.autoPreviewOn : c.autoPreviewOff)
+                << c.name << (autoPreview ? ", Auto Preview on" : ", Auto Preview off");
+        }
+    }
+}
+
+// Undo, Redo and Crop of one selected document follow its history and the navigator's selection; with
+// none or several selected every edit is off.
 TEST(MainCommandsTest, EditItemsFollowTheSelection) {
     const struct {
         std::uint32_t selected;
         bool canUndo, canRedo, hasSelection;
-        EditMenuState expected;
+        const char* expected;  // the Edit menu's letters
     } cases[] = {
-        {0, true, true, true, {false, false, false, false, false}},
-        {2, true, true, true, {false, false, false, false, false}},
-        {1, false, false, false, {false, false, true, false, true}},
-        {1, true, false, true, {true, false, true, true, true}},
-        {1, false, true, false, {false, true, true, false, true}},
+        {0, true, true, true, "---------"},    {2, true, true, true, "---------"},
+        {1, false, false, false, "--E-EEEEE"}, {1, true, false, true, "E-EEEEEEE"},
+        {1, false, true, false, "-EE-EEEEE"},
     };
     for (const auto& c : cases) {
-        const EditMenuState state = ComputeEditMenuState(c.selected, c.canUndo, c.canRedo, c.hasSelection);
-        EXPECT_EQ(state.undo, c.expected.undo) << c.selected;
-        EXPECT_EQ(state.redo, c.expected.redo) << c.selected;
-        EXPECT_EQ(state.select, c.expected.select) << c.selected;
-        EXPECT_EQ(state.crop, c.expected.crop) << c.selected;
-        EXPECT_EQ(state.transform, c.expected.transform) << c.selected;
+        const CommandContext context{{true, false, 3, c.selected}, true, c.canUndo, c.canRedo, c.hasSelection};
+        EXPECT_EQ(ShownStates(context).substr(7, 9), c.expected) << c.selected;
     }
 }
 
-TEST(MainCommandsTest, ResizeAndPreviewFollowTheSelection) {
-    struct Case {
-        std::uint32_t count;
-        bool autoPreview;
-        bool resize;
-        bool preview;
-    };
-    const Case cases[] = {
-        {0, true, false, false}, {0, false, false, false}, {2, false, false, false},
-        {1, true, true, false},  {1, false, true, true},
-    };
-    for (const Case& c : cases) {
-        const FrameCommandStates states = ComputeFrameCommandStates(c.count, c.autoPreview);
-        EXPECT_EQ(states.resize, c.resize) << c.count << c.autoPreview;
-        EXPECT_EQ(states.preview, c.preview) << c.count << c.autoPreview;
+// A command runs through its row only while its rule allows it.
+TEST(MainCommandsTest, ACommandRunsOnlyWhileItsRuleAllowsIt) {
+    class Recorder : public MainCommandHandler {
+    public:
+        void OpenImageFile() override { ran.push_back("open"); }
+        void ResizeAndSave() override { ran.push_back("resize"); }
+        void OpenExample() override { ran.push_back("example"); }
+        void Quit() override { ran.push_back("quit"); }
+        void Undo() override { ran.push_back("undo"); }
+        void Redo() override { ran.push_back("redo"); }
+        void ChooseSelectionTool() override { ran.push_back("select"); }
+        void Crop() override { ran.push_back("crop"); }
+        void FlipHorizontal() override { ran.push_back("flip horizontal"); }
+        void FlipVertical() override { ran.push_back("flip vertical"); }
+        void RotateLeft() override { ran.push_back("rotate left"); }
+        void RotateRight() override { ran.push_back("rotate right"); }
+        void ResetImage() override { ran.push_back("reset"); }
+        void Preview() override { ran.push_back("preview"); }
+        void SwitchAutoPreview() override { ran.push_back("auto preview"); }
+        void ShowHelpPages() override { ran.push_back("help"); }
+        void CheckForUpdates() override { ran.push_back("updates"); }
+        void OpenSupport() override { ran.push_back("support"); }
+        void ShowAbout() override { ran.push_back("about"); }
+        std::vector<std::string> ran;
+    } recorder;
+    const CommandContext none{{true, false, 3, 0}, false, false, false, false};
+    const CommandContext one{{true, false, 3, 1}, false, false, false, false};
+    for (const int id : {int{wxID_SAVEAS}, int{kCmdRotateRight}, int{kCmdPreview}, int{wxID_OPEN}}) {
+        ASSERT_NE(FindMainCommand(id), nullptr) << id;
+        FindMainCommand(id)->Run(recorder, none);
     }
+    EXPECT_EQ(recorder.ran, std::vector<std::string>{"open"});
+    recorder.ran.clear();
+    for (const int id : {int{wxID_SAVEAS}, int{kCmdRotateRight}, int{kCmdPreview}, int{wxID_UNDO}})
+        FindMainCommand(id)->Run(recorder, one);
+    EXPECT_EQ(recorder.ran, (std::vector<std::string>{"resize", "rotate right", "preview"}));
+    EXPECT_EQ(FindMainCommand(kCmdFirstBatch), nullptr) << "the Batch menu's commands are the batch panel's";
 }
 
-TEST(MainCommandsTest, OnlyEditStateHintsUpdateTheCommands) {
-    EXPECT_TRUE(HintUpdatesFrameCommands(nullptr));
-    const ViewUpdateHint everything(kHintEverything);
-    EXPECT_TRUE(HintUpdatesFrameCommands(&everything));
-    const ViewUpdateHint edit(kHintEditState | kHintPreviewStale);
-    EXPECT_TRUE(HintUpdatesFrameCommands(&edit));
-    const ViewUpdateHint size(kHintOutputSize);
-    EXPECT_FALSE(HintUpdatesFrameCommands(&size));
+// Each command has a handler of its own: no row runs another row's command.
+TEST(MainCommandsTest, EveryCommandHasAHandlerOfItsOwn) {
+    std::vector<void (MainCommandHandler::*)()> handlers;
+    for (const auto* rows : {&FileMenuRows(), &EditMenuRows(), &ViewMenuRows(), &HelpMenuRows()}) {
+        for (const MainCommandRow& row : *rows) {
+            if (row.kind == MenuItemKind::kSeparator || row.kind == MenuItemKind::kSubmenu)
+                continue;
+            ASSERT_NE(row.handler, nullptr) << row.id;
+            for (const auto handler : handlers)
+                EXPECT_FALSE(handler == row.handler) << row.id;
+            handlers.push_back(row.handler);
+            EXPECT_EQ(FindMainCommand(row.id), &row);
+        }
+    }
 }
 
 TEST(MainCommandsTest, EveryLabelAndHelpIsATranslationKey) {
@@ -65,7 +174,7 @@ TEST(MainCommandsTest, EveryLabelAndHelpIsATranslationKey) {
         return FindTranslationKey(text, kTranslationTable.texts, static_cast<int>(kTranslationTable.keyCount)) >= 0;
     };
     for (const auto* rows : {&FileMenuRows(), &EditMenuRows(), &ViewMenuRows(), &HelpMenuRows()}) {
-        for (const MenuRow& row : *rows) {
+        for (const MainCommandRow& row : *rows) {
             if (row.label) {
                 EXPECT_TRUE(isKey(row.label)) << row.label;
             }
@@ -103,7 +212,7 @@ TEST(MainCommandsTest, EveryLanguageGivesEachMenuLabelALetterOfItsOwn) {
     std::vector<std::vector<wxString>> englishMenus = {{"File", "Edit", "Batch", "Options", "View", "Help"}};
     for (const auto* rows : {&FileMenuRows(), &EditMenuRows(), &ViewMenuRows(), &HelpMenuRows()}) {
         englishMenus.emplace_back();
-        for (const MenuRow& row : *rows)
+        for (const MainCommandRow& row : *rows)
             if (row.label)
                 englishMenus.back().push_back(wxString(row.label) + (row.accelerator ? row.accelerator : ""));
     }
