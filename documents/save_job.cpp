@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -81,12 +82,14 @@ bool SaveJob::MayStart() {
 }
 
 bool SaveJob::IsRequestWithinLimits() const {
-    const int slot = GetDocument()->FindPixelRequestOutOfRange();
-    if (slot < 0)
+    const ImageDoc& document = *GetDocument();
+    std::optional<double> pixels = document.FindComputedPixelsAboveLimit();
+    if (const int slot = document.FindPixelRequestOutOfRange(); slot >= 0)
+        pixels = document.GetSizeValue(slot);
+    if (!pixels)
         return true;
     wxLogError(Translate("The requested size of %s pixels is outside the range from 1 to %s pixels."),
-               wxString::Format("%.15g", GetDocument()->GetSizeValue(slot)),
-               wxString::Format("%.0f", OutputSize::kMaxSizeValue));
+               wxString::Format("%.15g", *pixels), wxString::Format("%.0f", OutputSize::kMaxSizeValue));
     return false;
 }
 
