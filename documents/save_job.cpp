@@ -175,9 +175,14 @@ std::unique_ptr<ImageHeader> SaveJob::MakeOutputHeader(const ImageWriter& writer
     header->CopyAttachments(document.GetImageInfo());
     // The pixels are written as the program shows them. Once the user has turned or mirrored them, the
     // input's orientation tag would turn them once more in every viewer; untouched, the tag still holds.
+    // The camera's thumbnail shows the picture as taken, which file managers show for a turned, mirrored or
+    // cropped one too: it goes, and only an untouched picture keeps it.
     Metadata* metadata = header->GetMetadata();
-    if (metadata && (document.GetQuarterTurns() != 0 || document.GetFlipHorizontal()))
+    const bool turned = document.GetQuarterTurns() != 0 || document.GetFlipHorizontal();
+    if (metadata && turned)
         metadata->SetShort(kExifOrientationTag, kExifOrientationUpright);
+    if (metadata && (turned || document.HasCrop()))
+        metadata->RemoveThumbnail();
     return header;
 }
 
