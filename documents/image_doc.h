@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <wx/docview.h>
 #include <wx/filename.h>
@@ -90,8 +91,8 @@ public:
     // Takes a copy of the header; the loaded image then counts as possibly out of date.
     void SetImageInfo(const ImageHeader& header);
     const ImageHeader& GetImageInfo() const { return m_imageInfo; }
-    // The header with the size of the transformed image: the input size times the crop size (truncated),
-    // exchanged for an odd number of quarter turns.
+    // The header with the size of the transformed image: the size of GetCropPixels, exchanged for an odd
+    // number of quarter turns.
     ImageHeader GetCroppedImageInfo() const;
     // The input file opened for reading, or null (no stream for the source kind, or the file does not open).
     StreamPtr OpenInputStream() const;
@@ -207,6 +208,9 @@ public:
     bool IsSizeSet(int slot) const { return m_sizes.IsSizeSet(slot); }
     bool IsSlotSet(int slot) const { return m_sizes.IsSlotSet(slot); }
     int FindPixelRequestOutOfRange() const { return m_sizes.FindPixelRequestOutOfRange(); }
+    std::optional<double> FindComputedPixelsAboveLimit() const {
+        return m_sizes.FindComputedPixelsAboveLimit(GetInputSize());
+    }
     void ClearSize(int slot) { m_sizes.ClearSize(slot); }
     void ClearWidth() { ClearSize(kSlotWidth); }
     void ClearHeight() { ClearSize(kSlotHeight); }
@@ -216,6 +220,9 @@ public:
     void ClearHeights();
     void ClearSizes() { m_sizes.ClearSizes(); }
     void CopySizesTo(ImageDoc& other) const { m_sizes.CopySizesTo(other.m_sizes); }
+    // The whole request: slots, units and mode.
+    const OutputSize& GetSizeRequest() const { return m_sizes; }
+    void SetSizeRequest(const OutputSize& sizes) { m_sizes = sizes; }
     SizeMode GetSizeMode() const { return m_sizes.GetSizeMode(); }
     virtual void SetSizeMode(SizeMode mode) { m_sizes.SetSizeMode(mode); }
     bool IsSizeModeConstrained() const { return m_sizes.IsSizeModeConstrained(); }

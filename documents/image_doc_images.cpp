@@ -17,8 +17,6 @@ namespace {
 // Toward zero, saturating at the 32-bit range (NaN gives 0): crop products are single precision as stored.
 std::int32_t Truncate(float value) { return IntPoint(FloatPoint(value, 0.0)).x; }
 
-std::uint32_t TruncatePixels(float value) { return static_cast<std::uint32_t>(std::max(Truncate(value), 0)); }
-
 // A span [start, start + length) of a side of the input, clipped to it and at least one pixel long, so that
 // rounding never reads past a row.
 void ClipSpan(std::int32_t& start, std::int32_t& length, std::int32_t side) {
@@ -208,9 +206,11 @@ void ImageDoc::InvalidateLoadedImage() {
     m_infoDirty = true;
 }
 
+// The size of the pixels the crop keeps: a size rounded otherwise would be resampled to by one pixel at 100%.
 std::pair<std::uint32_t, std::uint32_t> ImageDoc::GetCroppedSize() const {
-    std::uint32_t width = TruncatePixels(static_cast<float>(m_imageInfo.GetWidth()) * m_crop.width);
-    std::uint32_t height = TruncatePixels(static_cast<float>(m_imageInfo.GetHeight()) * m_crop.height);
+    const IntRect pixels = GetCropPixels();
+    auto width = static_cast<std::uint32_t>(pixels.width);
+    auto height = static_cast<std::uint32_t>(pixels.height);
     if (GetQuarterTurns() % 2 != 0)
         std::swap(width, height);
     return {width, height};

@@ -153,6 +153,19 @@ void SetSlot(ImageDoc& doc, int slot, double value, MeasureUnit unit) {
     }
 }
 
+// Why an option's value was refused: a number parser's result, or kParseOk for a unit of another kind.
+void LogRefusedValue(const char* option, const wxString& text, int reason) {
+    const wxString name = FormatOptionName(option);
+    switch (reason) {
+        case kParseUnknownUnit:
+            wxLogError(Translate("The unit of the value \"%s\" of %s is not known."), text, name);
+            break;
+        case kParseOutOfRange: wxLogError(Translate("The value \"%s\" of %s is out of range."), text, name); break;
+        case kParseOk: wxLogError(Translate("The value \"%s\" of %s is in a unit of another kind."), text, name); break;
+        default: wxLogError(Translate("The value \"%s\" of %s is not a number above 0."), text, name); break;
+    }
+}
+
 int ApplySizeOption(wxCmdLineParser& parser, ImageDoc& doc, const SizeOption& option) {
     wxString text;
     if (!parser.Found(option.name, &text))
@@ -160,15 +173,16 @@ int ApplySizeOption(wxCmdLineParser& parser, ImageDoc& doc, const SizeOption& op
     const bool pixelOption = option.pixelSlot >= 0;
     double value = 0.0;
     MeasureUnit unit = kUnitNotSet;
-    if (ParseNumberWithUnit(text, value, unit, pixelOption ? kKindPixel : kKindPrint, option.side) < 0)
-        return option.failure;
+    const int parsed = ParseNumberWithUnit(text, value, unit, pixelOption ? kKindPixel : kKindPrint, option.side);
     const DimensionKind kind = GetUnitDimensionKind(unit);
-    if (kind == kKindPixel && pixelOption)
+    if (parsed == kParseOk && kind == kKindPixel && pixelOption) {
         SetSlot(doc, option.pixelSlot, value, unit);
-    else if (kind == kKindPrint)
+    } else if (parsed == kParseOk && kind == kKindPrint) {
         SetSlot(doc, option.printSlot, value, unit);
-    else
+    } else {
+        LogRefusedValue(option.name, text, parsed);
         return option.failure;
+    }
     return kJobOk;
 }
 
@@ -190,8 +204,11 @@ int ApplyResolution(wxCmdLineParser& parser, ImageDoc& doc) {
         return kJobOk;
     double value = 0.0;
     MeasureUnit unit = kUnitNotSet;
-    if (ParseResolutionWithUnit(text, value, unit, kKindNone) < 0 || GetUnitDimensionKind(unit) == kKindPrint)
+    const int parsed = ParseResolutionWithUnit(text, value, unit, kKindNone);
+    if (parsed != kParseOk || GetUnitDimensionKind(unit) == kKindPrint) {
+        LogRefusedValue("res", text, parsed);
         return kJobBadResolution;
+    }
     for (const int slot : {kSlotXResolution, kSlotYResolution})
         doc.SetSize(slot, value, unit);
     return kJobOk;
@@ -229,15 +246,17 @@ int ApplyMethodOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     return kJobOk;
 }
 
-void ApplyEditOptions(wxCmdLineParser& parser, ImageDoc& doc) {
+// A crop that cannot be read refuses the job: the whole image resized is not what was asked for.
+int ApplyEditOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     wxString value;
-    if (parser.Found("crop", &value))
-        ParseCrop(doc, value);
+    if (parser.Found("crop", &value) && !ParseCrop(doc, value))
+        return kJobBadCrop;
     if (parser.Found("fliphorz"))
         doc.SetFlipHorizontal(true);
     double degrees = 0.0;
     if (parser.Found("rotate", &value) && ReadCNumber(value, degrees))
         doc.SetRotation(degrees);
+    return kJobOk;
 }
 
 int CheckSizeRequest(const ImageDoc& doc) {
@@ -314,7 +333,8 @@ int ApplyJobOptions(wxCmdLineParser& parser, ImageDoc& doc, wxPathFormat pathFor
         return result;
     if (const int result = ApplyMethodOptions(parser, doc); result < 0)
         return result;
-    ApplyEditOptions(parser, doc);
+    if (const int result = ApplyEditOptions(parser, doc); result < 0)
+        return result;
     return CheckSizeRequest(doc);
 }
 

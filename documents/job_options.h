@@ -21,6 +21,7 @@ enum JobOptionResult : int {
     kJobBadPrintWidth = -65529,
     kJobBadPrintHeight = -65528,
     kJobBadResolution = -65527,
+    kJobBadCrop = -65526,
     kJobUnknownMethod = -65523,
     kJobSyntaxError = -65522,
     kJobHelpAsked = -65521,

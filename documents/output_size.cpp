@@ -1,5 +1,6 @@
 #include "documents/output_size.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -145,7 +146,22 @@ double OutputSize::RequestedResolution(const InputSize& input, double w, double 
     return input.xResolution;
 }
 
+std::optional<double> OutputSize::FindComputedPixelsAboveLimit(const InputSize& input) const {
+    const ComputedSize size = ComputeUnclamped(input);
+    // Not a number (an input of no size yet) is no request above the limit.
+    for (const double pixels : {size.width, size.height}) {
+        if (pixels > kMaxSizeValue)
+            return pixels;
+    }
+    return std::nullopt;
+}
+
 ComputedSize OutputSize::Compute(const InputSize& input) const {
+    const ComputedSize size = ComputeUnclamped(input);
+    return {ClampPixels(size.width), ClampPixels(size.height), size.resolution};
+}
+
+ComputedSize OutputSize::ComputeUnclamped(const InputSize& input) const {
     // Both print sizes use the horizontal resolution.
     const double inchesWide = input.width / input.xResolution;
     const double inchesHigh = input.height / input.xResolution;
@@ -168,7 +184,7 @@ ComputedSize OutputSize::Compute(const InputSize& input) const {
         height = width * input.height / input.width;
     else if (m_mode == kSizeModeHeightDrives)
         width = height / (input.height / input.width);
-    return {ClampPixels(width), ClampPixels(height), resolution};
+    return {width, height, resolution};
 }
 
 double OutputSize::Express(const InputSize& input, const ComputedSize& computed, int slot, MeasureUnit unit) const {

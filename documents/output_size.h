@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "foundation/units/measure_unit.h"
 
@@ -82,6 +83,9 @@ public:
     // The first of width and height requested in pixels outside 1..kMaxSizeValue, or -1. The computation
     // clamps such a request; a save refuses it rather than write a size that nobody asked for.
     int FindPixelRequestOutOfRange() const;
+    // The first of the output's width and height, as computed before clamping, above kMaxSizeValue (a print
+    // size of 1e300 cm, say), or none. A save refuses such a request as it refuses a pixel request.
+    std::optional<double> FindComputedPixelsAboveLimit(const InputSize& input) const;
 
     ComputedSize Compute(const InputSize& input) const;
     // An output (SlotWidth to SlotPrintHeight) in a unit; an invalid unit means the slot kind's default. A set
@@ -93,6 +97,7 @@ public:
 
 private:
     static std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
+    ComputedSize ComputeUnclamped(const InputSize& input) const;
     // The requested pixel size of slot 0 or 1, or -1 when unset.
     double RequestedPixels(int slot, double base) const;
     // The requested print size of slot 2 or 3 in inches, or -1 when unset.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -81,12 +82,14 @@ bool SaveJob::MayStart() {
 }
 
 bool SaveJob::IsRequestWithinLimits() const {
-    const int slot = GetDocument()->FindPixelRequestOutOfRange();
-    if (slot < 0)
+    const ImageDoc& document = *GetDocument();
+    std::optional<double> pixels = document.FindComputedPixelsAboveLimit();
+    if (const int slot = document.FindPixelRequestOutOfRange(); slot >= 0)
+        pixels = document.GetSizeValue(slot);
+    if (!pixels)
         return true;
     wxLogError(Translate("The requested size of %s pixels is outside the range from 1 to %s pixels."),
-               wxString::Format("%.15g", GetDocument()->GetSizeValue(slot)),
-               wxString::Format("%.0f", OutputSize::kMaxSizeValue));
+               wxString::Format("%.15g", *pixels), wxString::Format("%.0f", OutputSize::kMaxSizeValue));
     return false;
 }
 
@@ -172,9 +175,14 @@ std::unique_ptr<ImageHeader> SaveJob::MakeOutputHeader(const ImageWriter& writer
     header->CopyAttachments(document.GetImageInfo());
     // The pixels are written as the program shows them. Once the user has turned or mirrored them, the
     // input's orientation tag would turn them once more in every viewer; untouched, the tag still holds.
+    // The camera's thumbnail shows the picture as taken, which file managers show for a turned, mirrored or
+    // cropped one too: it goes, and only an untouched picture keeps it.
     Metadata* metadata = header->GetMetadata();
-    if (metadata && (document.GetQuarterTurns() != 0 || document.GetFlipHorizontal()))
+    const bool turned = document.GetQuarterTurns() != 0 || document.GetFlipHorizontal();
+    if (metadata && turned)
         metadata->SetShort(kExifOrientationTag, kExifOrientationUpright);
+    if (metadata && (turned || document.HasCrop()))
+        metadata->RemoveThumbnail();
     return header;
 }
 

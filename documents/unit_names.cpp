@@ -81,15 +81,55 @@ bool IsAsciiDigitOrPunct(wxUniChar c) {
                            std::ispunct(static_cast<unsigned char>(c.GetValue())));
 }
 
-bool IsUsableSize(double number) { return std::isfinite(number) && number > 0.0; }
+bool IsAsciiDigit(const wxString& text, std::size_t at) {
+    return at < text.length() && text[at].IsAscii() && std::isdigit(static_cast<unsigned char>(text[at].GetValue()));
+}
 
-// A number of the C locale that is finite and above 0.
-bool ReadPositiveNumber(const wxString& text, double& value) {
+std::size_t SkipDigits(const wxString& text, std::size_t at) {
+    while (IsAsciiDigit(text, at))
+        ++at;
+    return at;
+}
+
+// The length of the decimal number that begins the text: a sign, digits with at most one point, and an
+// exponent when digits follow its "e". 0 when the text begins with none (hex, "inf" and "nan" included).
+std::size_t LeadingNumberLength(const wxString& text) {
+    std::size_t at = text.StartsWith("+") || text.StartsWith("-") ? 1 : 0;
+    const std::size_t digitsStart = at;
+    at = SkipDigits(text, at);
+    std::size_t digits = at - digitsStart;
+    if (at < text.length() && text[at] == '.') {
+        const std::size_t fraction = at + 1;
+        at = SkipDigits(text, fraction);
+        digits += at - fraction;
+    }
+    if (digits == 0)
+        return 0;
+    if (at < text.length() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t exponent = at + 1;
+        if (exponent < text.length() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        if (IsAsciiDigit(text, exponent))
+            at = SkipDigits(text, exponent);
+    }
+    return at;
+}
+
+// A number of the C locale that is finite and above 0: kParseNoNumber for none or one not above 0,
+// kParseOutOfRange for one beyond what a double holds.
+int ReadPositiveNumber(const wxString& text, double& value) {
     double number = 0.0;
-    if (!text.ToCDouble(&number) || !IsUsableSize(number))
-        return false;
+    if (!text.ToCDouble(&number)) {
+        // The toolkit refuses a number that overflows; the text itself is a number.
+        const std::size_t length = LeadingNumberLength(text);
+        return length == text.length() && length > 0 && !text.StartsWith("-") ? kParseOutOfRange : kParseNoNumber;
+    }
+    if (!std::isfinite(number))
+        return kParseOutOfRange;
+    if (!(number > 0.0))
+        return kParseNoNumber;
     value = number;
-    return true;
+    return kParseOk;
 }
 
 bool FindUnitByTableName(const wxString& unitText, MeasureUnit& unit) {
@@ -102,17 +142,23 @@ bool FindUnitByTableName(const wxString& unitText, MeasureUnit& unit) {
     return false;
 }
 
-// A whole long name in the interface language: the unit text a preset gives, which the English table does
-// not know in most languages ("Zoll").
-bool FindUnitByLongName(const wxString& unitText, MeasureUnit& unit) {
+// A unit's short name ("pixels", as job lines write it), or its whole long name in the interface language:
+// the unit text a preset gives, which the table does not know in most languages ("Zoll").
+bool FindUnitByName(const wxString& unitText, MeasureUnit& unit) {
     const std::shared_ptr<const LanguageNames> names = CurrentLanguageNames();
     for (int code = kUnitPixels; code < kUnitNotSet; ++code) {
-        if (names->longNames[static_cast<std::size_t>(code - kUnitPixels)] == unitText) {
-            unit = static_cast<MeasureUnit>(code);
+        const auto candidate = static_cast<MeasureUnit>(code);
+        if (names->longNames[static_cast<std::size_t>(code - kUnitPixels)] == unitText ||
+            GetUnitName(candidate, true) == unitText) {
+            unit = candidate;
             return true;
         }
     }
     return false;
+}
+
+bool FindUnit(const wxString& unitText, MeasureUnit& unit) {
+    return FindUnitByTableName(unitText, unit) || FindUnitByName(unitText, unit);
 }
 
 MeasureUnit AdjustToKind(MeasureUnit unit, DimensionKind kind) {
@@ -129,54 +175,65 @@ MeasureUnit AdjustToKind(MeasureUnit unit, DimensionKind kind) {
 
 }  // namespace
 
-bool ParseValueWithUnit(const wxString& text, double& value, wxString& unitText, PresetSide side) {
+int ParseValueWithUnit(const wxString& text, double& value, wxString& unitText, PresetSide side) {
     unitText.clear();
     if (text.empty()) {
         value = 0.0;
-        return false;
+        return kParseNoNumber;
     }
     wxString rest = text;
-    if (rest.Replace("%", wxString()) > 0)
-        unitText = "%";
+    const wxString percent = rest.Replace("%", wxString()) > 0 ? "%" : "";
     rest.Trim(true).Trim(false);
-    if (double number = 0.0; rest.ToCDouble(&number)) {
-        if (!IsUsableSize(number))
-            return false;
-        value = number;
-        return true;
+    const std::size_t numberLength = LeadingNumberLength(rest);
+    if (numberLength > 0 && numberLength == rest.length()) {
+        unitText = percent;
+        return ReadPositiveNumber(rest, value);
     }
     const std::shared_ptr<const LanguageNames> names = CurrentLanguageNames();
     if (const SizePreset* preset = names->presets.FindByName(rest)) {
         value = side == PresetSide::kHeight ? preset->GetHeight() : preset->GetWidth();
         unitText = GetUnitName(preset->GetUnit(), false);
-        return true;
+        return kParseOk;
     }
+    const wxString unitAfterNumber = rest.Mid(numberLength).Trim(false);
+    if (MeasureUnit unit = kUnitNotSet; numberLength > 0 && FindUnit(unitAfterNumber, unit)) {
+        unitText = unitAfterNumber;
+        return ReadPositiveNumber(rest.Left(numberLength), value);
+    }
+    // A text of digits, punctuation and blanks only reads as its digits and punctuation ("1 000").
     wxString digits;
-    unitText.clear();
+    wxString letters;
     for (wxUniChar c : rest)
-        (IsAsciiDigitOrPunct(c) ? digits : unitText) += c;
-    unitText.Trim(true).Trim(false);
-    return ReadPositiveNumber(digits, value);
+        (IsAsciiDigitOrPunct(c) ? digits : letters) += c;
+    if (letters.Trim(true).Trim(false).empty()) {
+        unitText = percent;
+        return ReadPositiveNumber(digits, value);
+    }
+    if (numberLength == 0) {
+        unitText = letters;
+        return kParseNoNumber;
+    }
+    unitText = unitAfterNumber;
+    return kParseUnknownUnit;
 }
 
 MeasureUnit ParseUnitName(const wxString& unitText, DimensionKind kind) {
     MeasureUnit unit = kUnitPixels;
-    if (!FindUnitByTableName(unitText, unit))
-        FindUnitByLongName(unitText, unit);
+    FindUnit(unitText, unit);
     return AdjustToKind(unit, kind);
 }
 
 int ParseNumberWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind, PresetSide side) {
     wxString unitText;
-    if (!ParseValueWithUnit(text, value, unitText, side))
-        return kParseNoNumber;
+    if (const int result = ParseValueWithUnit(text, value, unitText, side); result != kParseOk)
+        return result;
     unit = ParseUnitName(unitText, kind);
-    return 0;
+    return kParseOk;
 }
 
 int ParseResolutionWithUnit(const wxString& text, double& value, MeasureUnit& unit, DimensionKind kind) {
     const int result = ParseNumberWithUnit(text, value, unit, kind);
-    if (result == 0 && IsRelativeUnit(unit))
+    if (result == kParseOk && IsRelativeUnit(unit))
         unit = kUnitResolutionPercent;
     return result;
 }

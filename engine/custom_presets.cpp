@@ -69,8 +69,8 @@ bool ResizeMethod::SaveCustomPreset(const ResizeMethod& method, const MethodPres
 
 void ResizeMethod::DeleteCustomPreset(const ResizeMethod& method, std::uint32_t index) {
     PresetList& presets = PresetsOf(method);
-    // The last entry is "Custom-made", which every method keeps.
-    if (index + 1 >= presets.size() || !presets[index]->IsCustom())
+    // The last entry is "Custom-made", which every method keeps. Counted as a size: index + 1 wraps in 32 bits.
+    if (std::size_t{index} + 1 >= presets.size() || !presets[index]->IsCustom())
         return;
     const wxString group = MethodGroup(method);
     const wxString& name = presets[index]->GetName();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <libexif/exif-mem.h>
 #include <libexif/exif-utils.h>
 
 namespace {
@@ -109,6 +110,21 @@ void ExifMetadata::SetCount(std::uint16_t tag, std::uint32_t value) {
         exif_set_long(entry->data, ByteOrder(), value);
     else if (IsSingle(entry, EXIF_FORMAT_SHORT) && value <= UINT16_MAX)
         exif_set_short(entry->data, ByteOrder(), static_cast<ExifShort>(value));
+}
+
+void ExifMetadata::RemoveThumbnail() {
+    if (!m_exifData)
+        return;
+    ExifData& data = *m_exifData;
+    // The bytes were allocated by the default allocator of exif_data_new, which frees them on unref too.
+    ExifMem* memory = exif_mem_new_default();
+    exif_mem_free(memory, data.data);
+    exif_mem_unref(memory);
+    data.data = nullptr;
+    data.size = 0;
+    ExifContent* thumbnailIfd = data.ifd[EXIF_IFD_1];
+    while (thumbnailIfd && thumbnailIfd->count > 0)
+        exif_content_remove_entry(thumbnailIfd, thumbnailIfd->entries[thumbnailIfd->count - 1]);
 }
 
 std::vector<std::uint8_t> ExifMetadata::Save() const {

@@ -39,6 +39,8 @@ public:
     void SetRational(std::uint16_t tag, double value) override;
     void SetShort(std::uint16_t tag, std::uint16_t value) override;
     void SetCount(std::uint16_t tag, std::uint32_t value) override;
+    // Frees the thumbnail's bytes and empties IFD 1, which describes them, so that no link to it is saved.
+    void RemoveThumbnail() override;
     // The serialised block ("Exif\0\0" and the TIFF structure); empty when there is nothing.
     std::vector<std::uint8_t> Save() const override;
     std::unique_ptr<Metadata> Clone() const override;

@@ -1,7 +1,7 @@
 // Image metadata as the image-file layer sees it: an abstract holder of EXIF data that travels inside an
-// ImageHeader from an input file to the output file. Only the resolution tags are ever interpreted, and the
-// orientation tag is reset when the user turned the image; the libexif implementation lives beside this
-// interface.
+// ImageHeader from an input file to the output file. Only the resolution tags are ever interpreted; the
+// orientation tag is reset and the thumbnail dropped when the user changed the picture; the libexif
+// implementation lives beside this interface.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,8 @@ public:
     // Changes an existing single SHORT or LONG entry (a pixel count, which EXIF stores either way); a value
     // that a SHORT entry cannot hold leaves it as it was.
     virtual void SetCount(std::uint16_t tag, std::uint32_t value) = 0;
+    // Drops the embedded preview image (a camera's thumbnail) and the entries that describe it.
+    virtual void RemoveThumbnail() = 0;
     // The data as bytes for a file; empty when there is nothing to write.
     virtual std::vector<std::uint8_t> Save() const = 0;
     // An independent copy.

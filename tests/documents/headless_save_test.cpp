@@ -205,15 +205,21 @@ TEST_F(HeadlessSaveTest, ASaveDecodesItsInputOnceWhateverTypesReaderAndWriterUse
     }
 }
 
-// A stop asked for from outside ends the job as Abort does: nothing saved, no part file, the old file kept.
 // The job line's turns and mirrors are the user's too: the saved JPEG's orientation tag no longer turns the
-// pixels again, while a job line that leaves the image as it is keeps the camera's tag.
-TEST_F(HeadlessSaveTest, ATurnOrMirrorOnTheJobLineResetsTheOrientationTag) {
+// pixels again, while a job line that leaves the image as it is keeps the camera's tag. The camera's
+// thumbnail, which file managers show, goes with any turn, mirror or crop, and stays on an untouched picture.
+TEST_F(HeadlessSaveTest, ATurnMirrorOrCropOnTheJobLineResetsTheOrientationAndDropsTheThumbnail) {
     WriteJpegWithOrientation(FilePath("rot6.jpg"), 6);
+    ASSERT_EQ(ExifThumbnailSizeOf(FilePath("rot6.jpg")), 8u);
     const struct {
         const char* edit;
         std::uint16_t orientation;
-    } cases[] = {{"", 6}, {"--rotate=90", 1}, {"--fliphorz", 1}, {"--rotate=360", 6}};
+        std::size_t thumbnail;
+    } cases[] = {{"", 6, 8},
+                 {"--rotate=90", 1, 0},
+                 {"--fliphorz", 1, 0},
+                 {"--rotate=360", 6, 8},
+                 {"--crop=\"0;0;0.5;1\"", 6, 0}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.edit);
         HeadlessSaveRequest request;
@@ -222,9 +228,11 @@ TEST_F(HeadlessSaveTest, ATurnOrMirrorOnTheJobLineResetsTheOrientationTag) {
             "-i \"" + wxString::FromUTF8(FilePath("rot6.jpg").string()) + "\" -w 100% -h 100% " + test.edit;
         ASSERT_TRUE(RunHeadlessSave(request).saved);
         EXPECT_EQ(OrientationOf(FilePath("out.jpg")), test.orientation);
+        EXPECT_EQ(ExifThumbnailSizeOf(FilePath("out.jpg")), test.thumbnail);
     }
 }
 
+// A stop asked for from outside ends the job as Abort does: nothing saved, no part file, the old file kept.
 TEST_F(HeadlessSaveTest, AStopFromOutsideAbortsTheJob) {
     std::ofstream(FilePath("out.png")) << "old";
     const std::atomic<bool> stop{true};

@@ -6,6 +6,7 @@
 #include <wx/cmdproc.h>
 
 #include "documents/edited_image_doc.h"
+#include "documents/whole_image_export.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
 #include "imagefiles/image_format_registry.h"
@@ -60,25 +61,63 @@ TEST_F(ImageDocTest, RotationsAreWholeQuarterTurns) {
     EXPECT_EQ(doc.GetRotation(), 270.0f);
 }
 
-TEST_F(ImageDocTest, CroppedSizeTruncatesWhileCropPixelsRoundAndStayInside) {
+TEST_F(ImageDocTest, CropPixelsRoundAndStayInside) {
     ImageDoc doc;
     doc.SetImageInfo(Header(101, 51));
     doc.SetCrop(RelativeRect(FloatRect(0, 0, 0.5, 0.5)));
-    EXPECT_EQ(doc.GetCroppedImageInfo().GetWidth(), 50u);
-    EXPECT_EQ(doc.GetCroppedImageInfo().GetHeight(), 25u);
     EXPECT_EQ(doc.GetCropPixels(), IntRect(0, 0, 51, 26));
-
     // Rounded, the lower right half would reach one column and one row past the input.
     doc.SetCrop(RelativeRect(FloatRect(0.5, 0.5, 0.5, 0.5)));
     EXPECT_EQ(doc.GetCropPixels(), IntRect(51, 26, 50, 25));
     // A crop too small to round to a pixel still has one.
     doc.SetCrop(RelativeRect(FloatRect(1, 1, 0, 0)));
     EXPECT_EQ(doc.GetCropPixels(), IntRect(100, 50, 1, 1));
+}
 
-    doc.SetCrop(RelativeRect(FloatRect(0, 0, 0.5, 1)));
-    doc.SetRotation(90);
-    EXPECT_EQ(doc.GetCroppedImageInfo().GetWidth(), 51u);
-    EXPECT_EQ(doc.GetCroppedImageInfo().GetHeight(), 50u);
+// The cropped size is the size of the pixels the crop keeps. When it was truncated while the pixels were
+// rounded, a crop kept a row or column more than its size said, and "100%" resampled it a pixel smaller.
+TEST_F(ImageDocTest, TheCroppedSizeIsTheSizeOfTheCroppedPixels) {
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        FloatRect crop;
+        int degrees;
+        std::uint32_t croppedWidth;
+        std::uint32_t croppedHeight;
+    };
+    const Case cases[] = {
+        {100, 100, FloatRect(0.03f, 0.03f, 0.02f, 0.02f), 0, 2, 2},
+        {4000, 3000, FloatRect(0.58f, 0.04f, 0.14f, 0.18f), 0, 560, 540},
+        {4000, 3000, FloatRect(0.58f, 0.04f, 0.14f, 0.18f), 90, 540, 560},
+        {101, 51, FloatRect(0, 0, 0.5f, 0.5f), 0, 51, 26},
+        {101, 51, FloatRect(0.5f, 0.5f, 0.5f, 0.5f), 270, 25, 50},
+        {101, 51, FloatRect(1, 1, 0, 0), 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " crop " << c.crop.x << ";" << c.crop.y << ";"
+                                        << c.crop.width << ";" << c.crop.height << " " << c.degrees);
+        ImageDoc doc;
+        doc.SetImageInfo(Header(c.width, c.height));
+        doc.SetCrop(RelativeRect(c.crop));
+        doc.SetRotation(c.degrees);
+        EXPECT_EQ(doc.GetCroppedImageInfo().GetWidth(), c.croppedWidth);
+        EXPECT_EQ(doc.GetCroppedImageInfo().GetHeight(), c.croppedHeight);
+    }
+
+    // And every two-decimal crop of an image: the transformed image has the size the document gives.
+    const wxString path = WriteImage("in.tga", 100, 100);
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
+    for (int x = 0; x < 100; x += 7) {
+        for (int size = 1; x + size <= 100; size += 3) {
+            doc.SetCrop(RelativeRect(FloatRect(x / 100.0f, 0.03f, size / 100.0f, 0.02f)));
+            const ImageHandle image = doc.GetTransformedImage();
+            ASSERT_TRUE(image.IsOk());
+            EXPECT_EQ(static_cast<std::uint32_t>(image.GetRaster()->Width()), doc.GetCroppedImageInfo().GetWidth())
+                << x << " " << size;
+            EXPECT_EQ(static_cast<std::uint32_t>(image.GetRaster()->Height()), doc.GetCroppedImageInfo().GetHeight());
+        }
+    }
 }
 
 TEST_F(ImageDocTest, OutputSettings) {
@@ -481,4 +520,40 @@ TEST_F(ImageDocTest, TemplateDocumentsShareOneUnitPerPair) {
     ImageDoc plain;
     plain.SetWidth(50, kUnitPercent);
     EXPECT_FALSE(plain.HasHeightUnit());
+}
+
+// An export of the picture itself saves a copy that asks for the whole input, turned and mirrored as shown,
+// at its own size, whatever the crop and size request; the document keeps both.
+TEST_F(ImageDocTest, AWholeImageCopyAsksForTheTurnedUncroppedImageAtItsOwnSize) {
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 16, 12), SourceKind::kFile));
+    doc.SetCrop(RelativeRect(FloatRect(0.5f, 0, 0.5f, 1)));
+    doc.SetRotation(90);
+    doc.SetFlipHorizontal(true);
+    doc.SetWidth(50, kUnitPercent);
+    doc.SetSizeMode(kSizeModeWidthDrives);
+    ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+
+    const std::unique_ptr<ImageDoc> whole = CopyForWholeImage(doc);
+    EXPECT_FALSE(whole->HasCrop());
+    EXPECT_EQ(whole->GetQuarterTurns(), 1);
+    EXPECT_TRUE(whole->GetFlipHorizontal());
+    double width = 0;
+    double height = 0;
+    whole->ComputeSizesFromPixels(&width, kUnitPixels, &height, kUnitPixels);
+    EXPECT_EQ(width, 12);
+    EXPECT_EQ(height, 16);
+    const ImageHandle image = whole->GetTransformedImage();
+    ASSERT_TRUE(image.IsOk());
+    ASSERT_EQ(image.GetWidth(), 12);
+    ASSERT_EQ(image.GetHeight(), 16);
+    // Mirrored, then turned clockwise: the top row holds the input's last column, bottom to top.
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(image.GetRaster()->GetPixel(x, 0), PositionValue(15, 11 - x)) << x;
+
+    EXPECT_TRUE(doc.HasCrop());
+    EXPECT_EQ(doc.GetSizeValue(kSlotWidth), 50);
+    EXPECT_EQ(doc.GetSizeMode(), kSizeModeWidthDrives);
+    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 12);
+    EXPECT_EQ(doc.GetTransformedImage().GetHeight(), 8);
 }

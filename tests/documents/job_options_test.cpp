@@ -80,6 +80,7 @@ TEST_F(JobOptionsTest, EveryResultCode) {
         {"-i /x.tga -printh 0", kJobBadPrintHeight},
         {"-i /x.tga -res abc", kJobBadResolution},
         {"-i /x.tga -res 10cm", kJobBadResolution},
+        {"-i /x.tga -w 5 --crop=\"nan;0;1;1\"", kJobBadCrop},
         {"-i /x.tga -w 5 -m nosuchkey", kJobUnknownMethod},
         {"-w 200", kJobSyntaxError},
         {"-i /x.tga -w", kJobSyntaxError},
@@ -95,6 +96,56 @@ TEST_F(JobOptionsTest, EveryResultCode) {
     const wxLogNull quiet;  // the parser reports syntax errors through the message output
     for (const auto& [line, result] : cases)
         EXPECT_EQ(Apply(line), result) << line;
+}
+
+// A value is a number with its exponent and a known unit; anything else refuses the job with the reason, in
+// the job line and in a batch file alike.
+TEST_F(JobOptionsTest, SizeValuesAreReadWholeOrRefusedWithTheReason) {
+    struct Case {
+        const char* options;
+        int result;
+        int slot;  // the slot set on success
+        double value;
+        MeasureUnit unit;
+        const char* reason;  // on failure
+    };
+    const Case cases[] = {
+        {"-w 2e3", kJobOk, kSlotWidth, 2000, kUnitPixels, ""},
+        {"-w 2e3pixels", kJobOk, kSlotWidth, 2000, kUnitPixels, ""},
+        {"-w 1.5e1mm", kJobOk, kSlotPrintWidth, 15, kUnitMm, ""},
+        {"-printw 1e6cm -res 1", kJobOk, kSlotPrintWidth, 1e6, kUnitCm, ""},
+        {"-res 3e2dpcm", kJobOk, kSlotXResolution, 300, kUnitDpcm, ""},
+        {"-w 2e3px", kJobBadWidth, 0, 0, kUnitNotSet, "The unit of the value \"2e3px\" of -w is not known."},
+        {"-w 3x4", kJobBadWidth, 0, 0, kUnitNotSet, "The unit of the value \"3x4\" of -w is not known."},
+        {"-w 1e999", kJobBadWidth, 0, 0, kUnitNotSet, "The value \"1e999\" of -w is out of range."},
+        {"-h 1e999%", kJobBadHeight, 0, 0, kUnitNotSet, "The value \"1e999%\" of -h is out of range."},
+        {"-printw 1e999cm", kJobBadPrintWidth, 0, 0, kUnitNotSet, "The value \"1e999cm\" of -printw is out of range."},
+        {"-w abc", kJobBadWidth, 0, 0, kUnitNotSet, "The value \"abc\" of -w is not a number above 0."},
+        {"-w 300dpi", kJobBadWidth, 0, 0, kUnitNotSet, "The value \"300dpi\" of -w is in a unit of another kind."},
+        {"-res 5e", kJobBadResolution, 0, 0, kUnitNotSet, "The unit of the value \"5e\" of -res is not known."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const LogRecorder log;
+        ASSERT_EQ(Apply(wxString("-i /x.tga ") + c.options), c.result);
+        if (c.result == kJobOk) {
+            EXPECT_DOUBLE_EQ(m_doc->GetSizeValue(c.slot), c.value);
+            EXPECT_EQ(m_doc->GetSizeUnit(c.slot), c.unit);
+            EXPECT_TRUE(log.Messages().empty());
+        } else {
+            EXPECT_EQ(log.CountContaining(c.reason), 1u);
+        }
+    }
+}
+
+// A crop that cannot be read refuses the job instead of resizing the whole image.
+TEST_F(JobOptionsTest, ACropThatCannotBeReadRefusesTheJob) {
+    for (const char* crop : {"nan;0;1;1", "0;0;inf;1", "0;0;1", "a;0;1;1"}) {
+        SCOPED_TRACE(crop);
+        const LogRecorder log;
+        EXPECT_EQ(Apply(wxString::Format("-i /x.tga -w 5 --crop=\"%s\"", crop)), kJobBadCrop);
+        EXPECT_EQ(log.CountContaining("Invalid rectangle format"), 1u);
+    }
 }
 
 TEST_F(JobOptionsTest, SizeModesAndSlots) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -124,7 +125,7 @@ TEST(OutputSize, AStoredRequestInTheAskedUnitIsReturnedAsStored) {
 
 // A pixel request outside 1..1000000 leaves the model clamped, also where the stored value is returned as it
 // is (a pixel count must fit the integer it becomes), and is found for the save to refuse. A percentage is
-// not a pixel request: its clamp is silent.
+// not a pixel request: what it comes to is found below.
 TEST(OutputSize, PixelRequestsOutsideTheLimitsAreClampedAndFound) {
     struct Case {
         std::vector<Slot> slots;
@@ -148,6 +149,32 @@ TEST(OutputSize, PixelRequestsOutsideTheLimitsAreClampedAndFound) {
         EXPECT_DOUBLE_EQ(computed.width, c.width);
         EXPECT_DOUBLE_EQ(size.Express(kInput, computed, kSlotWidth, kUnitPixels), c.width);
         EXPECT_EQ(size.FindPixelRequestOutOfRange(), c.outOfRange);
+    }
+}
+
+// Whatever unit asked for it, an output of more than 1000000 pixels a side is found for the save to refuse
+// rather than clamped to a size nobody asked for; one below a pixel is one pixel, as an aspect may need.
+TEST(OutputSize, ComputedSizesAboveTheLimitAreFound) {
+    struct Case {
+        std::vector<Slot> slots;
+        SizeMode mode;
+        double found;  // 0: none
+    };
+    const Case cases[] = {
+        {{{kSlotPrintWidth, 1e300, kUnitCm}}, kSizeModeWidthDrives, 1e300 / 2.54 * 100},
+        {{{kSlotPrintWidth, 1e6, kUnitCm}, {kSlotXResolution, 1, kUnitDpi}}, kSizeModeWidthDrives, 0},
+        {{{kSlotPrintWidth, 1e6, kUnitCm}, {kSlotXResolution, 3, kUnitDpi}}, kSizeModeWidthDrives, 3e6 / 2.54},
+        {{{kSlotWidth, 1e9, kUnitPercent}}, kSizeModeWidthDrives, 1e10},
+        {{{kSlotHeight, 250000, kUnitPercent}}, kSizeModeHeightDrives, 2500000},  // the width follows: 2.5e6
+        {{{kSlotWidth, 100, kUnitPercent}}, kSizeModeWidthDrives, 0},
+        {{{kSlotWidth, 0.01, kUnitPercent}}, kSizeModeWidthDrives, 0},
+        {{{kSlotXResolution, 1e300, kUnitDpi}}, kSizeModeBoth, 1e301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slots[0].value);
+        const std::optional<double> found = Request(c.slots, c.mode).FindComputedPixelsAboveLimit(kInput);
+        EXPECT_EQ(found.has_value(), c.found != 0);
+        EXPECT_DOUBLE_EQ(found.value_or(0), c.found);
     }
 }
 

@@ -66,12 +66,12 @@ const Input kEditedInputs[] = {
 const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
 
 const PinnedEdit kPinnedEdits[] = {
-    {"--crop=0.13;0.2;0.6;0.5", {0x316d277f2f8ff862ull, 0xd5cf71e30c97b343ull, 0x6e857434895a266full}},
+    {"--crop=0.13;0.2;0.6;0.5", {0xc65a1b572f35f909ull, 0x5d2347dead6ef9b0ull, 0xd0c9d606ef0c895full}},
     {"--crop=0;0;1;0.5", {0xdb52325d850677e4ull, 0x5b0618121ac59e50ull, 0x66b1c20b92e8ef44ull}},
     {"--fliphorz", {0xd21bc20c1d011f4bull, 0x40b7c4173525e3b1ull, 0x3caed0717a53e076ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0xf90a567cf9e5aed2ull, 0xbe799d9dc3f3fbe8ull, 0xf1198a44be975675ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0xde82ebd0bec01d76ull, 0x20c204938e86347aull, 0x55b227d18320a0b4ull}},
     {"--rotate=90", {0xc6f92eb4fcf844ccull, 0x62f09b5bb066c2baull, 0xa1251e42ca8df03full}},
-    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xcc42f07c25d24948ull, 0x7b4b4ac8f485e3beull, 0x24e439dbff44c5c3ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xc5ef12f04cb1c086ull, 0x94806085ec38a01eull, 0x5d453c1970e010eaull}},
     {"--fliphorz --rotate=180", {0xd57f834eae6d2eadull, 0x34fdaee52bf0b338ull, 0xd072dec0001eaba0ull}},
     {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
      {0xf0100f796376f0bcull, 0xaf8708cbe7aa086aull, 0xa8d60c729caa5109ull}},

@@ -39,7 +39,7 @@ const ParseCase kNumberCases[] = {
     {"300", kKindPrint, 0, 300, kUnitInch},
     {"3 inch", kKindPixel, 0, 3, kUnitInch},
     {"10.5 pica", kKindPrint, 0, 10.5, kUnitPica},
-    {"7 points", kKindPrint, 0, 7, kUnitInch},  // longer than "point": nothing matched
+    {"7 points", kKindPrint, kParseUnknownUnit, 0, kUnitNotSet},  // longer than "point"
     {"A4", kKindPrint, 0, 210, kUnitMm},
     {"us letter", kKindPrint, 0, 8.5, kUnitInch},
     {"NTSC", kKindPixel, 0, 352, kUnitPixels},
@@ -52,6 +52,30 @@ const ParseCase kNumberCases[] = {
     {"", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
     {"inf", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
     {"nan", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
+    // A number keeps its exponent and is followed by a unit that is known, or by nothing.
+    {"2e3", kKindPixel, 0, 2000, kUnitPixels},
+    {"2e3pixels", kKindPixel, 0, 2000, kUnitPixels},
+    {"1.5e1mm", kKindPixel, 0, 15, kUnitMm},
+    {"1.5E+1 cm", kKindPrint, 0, 15, kUnitCm},
+    {"25e-1inch", kKindPrint, 0, 2.5, kUnitInch},
+    {"1e2%", kKindPixel, 0, 100, kUnitPercent},
+    {"5e2 pr%", kKindPixel, 0, 500, kUnitPrintPercent},
+    {"1e6cm", kKindPrint, 0, 1e6, kUnitCm},
+    {"1e300cm", kKindPrint, 0, 1e300, kUnitCm},  // a number; the save refuses the size it makes
+    {".5", kKindPixel, 0, 0.5, kUnitPixels},
+    {"+3", kKindPixel, 0, 3, kUnitPixels},
+    {"1 000", kKindPixel, 0, 1000, kUnitPixels},  // no letters: its digits, as always
+    {"2e3px", kKindPixel, kParseUnknownUnit, 0, kUnitNotSet},
+    {"3x4", kKindPixel, kParseUnknownUnit, 0, kUnitNotSet},
+    {"0x10", kKindPixel, kParseUnknownUnit, 0, kUnitNotSet},
+    {"5e", kKindPixel, kParseUnknownUnit, 0, kUnitNotSet},
+    {"12,5cm", kKindPrint, kParseUnknownUnit, 0, kUnitNotSet},  // a decimal comma is not a C-locale number
+    {"1 000 mm", kKindPrint, kParseUnknownUnit, 0, kUnitNotSet},
+    {"1e999", kKindPixel, kParseOutOfRange, 0, kUnitNotSet},
+    {"1e999cm", kKindPrint, kParseOutOfRange, 0, kUnitNotSet},
+    {"-1e999", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
+    {"-0.5e1mm", kKindPrint, kParseNoNumber, 0, kUnitNotSet},
+    {"e3", kKindPixel, kParseNoNumber, 0, kUnitNotSet},
 };
 
 }  // namespace
@@ -121,8 +145,6 @@ TEST(UnitNames, ParseTheSameInAnotherLanguageAndLocale) {
     EXPECT_EQ(unit, kUnitInch);
     ASSERT_EQ(ParseNumberWithUnit(Translate("Original Size"), value, unit, kKindPixel), 0);
     EXPECT_EQ(unit, kUnitPercent);
-    // A decimal comma is not a C-locale number.
-    EXPECT_EQ(ParseNumberWithUnit("12,5cm", value, unit, kKindPrint), kParseNoNumber);
 }
 
 // The names are those of the language in force at each call: a German name stops being one once the

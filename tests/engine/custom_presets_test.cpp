@@ -157,6 +157,7 @@ TEST_F(CustomPresetTest, DeletingRemovesOnlyCustomPresetsAndKeepsCustomMade) {
     ResizeMethod::DeleteCustomPreset(method, 0);  // built-in
     ResizeMethod::DeleteCustomPreset(method, 4);  // "Custom-made"
     ResizeMethod::DeleteCustomPreset(method, 9);  // no such preset
+    ResizeMethod::DeleteCustomPreset(method, 0xFFFFFFFF);  // no such preset, and index + 1 is 0
     ASSERT_EQ(ResizeMethod::GetPresets(0).size(), 5u);
     ResizeMethod::DeleteCustomPreset(method, 2);
     const std::vector<wxString> expected = {"With Unsharp masking", "Without Unsharp masking", "Kept", "Custom-made"};

@@ -23,6 +23,7 @@ public:
     void SetRational(std::uint16_t, double) override {}
     void SetShort(std::uint16_t tag, std::uint16_t value) override { m_tags[tag] = value; }
     void SetCount(std::uint16_t, std::uint32_t) override {}
+    void RemoveThumbnail() override {}
     std::vector<std::uint8_t> Save() const override { return {}; }
     std::unique_ptr<Metadata> Clone() const override { return std::make_unique<TagMetadata>(*this); }
 

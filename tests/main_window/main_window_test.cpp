@@ -357,14 +357,16 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     EXPECT_EQ(image.GetHeight(), 240);
 }
 
-// The temporary TIFF for print: each export is a file of its own holding the document's turned image at its
-// size request, written through the save dialog's for-print form (which closes by itself), the document's
-// output settings kept; a save that fails is reported and leaves no file.
+// The temporary TIFF for print: each export is a file of its own holding the document's turned image,
+// uncropped and at its own size, written through the save dialog's for-print form (which closes by itself),
+// the document's crop, size request and output settings kept; a save that fails is reported and leaves no
+// file.
 TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAndLeavesNothing) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     ImageDoc& doc = *App().GetSelectedImageDoc();
     doc.AddRotation(90);
-    doc.SetWidth(100, kUnitPercent);
+    doc.SetCrop(RelativeRect(FloatRect(0, 0, 0.5f, 1)));
+    doc.SetWidth(50, kUnitPercent);
     const wxFileName keptOutput = doc.GetOutputFileName();
     const fs::path temporary = folder_->Path() / "temporary";
     fs::create_directory(temporary);
@@ -397,9 +399,15 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
     EXPECT_NE(first, second);
     EXPECT_TRUE(wxFileName(first).GetFullName().StartsWith("ov")) << first;
     EXPECT_EQ(doc.GetOutputFileName(), keptOutput);
+    EXPECT_TRUE(doc.HasCrop());
+    EXPECT_EQ(doc.GetSizeValue(kSlotWidth), 50);
     EXPECT_TRUE(messages.empty());
 
-    const ImageHandle shown = doc.GetTransformedImage();
+    ImageDoc whole;
+    whole.SetLoadPixelType(doc.GetLoadPixelType());
+    ASSERT_TRUE(whole.SetInputFile(doc.GetFilename(), SourceKind::kFile));
+    whole.SetRotation(90);
+    const ImageHandle shown = whole.GetTransformedImage();
     const StreamPtr stream(OpenFileStream(first.utf8_str(), kOpenRead));
     ASSERT_TRUE(stream);
     const ImageHandle saved = LoadImageFile(stream.get(), kPixelFormatRGB32);

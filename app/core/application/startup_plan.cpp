@@ -1,9 +1,11 @@
 #include "app/core/application/startup_plan.h"
 
+#include <algorithm>
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "app/core/application/shown_file_name.h"
 #include "app/core/main_window/command_ids.h"
 
 namespace {
@@ -63,6 +65,16 @@ StartMode ParseStartModeSwitches(const std::vector<wxString>& arguments) {
     return kStartModeNormal;
 }
 
+void DecodeProgramArguments(const std::vector<std::string>& bytes, StartupArguments& arguments) {
+    arguments.arguments.clear();
+    arguments.undecoded.clear();
+    for (const std::string& argument : bytes) {
+        arguments.arguments.push_back(ShownFileName(argument));
+        if (!IsUtf8FileName(argument))
+            arguments.undecoded.push_back(arguments.arguments.back());
+    }
+}
+
 StartupPlan PlanStartup(const StartupArguments& arguments) {
     StartupPlan plan;
     std::vector<wxString> rest = arguments.arguments;
@@ -73,7 +85,9 @@ StartupPlan PlanStartup(const StartupArguments& arguments) {
     if (rest.size() == 1) {
         wxFileName file(rest.front());
         file.MakeAbsolute(arguments.workingFolder);
-        if (arguments.fileExists(file.GetFullPath())) {
+        const bool undecoded = std::find(arguments.undecoded.begin(), arguments.undecoded.end(), rest.front()) !=
+                               arguments.undecoded.end();
+        if (!undecoded && arguments.fileExists(file.GetFullPath())) {
             plan.givenFile = file.GetFullPath();
             return plan;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 #include <wx/string.h>
 
@@ -13,7 +14,13 @@ struct StartupArguments {
     std::vector<wxString> arguments;  // the process's arguments, the program left out
     wxString workingFolder;  // the folder relative paths are read against
     std::function<bool(const wxString&)> fileExists;
+    // Arguments that are no UTF-8 bytes, as shown (shown_file_name.h): they name no file the program opens.
+    std::vector<wxString> undecoded = {};
 };
+
+// Sets the arguments from the process's own bytes, the program left out: UTF-8, as every path is read, or
+// shown and listed as undecoded. (The toolkit drops an argument that its locale cannot decode.)
+void DecodeProgramArguments(const std::vector<std::string>& bytes, StartupArguments& arguments);
 
 struct StartupPlan {
     bool showVersion = true;
@@ -26,7 +33,7 @@ struct StartupPlan {
 
 // A leading "--noversion" (any case) clears showVersion and is taken off before the rest is read; one
 // remaining argument that names an existing regular file is the given file, one that is no switch but names
-// none the unopened file; otherwise the start-mode switches are read.
+// none (or is undecoded) the unopened file; otherwise the start-mode switches are read.
 StartupPlan PlanStartup(const StartupArguments& arguments);
 
 // The start mode the switches ask for: "--normal"/"-normal" (or "--nor") wins over "--batch"/"-batch";

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/core/application/shown_file_name.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-wxString ToText(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+wxString ToText(const fs::path& path) { return ShownFileName(path.native()); }
 
 class Scanner {
 public:
@@ -56,6 +58,11 @@ private:
     // A link is looked through only to see whether it names a regular file; a linked folder is never
     // entered, so a link to a parent cannot loop.
     void Classify(const fs::path& entry, std::vector<fs::path>& subfolders) {
+        // A name that is no UTF-8 opens nothing, nor does anything inside such a folder: it is named.
+        if (!IsUtf8FileName(entry.filename().native())) {
+            m_result.skipped.push_back(ToText(entry));
+            return;
+        }
         std::error_code error;
         const fs::file_status own = fs::symlink_status(entry, error);
         if (!error && fs::is_directory(own)) {

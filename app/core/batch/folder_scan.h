@@ -1,6 +1,7 @@
 // The files of a folder that may be images, found without following links into other folders and without
 // opening anything: only regular files (and links to them) are taken, so that a link loop ends and a FIFO
-// or device is never opened. Other entries, and folders that cannot be read, are reported as skipped.
+// or device is never opened. Other entries, folders that cannot be read and names that are no UTF-8 (which
+// the program cannot open; see shown_file_name.h) are reported as skipped.
 #pragma once
 
 #include <functional>

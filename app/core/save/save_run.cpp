@@ -1,6 +1,7 @@
 #include "app/core/save/save_run.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <wx/log.h>
 
@@ -8,6 +9,7 @@
 #include "app/core/widgets/gauge_range.h"
 #include "documents/batch_doc.h"
 #include "documents/busy_cursor.h"
+#include "documents/whole_image_export.h"
 #include "foundation/i18n/translate.h"
 
 // ---- SaveRunJob ------------------------------------------------------------------------------------
@@ -98,7 +100,13 @@ void SaveRun::StartEntry() {
     if (m_options.makeWriteQuestion)
         m_job->SetWriteFailureQuestion(m_options.makeWriteQuestion());
     m_job->BeginProgress();
-    m_job->Start(*m_current, true);
+    if (m_options.forPrint) {
+        // An export for print holds the picture itself: uncropped, at its own size.
+        const std::unique_ptr<ImageDoc> whole = CopyForWholeImage(*m_current);
+        m_job->Start(*whole, true);
+    } else {
+        m_job->Start(*m_current, true);
+    }
 }
 
 void SaveRun::LogEntryHeader() {

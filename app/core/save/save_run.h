@@ -68,7 +68,7 @@ private:
 
 struct SaveRunOptions {
     bool singleMode = false;
-    bool forPrint = false;
+    bool forPrint = false;  // single mode: the picture itself is saved, uncropped at its own size
     std::shared_ptr<JobClock> clock;  // null: the steady clock
     bool tickTimer = true;  // false: the owner calls TickJob
     // Worker side of a job's end: must only post the job-finished event (any thread).

@@ -1,5 +1,9 @@
 #include "app/ui/application/orvale_app.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
@@ -59,6 +63,11 @@ std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc)
     return arguments;
 }
 
+std::optional<std::vector<std::string>>& KeptProgramArguments() {
+    static std::optional<std::vector<std::string>> arguments;
+    return arguments;
+}
+
 }  // namespace
 
 OrvaleApp::OrvaleApp()
@@ -94,8 +103,11 @@ bool OrvaleApp::OnInit() {
     RegisterFormatsAndMethods();
     AddCommandLineOptions();
 
-    const StartupPlan plan = PlanStartup(
-        {ProcessArguments(argv, argc), wxGetCwd(), [](const wxString& path) { return wxFileName::FileExists(path); }});
+    StartupArguments arguments{ProcessArguments(argv, argc), wxGetCwd(),
+                               [](const wxString& path) { return wxFileName::FileExists(path); }};
+    if (const auto& kept = KeptProgramArguments())
+        DecodeProgramArguments(*kept, arguments);
+    const StartupPlan plan = PlanStartup(arguments);
     SetShowVersionInTitles(plan.showVersion);
 
     m_mainFrame = new MainFrame();
@@ -127,6 +139,10 @@ bool OrvaleApp::OnInit() {
     }
     QueueStartupNotices(plan);
     return true;
+}
+
+void OrvaleApp::KeepProgramArguments(int argc, const char* const* argv) {
+    KeptProgramArguments().emplace(argv + std::min(argc, 1), argv + argc);
 }
 
 void OrvaleApp::PrepareStart() {

@@ -35,6 +35,9 @@ public:
     // PrepareStart, then the program's start: its formats and methods, the main window and the commands that
     // follow it. The toolkit's own OnInit is not called: its parser would refuse the program's arguments.
     bool OnInit() override;
+    // The process's arguments as bytes, kept by main before the toolkit decodes them: it drops one its locale
+    // cannot decode, which start-up then could not name. Without them start-up reads the toolkit's.
+    static void KeepProgramArguments(int argc, const char* const* argv);
 
     // ---- Product ---------------------------------------------------------------------------------------
     wxString GetProductName() const { return GetAppName(); }
@@ -82,10 +85,10 @@ public:
     ImageDoc* GetSelectedImageDoc() const;
     std::unique_ptr<ResizeMethod> GetCurrentMethod() override;
     ImageDoc* CreateImageDoc();
-    // Saves the selected document, as its size request makes it, to a new temporary TIFF file ("ov" and a
-    // unique name) through the save dialog's for-print form, the document's output settings kept; gives the
-    // file's path and the main window. False without exactly one selected document, or when the save fails:
-    // the failure is reported and no file is left.
+    // Saves the selected document's whole image, mirrored and turned as shown but uncropped and at its own
+    // size, to a new temporary TIFF file ("ov" and a unique name) through the save dialog's for-print form,
+    // the document itself left as it is; gives the file's path and the main window. False without exactly
+    // one selected document, or when the save fails: the failure is reported and no file is left.
     virtual bool ExportToTempTiff(wxString& fileName, wxFrame*& frame);
     // Deletes the document manager and every document it still holds (the main window's close).
     void DeleteDocManager();

@@ -84,6 +84,28 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
     }
 }
 
+// A file name of bytes that are no UTF-8 was dropped by the toolkit and the example opened instead. Read
+// from the process's own bytes, it is the file start-up names as not opened, even should a file of its
+// shown name exist; UTF-8 names read as before.
+TEST(StartupPlanTest, AnArgumentThatIsNoUtf8IsNamedAsNotOpened) {
+    const auto plan = [](const std::vector<std::string>& bytes) {
+        StartupArguments arguments{{}, "/work", [](const wxString&) { return true; }};
+        DecodeProgramArguments(bytes, arguments);
+        return std::pair(PlanStartup(arguments), arguments);
+    };
+    const auto [latin1, latin1Arguments] = plan({"caf\xE9.jpg"});
+    EXPECT_EQ(latin1Arguments.undecoded, std::vector<wxString>{"caf\\351.jpg"});
+    EXPECT_EQ(latin1.givenFile, "");
+    EXPECT_EQ(latin1.unopenedFile, "/work/caf\\351.jpg");
+    EXPECT_FALSE(ShouldReopenBatch(latin1, true, true));
+    EXPECT_EQ(ChooseStartupCommand(latin1, false, true), 0);
+
+    const auto [utf8, utf8Arguments] = plan({"--noversion", "\xC3\xA9t\xC3\xA9.jpg"});
+    EXPECT_TRUE(utf8Arguments.undecoded.empty());
+    EXPECT_FALSE(utf8.showVersion);
+    EXPECT_EQ(utf8.givenFile, wxString::FromUTF8("/work/\xC3\xA9t\xC3\xA9.jpg"));
+}
+
 TEST(StartupPlanTest, BatchFilesAreKnownByTheirExtension) {
     EXPECT_TRUE(IsBatchFileName("/work/holiday.ovb"));
     EXPECT_TRUE(IsBatchFileName("old.CVB"));

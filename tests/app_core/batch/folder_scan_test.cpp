@@ -91,6 +91,24 @@ TEST_F(FolderScanTest, TakesOnlyRegularFilesAndEnds) {
     }
 }
 
+// A name of bytes that are no UTF-8 cannot be opened: it was listed as a blank line. It is named with those
+// bytes in octal, and nothing in a folder of such a name is taken.
+TEST_F(FolderScanTest, NamesThatAreNoUtf8AreNamedAsSkipped) {
+    const fs::path folder = Home() / "latin1";
+    fs::create_directories(folder / "d\xFCr");
+    Touch(folder / "caf\xE9.png");
+    Touch(folder / "d\xFCr" / "x.png");
+    Touch(folder / "plain.png");
+    Touch(folder / "\xC3\xA9t\xC3\xA9.png");  // UTF-8
+    const FolderScan scan = ScanFolder(wxString::FromUTF8(folder.string()), true, {});
+    ASSERT_EQ(scan.files.size(), 2u);
+    EXPECT_EQ(scan.files[0], wxString::FromUTF8((folder / "plain.png").string()));
+    EXPECT_EQ(scan.files[1], wxString::FromUTF8((folder / "\xC3\xA9t\xC3\xA9.png").string()));
+    ASSERT_EQ(scan.skipped.size(), 2u);
+    EXPECT_EQ(scan.skipped[0], wxString::FromUTF8((folder / "caf\\351.png").string()));
+    EXPECT_EQ(scan.skipped[1], wxString::FromUTF8((folder / "d\\374r").string()));
+}
+
 TEST_F(FolderScanTest, CancelKeepsWhatWasFound) {
     // The progress is asked once for each entry listed, then before each entry is looked at: this stops
     // after the third entry of the top folder.

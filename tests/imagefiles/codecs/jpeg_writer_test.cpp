@@ -53,6 +53,7 @@ public:
     void SetRational(std::uint16_t, double) override {}
     void SetShort(std::uint16_t, std::uint16_t) override {}
     void SetCount(std::uint16_t, std::uint32_t) override {}
+    void RemoveThumbnail() override {}
     std::vector<std::uint8_t> Save() const override { return std::vector<std::uint8_t>(65534, 'x'); }
     std::unique_ptr<Metadata> Clone() const override { return std::make_unique<OversizedMetadata>(); }
 };

@@ -342,4 +342,30 @@ TEST(LibExifCameraFiles, LoadsEveryEntryAndSavesThemFaithfully) {
     }
 }
 
+// The real cameras' thumbnails go whole, with the IFD that describes them, and every other entry stays.
+TEST(LibExifCameraFiles, RemovingTheThumbnailKeepsEveryOtherEntry) {
+    const std::vector<std::filesystem::path> files = CameraJpegs();
+    if (files.empty())
+        SKIP_OR_FAIL_WITHOUT_TEST_DATA("no camera files in " + kCameraFolder.string());
+    int withThumbnail = 0;
+    for (const auto& file : files) {
+        const std::vector<std::uint8_t> bytes = ReadFile(file);
+        ExifMetadata exif;
+        if (!exif.Load(bytes.data(), bytes.size()) || exif.GetExifData()->size == 0)
+            continue;
+        ++withThumbnail;
+        const std::unique_ptr<Metadata> copy = exif.Clone();
+        ASSERT_EQ(dynamic_cast<const ExifMetadata&>(*copy).GetExifData()->size, exif.GetExifData()->size) << file;
+        copy->RemoveThumbnail();
+        const std::vector<std::uint8_t> saved = copy->Save();
+        ExifMetadata reloaded;
+        ASSERT_TRUE(reloaded.Load(saved.data(), saved.size())) << file;
+        EXPECT_EQ(reloaded.GetExifData()->size, 0u) << file;
+        EXPECT_EQ(reloaded.GetExifData()->ifd[EXIF_IFD_1]->count, 0u) << file;
+        EXPECT_LT(saved.size() + exif.GetExifData()->size, exif.Save().size() + 1) << file;
+        ExpectSameEntries(exif, reloaded, file.string());
+    }
+    EXPECT_GT(withThumbnail, 0) << "no camera file has a thumbnail";
+}
+
 }  // namespace

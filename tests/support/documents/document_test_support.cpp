@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -40,14 +41,26 @@ void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int val
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// EXIF whose IFD 0 holds only an Orientation entry.
+// Stands for a camera's thumbnail: libexif keeps the bytes as they are.
+constexpr std::uint8_t kThumbnail[] = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02, 0xFF, 0xD9};
+
+ExifEntry* AddEntry(ExifData& data, ExifIfd ifd, ExifTag tag) {
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data.ifd[ifd], entry);
+    exif_entry_initialize(entry, tag);
+    exif_entry_unref(entry);
+    return entry;
+}
+
+// EXIF whose IFD 0 holds an Orientation entry and IFD 1 a thumbnail, as a camera writes it.
 std::unique_ptr<Metadata> OrientationExif(std::uint16_t orientation) {
     ExifDataPtr data(exif_data_new());
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, exif_data_get_byte_order(data.get()), orientation);
-    exif_entry_unref(entry);
+    exif_set_short(AddEntry(*data, EXIF_IFD_0, EXIF_TAG_ORIENTATION)->data, exif_data_get_byte_order(data.get()),
+                   orientation);
+    AddEntry(*data, EXIF_IFD_1, EXIF_TAG_COMPRESSION);
+    data->data = static_cast<unsigned char*>(std::malloc(sizeof kThumbnail));
+    std::copy(std::begin(kThumbnail), std::end(kThumbnail), data->data);
+    data->size = sizeof kThumbnail;
     return std::make_unique<ExifMetadata>(std::move(data));
 }
 
@@ -67,6 +80,14 @@ void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t o
         ASSERT_TRUE(writer->WriteRow(ImageLine(kWidth, kPixelFormatRGB24, row.data())));
     ASSERT_TRUE(writer->Finish());
     DeleteImageWriter(writer);
+}
+
+std::size_t ExifThumbnailSizeOf(const std::filesystem::path& path) {
+    ImageDoc doc;
+    if (!doc.SetInputFile(wxString::FromUTF8(path.string()), SourceKind::kFile))
+        return 0;
+    const auto* exif = dynamic_cast<const ExifMetadata*>(doc.GetImageInfo().GetMetadata());
+    return exif && exif->GetExifData() ? exif->GetExifData()->size : 0;
 }
 
 std::uint16_t OrientationOf(const std::filesystem::path& path) {

@@ -19,10 +19,12 @@
 void WriteGreyTga(const std::filesystem::path& path, int width, int height,
                   const std::function<std::uint8_t(int, int)>& pixel, bool truncated = false);
 
-// A small grey JPEG carrying an EXIF Orientation entry, as a camera writes it.
+// A small grey JPEG carrying an EXIF Orientation entry and a thumbnail of 8 bytes, as a camera writes them.
 void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t orientation);
 // The EXIF orientation a file's header carries; 0 when it has none.
 std::uint16_t OrientationOf(const std::filesystem::path& path);
+// The size of the EXIF thumbnail a file's header carries; 0 when it has none.
+std::size_t ExifThumbnailSizeOf(const std::filesystem::path& path);
 
 // A JPEG of a gradient cut to its first third, as a download that broke off leaves it.
 void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
