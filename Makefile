@@ -8,6 +8,7 @@
 #   make test-layer L=engine   one layer's test program through CTest (foundation, engine, imagefiles,
 #               documents, app_core, app, main_window)
 #   make format-check   every C++ file as clang-format would write it (part of make test)
+#   make tidy       the names of every C++ file of the program against .clang-tidy (not part of make test)
 #   make test-tsan  build the engine and document tests under ThreadSanitizer and run them (not part of make test)
 #   make install    build and install the program, its resources and desktop entry under PREFIX
 
@@ -37,7 +38,7 @@ ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean check test-gui test-layer format-check
+.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean check test-gui test-layer format-check tidy
 
 all: build
 
@@ -87,6 +88,13 @@ test-layer: configure test-locales
 
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# clang-tidy over every source file the build compiles (its compile_commands.json), our own headers included;
+# a name against the rules of .clang-tidy fails the target.
+tidy: configure
+	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) -warnings-as-errors='*' \
+	    -header-filter='$(CURDIR)/(foundation|engine|imagefiles|documents|app|tests|bench|fuzz)/' \
+	    '$(CURDIR)/(foundation|engine|imagefiles|documents|app|tests|bench|fuzz)/'
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -14,10 +14,10 @@ struct ImageRect : FloatRect {
     };
 
     // Four zeros, not set.
-    explicit ImageRect(Kind kind_ = kRelative) : FloatRect(0, 0, 0, 0), kind(kind_) {}
+    explicit ImageRect(Kind kind = kRelative) : FloatRect(0, 0, 0, 0), kind(kind) {}
     // The values, set.
-    ImageRect(double x_, double y_, double width_, double height_, Kind kind_ = kRelative)
-        : FloatRect(x_, y_, width_, height_), kind(kind_), valid(true) {}
+    ImageRect(double x, double y, double width, double height, Kind kind = kRelative)
+        : FloatRect(x, y, width, height), kind(kind), valid(true) {}
 
     // Takes the four values and marks the rectangle set; the kind stays.
     void Set(const FloatRect& values) {

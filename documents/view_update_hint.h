@@ -17,7 +17,7 @@ enum ViewUpdateHintType : std::uint32_t {
 
 class ViewUpdateHint : public wxObject {
 public:
-    explicit ViewUpdateHint(std::uint32_t type_, std::uintptr_t value_ = 0) : type(type_), value(value_) {}
+    explicit ViewUpdateHint(std::uint32_t type, std::uintptr_t value = 0) : type(type), value(value) {}
 
     std::uint32_t type;
     // Wide enough for a pointer: the reloaded document travels in it.

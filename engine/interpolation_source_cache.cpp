@@ -10,28 +10,28 @@ namespace {
 
 // Guards the shared pointer and its reference count: objects are made on the main thread, but a test or a
 // later caller must not be able to race them.
-std::mutex s_sharedLock;
-std::unique_ptr<KernelMethodBase::SourceCache> s_shared;
+std::mutex g_sharedLock;
+std::unique_ptr<KernelMethodBase::SourceCache> g_shared;
 
 }  // namespace
 
 KernelMethodBase::SourceCache& KernelMethodBase::SourceCache::Acquire() {
-    std::lock_guard lock(s_sharedLock);
-    if (!s_shared)
-        s_shared = std::make_unique<SourceCache>();
-    ++s_shared->m_refCount;
-    return *s_shared;
+    std::lock_guard lock(g_sharedLock);
+    if (!g_shared)
+        g_shared = std::make_unique<SourceCache>();
+    ++g_shared->m_refCount;
+    return *g_shared;
 }
 
 void KernelMethodBase::SourceCache::Release() {
-    std::lock_guard lock(s_sharedLock);
-    if (s_shared && --s_shared->m_refCount == 0)
-        s_shared.reset();
+    std::lock_guard lock(g_sharedLock);
+    if (g_shared && --g_shared->m_refCount == 0)
+        g_shared.reset();
 }
 
 KernelMethodBase::SourceCache* KernelMethodBase::SourceCache::GetShared() {
-    std::lock_guard lock(s_sharedLock);
-    return s_shared.get();
+    std::lock_guard lock(g_sharedLock);
+    return g_shared.get();
 }
 
 bool KernelMethodBase::SourceCache::BeginRun(MethodRowIO& source, std::int32_t x, std::uint32_t width,

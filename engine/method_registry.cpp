@@ -8,13 +8,13 @@
 namespace {
 
 // The prototypes in registration order: a method's position is its method index.
-std::vector<std::unique_ptr<ResizeMethod>> s_registry;
-std::unique_ptr<PreviewCache> s_previewCache;
+std::vector<std::unique_ptr<ResizeMethod>> g_registry;
+std::unique_ptr<PreviewCache> g_previewCache;
 
 // The last registered method with this ID, or -1.
 std::int32_t FindLastWithId(std::uint32_t id) {
-    for (std::size_t i = s_registry.size(); i-- > 0;)
-        if (s_registry[i]->GetMethodId() == id)
+    for (std::size_t i = g_registry.size(); i-- > 0;)
+        if (g_registry[i]->GetMethodId() == id)
             return static_cast<std::int32_t>(i);
     return -1;
 }
@@ -22,17 +22,17 @@ std::int32_t FindLastWithId(std::uint32_t id) {
 }  // namespace
 
 ResizeMethod& RegisterMethod(std::unique_ptr<ResizeMethod> prototype) {
-    if (s_registry.empty())
-        s_previewCache = std::make_unique<PreviewCache>();
+    if (g_registry.empty())
+        g_previewCache = std::make_unique<PreviewCache>();
     ResizeMethod::LoadPresets(*prototype);
     prototype->InitValuesFromFirstPreset();
-    s_registry.push_back(std::move(prototype));
-    return *s_registry.back();
+    g_registry.push_back(std::move(prototype));
+    return *g_registry.back();
 }
 
-std::int32_t GetMethodCount() { return static_cast<std::int32_t>(s_registry.size()); }
+std::int32_t GetMethodCount() { return static_cast<std::int32_t>(g_registry.size()); }
 
-ResizeMethod& GetRegisteredMethod(std::int32_t index) { return *s_registry.at(index); }
+ResizeMethod& GetRegisteredMethod(std::int32_t index) { return *g_registry.at(index); }
 
 std::int32_t GetDefaultMethodIndex() {
     for (std::uint32_t id : {MakeMethodId("cvmx"), MakeMethodId("corv")}) {
@@ -48,16 +48,16 @@ std::unique_ptr<ResizeMethod> CreateMethod(std::int32_t index) {
         index = GetDefaultMethodIndex();
     if (index < 0 || index >= GetMethodCount())
         return nullptr;
-    std::unique_ptr<ResizeMethod> method = s_registry[index]->Clone();
+    std::unique_ptr<ResizeMethod> method = g_registry[index]->Clone();
     method->InitValuesFromFirstPreset();
     return method;
 }
 
-PreviewCache* GetPreviewCache() { return s_previewCache.get(); }
+PreviewCache* GetPreviewCache() { return g_previewCache.get(); }
 
 void DestroyMethodRegistry() {
-    for (std::size_t i = s_registry.size(); i-- > 0;)
-        ResizeMethod::RemoveMethodLists(*s_registry[i]);
-    s_registry.clear();
-    s_previewCache.reset();
+    for (std::size_t i = g_registry.size(); i-- > 0;)
+        ResizeMethod::RemoveMethodLists(*g_registry[i]);
+    g_registry.clear();
+    g_previewCache.reset();
 }

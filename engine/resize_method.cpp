@@ -11,16 +11,16 @@
 namespace {
 
 // Element m of each list belongs to the method of index m; both grow together at registration.
-std::vector<ResizeMethod::SettingInfoList> s_settingInfos;
-std::vector<ResizeMethod::PresetList> s_presets;
+std::vector<ResizeMethod::SettingInfoList> g_settingInfos;
+std::vector<ResizeMethod::PresetList> g_presets;
 
 bool HasLists(std::int32_t methodIndex) {
-    return methodIndex >= 0 && static_cast<std::size_t>(methodIndex) < s_settingInfos.size();
+    return methodIndex >= 0 && static_cast<std::size_t>(methodIndex) < g_settingInfos.size();
 }
 
 // The number of descriptors of a method; 0 for a method without lists.
 std::uint32_t DescriptorCount(std::int32_t methodIndex) {
-    return HasLists(methodIndex) ? static_cast<std::uint32_t>(s_settingInfos[methodIndex].size()) : 0;
+    return HasLists(methodIndex) ? static_cast<std::uint32_t>(g_settingInfos[methodIndex].size()) : 0;
 }
 
 // A value's part of the hash: its position, its defined state and, when defined, its number as a
@@ -61,9 +61,9 @@ void ResizeMethod::CopyValuesTo(ResizeMethod& other) const {
 }
 
 void ResizeMethod::InitValuesFromFirstPreset() {
-    if (!HasLists(GetMethodIndex()) || s_presets[GetMethodIndex()].empty())
+    if (!HasLists(GetMethodIndex()) || g_presets[GetMethodIndex()].empty())
         return;
-    AppendCopiesOf(*s_presets[GetMethodIndex()].front(), DescriptorCount(GetMethodIndex()));
+    AppendCopiesOf(*g_presets[GetMethodIndex()].front(), DescriptorCount(GetMethodIndex()));
 }
 
 void ResizeMethod::Run(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink, const IntRect& targetRect,
@@ -84,11 +84,11 @@ std::uint32_t ResizeMethod::HashValues() const {
 void ResizeMethod::LoadPresets(ResizeMethod& method) {
     // The next index is the number of methods with lists, so a registry rebuilt after
     // DestroyMethodRegistry starts again at 0.
-    method.SetMethodIndex(static_cast<std::int32_t>(s_settingInfos.size()));
-    s_settingInfos.emplace_back();
-    s_presets.emplace_back();
-    method.DefineSettings(s_settingInfos.back(), s_presets.back());
-    s_presets.back().push_back(MakeCustomMadePreset(method));
+    method.SetMethodIndex(static_cast<std::int32_t>(g_settingInfos.size()));
+    g_settingInfos.emplace_back();
+    g_presets.emplace_back();
+    method.DefineSettings(g_settingInfos.back(), g_presets.back());
+    g_presets.back().push_back(MakeCustomMadePreset(method));
     ReadCustomPresets(method);
 }
 
@@ -100,16 +100,16 @@ std::unique_ptr<MethodPreset> ResizeMethod::MakeCustomMadePreset(const ResizeMet
     return preset;
 }
 
-std::int32_t ResizeMethod::GetMethodListCount() { return static_cast<std::int32_t>(s_settingInfos.size()); }
+std::int32_t ResizeMethod::GetMethodListCount() { return static_cast<std::int32_t>(g_settingInfos.size()); }
 
 const ResizeMethod::SettingInfoList& ResizeMethod::GetSettingInfos(std::int32_t methodIndex) {
-    return s_settingInfos.at(methodIndex);
+    return g_settingInfos.at(methodIndex);
 }
 
-const ResizeMethod::PresetList& ResizeMethod::GetPresets(std::int32_t methodIndex) { return s_presets.at(methodIndex); }
+const ResizeMethod::PresetList& ResizeMethod::GetPresets(std::int32_t methodIndex) { return g_presets.at(methodIndex); }
 
 ResizeMethod::PresetList& ResizeMethod::PresetsOf(const ResizeMethod& method) {
-    return s_presets.at(method.GetMethodIndex());
+    return g_presets.at(method.GetMethodIndex());
 }
 
 void ResizeMethod::InsertPreset(const ResizeMethod& method, std::unique_ptr<MethodPreset> preset,
@@ -125,8 +125,8 @@ void ResizeMethod::RemoveMethodLists(const ResizeMethod& method) {
     const std::int32_t index = method.GetMethodIndex();
     if (!HasLists(index))
         return;
-    s_presets.erase(s_presets.begin() + index);
-    s_settingInfos.erase(s_settingInfos.begin() + index);
+    g_presets.erase(g_presets.begin() + index);
+    g_settingInfos.erase(g_settingInfos.begin() + index);
 }
 
 // A method of its own kind holds at least the row it hands to the sink.

@@ -25,15 +25,15 @@ struct SettingInfo {
     const char* longKey;  // "--" + this is accepted too
     const char* englishLabel;  // the label's translation key
 
-    SettingInfo(std::uint8_t visible_, const char* englishLabel_, std::uint8_t type_, float min_, float max_,
-                const char* shortKey_, const char* longKey_)
-        : visible(visible_),
-          type(type_),
-          min(min_),
-          max(max_),
-          shortKey(shortKey_),
-          longKey(longKey_),
-          englishLabel(englishLabel_) {}
+    SettingInfo(std::uint8_t visible, const char* englishLabel, std::uint8_t type, float min, float max,
+                const char* shortKey, const char* longKey)
+        : visible(visible),
+          type(type),
+          min(min),
+          max(max),
+          shortKey(shortKey),
+          longKey(longKey),
+          englishLabel(englishLabel) {}
 
     // The keys as strings; empty when the key is null.
     wxString GetShortKey() const;

@@ -93,7 +93,7 @@ private:
     std::vector<Tap> m_weightedTaps;
     std::vector<std::int32_t> m_tapWeights;
     std::vector<Tap> m_rangedTaps;
-    // size + 1 padded lines: size_ of them form the window (window_[0] the top), the last takes the result.
+    // m_size + 1 padded lines: m_size of them form the window (m_window[0] the top), the last takes the result.
     std::vector<std::uint16_t> m_lines;
     std::vector<std::uint16_t*> m_window;
     Scratch m_scratch;

@@ -64,9 +64,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_started;
     std::condition_variable m_finished;
-    std::uint64_t m_generation = 0;  // counts the Start calls; guarded by lock_
-    std::size_t m_workersDone = 0;  // threads done with the current items; guarded by lock_
-    bool m_quitting = false;  // guarded by lock_
+    std::uint64_t m_generation = 0;  // counts the Start calls; guarded by m_lock
+    std::size_t m_workersDone = 0;  // threads done with the current items; guarded by m_lock
+    bool m_quitting = false;  // guarded by m_lock
     void* m_context = nullptr;
     RunItem m_run = nullptr;
     std::size_t m_count = 0;

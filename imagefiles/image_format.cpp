@@ -35,7 +35,7 @@ Str ImageFormat::GetPatterns() const {
     return patterns;
 }
 
-Str ImageFormat::GetMethodEntry() const {
+Str ImageFormat::GetDialogFilterEntry() const {
     const Str patterns = GetPatterns();
     Str entry = GetDisplayName() + " (" + patterns + ")|" + patterns;
     const StrList extensions = GetExtensionList();

@@ -44,7 +44,7 @@ public:
     // The extensions as dialog patterns: "tif;tiff" gives "*.tif;*.tiff".
     Str GetPatterns() const;
     // "name (patterns)|patterns", with ";" and the first pattern once more when there are several.
-    Str GetMethodEntry() const;
+    Str GetDialogFilterEntry() const;
     StrList GetExtensionList() const;
     // True when one of the extensions equals the text ignoring ASCII case.
     bool HasExtension(const char* extension) const;

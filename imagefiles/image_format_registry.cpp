@@ -40,7 +40,7 @@ FilterParts CollectFilterParts(bool forWriting) {
         if (format->IsHidden())
             continue;
         if (forWriting ? format->CanWrite() : format->CanRead())
-            AppendSeparated(parts.entries, format->GetMethodEntry(), "|");
+            AppendSeparated(parts.entries, format->GetDialogFilterEntry(), "|");
         AppendSeparated(parts.allPatterns, format->GetPatterns(), ";");
     }
     return parts;

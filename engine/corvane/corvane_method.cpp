@@ -111,7 +111,7 @@ void CorvaneMethod::Process(MethodRowIO& source, const FloatRect& sourceRect, Me
 void CorvaneMethod::RunWithTables(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
                                   const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
     UnsharpMaskPostProcess unsharpMask(sink);
-    MyParams params(source, sourceRect, unsharpMask, sink, targetRect, job);
+    RunParams params(source, sourceRect, unsharpMask, sink, targetRect, job);
     const bool sharpen = PrepareUnsharpMask(unsharpMask, sink, targetRect);
     ApplyCorvaneSettings(*this, params);
     params.scalarReference = m_scalarReference;
@@ -146,17 +146,17 @@ bool CorvaneMethod::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, cons
     return on;
 }
 
-bool CorvaneMethod::RunPublished(MyParams& params, unsigned threads) {
+bool CorvaneMethod::RunPublished(RunParams& params, unsigned threads) {
     // Unpublishes on every way out, so a query never reads params that are gone.
     struct Publication {
-        CorvaneMethod& filter;
-        Publication(CorvaneMethod& f, MyParams& p) : filter(f) {
-            const std::lock_guard lock(filter.m_paramsLock);
-            filter.m_params = &p;
+        CorvaneMethod& method;
+        Publication(CorvaneMethod& published, RunParams& params) : method(published) {
+            const std::lock_guard lock(method.m_paramsLock);
+            method.m_params = &params;
         }
         ~Publication() {
-            const std::lock_guard lock(filter.m_paramsLock);
-            filter.m_params = nullptr;
+            const std::lock_guard lock(method.m_paramsLock);
+            method.m_params = nullptr;
         }
     } publication(*this, params);
     return RunCorvaneEngine(params, CorvaneMode::kAdaptive, threads > 0 ? threads : DefaultCorvaneThreads(params));

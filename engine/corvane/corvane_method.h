@@ -16,7 +16,7 @@ class UnsharpMaskPostProcess;
 class CorvaneMethod final : public ResizeMethod {
 public:
     // The engine parameters of a running Process, with the line hand-over to the row source and sink.
-    class MyParams;
+    class RunParams;
 
     // The eight settings and the nine built-in presets (engine/corvane/corvane_settings.h).
     void DefineSettings(SettingInfoList& infos, PresetList& presets) override;
@@ -50,12 +50,12 @@ private:
                             const IntRect& targetRect) const;
     // Runs the engine on threads (0: the engine's choice) with the params visible to the progress queries;
     // false when memory ran out.
-    bool RunPublished(MyParams& params, unsigned threads);
+    bool RunPublished(RunParams& params, unsigned threads);
 
     // The progress queries of other threads read the params only under this lock, so a run never frees
     // them under a query.
     mutable std::mutex m_paramsLock;
-    MyParams* m_params = nullptr;  // owned by the running Process
+    RunParams* m_params = nullptr;  // owned by the running Process
     bool m_failed = false;
     bool m_scalarReference = false;
 };

@@ -21,18 +21,18 @@ std::size_t SampleCount(std::int32_t pixels, std::int32_t channels) {
 
 }  // namespace
 
-CorvaneMethod::MyParams::MyParams(MethodRowIO& source, const FloatRect& sourceRect_,
-                                  UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink, const IntRect& targetRect_,
-                                  MethodJob& job)
+CorvaneMethod::RunParams::RunParams(MethodRowIO& source, const FloatRect& sourceRectangle,
+                                    UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink,
+                                    const IntRect& targetRectangle, MethodJob& job)
     : m_source(source), m_unsharpMask(unsharpMask), m_sink(sink), m_job(job) {
     // No pixel format has more than the four channels an engine pixel holds.
     channels = static_cast<std::int32_t>(source.GetChannelCount());
-    sourceRect = sourceRect_;
-    targetRect = targetRect_;
+    sourceRect = sourceRectangle;
+    targetRect = targetRectangle;
     m_targetSamples.resize(SampleCount(targetRect.width, channels));
 }
 
-void CorvaneMethod::MyParams::SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void CorvaneMethod::RunParams::SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     m_region = IntRect(x, y, std::max(width, 0), height);
     // The engine cannot take an exception here; a missing row buffer stops the run at its first read.
     try {
@@ -43,12 +43,12 @@ void CorvaneMethod::MyParams::SetRegion(std::int32_t x, std::int32_t y, std::int
 }
 
 // The row the source rectangle's bottom edge lies in, or the first row below it when that edge is whole.
-std::int32_t CorvaneMethod::MyParams::LastSourceRow() const {
+std::int32_t CorvaneMethod::RunParams::LastSourceRow() const {
     const double last = std::floor(sourceRect.y + sourceRect.height);
     return static_cast<std::int32_t>(std::clamp<double>(last, 0.0, std::numeric_limits<std::int32_t>::max()));
 }
 
-bool CorvaneMethod::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line) {
+bool CorvaneMethod::RunParams::ReadSourceLine(std::int32_t y, std::uint8_t* line) {
     if (m_outOfMemory)
         return false;
     const std::int64_t row = std::clamp<std::int64_t>(std::int64_t{m_region.y} + y, 0, LastSourceRow());
@@ -62,7 +62,7 @@ bool CorvaneMethod::MyParams::ReadSourceLine(std::int32_t y, std::uint8_t* line)
     return !TestAbort();
 }
 
-void CorvaneMethod::MyParams::ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const {
+void CorvaneMethod::RunParams::ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const {
     const std::size_t pixels = static_cast<std::size_t>(targetRect.width);
     for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
         for (std::int32_t c = 0; c < channels; ++c)
@@ -71,8 +71,8 @@ void CorvaneMethod::MyParams::ToTargetSamples(const std::uint8_t* line, std::uin
 
 // The threads take the stage's work over only from the target's first row on, before any row was written:
 // the stage's own window starts at the first row it is fed.
-void CorvaneMethod::MyParams::PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows,
-                                                 std::size_t rowBytes, CorvaneThreads& threads) {
+void CorvaneMethod::RunParams::PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows,
+                                                  std::size_t rowBytes, CorvaneThreads& threads) {
     if (first == 0 && !m_sharpened && m_unsharpMask.IsActive() &&
         m_unsharpMask.GetChannels() == static_cast<std::uint32_t>(channels))
         m_sharpened.emplace(m_unsharpMask, targetRect.height, threads.Count());
@@ -86,7 +86,7 @@ void CorvaneMethod::MyParams::PrepareOutputLines(std::int32_t first, std::int32_
         threads);
 }
 
-bool CorvaneMethod::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
+bool CorvaneMethod::RunParams::WriteOutputLine(std::int32_t y, const std::uint8_t* line) {
     passProgress.store(static_cast<float>(y) / static_cast<float>(targetRect.height), std::memory_order_relaxed);
     if (m_sharpened) {
         // The stage hands row y - r on when it takes row y, and the last r rows after the last one.
@@ -102,9 +102,9 @@ bool CorvaneMethod::MyParams::WriteOutputLine(std::int32_t y, const std::uint8_t
     return !TestAbort();
 }
 
-void CorvaneMethod::MyParams::ForwardSharpened(std::int32_t y) {
+void CorvaneMethod::RunParams::ForwardSharpened(std::int32_t y) {
     m_sink.WriteRow(targetRect.x, static_cast<std::uint32_t>(targetRect.width), targetRect.y + y,
                     m_sharpened->Sharpened(y));
 }
 
-bool CorvaneMethod::MyParams::TestAbort() { return m_job.PollAbort(); }
+bool CorvaneMethod::RunParams::TestAbort() { return m_job.PollAbort(); }

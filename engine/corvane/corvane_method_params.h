@@ -16,12 +16,12 @@ class MethodJob;
 class MethodRowIO;
 class UnsharpMaskPostProcess;
 
-class CorvaneMethod::MyParams final : public CorvaneParams {
+class CorvaneMethod::RunParams final : public CorvaneParams {
 public:
     // Copies both rectangles and the source's channel count; the other fields keep their defaults. Throws
     // std::bad_alloc when the output row cannot be allocated.
-    MyParams(MethodRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink,
-             const IntRect& targetRect, MethodJob& job);
+    RunParams(MethodRowIO& source, const FloatRect& sourceRect, UnsharpMaskPostProcess& unsharpMask, MethodRowIO& sink,
+              const IntRect& targetRect, MethodJob& job);
 
     void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     // Reads row region.y + y, limited to 0 .. the last row the source rectangle touches.

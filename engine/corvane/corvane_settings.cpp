@@ -9,7 +9,7 @@
 
 namespace {
 
-SettingInfo s_corvaneSettings[kCorvaneSettingCount] = {
+SettingInfo g_corvaneSettings[kCorvaneSettingCount] = {
     {1, "Unsharp masking", kSettingSwitch, -1, 1, "nousm", "disable-unsharpmasking"},
     {1, "Intensity", kSettingValue, 0, 5, "in", "intensity"},
     {1, "Radius", kSettingValue, 0, 10, "ra", "radius"},
@@ -19,7 +19,7 @@ SettingInfo s_corvaneSettings[kCorvaneSettingCount] = {
     {1, "Sensitivity", kSettingValue, 0, 100, "se", "sensitivity"},
     {1, "Use anti-aliasing", kSettingCheckBox, 0, 1, "aa", "anti-aliasing"},
 };
-bool s_labelsTranslated = false;
+bool g_labelsTranslated = false;
 
 struct BuiltInPreset {
     const char* name;
@@ -39,17 +39,17 @@ constexpr BuiltInPreset kBuiltInPresets[] = {
     {"Text", {1.0f, 3.0f, 3.5f, 1.0f, 0.0f, 100.0f, 100.0f, 1.0f}},
 };
 
-std::unique_ptr<MethodPreset> MakePreset(const ResizeMethod& filter, const BuiltInPreset& entry) {
-    auto preset = std::make_unique<MethodPreset>(filter.GetMethodIndex(), Translate(entry.name));
+std::unique_ptr<MethodPreset> MakePreset(const ResizeMethod& method, const BuiltInPreset& entry) {
+    auto preset = std::make_unique<MethodPreset>(method.GetMethodIndex(), Translate(entry.name));
     for (std::uint32_t i = 0; i < kCorvaneSettingCount; ++i)
-        preset->AppendValue(std::make_unique<SettingValue>(&s_corvaneSettings[i], entry.values[i], SettingValue::kOn));
+        preset->AppendValue(std::make_unique<SettingValue>(&g_corvaneSettings[i], entry.values[i], SettingValue::kOn));
     return preset;
 }
 
 // The value limited to its setting's range, so that no stored number can take the arithmetic below out of
 // its domain.
 float ValueInRange(const MethodSettings& settings, CorvaneSetting index) {
-    const SettingInfo& info = s_corvaneSettings[index];
+    const SettingInfo& info = g_corvaneSettings[index];
     return std::clamp(settings.GetValueByKey(info.shortKey), info.min, info.max);
 }
 
@@ -58,17 +58,17 @@ float Bend(float x) { return x + 0.5f * (x * x - x); }
 
 }  // namespace
 
-void DefineCorvaneSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+void DefineCorvaneSettings(const ResizeMethod& method, ResizeMethod::SettingInfoList& infos,
                            ResizeMethod::PresetList& presets) {
-    if (!s_labelsTranslated) {
-        for (SettingInfo& info : s_corvaneSettings)
+    if (!g_labelsTranslated) {
+        for (SettingInfo& info : g_corvaneSettings)
             info.TranslateLabel();
-        s_labelsTranslated = true;
+        g_labelsTranslated = true;
     }
-    for (const SettingInfo& info : s_corvaneSettings)
+    for (const SettingInfo& info : g_corvaneSettings)
         infos.push_back(&info);
     for (const BuiltInPreset& entry : kBuiltInPresets)
-        presets.push_back(MakePreset(filter, entry));
+        presets.push_back(MakePreset(method, entry));
 }
 
 void ApplyCorvaneSettings(const MethodSettings& settings, CorvaneParams& params) {
@@ -81,5 +81,5 @@ void ApplyCorvaneSettings(const MethodSettings& settings, CorvaneParams& params)
     const float falloff = Bend(1.0f - 0.01f * ValueInRange(settings, kCorvaneSensitivity));
     params.windowFalloff = falloff * falloff;
 
-    params.antiAlias = settings.GetBoolValueByKey(s_corvaneSettings[kCorvaneAntiAlias].shortKey);
+    params.antiAlias = settings.GetBoolValueByKey(g_corvaneSettings[kCorvaneAntiAlias].shortKey);
 }

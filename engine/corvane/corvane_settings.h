@@ -8,7 +8,7 @@
 
 class CorvaneParams;
 
-// Indexes of the settings in a Corvane filter's values, in the order the method panel shows them.
+// Indexes of the settings in a Corvane method's values, in the order the method panel shows them.
 enum CorvaneSetting : std::uint32_t {
     kCorvaneUnsharpMask = 0,  // switch "nousm": on (defined) means the output is sharpened
     kCorvaneIntensity = 1,  // "in", 0..5
@@ -23,7 +23,7 @@ enum CorvaneSetting : std::uint32_t {
 
 // The Corvane ResizeMethod::DefineSettings: appends the eight descriptors and the nine built-in presets, "Generic"
 // first. The first call translates the labels.
-void DefineCorvaneSettings(const ResizeMethod& filter, ResizeMethod::SettingInfoList& infos,
+void DefineCorvaneSettings(const ResizeMethod& method, ResizeMethod::SettingInfoList& infos,
                            ResizeMethod::PresetList& presets);
 
 // Sets the engine's edge weights, window falloff, anti-aliasing and artificial detail from the settings.

@@ -11,8 +11,8 @@ struct IntRect {
     std::int32_t x, y, width, height;
 
     IntRect() = default;  // fields left unset
-    constexpr IntRect(std::int32_t x_, std::int32_t y_, std::int32_t width_, std::int32_t height_)
-        : x(x_), y(y_), width(width_), height(height_) {}
+    constexpr IntRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+        : x(x), y(y), width(width), height(height) {}
     IntRect(const IntRect&) = default;
     IntRect& operator=(const IntRect&) = default;
     void CopyFrom(const IntRect& other) { *this = other; }
@@ -38,11 +38,11 @@ struct FloatRect {
     float x, y, width, height;
 
     FloatRect() = default;  // fields left unset
-    constexpr FloatRect(double x_, double y_, double width_, double height_)
-        : x(static_cast<float>(x_)),
-          y(static_cast<float>(y_)),
-          width(static_cast<float>(width_)),
-          height(static_cast<float>(height_)) {}
+    constexpr FloatRect(double x, double y, double width, double height)
+        : x(static_cast<float>(x)),
+          y(static_cast<float>(y)),
+          width(static_cast<float>(width)),
+          height(static_cast<float>(height)) {}
     FloatRect(const FloatRect&) = default;
     FloatRect& operator=(const FloatRect&) = default;
     void CopyFrom(const FloatRect& other) { *this = other; }
@@ -61,12 +61,12 @@ struct FloatPoint {
     float x, y;
 
     FloatPoint() = default;  // fields left unset
-    constexpr FloatPoint(double x_, double y_) : x(static_cast<float>(x_)), y(static_cast<float>(y_)) {}
+    constexpr FloatPoint(double x, double y) : x(static_cast<float>(x)), y(static_cast<float>(y)) {}
     FloatPoint(const FloatPoint&) = default;
     FloatPoint& operator=(const FloatPoint&) = default;
-    void Set(double x_, double y_) {
-        x = static_cast<float>(x_);
-        y = static_cast<float>(y_);
+    void Set(double newX, double newY) {
+        x = static_cast<float>(newX);
+        y = static_cast<float>(newY);
     }
 };
 
@@ -74,7 +74,7 @@ struct IntPoint {
     std::int32_t x, y;
 
     IntPoint() = default;  // fields left unset
-    constexpr IntPoint(std::int32_t x_, std::int32_t y_) : x(x_), y(y_) {}
+    constexpr IntPoint(std::int32_t x, std::int32_t y) : x(x), y(y) {}
     // Truncates each coordinate toward zero (saturating at the 32-bit range; NaN gives 0).
     explicit IntPoint(const FloatPoint& p);
     bool operator==(const IntPoint&) const = default;

@@ -76,6 +76,6 @@ public:
     void* const* Items() const { return m_capacity ? m_items.data() : nullptr; }
 
 private:
-    std::vector<void*> m_items;  // the vector's own capacity is kept at least capacity_
+    std::vector<void*> m_items;  // the vector's own capacity is kept at least m_capacity
     std::uint32_t m_capacity = 0;
 };

@@ -57,6 +57,6 @@ public:
     auto end() const { return m_items.end(); }
 
 private:
-    std::vector<Str> m_items;  // the vector's own capacity is kept at least capacity_
+    std::vector<Str> m_items;  // the vector's own capacity is kept at least m_capacity
     std::uint32_t m_capacity = 0;
 };

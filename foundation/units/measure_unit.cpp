@@ -43,11 +43,11 @@ const KindRow& KindOf(DimensionKind kind) { return kKinds[IsValidDimensionKind(k
 
 }  // namespace
 
-wxString GetUnitName(MeasureUnit unit, bool short_) {
+wxString GetUnitName(MeasureUnit unit, bool shortName) {
     if (!IsValidUnit(unit))
         return wxString();
     const UnitRow& row = kUnits[unit];
-    return short_ ? wxString(row.shortName) : Translate(row.longName);
+    return shortName ? wxString(row.shortName) : Translate(row.longName);
 }
 
 DimensionKind GetUnitDimensionKind(MeasureUnit unit) { return IsValidUnit(unit) ? kUnits[unit].kind : kKindNone; }

@@ -32,8 +32,8 @@ enum DimensionKind : std::uint8_t {
     kKindNone = 3,
 };
 
-// The short name (short_ true) or the translated long name of a unit; units above 10 give "".
-wxString GetUnitName(MeasureUnit unit, bool short_);
+// The short name (shortName true) or the translated long name of a unit; units above 10 give "".
+wxString GetUnitName(MeasureUnit unit, bool shortName);
 
 DimensionKind GetUnitDimensionKind(MeasureUnit unit);
 // Pixels, inch or dpi; KindNone and invalid kinds count as KindPixel.

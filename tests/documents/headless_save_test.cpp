@@ -32,20 +32,11 @@ namespace fs = std::filesystem;
 // A 24-bit TGA, top row first, whose blue stays while red and green rise with y (wrapping round below the
 // sixth row): a colour image whose top is darker than its bottom.
 void WriteColourTga(const fs::path& path, int width, int height) {
-    std::vector<std::uint8_t> bytes(18, 0);
-    bytes[2] = 2;  // uncompressed true colour
-    bytes[12] = static_cast<std::uint8_t>(width);
-    bytes[14] = static_cast<std::uint8_t>(height);
-    bytes[16] = 24;
-    bytes[17] = 0x20;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t green = static_cast<std::uint8_t>(10 + 30 * y);
-        const std::uint8_t red = static_cast<std::uint8_t>(20 + 40 * y);
-        for (int x = 0; x < width; ++x)
-            bytes.insert(bytes.end(), {200, green, red});  // stored blue, green, red
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteRgbTga(path, width, height, [](int, int y) {
+        const auto green = static_cast<std::uint8_t>(10 + 30 * y);
+        const auto red = static_cast<std::uint8_t>(20 + 40 * y);
+        return static_cast<std::uint32_t>(red << 16 | green << 8 | 200);
+    });
 }
 
 std::string ReadBytes(const fs::path& path) {

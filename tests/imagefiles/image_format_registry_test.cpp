@@ -27,8 +27,8 @@ TEST(ImageFormat, DescriptorTexts) {
     const ImageFormat& tiff = *ImageFormatRegistry::GetFormat(0);
     const ImageFormat& gif = *ImageFormatRegistry::GetFormat(5);
     EXPECT_EQ(Text(tiff.GetPatterns()), "*.tif;*.tiff");
-    EXPECT_EQ(Text(tiff.GetMethodEntry()), "TIFF - Tagged Image File Format (*.tif;*.tiff)|*.tif;*.tiff;*.tif");
-    EXPECT_EQ(Text(gif.GetMethodEntry()), "GIF - Graphics Interchange Format (*.gif)|*.gif");
+    EXPECT_EQ(Text(tiff.GetDialogFilterEntry()), "TIFF - Tagged Image File Format (*.tif;*.tiff)|*.tif;*.tiff;*.tif");
+    EXPECT_EQ(Text(gif.GetDialogFilterEntry()), "GIF - Graphics Interchange Format (*.gif)|*.gif");
     EXPECT_EQ(Text(tiff.GetDisplayName()), "TIFF - Tagged Image File Format");
     const StrList extensions = ImageFormatRegistry::GetFormat(4)->GetExtensionList();
     ASSERT_EQ(extensions.Count(), 6u);

@@ -21,11 +21,11 @@ constexpr int kMemberIndent = 12;
 
 }  // namespace
 
-MethodPage::MethodPage(MethodView* view_, wxWindow* parent, MethodViewModel& model_, int index_)
+MethodPage::MethodPage(MethodView* view, wxWindow* parent, MethodViewModel& model, int index)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-      m_view(view_),
-      m_model(model_),
-      m_index(index_) {
+      m_view(view),
+      m_model(model),
+      m_index(index) {
     auto* presetsRow = new wxBoxSizer(wxHORIZONTAL);
     m_presetsLabel = new wxStaticText(this, wxID_ANY, Translate("Presets:"));
     m_presetsChoice = new wxChoice(this, kCmdPresetsChoice);

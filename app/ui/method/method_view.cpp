@@ -38,8 +38,8 @@ wxSize MethodChoicebook::DoGetBestSize() const {
     return size;
 }
 
-FullPanel::FullPanel(MethodView* view_, wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), m_view(view_) {
+FullPanel::FullPanel(MethodView* view, wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER), m_view(view) {
     wxBoxSizer* heading = CreateLabelledLine(this, Translate("Resize method"), FromDIP(12), FromDIP(4));
     m_chooser = new MethodChoicebook(this, kCmdMethodChooser);
     m_chooser->SetInternalBorder(0);

@@ -19,9 +19,9 @@ void SetTextWhenChanged(wxStaticText* text, const wxString& label) {
 
 }  // namespace
 
-OriginalInfoPanel::OriginalInfoPanel(OriginalInfoView* view_, wxWindow* parent)
+OriginalInfoPanel::OriginalInfoPanel(OriginalInfoView* view, wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      m_view(view_) {
+      m_view(view) {
     m_groupBox =
         new wxStaticBox(this, wxID_ANY, Translate("Original size"), wxDefaultPosition, wxDefaultSize, 0, "groupBox");
     m_groupBox->SetToolTip(Translate("Shows information about the original image"));
@@ -93,8 +93,8 @@ void OriginalInfoPanel::OnUnitChoice(wxCommandEvent& event) {
     m_view->OnUnitChanged(static_cast<const wxChoice*>(event.GetEventObject()));
 }
 
-OriginalInfoView::OriginalInfoView(wxWindow* parent, ChosenUnits& units_)
-    : m_panel(new OriginalInfoPanel(this, parent)), m_units(units_) {}
+OriginalInfoView::OriginalInfoView(wxWindow* parent, ChosenUnits& units)
+    : m_panel(new OriginalInfoPanel(this, parent)), m_units(units) {}
 
 void OriginalInfoView::ShowImageInfo(const OriginalImage* image) {
     m_panel->ShowTexts(DescribeOriginalImage(image, m_panel->GetPrintUnit(), m_panel->GetResolutionUnit()));

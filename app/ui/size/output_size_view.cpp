@@ -21,10 +21,10 @@ wxStaticText* CreateTimesLabel(wxWindow* parent) { return new wxStaticText(paren
 
 }  // namespace
 
-OutputSizePanel::OutputSizePanel(wxWindow* parent, OutputSizeModel& model_, const SizePresets& presets_)
+OutputSizePanel::OutputSizePanel(wxWindow* parent, OutputSizeModel& model, const SizePresets& presets)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-      m_model(model_),
-      m_presets(presets_) {
+      m_model(model),
+      m_presets(presets) {
     // The boxes and the controls are all the panel's children: a box whose controls are its own children
     // lays out wrongly inside another box.
     m_sizer = new wxStaticBoxSizer(wxVERTICAL, this, Translate("New size"));

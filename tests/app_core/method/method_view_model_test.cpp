@@ -25,7 +25,7 @@ enum CorvaneSetting { kUsm = 0, kIntensity = 1, kRadius = 2, kFineTuning = 3, kD
 
 // A model over the plain setting values a window's widgets would be.
 struct ModelUnderTest {
-    explicit ModelUnderTest(ModelView& view) : model(view) {
+    explicit ModelUnderTest(RecordingView& view) : model(view) {
         for (int page = 0; page < model.GetPageCount(); ++page) {
             std::vector<Value*> pointers;
             for (std::size_t k = 0; k < ResizeMethod::GetSettingInfos(page).size(); ++k) {
@@ -106,7 +106,7 @@ TEST_F(MethodViewModelTest, SettingsTheDocumentsDisagreeOnShowMixed) {
     EXPECT_EQ(Widget(kIntensity).GetDefinedState(), Value::kOn);
     EXPECT_EQ(Widget(kUsm).GetDefinedState(), Value::kOn);
     EXPECT_EQ(Model().GetPresetSelection(m_corvane), LastPreset(m_corvane));
-    EXPECT_TRUE(OtherView().hints.empty());  // showing is no change
+    EXPECT_TRUE(OtherView().updates.empty());  // showing is no change
 
     // Unsharp masking on in one of the two: the switch is undetermined, its group disabled.
     b.GetMethod()->GetValueAt(kRadius)->SetValue(2.5f);
@@ -134,7 +134,7 @@ TEST_F(MethodViewModelTest, WhatIsShownFollowsTheSelection) {
     Model().ShowSelection(0);
     EXPECT_FALSE(Model().IsPanelEnabled());
     Model().ChoosePreset(m_corvane, 1, 0);
-    EXPECT_TRUE(OtherView().hints.empty());
+    EXPECT_TRUE(OtherView().updates.empty());
     EXPECT_FALSE(Batch().IsModified());
 
     Select({&b});
@@ -157,9 +157,9 @@ TEST_F(MethodViewModelTest, AChosenMethodGoesToEverySelectedDocumentWithThePages
     }
     EXPECT_EQ(Model().GetCurrentPage(), lanczos);
     EXPECT_TRUE(Batch().IsModified());
-    ASSERT_FALSE(OtherView().hints.empty());
-    EXPECT_EQ(OtherView().hints.back().type, kHintMethod | kHintPreviewStale);
-    EXPECT_EQ(OtherView().hints.back().value, 0x99u);
+    ASSERT_FALSE(OtherView().updates.empty());
+    EXPECT_EQ(OtherView().updates.back().type, kHintMethod | kHintPreviewStale);
+    EXPECT_EQ(OtherView().updates.back().value, 0x99u);
 }
 
 TEST_F(MethodViewModelTest, CustomMadeKeepsTheHandMadeValues) {
@@ -176,7 +176,7 @@ TEST_F(MethodViewModelTest, CustomMadeKeepsTheHandMadeValues) {
     EXPECT_EQ(Model().GetPresetSelection(m_corvane), LastPreset(m_corvane));
     EXPECT_TRUE(Model().IsSaveEnabled(m_corvane));
     EXPECT_FALSE(Model().IsRemoveEnabled(m_corvane));
-    EXPECT_EQ(OtherView().hints.back().type, kHintMethod);
+    EXPECT_EQ(OtherView().updates.back().type, kHintMethod);
 
     Widget(kIntensity).SetValue(1.0f);
     Model().EditValue(m_corvane, kIntensity);
@@ -251,7 +251,7 @@ TEST_F(MethodViewModelTest, AMethodChosenOnAMixedPageGivesDefinedStatesOnly) {
     PromptBatchAdapter prompt;
     TestBatch reread(nullptr, prompt);
     ASSERT_TRUE(reread.LoadBatch(path));
-    ModelView view;
+    RecordingView view;
     view.SetDocument(&reread);
     ModelUnderTest second(view);
     reread.SetSelection({reread.GetEntries().At(2), reread.GetEntries().At(3)});

@@ -1,7 +1,6 @@
 #include "tests/app_core/navigator/navigator_test_support.h"
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 #include <wx/init.h>
 
@@ -12,28 +11,6 @@
 #include "engine/resize_method.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
-
-void WriteRgbTga(const std::filesystem::path& path, int width, int height,
-                 const std::function<std::uint32_t(int, int)>& colour) {
-    std::vector<std::uint8_t> bytes(18, 0);
-    bytes[2] = 2;  // uncompressed true colour
-    bytes[12] = static_cast<std::uint8_t>(width);
-    bytes[13] = static_cast<std::uint8_t>(width >> 8);
-    bytes[14] = static_cast<std::uint8_t>(height);
-    bytes[15] = static_cast<std::uint8_t>(height >> 8);
-    bytes[16] = 24;
-    bytes[17] = 0x20;  // top row first
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t c = colour(x, y);
-            bytes.push_back(static_cast<std::uint8_t>(c));
-            bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(c >> 16));
-        }
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 ImageHandle PositionImage(int width, int height) {
     auto raster = std::make_unique<Raster>(width, height, kPixelFormatRGB32);

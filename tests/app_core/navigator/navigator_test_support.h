@@ -15,10 +15,8 @@
 
 #include "app/core/navigator/navigator_preview.h"
 #include "documents/image_doc.h"
+#include "support/imagefiles/tga_file.h"
 
-// A 24-bit top-down TGA file whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
-void WriteRgbTga(const std::filesystem::path& path, int width, int height,
-                 const std::function<std::uint32_t(int, int)>& colour);
 // Colours that tell every pixel of an image up to 256 x 256 apart.
 inline std::uint32_t PositionColour(int x, int y) {
     return static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x * 7 + y * 13) & 0xFF));

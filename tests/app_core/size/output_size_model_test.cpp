@@ -74,9 +74,9 @@ TEST_F(OutputSizeModelTest, AnEditTellsEveryViewWhichControlItCameFrom) {
     m_model->SetControlToken(kSizeWidthField, 0x1234);
     m_model->Update(kSizeNoControl);
     m_model->EditField(kSizeWidthField, 640);
-    ASSERT_EQ(OtherView().hints.size(), 1u);
-    EXPECT_EQ(OtherView().hints[0].type, kHintOutputSize);
-    EXPECT_EQ(OtherView().hints[0].value, 0x1234u);
+    ASSERT_EQ(OtherView().updates.size(), 1u);
+    EXPECT_EQ(OtherView().updates[0].type, kHintOutputSize);
+    EXPECT_EQ(OtherView().updates[0].value, 0x1234u);
     EXPECT_EQ(Shown(kSizeHeightField), 320);  // the update after the edit recomputed the other fields
 }
 
@@ -237,7 +237,7 @@ TEST_F(OutputSizeModelTest, APrintPresetLiesTheWayTheImageDoes) {
     EXPECT_EQ(landscape.GetSizeValue(kSlotPrintHeight), 8.5);
     EXPECT_EQ(portrait.GetSizeValue(kSlotPrintWidth), 8.5);
     EXPECT_EQ(portrait.GetSizeValue(kSlotPrintHeight), 11);
-    EXPECT_EQ(OtherView().hints.back().type, kHintOutputSize);
+    EXPECT_EQ(OtherView().updates.back().type, kHintOutputSize);
 }
 
 TEST(SizePresetMenu, HoldsThePresetsOfItsKindInGroups) {

@@ -18,13 +18,13 @@ struct HandOver {
     RecordingRowIO sink;
     UnsharpMaskPostProcess stage{sink};
     FakeMethodJob job;
-    CorvaneMethod::MyParams params;
+    CorvaneMethod::RunParams params;
 
-    HandOver(MemoryRowIO& source_, const FloatRect& sourceRect, const IntRect& target)
-        : source(source_),
-          sink(source_.GetPixelType(), static_cast<std::uint32_t>(target.width),
+    HandOver(MemoryRowIO& input, const FloatRect& sourceRect, const IntRect& target)
+        : source(input),
+          sink(input.GetPixelType(), static_cast<std::uint32_t>(target.width),
                static_cast<std::uint32_t>(target.height)),
-          params(source_, sourceRect, stage, sink, target, job) {
+          params(input, sourceRect, stage, sink, target, job) {
         stage.Prepare(target, sink.GetWorkingPixelType());
     }
 

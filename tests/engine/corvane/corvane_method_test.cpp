@@ -113,7 +113,7 @@ TEST_F(CorvaneRunTest, CubicSamplerAtTheSameSizeReproducesTheSource) {
     RecordingRowIO sink(kPixelFormatRGB24, 23, 17);
     UnsharpMaskPostProcess passThrough(sink);
     FakeMethodJob job;
-    CorvaneMethod::MyParams params(m_source, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
+    CorvaneMethod::RunParams params(m_source, FloatRect(0, 0, 23, 17), passThrough, sink, IntRect(0, 0, 23, 17), job);
     ASSERT_TRUE(CreateCorvaneTables());
     EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kCubic));
     DestroyCorvaneTables();
@@ -148,7 +148,7 @@ TEST_F(CorvaneRunTest, SharpeningOnThreadsGivesTheRowsOfOneThread) {
             stage.SetRadius(c.radius);
             EXPECT_TRUE(stage.Prepare(c.target, sink->GetWorkingPixelType()));
             FakeMethodJob job;
-            CorvaneMethod::MyParams params(source, sourceRect, stage, *sink, c.target, job);
+            CorvaneMethod::RunParams params(source, sourceRect, stage, *sink, c.target, job);
             EXPECT_TRUE(RunCorvaneEngine(params, CorvaneMode::kAdaptive, threads));
             EXPECT_TRUE(stage.IsActive());
             return sink;

@@ -1,7 +1,5 @@
 #include "support/app_core/panel_batch.h"
 
-#include <cstring>
-#include <fstream>
 #include <wx/image.h>
 
 #include "documents/view_update_hint.h"
@@ -10,34 +8,6 @@
 #include "engine/resize_method.h"
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_format_registry.h"
-
-namespace {
-
-void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
-    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void WriteGreyTga(const std::filesystem::path& path, int width, int height) {
-    std::vector<std::uint8_t> bytes(18, 0);
-    bytes[2] = 3;  // uncompressed grey
-    PutLittleEndian16(bytes, 12, width);
-    PutLittleEndian16(bytes, 14, height);
-    bytes[16] = 8;
-    bytes[17] = 0x20;  // top row first
-    bytes.resize(bytes.size() + static_cast<std::size_t>(width) * height, 0x80);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
-
-void ModelView::OnUpdate(wxView*, wxObject* hint) {
-    const auto* update = dynamic_cast<ViewUpdateHint*>(hint);
-    hints.push_back({update ? update->type : 0, update ? update->value : 0});
-    if (forward)
-        forward(hint);
-}
 
 void PanelModelTest::SetUp() {
     TempConfigHome::SetUp();
@@ -49,8 +19,8 @@ void PanelModelTest::SetUp() {
     m_manager = std::make_unique<DocManager>();
     m_batch = std::make_unique<TestBatch>(nullptr, m_batchPrompt);
     m_batch->SetBatchMode(true);
-    m_ownView = std::make_unique<ModelView>();
-    m_otherView = std::make_unique<ModelView>();
+    m_ownView = std::make_unique<RecordingView>();
+    m_otherView = std::make_unique<RecordingView>();
     m_ownView->SetDocument(m_batch.get());
     m_otherView->SetDocument(m_batch.get());
 }
@@ -73,7 +43,7 @@ ImageDoc& PanelModelTest::AddEntry(const std::filesystem::path& path) {
 }
 
 ImageDoc& PanelModelTest::AddGreyImage(const std::string& name, int width, int height) {
-    WriteGreyTga(FilePath(name), width, height);
+    WriteGreyTga(FilePath(name), width, height, [](int, int) { return std::uint8_t{0x80}; });
     return AddEntry(FilePath(name));
 }
 

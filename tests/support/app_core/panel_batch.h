@@ -16,22 +16,8 @@
 #include "app/core/size/chosen_units.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
+#include "support/documents/document_test_support.h"
 #include "support/foundation/temp_config_home.h"
-
-// What a view was told.
-struct HintRecord {
-    std::uint32_t type;
-    std::uintptr_t value;
-};
-
-class ModelView : public wxView {
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView* sender, wxObject* hint) override;
-
-    std::function<void(const wxObject*)> forward;  // the model's update, when set
-    std::vector<HintRecord> hints;
-};
 
 class RecordingUnits : public ChosenUnits {
 public:
@@ -69,8 +55,8 @@ protected:
     void Select(std::initializer_list<ImageDoc*> docs);
     BatchDoc& Batch() { return *m_batch; }
     // The view the model under test belongs to; a second view stands for the other views of the batch.
-    ModelView& OwnView() { return *m_ownView; }
-    ModelView& OtherView() { return *m_otherView; }
+    RecordingView& OwnView() { return *m_ownView; }
+    RecordingView& OtherView() { return *m_otherView; }
     std::filesystem::path FilePath(const std::string& name) const { return m_folder / name; }
 
 private:
@@ -80,6 +66,6 @@ private:
     std::unique_ptr<DocManager> m_manager;
     PromptBatchAdapter m_batchPrompt;
     std::unique_ptr<TestBatch> m_batch;
-    std::unique_ptr<ModelView> m_ownView;
-    std::unique_ptr<ModelView> m_otherView;
+    std::unique_ptr<RecordingView> m_ownView;
+    std::unique_ptr<RecordingView> m_otherView;
 };

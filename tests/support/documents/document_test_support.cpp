@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <wx/init.h>
 
 #include <libexif/exif-data.h>
@@ -35,11 +34,6 @@ private:
 };
 
 [[maybe_unused]] testing::Environment* const kGToolkit = testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
-
-void PutLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
-    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 // Stands for a camera's thumbnail: libexif keeps the bytes as they are.
 constexpr std::uint8_t kThumbnail[] = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02, 0xFF, 0xD9};
@@ -115,23 +109,6 @@ void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, 
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
 }
 
-void WriteGreyTga(const std::filesystem::path& path, int width, int height,
-                  const std::function<std::uint8_t(int, int)>& pixel, bool truncated) {
-    std::vector<std::uint8_t> bytes(18, 0);
-    bytes[2] = 3;  // uncompressed grey
-    PutLittleEndian16(bytes, 12, width);
-    PutLittleEndian16(bytes, 14, height);
-    bytes[16] = 8;
-    bytes[17] = 0x20;  // top row first
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bytes.push_back(pixel(x, y));
-    if (truncated)
-        bytes.resize(18 + static_cast<std::size_t>(width));
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 void TouchLater(const std::filesystem::path& path, int seconds) {
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
 }
@@ -155,6 +132,8 @@ void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& text, const wxLo
 void RecordingView::OnUpdate(wxView* sender, wxObject* hint) {
     const auto* update = dynamic_cast<ViewUpdateHint*>(hint);
     updates.push_back({sender, update ? update->type : 0, update ? update->value : 0});
+    if (forward)
+        forward(hint);
 }
 
 OwnerDocument::~OwnerDocument() {

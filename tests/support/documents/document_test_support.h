@@ -13,11 +13,7 @@
 
 #include "documents/busy_cursor.h"
 #include "support/foundation/temp_config_home.h"
-
-// A grey TGA file of width x height whose pixel (x, y) has the value pixel(x, y) (top row first). With
-// truncated set, the header promises more pixels than follow, so that the header reads but the pixels fail.
-void WriteGreyTga(const std::filesystem::path& path, int width, int height,
-                  const std::function<std::uint8_t(int, int)>& pixel, bool truncated = false);
+#include "support/imagefiles/tga_file.h"
 
 // A small grey JPEG carrying an EXIF Orientation entry and a thumbnail of 8 bytes, as a camera writes them.
 void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t orientation);
@@ -59,11 +55,13 @@ struct ViewUpdate {
     std::uintptr_t value;
 };
 
+// A view that records every update it is told and hands it on to forward, when set (the model under test).
 class RecordingView : public wxView {
 public:
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
+    std::function<void(const wxObject*)> forward;
     std::vector<ViewUpdate> updates;
 };
 
