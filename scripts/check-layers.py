@@ -36,7 +36,7 @@ TOOLKIT_ALLOWED = {
                   "object", "mstream", "fileconf", "cmdline"},
     "app/core": {"string", "filename", "log", "tokenzr", "filefn", "defs", "arrstr", "utils", "filedlg",
                  "docview", "colour", "app", "thread", "stdpaths", "process", "mstream", "image", "gdicmn",
-                 "fileconf", "datetime", "cmdline"},
+                 "fileconf", "datetime", "cmdline", "strconv"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 TOOLKIT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]wx/([^>"]+)\.h[>"]', re.MULTILINE)
