@@ -50,20 +50,12 @@ wxString DescribeEntry(const wxString& item, const wxString& commandLine) {
 std::set<wxString> BadLineGroups(const std::string& text) {
     std::set<wxString> groups;
     wxString group;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line[first] == '[') {
-            const std::string_view name = line.substr(first + 1, line.find(']') - first - 1);
-            group = wxString::FromUTF8(name.data(), name.size());
-        } else if (line.size() > kMaxBatchLineLength || line.find('\0') != std::string_view::npos)
+    ForEachConfigLine(text, [&](std::string_view line) {
+        if (const auto header = ConfigGroupHeader(line))
+            group = wxString::FromUTF8(header->data(), header->size());
+        else if (line.size() > kMaxBatchLineLength || line.find('\0') != std::string_view::npos)
             groups.insert(group.StartsWith("/") ? group : "/" + group);
-        start = end + 1;
-    }
+    });
     return groups;
 }
 

@@ -1,8 +1,11 @@
 #include "foundation/settings/config_scope.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utility>
 #include <wx/app.h>
@@ -85,33 +88,40 @@ std::vector<SetAsideSettingsFile>& SetAsideFiles() {
     return files;
 }
 
-// Whether the toolkit may read the file: a missing one may be, and a regular one unless its text is unsafe
-// (see config_text.h); anything else, such as a FIFO, which would block, or a device, which never ends, may
-// not. A regular file that cannot be read, or a folder, is left to the toolkit, which reads the defaults then.
+// Whether the toolkit may be given the file: a missing one may, and a regular one unless its text is unsafe
+// (see config_text.h) or cannot be read. Anything else may not: a FIFO would block the reader, a device
+// never ends, and a folder fails every write (each leaving the toolkit's temporary file behind).
 bool IsSafeToRead(const wxString& path) {
     struct stat info {};
     if (stat(path.utf8_str(), &info) != 0)
         return true;
-    // A folder in the file's place reads as no file and fails every write, which the user is told of.
-    if (S_ISDIR(info.st_mode))
-        return true;
-    if (!S_ISREG(info.st_mode))
-        return false;
     std::string text;
-    return !ReadRegularFile(path.utf8_string(), text) || !HasTooDeepConfigGroup(text);
+    return S_ISREG(info.st_mode) && ReadRegularFile(path.utf8_string(), text) && !HasTooDeepConfigGroup(text);
 }
 
-// A local file the toolkit cannot read safely is renamed out of the way (and noted once for the user): the
-// program then goes on with its defaults, and the next write starts a new file. False when the file is unsafe
-// and stays where it is.
+// A rename that neither replaces what holds the new name (an older file set aside is the user's too) nor
+// falls back to copying, as the toolkit's does, which would open a FIFO.
+bool RenameWithoutReplacing(const wxString& from, const wxString& to) {
+    const wxScopedCharBuffer fromPath = from.utf8_str();
+    const wxScopedCharBuffer toPath = to.utf8_str();
+    if (renameat2(AT_FDCWD, fromPath, AT_FDCWD, toPath, RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename without replacing: the name is checked first instead.
+    struct stat info {};
+    return (errno == EINVAL || errno == ENOSYS) && lstat(toPath, &info) != 0 && errno == ENOENT &&
+           rename(fromPath, toPath) == 0;
+}
+
+// A local file the toolkit cannot read safely is renamed out of the way: the program then goes on with its
+// defaults, and the next write starts a new file. One that cannot be moved stays as it is, unread and
+// unwritten. Either is noted once for the user. False when the file is unsafe and stays where it is.
 bool SetAsideIfUnsafe(const wxString& path) {
     if (IsSafeToRead(path))
         return true;
     const wxString setAside = path + kSetAsideSuffix;
-    if (!wxRenameFile(path, setAside, true))
-        return false;
-    SetAsideFiles().push_back({path, setAside});
-    return true;
+    const bool moved = RenameWithoutReplacing(path, setAside);
+    SetAsideFiles().push_back({path, setAside, moved});
+    return moved;
 }
 
 // What tells a file's state apart: another program's write or our own replaces or changes it.
@@ -277,7 +287,8 @@ std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
     // Explicit absolute file names: the toolkit's own choice would be a dot-file in the home folder, and
     // finding its folders would need a running application object (which wxCONFIG_USE_RELATIVE_PATH,
     // meaningless for absolute names, keeps it from asking for).
-    // An unsafe file that cannot be moved is not read, and nothing is written over it.
+    // An unsafe file that cannot be moved is not read, and nothing is written over it (without a local file the
+    // toolkit writes nowhere).
     const wxString localFile = SetAsideIfUnsafe(LocalFileOf(name)) ? LocalFileOf(name) : wxString();
     // The global file is not ours to move: one the toolkit cannot read safely is left out.
     const wxString globalFile = IsSafeToRead(GlobalFileOf(name)) ? GlobalFileOf(name) : wxString();

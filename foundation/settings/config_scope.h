@@ -42,13 +42,16 @@ const SettingsNames& GetSettingsNames();
 wxString GetSettingsFolder();
 
 // A local file the toolkit cannot read safely (groups nested too deep, see config_text.h, or no regular file,
-// such as a FIFO) is renamed with this suffix before it is opened, and the program goes on with its defaults.
+// such as a FIFO or a folder) is renamed with this suffix before it is opened, and the program goes on with its
+// defaults. When that name is taken (it is never replaced) or the folder is read-only, the file stays as it
+// is, and is neither read nor written.
 inline constexpr char kSetAsideSuffix[] = ".broken";
 struct SetAsideSettingsFile {
     wxString path;
     wxString setAsidePath;
+    bool moved = true;  // false: the file could not be renamed and stays, unused, where it is
 };
-// The files set aside since the last call, so that each is reported once.
+// The unsafe files met since the last call, set aside or not, so that each is reported once.
 std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles();
 
 // Makes the folder of the maker's files when it is missing; false when it cannot be made.

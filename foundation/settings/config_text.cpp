@@ -7,16 +7,21 @@
 
 namespace {
 
-// The components of the group header of one line ("[a/b]" has two; empty ones count for nothing);
-// 0 for a line that is no header.
-std::size_t GroupDepth(std::string_view line) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] != '[')
-        return 0;
+// What the toolkit skips ahead of a header: its blanks. A byte of a multi-byte character counts as one too,
+// since the toolkit also skips Unicode blanks; a line taken for a header once too often is only counted.
+bool IsLeadingBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The components of a group header ("[a/b]" has two; empty ones count for nothing). An escaped character
+// belongs to its component, except an escaped '/', which separates as any other.
+std::size_t HeaderDepth(std::string_view header) {
     std::size_t depth = 0;
     bool inComponent = false;
-    for (std::size_t i = start + 1; i < line.size() && line[i] != ']'; ++i) {
-        if (line[i] == '/') {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == '\\' && i + 1 < header.size())
+            ++i;
+        if (header[i] == '/') {
             inComponent = false;
         } else if (!inComponent) {
             inComponent = true;
@@ -26,23 +31,28 @@ std::size_t GroupDepth(std::string_view line) {
     return depth;
 }
 
-// Calls visit with each line of the text, without its line break.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        visit(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-}
-
 }  // namespace
+
+std::optional<std::string_view> ConfigGroupHeader(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && IsLeadingBlank(line[start]))
+        ++start;
+    if (start == line.size() || line[start] != '[')
+        return std::nullopt;
+    std::size_t end = start + 1;
+    for (; end < line.size() && line[end] != ']'; ++end) {
+        if (line[end] == '\\' && end + 1 < line.size())
+            ++end;
+    }
+    return line.substr(start + 1, end - start - 1);
+}
 
 std::size_t DeepestConfigGroup(std::string_view text) {
     std::size_t deepest = 0;
-    ForEachLine(text, [&deepest](std::string_view line) { deepest = std::max(deepest, GroupDepth(line)); });
+    ForEachConfigLine(text, [&deepest](std::string_view line) {
+        if (const auto header = ConfigGroupHeader(line))
+            deepest = std::max(deepest, HeaderDepth(*header));
+    });
     return deepest;
 }
 
@@ -75,7 +85,7 @@ bool ReadRegularFile(const std::string& path, std::string& text) {
 std::string BlankOverlongValues(std::string_view text, std::size_t maxLength) {
     std::string result;
     result.reserve(std::min(text.size(), std::size_t{1} << 20));
-    ForEachLine(text, [&](std::string_view line) {
+    ForEachConfigLine(text, [&](std::string_view line) {
         if (line.size() > maxLength) {
             const std::size_t equals = line.substr(0, maxLength).find('=');
             if (equals == std::string_view::npos)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -376,6 +377,11 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
             text += "[Items/Item" + std::to_string(i) + "]\nCmd=" + lines[i] + "\n";
         return text;
     };
+    // The line ends of old Mac batches: CR alone.
+    auto crOnly = [](std::string text) {
+        std::replace(text.begin(), text.end(), '\n', '\r');
+        return text;
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -385,6 +391,9 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
     };
     const Case cases[] = {
         {"deep group", root + deep, false, 0, {}},
+        {"deep group, CR-only lines", crOnly(items({good}) + deep), false, 0, {}},
+        {"deep group behind an escaped bracket", root + "[a\\]/" + deep.substr(1), false, 0, {}},
+        {"huge line, CR-only lines", crOnly(items({good, hugeLine, good})), true, 2, {"Item1"}},
         {"deep group after the items", items({good}) + deep, false, 0, {}},
         {"huge line", items({good, hugeLine, good}), true, 2, {"Item1"}},
         {"huge input path", items({longPath}), true, 0, {"Item0: -i \"ppp"}},
@@ -425,13 +434,15 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
         }
         EXPECT_EQ(m_prompt.openingResults[0].opened.size(), c.entries) << c.name;
     }
-    // A huge setting is read as empty, never cut short.
+    // A huge setting is read as empty, never cut short, whatever ends the lines.
     const std::string huge = root + "[Settings]\nOutput Folder=/" + std::string(1 << 20, 'o') + "\nOutput Format=png\n";
-    WriteText("huge setting.ovb", huge);
-    BatchDoc batch(&m_listener, m_prompt);
-    ASSERT_TRUE(batch.LoadBatch(Path("huge setting.ovb")));
-    EXPECT_EQ(batch.GetOutputFolder(), "");
-    EXPECT_EQ(batch.GetOutputFormat(), "png");
+    for (const std::string& text : {huge, crOnly(huge)}) {
+        WriteText("huge setting.ovb", text);
+        BatchDoc batch(&m_listener, m_prompt);
+        ASSERT_TRUE(batch.LoadBatch(Path("huge setting.ovb")));
+        EXPECT_EQ(batch.GetOutputFolder(), "");
+        EXPECT_EQ(batch.GetOutputFormat(), "png");
+    }
 }
 
 TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {

@@ -1,10 +1,12 @@
 // The program started as users start it, each start a process of its own run by ctest (see
 // ORVALE_PROCESS_STEP): with a file named relative to the working folder, with a broken settings file and a
-// FIFO given as the file, with "--noversion" ahead of a start-mode switch, and on a system whose language is
-// German.
+// FIFO given as the file, with settings files that cannot be set aside or are folders, with "--noversion" ahead
+// of a start-mode switch, and on a system whose language is German.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/fileconf.h>
@@ -83,6 +85,69 @@ TEST(BrokenSettingsTest, TheFileIsSetAsideAndTheFifoIsNotOpened) {
     EXPECT_FALSE(app.IsBatchMode());
     EXPECT_EQ(app.GetSelectionCount(), 0u);  // neither the FIFO nor the example image
     EXPECT_EQ(app.GetRecentBatches().GetCount(), 0u);
+}
+
+// Settings files the program must not read: each is set aside, or, where its ".broken" name is taken, left as
+// it is; the user is told once per file, in the program's own words, and nothing else. The program quits
+// without a crash (a deep header read by the toolkit would overflow its stack as the settings go), writes its
+// settings at quit into a new file only, and leaves no temporary file of the toolkit's.
+void ExpectHostileSettingsHandled(const std::filesystem::path& movedFile, const std::filesystem::path& leftFile) {
+    OrvaleApp& app = wxGetApp();
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK).AnswerMessage(wxOK);
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+    PumpEvents();
+    const std::string moved = "It has been set aside as '" + movedFile.string() + ".broken'";
+    const std::string left =
+        "'" + leftFile.string() + "' could not be read safely, nor set aside as '" + leftFile.string() + ".broken'";
+    ASSERT_EQ(prompt.Asked().size(), 2u);
+    // The two notices come in the order the files were first read.
+    const auto told = [&prompt](const std::string& part) {
+        return std::any_of(prompt.Asked().begin(), prompt.Asked().end(), [&part](const auto& question) {
+            return question.message.utf8_string().find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(told(moved)) << moved;
+    EXPECT_TRUE(told(left)) << left;
+
+    // The language an unread Common file names (German) is not taken.
+    EXPECT_NE(app.GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
+
+    PostMenuCommand(app.GetMainFrame(), wxID_EXIT);
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetTopWindow() == nullptr || !app.GetTopWindow()->IsShown(); }));
+    PumpEvents();
+    EXPECT_EQ(prompt.Asked().size(), 2u) << "no message at quit";
+    const std::filesystem::path folder = movedFile.parent_path();
+    const std::set<std::string> known = {movedFile.filename().string(), movedFile.filename().string() + ".broken",
+                                         leftFile.filename().string(), leftFile.filename().string() + ".broken"};
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_TRUE(known.count(entry.path().filename().string())) << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(movedFile) && !std::filesystem::is_regular_file(movedFile));
+}
+
+TEST(HostileSettingsTest, AnUnmovableFifoIsLeftAndAnEscapedDeepHeaderSetAside) {
+    if (!IsProcessStep("hostile-unmovable"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=hostile-unmovable)";
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("ORVALE_TEST_HOME")) / ".config" / "Quorbel";
+    const std::filesystem::path product = folder / "Orvale Professional.conf";
+    const std::filesystem::path common = folder / "Common.conf";
+    ExpectHostileSettingsHandled(common, product);
+    EXPECT_TRUE(std::filesystem::is_fifo(product));
+    EXPECT_TRUE(std::filesystem::exists(product.string() + ".broken/kept.txt"));
+    EXPECT_EQ(std::filesystem::file_size(common.string() + ".broken"), 300025u);
+}
+
+TEST(HostileSettingsTest, FoldersAreSetAsideOrLeftWithoutTemporaryFiles) {
+    if (!IsProcessStep("hostile-folders"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=hostile-folders)";
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("ORVALE_TEST_HOME")) / ".config" / "Quorbel";
+    const std::filesystem::path product = folder / "Orvale Professional.conf";
+    const std::filesystem::path common = folder / "Common.conf";
+    ExpectHostileSettingsHandled(product, common);
+    EXPECT_TRUE(std::filesystem::is_regular_file(product)) << "the settings written anew at quit";
+    for (const std::string& kept : {product.string() + ".broken", common.string(), common.string() + ".broken"})
+        EXPECT_TRUE(std::filesystem::exists(kept + "/kept.txt")) << kept;
 }
 
 // "--noversion --batch": the switch after "--noversion" still counts, and the product title that names the

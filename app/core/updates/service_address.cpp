@@ -94,11 +94,15 @@ std::optional<WebOrigin> ParseWebOrigin(const wxString& address) {
     return origin;
 }
 
-bool IsAcceptedServiceAddress(const wxString& address) {
+ServiceAddressFault FindServiceAddressFault(const wxString& address) {
+    if (address.empty())
+        return ServiceAddressFault::kNotSet;
     const auto origin = ParseWebOrigin(address);
     if (!origin || address.find_first_of("?#") != wxString::npos)
-        return false;
-    return origin->scheme == "https" || IsLoopbackHost(origin->host);
+        return ServiceAddressFault::kMalformed;
+    if (origin->scheme != "https" && !IsLoopbackHost(origin->host))
+        return ServiceAddressFault::kPlainHttp;
+    return ServiceAddressFault::kNone;
 }
 
 bool IsServicePage(const wxString& page, const wxString& serviceAddress) {
@@ -108,10 +112,14 @@ bool IsServicePage(const wxString& page, const wxString& serviceAddress) {
            pageOrigin->host == serviceOrigin->host && pageOrigin->port == serviceOrigin->port;
 }
 
-wxString ReadServiceAddress() {
+wxString ReadSetServiceAddress() {
     wxString address;
     ReadProductString(kServiceAddressKey, address);
-    address.Trim(true).Trim(false);
+    return address.Trim(true).Trim(false);
+}
+
+wxString ReadServiceAddress() {
+    const wxString address = ReadSetServiceAddress();
     return IsAcceptedServiceAddress(address) ? address : wxString();
 }
 
@@ -131,9 +139,37 @@ wxString ServiceSiteAddress(const wxString& serviceAddress) {
 
 wxString EncodeQueryValue(const wxString& value) { return PercentEncode(value, &IsUnreservedInAddress); }
 
+wxString DescribeServiceAddressFault(const wxString& address) {
+    // The address as the message quotes it: one line of a bounded length.
+    constexpr std::size_t kQuotedLength = 200;
+    wxString quoted = address.Left(kQuotedLength);
+    for (std::size_t i = 0; i < quoted.length(); ++i) {
+        const wxUniChar::value_type c = quoted[i].GetValue();
+        if (c < ' ' || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029)
+            quoted[i] = '?';
+    }
+    if (address.length() > kQuotedLength)
+        quoted += "...";
+    switch (FindServiceAddressFault(address)) {
+        case ServiceAddressFault::kNotSet:
+            return Translate("No update service address has been set (\"UpdateServiceAddress\" in the settings file).");
+        case ServiceAddressFault::kPlainHttp:
+            return wxString::Format(Translate("The update service address '%s' is not used: http:// is accepted only "
+                                              "for this computer (127.0.0.1 or [::1]). Any other service needs an "
+                                              "https:// address."),
+                                    quoted);
+        case ServiceAddressFault::kMalformed:
+            return wxString::Format(Translate("The update service address '%s' is not used: it must be an https:// "
+                                              "address without a query or a fragment, such as "
+                                              "https://updates.example.com/orvale."),
+                                    quoted);
+        case ServiceAddressFault::kNone: break;
+    }
+    return wxString();
+}
+
 void ShowNoServiceAddress() {
-    const MessageRequest request{
-        Translate("No update service address has been set (\"UpdateServiceAddress\" in the settings file)."),
-        GetApplicationName(), wxOK | wxCENTRE | wxICON_INFORMATION, nullptr};
+    const MessageRequest request{DescribeServiceAddressFault(ReadSetServiceAddress()), GetApplicationName(),
+                                 wxOK | wxCENTRE | wxICON_INFORMATION, nullptr};
     GetPrompt().ShowMessage(request);
 }

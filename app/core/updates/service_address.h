@@ -2,7 +2,8 @@
 // answers the update check and gives the support page and the site named in the about box.
 //
 // Only an https:// address is accepted for real use; http:// is accepted with a literal loopback host
-// (127.0.0.0/8 or [::1]) so that tests can answer on this machine. Any other address counts as not set.
+// (127.0.0.0/8 or [::1]) so that a test service can answer on this machine. Any other address is not used,
+// and the user who asks for the service is told why.
 #pragma once
 
 #include <optional>
@@ -22,12 +23,25 @@ struct WebOrigin {
 // information, blanks or control characters, or no valid host or port.
 std::optional<WebOrigin> ParseWebOrigin(const wxString& address);
 
+// Why an address is not used as the service's.
+enum class ServiceAddressFault {
+    kNone,  // accepted
+    kNotSet,  // empty
+    kPlainHttp,  // http:// with a host that is not this machine's loopback
+    kMalformed,  // no http:// or https:// address, or one with a query or a fragment
+};
+ServiceAddressFault FindServiceAddressFault(const wxString& address);
+
 // Whether the address may be the service's (see above); it must not carry a query or a fragment.
-bool IsAcceptedServiceAddress(const wxString& address);
+inline bool IsAcceptedServiceAddress(const wxString& address) {
+    return FindServiceAddressFault(address) == ServiceAddressFault::kNone;
+}
 
 // Whether a page named by the service lies on the service itself: same scheme, host and port.
 bool IsServicePage(const wxString& page, const wxString& serviceAddress);
 
+// The service address of the settings, blanks around it dropped, as it is written.
+wxString ReadSetServiceAddress();
 // The service address of the settings when it is accepted, else "".
 wxString ReadServiceAddress();
 
@@ -39,5 +53,7 @@ wxString ServiceSiteAddress(const wxString& serviceAddress);
 // A query value percent-encoded as UTF-8 bytes: only letters, digits and "-._~" stay.
 wxString EncodeQueryValue(const wxString& value);
 
-// Tells the user that no service address is set (one translated message).
+// The translated message saying why the address is not used; empty for an accepted one.
+wxString DescribeServiceAddressFault(const wxString& address);
+// Tells the user why there is no service to ask: no address is set, or the one set is not used, and why.
 void ShowNoServiceAddress();

@@ -163,10 +163,12 @@ void OrvaleApp::CheckSystemLibraryVersion(unsigned minimum) {
 void OrvaleApp::QueueStartupNotices(const StartupPlan& plan) {
     std::vector<wxString> notices;
     for (const SetAsideSettingsFile& file : TakeSetAsideSettingsFiles()) {
-        notices.push_back(
-            wxString::Format(Translate("The settings file '%s' could not be read safely. It has been set "
-                                       "aside as '%s', and the program starts with its default settings."),
-                             file.path, file.setAsidePath));
+        notices.push_back(wxString::Format(
+            file.moved ? Translate("The settings file '%s' could not be read safely. It has been set aside as "
+                                   "'%s', and the program starts with its default settings.")
+                       : Translate("The settings file '%s' could not be read safely, nor set aside as '%s'. The "
+                                   "program starts with its default settings and leaves the file as it is."),
+            file.path, file.setAsidePath));
     }
     if (!plan.unopenedFile.empty())
         notices.push_back(wxString::Format(Translate("Could not open file '%s'."), plan.unopenedFile));

@@ -344,8 +344,9 @@ TEST_F(MethodViewModelTest, APresetThatCannotBeStoredSaysSoAndStaysForTheRun) {
     ImageDoc& doc = AddGreyImage("a.tga", 20, 20);
     Select({&doc});
     Model().ShowSelection(0);
-    // A folder where the preference file should be: nothing can be written there.
-    std::filesystem::create_directories(ProductFile());
+    // A file where the maker's folder should be: no preference file can be written there.
+    std::filesystem::remove_all(VendorFolder());
+    WriteText(VendorFolder(), "not a folder\n");
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
     prompt.AnswerText(wxString("Kept")).AnswerMessage(wxOK, "Could not create file");

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/prompt/prompt.h"
+#include "foundation/settings/config_scope.h"
+#include "support/app_core/scripted_prompt.h"
+#include "support/foundation/temp_config_home.h"
+
 namespace {
+
+using ServiceAddressSetting = TempConfigHome;
 
 TEST(ServiceAddress, OnlyHttpsOrLoopbackHttpIsAccepted) {
     const struct {
@@ -34,6 +41,43 @@ TEST(ServiceAddress, OnlyHttpsOrLoopbackHttpIsAccepted) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAcceptedServiceAddress(c.address), c.accepted) << c.address;
+}
+
+// The user who asks for the service (Check for Updates, Support) is told why there is none: no address, or an
+// address that is not used and what would be.
+TEST_F(ServiceAddressSetting, ARefusedAddressIsToldWhy) {
+    const struct {
+        const char* setting;
+        ServiceAddressFault fault;
+        const char* told;
+    } cases[] = {
+        {"", ServiceAddressFault::kNotSet, "No update service address has been set"},
+        {"   ", ServiceAddressFault::kNotSet, "No update service address has been set"},
+        {"http://updates.example.com/orvale", ServiceAddressFault::kPlainHttp,
+         "The update service address 'http://updates.example.com/orvale' is not used: http:// is accepted only for "
+         "this computer (127.0.0.1 or [::1])"},
+        {"http://10.0.0.1:8080", ServiceAddressFault::kPlainHttp, "Any other service needs an https:// address."},
+        {"updates.example.com", ServiceAddressFault::kMalformed,
+         "'updates.example.com' is not used: it must be an https:// address without a query or a fragment"},
+        {"https://updates.example.com/check?x=1", ServiceAddressFault::kMalformed, "without a query or a fragment"},
+        {"ftp://updates.example.com", ServiceAddressFault::kMalformed, "such as https://updates.example.com/orvale"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteProductString(kServiceAddressKey, c.setting));
+        EXPECT_EQ(FindServiceAddressFault(wxString(c.setting).Trim().Trim(false)), c.fault) << c.setting;
+        EXPECT_EQ(ReadServiceAddress(), "") << c.setting;
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        prompt.AnswerMessage(wxOK, c.told);
+        ShowNoServiceAddress();
+        ASSERT_EQ(prompt.Asked().size(), 1u) << c.setting;
+    }
+    // A hostile address is quoted on one short line.
+    const wxString hostile = "http://a\r\n\tb/" + wxString('a', 5000);
+    const wxString told = DescribeServiceAddressFault(hostile);
+    EXPECT_LT(told.length(), 600u);
+    EXPECT_EQ(told.find_first_of("\r\n\t"), wxString::npos);
+    EXPECT_EQ(DescribeServiceAddressFault("https://updates.example.com"), "");
 }
 
 TEST(ServiceAddress, APageIsTheServicesOnlyWithItsSchemeHostAndPort) {

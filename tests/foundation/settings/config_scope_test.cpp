@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <memory>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -102,62 +104,115 @@ TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {
     EXPECT_NE(ReadText(ProductFile()).find("OutputFormat=jpg"), std::string::npos);
 }
 
-// A file the toolkit cannot read safely (groups nested deeper than it can free, a FIFO that would block) is set
-// aside once, under its name with the suffix, and its scope reads as empty; the next write starts a new file.
-// One that cannot be moved is not read at all. The other files are left alone.
+// A file the toolkit cannot read safely (groups nested deeper than it can free, however the lines end and the
+// header is escaped; a FIFO that would block; a folder that fails every write) is set aside once, under its
+// name with the suffix, and its scope reads as empty; the next write starts a new file. One that cannot be
+// moved (the name is taken, by a folder or an older file set aside) stays as it is, unread and unwritten, and
+// is reported too. Nothing is removed or replaced, nothing is logged, and no temporary file is left.
 TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
-    std::string deep = "[g";
+    std::string components = "g";
     for (int i = 0; i < 150000; ++i)
-        deep += "/g";
-    deep += "]\nx=1\n";
-    enum Kind { kDeep, kFifo, kStuck };
+        components += "/g";
+    const std::string deep = "[" + components + "]\nx=1\n";
+    const std::string deepCrOnly = "Language=de_DE\rBatchWasOpen=1\r[" + components + "]\rx=1\r";
+    const std::string escaped = "[a\\]/" + components + "]\nx=1\n";
+    enum Kind { kText, kFifo, kFolder };
+    enum Blocker { kNoBlocker, kBlockingFolder, kOlderSetAside };
     struct Case {
         const char* name;
         bool common;
         Kind kind;
-    };
-    const Case cases[] = {
-        {"deep product file", false, kDeep},
-        {"deep Common file", true, kDeep},
-        {"FIFO as the product file", false, kFifo},
-        {"deep file that cannot be moved", false, kStuck},
+        std::string text;
+        Blocker blocker;
     };
     const std::string text = "Language=de_DE\nBatchWasOpen=1\n" + deep;
+    const Case cases[] = {
+        {"deep product file", false, kText, text, kNoBlocker},
+        {"deep Common file", true, kText, text, kNoBlocker},
+        {"deep product file, CR-only lines", false, kText, deepCrOnly, kNoBlocker},
+        {"deep Common file, CR-only lines", true, kText, deepCrOnly, kNoBlocker},
+        {"deep product file behind an escaped bracket", false, kText, "BatchWasOpen=1\n" + escaped, kNoBlocker},
+        {"deep Common file behind an escaped bracket", true, kText, "Language=de_DE\n" + escaped, kNoBlocker},
+        {"FIFO as the product file", false, kFifo, "", kNoBlocker},
+        {"folder as the product file", false, kFolder, "", kNoBlocker},
+        {"folder as the Common file", true, kFolder, "", kNoBlocker},
+        {"deep file whose name is taken by a folder", false, kText, text, kBlockingFolder},
+        {"deep file whose name is taken by an older one", false, kText, text, kOlderSetAside},
+        {"FIFO whose name is taken by a folder", false, kFifo, "", kBlockingFolder},
+        {"folder whose name is taken by a folder", true, kFolder, "", kBlockingFolder},
+    };
     for (const Case& c : cases) {
         std::filesystem::remove_all(VendorFolder());
         const std::filesystem::path file = c.common ? CommonFile() : ProductFile();
-        const std::string setAsidePath = file.string() + ".broken";
+        const std::filesystem::path setAsidePath = file.string() + ".broken";
+        const std::filesystem::path inFolder = file / "kept.txt";
+        const std::filesystem::path inBlocker = setAsidePath / "in the way";
         WriteText(FileOf("Other"), "kept=1\n");
         if (c.kind == kFifo)
             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else if (c.kind == kFolder)
+            WriteText(inFolder, "mine\n");
         else
-            WriteText(file, text);
-        if (c.kind == kStuck)
-            WriteText(std::filesystem::path(setAsidePath) / "in the way", "");
+            WriteText(file, c.text);
+        if (c.blocker == kBlockingFolder)
+            WriteText(inBlocker, "mine\n");
+        else if (c.blocker == kOlderSetAside)
+            WriteText(setAsidePath, "older\n");
+        const bool moved = c.blocker == kNoBlocker;
 
+        LogRecorder log;
         EXPECT_EQ(ReadLanguageSetting("en"), "en") << c.name;
         bool batchWasOpen = false;
         EXPECT_FALSE(ReadScopeBool(kScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
         const auto setAside = TakeSetAsideSettingsFiles();
         EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
-        if (c.kind == kStuck) {
-            EXPECT_TRUE(setAside.empty()) << c.name;
-            EXPECT_EQ(ReadText(file), text) << c.name;
-            continue;
-        }
         ASSERT_EQ(setAside.size(), 1u) << c.name;
-        EXPECT_EQ(setAside[0].path.utf8_string(), file.string());
-        EXPECT_EQ(setAside[0].setAsidePath.utf8_string(), setAsidePath);
-        if (c.kind == kFifo)
-            EXPECT_TRUE(std::filesystem::is_fifo(setAsidePath)) << c.name;
-        else
-            EXPECT_EQ(ReadText(setAsidePath), text) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        EXPECT_EQ(setAside[0].path.utf8_string(), file.string()) << c.name;
+        EXPECT_EQ(setAside[0].setAsidePath.utf8_string(), setAsidePath.string()) << c.name;
+        EXPECT_EQ(setAside[0].moved, moved) << c.name;
 
-        ASSERT_TRUE(WriteLanguageSetting("it_IT"));
-        ASSERT_TRUE(WriteProductString("Language", "it_IT"));
-        EXPECT_EQ(ReadLanguageSetting("en"), "it_IT") << c.name;
+        // The user's file is where it was, or under its new name, as it was.
+        const std::filesystem::path now = moved ? setAsidePath : file;
+        if (c.kind == kFifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(now)) << c.name;
+        } else if (c.kind == kFolder) {
+            EXPECT_EQ(ReadText(now / "kept.txt"), "mine\n") << c.name;
+        } else {
+            EXPECT_EQ(ReadText(now), c.text) << c.name;
+        }
+        if (c.blocker == kBlockingFolder) {
+            EXPECT_EQ(ReadText(inBlocker), "mine\n") << c.name;
+        } else if (c.blocker == kOlderSetAside) {
+            EXPECT_EQ(ReadText(setAsidePath), "older\n") << c.name;
+        }
+
+        if (moved) {
+            EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+            ASSERT_TRUE(WriteLanguageSetting("it_IT"));
+            ASSERT_TRUE(WriteProductString("Language", "it_IT"));
+            EXPECT_EQ(ReadLanguageSetting("en"), "it_IT") << c.name;
+            EXPECT_TRUE(std::filesystem::is_regular_file(file)) << c.name;
+        } else {
+            // Written to no file: the one in place is left as it is.
+            WriteLanguageSetting("it_IT");
+            WriteProductString("Language", "it_IT");
+            EXPECT_EQ(std::filesystem::is_fifo(file), c.kind == kFifo) << c.name;
+            EXPECT_EQ(std::filesystem::is_directory(file), c.kind == kFolder) << c.name;
+            if (c.kind == kText) {
+                EXPECT_EQ(ReadText(file), c.text) << c.name;
+            }
+        }
+        EXPECT_TRUE(TakeSetAsideSettingsFiles().empty()) << c.name;
         EXPECT_EQ(ReadText(FileOf("Other")), "kept=1\n");
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(VendorFolder()))
+            names.insert(entry.path().filename().string());
+        // Both files written (or the unsafe one in place) and the name set aside: a temporary file of the
+        // toolkit's would show up here.
+        const std::set<std::string> expected = {"Other.conf", "Common.conf", "Orvale Professional.conf",
+                                                setAsidePath.filename().string()};
+        EXPECT_EQ(names, expected) << c.name;
+        EXPECT_EQ(log.Messages(), std::vector<wxString>{}) << c.name;
     }
 }
 
