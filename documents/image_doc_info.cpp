@@ -6,6 +6,7 @@
 
 #include "engine/preview_cache.h"
 #include "engine/resize_method.h"
+#include "foundation/i18n/colour_mode_name.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/number_format.h"
 
@@ -55,9 +56,8 @@ void ImageDoc::LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit) {
     LogPrintSize(PixelsToLength(input.width, input.xResolution, printUnit),
                  PixelsToLength(input.height, input.xResolution, printUnit), printUnit,
                  ConvertResolution(input.xResolution, kUnitDpi, densityUnit), densityUnit);
-    wxString colourMode(PixelFormatName(m_imageInfo.GetPixelType()));
-    colourMode.Replace("BGR", "RGB");
-    LogLine("\t" + Translate("Color-mode") + wxString::Format(": %s", colourMode));
+    // Named as the original-image panel names it.
+    LogLine("\t" + Translate("Color-mode") + ": " + ColourModeName(m_imageInfo.GetPixelType()));
 
     LogLine(Translate("Resize information"));
     LogLine("\t" + Translate("When file exists:") + " " + Translate(FileExistsText(m_fileExistsAction)));

@@ -9,6 +9,8 @@
 #include "documents/whole_image_export.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "support/documents/document_test_support.h"
 
@@ -450,7 +452,7 @@ TEST_F(ImageDocTest, TheInformationText) {
         "\tName: '" + doc.GetFilename().utf8_string() + "'",
         "\tPixel size: 7 x 5",
         "\tPrint size: 0.07 x 0.05 inch @ 96 dots per inch",
-        "\tColor-mode: " + wxString(PixelFormatName(doc.GetImageInfo().GetPixelType())).utf8_string(),
+        "\tColor-mode: 8 bit grayscale",
         "Resize information",
         "\tWhen file exists: Create unique name",
         "\tPixel width: 14 pixels",
@@ -466,6 +468,39 @@ TEST_F(ImageDocTest, TheInformationText) {
         "\tFormat: Same as input format",
     };
     EXPECT_EQ(log.Messages(), expected);
+}
+
+// A translated information text names the colour mode as the original-image panel does and writes each unit
+// in the form its readers expect after a number.
+TEST_F(ImageDocTest, TheInformationTextIsInTheInterfaceLanguage) {
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kFile));
+    doc.SetWidth(1200, kUnitPercent);
+    const struct {
+        const char* locale;
+        const char* printSize;
+        const char* colourMode;
+        const char* width;
+    } cases[] = {
+        {"de_DE", "\tDruckgröße: 0.07 x 0.05 Zoll @ 96 Punkte pro Zoll", "\tFarbmodus: 8 Bit Graustufen",
+         "\tPixelbreite: 1200 Prozent"},
+        {"ru_RU", "\tРазмер при печати: 0.07 x 0.05 дюйм @ 96 точек на дюйм",
+         "\tЦветовой режим: 8-битные оттенки серого", "\tШирина в пикселях: 1200 процентов"},
+        {"ja_JP", "\t印刷サイズ: 0.07 x 0.05 インチ @ 96 ドット/インチ", "\tカラーモード: 8 ビット グレースケール",
+         "\tピクセル幅: 1200 パーセント"},
+    };
+    const int previous = GetCurrentLanguage();
+    for (const auto& c : cases) {
+        SetCurrentLanguage(FindLanguageIndex(c.locale, false));
+        const LogRecorder log(wxLOG_Message);
+        doc.LogInfo(kUnitInch, kUnitDpi);
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_GT(lines.size(), 6u) << c.locale;
+        EXPECT_EQ(lines[3], c.printSize) << c.locale;
+        EXPECT_EQ(lines[4], c.colourMode) << c.locale;
+        EXPECT_EQ(lines[7], c.width) << c.locale;
+    }
+    SetCurrentLanguage(previous);
 }
 
 TEST_F(ImageDocTest, ThePreviewKeyFollowsWhatChangesTheRun) {

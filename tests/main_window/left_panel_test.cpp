@@ -6,16 +6,20 @@
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/uiaction.h>
 
 #include "app/core/main_window/command_ids.h"
 #include "app/ui/application/orvale_app.h"
+#include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/value_setting_row.h"
 #include "app/ui/navigator/navigator_view.h"
+#include "documents/batch_doc.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/group_frame.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/toolkit_warnings.h"
@@ -32,7 +36,12 @@ MethodChoicebook& Chooser() {
 MethodPage& CurrentPage() { return *dynamic_cast<MethodPage*>(Chooser().GetCurrentPage()); }
 
 // The scrolled window the method view sits in.
-wxScrolledWindow& Column() { return *dynamic_cast<wxScrolledWindow*>(Chooser().GetParent()->GetParent()); }
+wxScrolledWindow& Column() {
+    wxWindow* window = Chooser().GetParent();
+    while (window && !dynamic_cast<wxScrolledWindow*>(window))
+        window = window->GetParent();
+    return *dynamic_cast<wxScrolledWindow*>(window);
+}
 
 // As the choice tells the chooser when the user picks an entry.
 void PickMethod(const wxString& name) {
@@ -174,6 +183,50 @@ TEST_F(LeftPanelTest, TheGaugeStartsUnderThePreviewArea) {
         EXPECT_EQ(bar->ClientToScreen(gauge->GetPosition()).x, preview->GetScreenPosition().x)
             << "window width " << size.x;
     }
+}
+
+// The original image's unit lists stay inside the group's frame: the column is as wide as the image's texts
+// need.
+TEST_F(LeftPanelTest, TheOriginalSizeUnitListsKeepInsideTheirFrame) {
+    const auto* box =
+        FindWindow<wxStaticBox>(&Column(), [](wxStaticBox* found) { return found->GetName() == "groupBox"; });
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(ControlsOverTheFrame(box), std::vector<wxString>{});
+    EXPECT_GE(Column().GetClientSize().x, Column().GetSizer()->GetMinSize().x);
+}
+
+// Several entries of a batch selected and the method's details open: the wheel over the left column scrolls
+// it, and the toolkit has nothing to complain of at any step. The example image is open again afterwards.
+TEST_F(LeftPanelTest, TheWheelScrollsSeveralSelectedEntriesDetailsQuietly) {
+    OrvaleApp& app = wxGetApp();
+    PostMenuCommand(&Frame(), kCmdFirstBatch);  // Batch > New
+    ASSERT_TRUE(PumpUntil([&app] { return app.IsBatchMode(); }));
+    const wxString example = Frame().GetExampleImagePath().GetFullPath();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app.GetCurrentBatch()->AddImage(example, *app.GetCurrentMethod()));
+    Frame().GetBatchView()->SetAllSelected(true);
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 3; }));
+    if (!CurrentPage().AreDetailsShown())
+        Click(CurrentPage().GetDetailsButton());
+    ASSERT_TRUE(PumpUntil([] { return CurrentPage().AreDetailsShown(); }));
+    SettleWindow(&Frame());
+    Column().Scroll(0, 0);
+    ASSERT_TRUE(FocusWindow(CurrentPage().GetDetailsButton()));
+    TakeToolkitWarnings();
+    for (int step = 1; step <= 3; ++step) {
+        const int before = ScrolledLines();
+        ASSERT_TRUE(TurnWheelOver(&Column(), 1));
+        EXPECT_TRUE(PumpUntil([before] { return ScrolledLines() > before; })) << "step " << step;
+        SettleWindow(&Frame());
+        for (const std::string& warning : TakeToolkitWarnings())
+            ADD_FAILURE() << "step " << step << ": " << warning;
+    }
+    SaveScreenshot(&Frame(), "left_panel_several_selected_details");
+
+    app.GetCurrentBatch()->Modify(false);
+    app.SetCurrentBatch(nullptr, true);
+    PostMenuCommand(&Frame(), kCmdOpenExampleImage);
+    ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "example.jpg"; }));
 }
 
 }  // namespace

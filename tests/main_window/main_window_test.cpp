@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -6,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -20,6 +22,7 @@
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/main_window/main_frame_parts.h"
 #include "app/ui/navigator/navigator_view.h"
+#include "app/ui/prompt/dialog_prompt.h"
 #include "app/ui/widgets/number_field.h"
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
@@ -161,10 +164,21 @@ TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenu) {
     EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
 }
 
+// Every recent image shows its whole path, the first too, also when they share a folder.
 TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
+    ASSERT_TRUE(OpenAndWait(Fixture("second.jpg")));
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
-    EXPECT_EQ(App().GetRecentImages().GetHistoryFile(0), Fixture("photo.jpg"));
+    wxFileHistory& recent = App().GetRecentImages();
+    EXPECT_EQ(recent.GetHistoryFile(0), Fixture("photo.jpg"));
+    EXPECT_EQ(recent.GetHistoryFile(1), Fixture("second.jpg"));
     EXPECT_EQ(App().GetSelectedImageDoc()->GetFilename(), Fixture("photo.jpg"));
+    const wxMenuItem* submenu = Frame().GetMenuBar()->FindItem(kCmdRecentImagesMenu);
+    ASSERT_TRUE(submenu && submenu->GetSubMenu());
+    const wxMenu& items = *submenu->GetSubMenu();
+    ASSERT_GE(items.GetMenuItemCount(), 2u);
+    for (size_t i = 0; i < recent.GetCount(); ++i)
+        EXPECT_TRUE(items.FindItemByPosition(i)->GetItemLabelText().EndsWith(recent.GetHistoryFile(i)))
+            << items.FindItemByPosition(i)->GetItemLabelText();
 }
 
 // A JPEG cut short opens (its lower part grey) and the reader's warning is shown then, not at a later save.
@@ -530,6 +544,70 @@ TEST_F(MainWindowTest, ABatchFileOpensAsABatchWhereverItComesFrom) {
         EXPECT_EQ(App().GetCurrentBatch()->GetFilename(), path) << way.way;
         EXPECT_EQ(App().GetCurrentBatch()->GetEntryCount(), 1u) << way.way;
     }
+}
+
+// A prompt that answers from its script and shows each list report in the toolkit's own dialog first.
+class ShowingListsPrompt : public ScriptedPrompt {
+public:
+    void ShowLists(const ListsReport& report) override {
+        DialogPrompt().ShowLists(report);
+        ScriptedPrompt::ShowLists(report);
+    }
+};
+
+// A batch with entries left out: the logged problem is read first, then the opening results, in a dialog
+// whose lists show every entry whole; the toolkit has nothing to complain of on the way.
+TEST_F(MainWindowTest, TheOpeningResultsOfABatchShowTheirListsWhole) {
+    const std::string photo = Fixture("photo.jpg").utf8_string();
+    const wxString path = Fixture("left-out.ovb");
+    {
+        std::string text = "Version=1.1\nPathFormat=unix\n";
+        const char* const options[] = {"-w 50%", "-w -5", "-w nan"};
+        for (int i = 0; i < 3; ++i)
+            text += "[Items/Item" + std::to_string(i) + "]\nCmd=-i \"" + photo + "\" " + options[i] + "\n";
+        std::ofstream(path.utf8_string()) << text;
+    }
+    ShowingListsPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK, "There were problems opening the batch.").ReadLists("Batch Opening Results");
+    size_t answeredFirst = 0;
+    std::vector<wxString> cut;
+    wxSize shownSize;
+    TakeToolkitWarnings();
+    ScopedDialogHandler handler([&](wxDialog* dialog) {
+        answeredFirst = prompt.Asked().size();
+        dialog->CallAfter([&, dialog] {
+            ASSERT_TRUE(PumpUntil([dialog] { return dialog->IsShownOnScreen(); }));
+            SettleWindow(dialog);
+            shownSize = dialog->GetSize();
+            for (wxWindow* child : dialog->GetChildren()) {
+                auto* list = dynamic_cast<wxListBox*>(child);
+                if (!list || !list->IsShown())
+                    continue;
+                const wxSize room = list->GetClientSize();
+                int height = 0;
+                for (const wxString& entry : list->GetStrings()) {
+                    const wxSize text = list->GetTextExtent(entry);
+                    height += text.y;
+                    if (text.x > room.x || height > room.y)
+                        cut.push_back(entry);
+                }
+            }
+            SaveScreenshot(dialog, "batch_opening_results");
+            dialog->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    ASSERT_TRUE(App().OpenBatch(path, false));
+    PumpEvents();
+    EXPECT_EQ(handler.Count(), 1);
+    EXPECT_EQ(answeredFirst, 1u) << "the logged problem is answered before the results show";
+    EXPECT_EQ(cut, std::vector<wxString>{});
+    EXPECT_GE(shownSize.x, Frame().GetSize().x / 2) << "sized by the window it belongs to";
+    for (const std::string& warning : TakeToolkitWarnings())
+        ADD_FAILURE() << warning;
+    EXPECT_EQ(App().GetCurrentBatch()->GetEntryCount(), 1u);
+    App().GetCurrentBatch()->Modify(false);
 }
 
 TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {

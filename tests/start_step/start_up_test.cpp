@@ -12,12 +12,18 @@
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
 
 #include "app/core/batch/batch_menu_states.h"
 #include "app/core/main_window/command_ids.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/main_window/main_frame.h"
+#include "app/ui/method/method_page.h"
+#include "app/ui/method/method_view.h"
+#include "app/ui/method/value_setting_row.h"
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
 #include "foundation/settings/config_scope.h"
@@ -26,6 +32,7 @@
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/window_search.h"
 
 namespace {
 
@@ -199,6 +206,39 @@ TEST(SystemLanguageTest, ARussianSystemGivesRussianMenusWithMnemonics) {
     ASSERT_TRUE(PumpUntil([&app] { return app.GetCurrentBatch()->GetEntryCount() == 1; }));
     SettleWindow(&frame);
     SaveScreenshot(&frame, "main_window_russian_batch");
+}
+
+// The same Russian system with the method's details open: every slider's range ends within the panels'
+// column, clear of its vertical scroll bar, drawn over the content or beside it.
+TEST(SystemLanguageTest, ARussianSystemShowsTheMethodDetailsWhole) {
+    if (!IsProcessStep("system-russian"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-russian)";
+    MainFrame& frame = *wxGetApp().GetMainFrame();
+    auto* chooser = dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kCmdMethodChooser, &frame));
+    ASSERT_NE(chooser, nullptr);
+    auto* page = dynamic_cast<MethodPage*>(chooser->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    if (!page->AreDetailsShown())
+        Click(page->GetDetailsButton());
+    ASSERT_TRUE(PumpUntil([page] { return page->AreDetailsShown(); }));
+    SettleWindow(&frame);
+    const wxWindow* column = chooser->GetParent();
+    while (column && !dynamic_cast<const wxScrolledWindow*>(column))
+        column = column->GetParent();
+    ASSERT_NE(column, nullptr);
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, column);
+    const int clear = column->GetScreenPosition().x + column->GetSize().x - bar;
+    int rows = 0;
+    for (int k = 0; k < page->GetWidgetCount(); ++k) {
+        const auto* row = dynamic_cast<const ValueSettingRow*>(page->GetWidget(k));
+        if (!row || !row->GetMaxText()->IsShown())
+            continue;
+        ++rows;
+        const wxStaticText* end = row->GetMaxText();
+        EXPECT_LE(end->GetScreenPosition().x + end->GetSize().x, clear) << end->GetLabel().utf8_string();
+    }
+    EXPECT_GT(rows, 0);
+    SaveScreenshot(&frame, "method_details_russian");
 }
 
 }  // namespace

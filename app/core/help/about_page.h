@@ -10,8 +10,11 @@
 wxString GetBuildDate();
 // The year of a build date; the current year when the text is no date.
 int GetBuildYear(const wxString& buildDate = GetBuildDate());
-// A build date as shown: "01 August 2006", the month in the interface language; the text itself when it is
-// no date.
+// The key of a date's pattern: {dd} the day in two digits, {d} the day as it is, {month} the month's name,
+// {year} the year.
+inline constexpr char kDatePattern[] = "{dd} {month} {year}";
+// A build date as shown: "01 August 2006" in English, in the interface language's words and order ("1. August
+// 2006", "2006年8月1日"); the text itself when it is no date.
 wxString FormatReleaseDate(const wxString& buildDate);
 
 // "About <product>" translated, then " <version>" when there is one.
@@ -35,5 +38,11 @@ struct AboutPageContent {
     wxString supportAddress;  // the support page; "" shows no link
     std::uint32_t notices = kAboutNoticeJpeg | kAboutNoticeTiff;
 };
+
+// The mark that lets the page's window break a line where it stands (its window knows it as a tag of its own).
+inline constexpr char kLineBreakChance[] = "<wbr>";
+// The text (HTML without tags) with a line break chance between any two characters of Chinese or Japanese,
+// which are written without spaces, but none before closing punctuation or after an opening bracket.
+wxString WithLineBreakChances(const wxString& html);
 
 wxString BuildAboutPage(const AboutPageContent& content);

@@ -2,6 +2,7 @@
 
 #include "documents/batch_doc.h"
 #include "documents/view_update_hint.h"
+#include "foundation/i18n/colour_mode_name.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/number_format.h"
 
@@ -10,8 +11,8 @@ namespace {
 const char kNoValue[] = "-";
 
 wxString ColourText(PixelFormat format) {
-    const char* name = PixelFormatDisplayName(format);
-    return name ? ", " + Translate(name) : wxString();
+    const wxString name = ColourModeName(format);
+    return name.empty() ? wxString() : ", " + name;
 }
 
 }  // namespace

@@ -68,6 +68,13 @@ std::optional<std::vector<std::string>>& KeptProgramArguments() {
     return arguments;
 }
 
+// Every entry shows its whole path: the toolkit would show only the name of the entries in the first one's folder.
+std::unique_ptr<wxFileHistory> MakeRecentFiles(wxWindowID firstId) {
+    auto recent = std::make_unique<wxFileHistory>(kRecentFileCount, firstId);
+    recent->SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
+    return recent;
+}
+
 }  // namespace
 
 OrvaleApp::OrvaleApp()
@@ -442,13 +449,13 @@ void OrvaleApp::WriteBoolSetting(std::uint32_t index, bool value) { GetSettingsS
 
 wxFileHistory& OrvaleApp::GetRecentImages() {
     if (!m_recentImages)
-        m_recentImages = std::make_unique<wxFileHistory>(kRecentFileCount, wxID_FILE1);
+        m_recentImages = MakeRecentFiles(wxID_FILE1);
     return *m_recentImages;
 }
 
 wxFileHistory& OrvaleApp::GetRecentBatches() {
     if (!m_recentBatches)
-        m_recentBatches = std::make_unique<wxFileHistory>(kRecentFileCount, kCmdFirstRecentBatch);
+        m_recentBatches = MakeRecentFiles(kCmdFirstRecentBatch);
     return *m_recentBatches;
 }
 

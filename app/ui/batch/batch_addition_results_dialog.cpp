@@ -12,12 +12,16 @@
 
 namespace {
 
+constexpr int kListLeastWidth = 300;
+constexpr int kListLeastHeight = 120;
+
 wxListBox* AddList(wxWindow* parent, wxSizer* sizer, const std::vector<wxString>& paths) {
     auto* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_HSCROLL);
     for (const wxString& path : paths)
         list->Append(path);
-    // Long paths scroll: the labels, not the paths, set the dialog's least width.
-    list->SetMinSize(parent->FromDIP(wxSize(200, 60)));
+    // Long paths scroll: the labels, not the paths, set the dialog's least width. A few rows at least, and room
+    // for both scroll bars, which the toolkit cannot fit into less.
+    list->SetMinSize(parent->FromDIP(wxSize(kListLeastWidth, kListLeastHeight)));
     sizer->Add(list, 1, wxEXPAND);
     return list;
 }

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/fs_mem.h>
 #include <wx/html/htmlwin.h>
+#include <wx/html/winpars.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -16,10 +17,29 @@
 
 namespace {
 
+// A place where a line may break, though no space is there: the window itself breaks lines only at spaces.
+class LineBreakChanceCell : public wxHtmlCell {
+public:
+    // Without width and height a cell counts as formatting, before which no line breaks.
+    bool IsLinebreakAllowed() const override { return true; }
+};
+
+// The tag of kLineBreakChance.
+class LineBreakChanceTag : public wxHtmlWinTagHandler {
+public:
+    wxString GetSupportedTags() override { return "WBR"; }
+    bool HandleTag(const wxHtmlTag&) override {
+        m_WParser->GetContainer()->InsertCell(new LineBreakChanceCell());
+        return false;
+    }
+};
+
 // The page's links open in the browser instead of replacing the page.
 class AboutHtmlWindow : public wxHtmlWindow {
 public:
-    explicit AboutHtmlWindow(wxWindow* parent) : wxHtmlWindow(parent, wxID_ANY) {}
+    explicit AboutHtmlWindow(wxWindow* parent) : wxHtmlWindow(parent, wxID_ANY) {
+        GetParser()->AddTagHandler(new LineBreakChanceTag());
+    }
 
     void OnLinkClicked(const wxHtmlLinkInfo& link) override { OpenInBrowser(link.GetHref()); }
 };

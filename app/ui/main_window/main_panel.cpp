@@ -1,8 +1,11 @@
 #include "app/ui/main_window/main_panel.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
@@ -19,19 +22,40 @@ namespace {
 
 constexpr int kNavigationWidth = 149;
 constexpr int kNavigationHeight = 100;
+// The column's least height; the window gives it the rest.
+constexpr int kColumnLeastHeight = 100;
+
+// The panels' column scrolls up and down only. It is as wide as its widest row now, in the interface's
+// language and with the method's details open or not, plus its vertical scroll bar, so that the bar, when the
+// column needs it, covers nothing.
+class PanelColumn : public wxScrolledWindow {
+public:
+    explicit PanelColumn(wxWindow* parent)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER) {}
+
+protected:
+    wxSize DoGetBestSize() const override {
+        const int rows = GetSizer() ? GetSizer()->GetMinSize().x : 0;
+        return wxSize(rows + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), FromDIP(kColumnLeastHeight));
+    }
+};
 
 }  // namespace
 
 MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
     : wxPanel(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-      m_column(new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER)) {
+      m_column(new PanelColumn(this)) {
     OrvaleApp& app = wxGetApp();
-    auto original = std::make_unique<OriginalInfoView>(m_column, app);
-    auto navigator = std::make_unique<NavigatorView>(this, kNavigationWidth, kNavigationHeight, m_column);
+    // The panels lie on one page that is always shown: the toolkit's scrolling moves every window placed
+    // straight in the scrolled one, hidden ones too, and complains of each hidden one (the original image's
+    // panel while several entries are selected) at every step of the wheel.
+    auto* page = new wxPanel(m_column, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    auto original = std::make_unique<OriginalInfoView>(page, app);
+    auto navigator = std::make_unique<NavigatorView>(this, kNavigationWidth, kNavigationHeight, page);
     navigator->CreateToolPalette();
-    auto outputSize = std::make_unique<OutputSizeView>(m_column, app, app.GetSizePresets());
-    auto method = std::make_unique<MethodView>(m_column);
+    auto outputSize = std::make_unique<OutputSizeView>(page, app, app.GetSizePresets());
+    auto method = std::make_unique<MethodView>(page);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(original->GetPanel(), 1, wxEXPAND | wxRIGHT, FromDIP(2));
@@ -41,10 +65,15 @@ MainPanel::MainPanel(wxWindow* splitter, MainFrame& frame)
     inner->Add(outputSize->GetPanel(), 0, wxEXPAND);
     inner->Add(method->GetPanel(), 1, wxEXPAND);
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(inner, 1, wxEXPAND | wxRIGHT, FromDIP(8));
-    m_column->SetSizer(outer);
+    // Room for the vertical scroll bar inside the page too: where the toolkit draws the bar over the content, it
+    // covers this margin and not the rows' ends.
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_column);
+    outer->Add(inner, 1, wxEXPAND | wxRIGHT, std::max(FromDIP(8), bar));
+    page->SetSizer(outer);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    pageSizer->Add(page, 1, wxEXPAND);
+    m_column->SetSizer(pageSizer);
     m_column->SetScrollRate(0, 16);
-    m_column->SetMinSize(wxSize(outer->GetMinSize().x + FromDIP(16), -1));
     PassWheelToScrolledWindow(m_column);
 
     auto* left = new wxBoxSizer(wxVERTICAL);

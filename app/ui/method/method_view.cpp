@@ -1,12 +1,12 @@
 #include "app/ui/method/method_view.h"
 
 #include <wx/choice.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
 #include "app/core/main_window/command_ids.h"
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/setting_rows.h"
+#include "app/ui/widgets/window_relayout.h"
 #include "engine/resize_method.h"
 #include "foundation/i18n/translate.h"
 
@@ -57,20 +57,8 @@ FullPanel::FullPanel(MethodView* view, wxWindow* parent)
 }
 
 void FullPanel::Relayout() {
-    InvalidateBestSize();
     m_chooser->InvalidateBestSize();
-    wxWindow* top = this;
-    for (wxWindow* window = GetParent(); window; window = window->GetParent()) {
-        window->InvalidateBestSize();
-        top = window;
-        if (window->IsTopLevel())
-            break;
-    }
-    top->Layout();
-    for (wxWindow* window = GetParent(); window && window != top; window = window->GetParent())
-        if (dynamic_cast<wxScrollHelperBase*>(window))
-            window->FitInside();
-    Layout();
+    RelayoutUpToTopLevel(this);
 }
 
 void FullPanel::OnPageChanged(wxBookCtrlEvent& event) {

@@ -2,6 +2,7 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -69,6 +70,10 @@ bool DialogPrompt::ChooseFolder(const FolderRequest& request, wxString& folder) 
 }
 
 void DialogPrompt::ShowLists(const ListsReport& report) {
-    BatchAdditionResultsDialog dialog(report);
+    // What was logged before the report (a batch's opening problems) is read before it, not in a box over it.
+    wxLog::FlushActive();
+    ListsReport inFront = report;
+    inFront.parent = ParentInFront(report.parent);
+    BatchAdditionResultsDialog dialog(inFront);
     dialog.ShowModal();
 }

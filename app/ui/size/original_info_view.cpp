@@ -7,10 +7,13 @@
 
 #include "app/core/size/chosen_units.h"
 #include "app/ui/size/unit_choice_control.h"
+#include "app/ui/widgets/window_relayout.h"
 #include "documents/batch_doc.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
+
+constexpr int kFrameInset = 4;
 
 void SetTextWhenChanged(wxStaticText* text, const wxString& label) {
     if (text->GetLabelText() != label)
@@ -41,23 +44,25 @@ OriginalInfoPanel::OriginalInfoPanel(OriginalInfoView* view, wxWindow* parent)
     m_resolutionUnitChoice->SetMinSize(wxSize(choiceWidth, -1));
 
     auto* box = new wxStaticBoxSizer(m_groupBox, wxVERTICAL);
+    // The toolkit's box leaves no room between its frame and the rows: the unit lists would touch the line.
+    const int inset = FromDIP(kFrameInset);
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     sizeRow->Add(m_sizeText, 1, wxALIGN_CENTER_VERTICAL);
-    box->Add(sizeRow, 0, wxEXPAND);
+    box->Add(sizeRow, 0, wxEXPAND | wxLEFT | wxRIGHT, inset);
     auto* dimensionsRow = new wxBoxSizer(wxHORIZONTAL);
     dimensionsRow->Add(m_dimensionsText, 0, wxALIGN_CENTER_VERTICAL);
-    box->Add(dimensionsRow, 0, wxEXPAND);
+    box->Add(dimensionsRow, 0, wxEXPAND | wxLEFT | wxRIGHT, inset);
     auto* physicalRow = new wxBoxSizer(wxHORIZONTAL);
     physicalRow->Add(m_physicalText, 0, wxALIGN_CENTER_VERTICAL);
     physicalRow->AddStretchSpacer();
     physicalRow->Add(m_printUnitChoice, 0, wxALIGN_CENTER_VERTICAL);
-    box->Add(physicalRow, 0, wxEXPAND);
+    box->Add(physicalRow, 0, wxEXPAND | wxLEFT | wxRIGHT, inset);
     box->AddSpacer(FromDIP(4));
     auto* resolutionRow = new wxBoxSizer(wxHORIZONTAL);
     resolutionRow->Add(m_resolutionText, 0, wxALIGN_CENTER_VERTICAL);
     resolutionRow->AddStretchSpacer();
     resolutionRow->Add(m_resolutionUnitChoice, 0, wxALIGN_CENTER_VERTICAL);
-    box->Add(resolutionRow, 0, wxEXPAND);
+    box->Add(resolutionRow, 0, wxEXPAND | wxLEFT | wxRIGHT, inset);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(box, 1, wxEXPAND | wxRIGHT, FromDIP(2));
     SetSizerAndFit(outer);
@@ -71,12 +76,14 @@ void OriginalInfoPanel::ShowTexts(const OriginalInfoTexts& texts) {
     SetTextWhenChanged(m_dimensionsText, texts.dimensions);
     SetTextWhenChanged(m_physicalText, texts.physical);
     SetTextWhenChanged(m_resolutionText, texts.resolution);
-    if (IsShown() != texts.shown) {
+    const bool shownChanged = IsShown() != texts.shown;
+    if (shownChanged)
         Show(texts.shown);
-        if (GetParent())
-            GetParent()->Layout();
-    }
-    Layout();
+    // Longer texts may need a wider column; the unit lists would otherwise reach over the group's frame.
+    if (shownChanged || (texts.shown && GetBestSize().x > GetSize().x))
+        RelayoutUpToTopLevel(this);
+    else
+        Layout();
 }
 
 MeasureUnit OriginalInfoPanel::GetPrintUnit() const { return GetPrintUnitFromChoice(m_printUnitChoice); }

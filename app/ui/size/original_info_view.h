@@ -25,6 +25,7 @@ public:
     void SelectPrintUnit(MeasureUnit unit);
     void SelectResolutionUnit(MeasureUnit unit);
 
+    wxStaticBox* GetGroupBox() const { return m_groupBox; }
     wxChoice* GetPrintUnitChoice() const { return m_printUnitChoice; }
     wxChoice* GetResolutionUnitChoice() const { return m_resolutionUnitChoice; }
     wxStaticText* GetSizeText() const { return m_sizeText; }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <wx/datetime.h>
 #include <wx/filesys.h>
+#include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 
 #include "app/core/help/about_page.h"
@@ -46,9 +48,20 @@ TEST(AboutBox, ShowsTwiceWithItsTitleAndOpensLinksInTheBrowser) {
     EXPECT_EQ(opened[0], "https://www.wxwidgets.org");
 }
 
-// In German and Russian the release date's month is the interface language's. Screenshots of both go to
-// build/screenshots.
-TEST(AboutBox, TheReleaseMonthIsInTheInterfaceLanguage) {
+// The page's cells that run past its visible width: text cut off at the window's edge.
+std::vector<wxString> CellsPastTheEdge(wxHtmlWindow* page) {
+    std::vector<wxString> cut;
+    const wxHtmlContainerCell* root = page->GetInternalRepresentation();
+    const int width = page->GetClientSize().x;
+    for (wxHtmlTerminalCellsInterator cell(root->GetFirstTerminal(), root->GetLastTerminal()); cell; ++cell)
+        if (cell->GetAbsPos().x + cell->GetWidth() > width)
+            cut.push_back(cell->ConvertToText(nullptr));
+    return cut;
+}
+
+// The release date's month is the interface language's, and every line of the page fits its width: Chinese
+// and Japanese, written without spaces, wrap between characters. Screenshots of each go to build/screenshots.
+TEST(AboutBox, TheReleaseMonthIsInTheInterfaceLanguageAndEveryLineFits) {
     const int previous = GetCurrentLanguage();
     wxString englishMonth;  // the build date's: "Dec 14 2026"
     for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
@@ -57,13 +70,16 @@ TEST(AboutBox, TheReleaseMonthIsInTheInterfaceLanguage) {
             englishMonth = name;
     }
     ASSERT_FALSE(englishMonth.empty());
-    for (const char* locale : {"de_DE", "ru_RU"}) {
+    for (const char* locale : {"de_DE", "ru_RU", "ja_JP", "zh_CN", "ko_KR"}) {
         SetCurrentLanguage(FindLanguageIndex(locale, false));
         wxString page;
+        std::vector<wxString> cut;
         ScopedDialogHandler handler([&](wxDialog* dialog) {
-            dialog->CallAfter([dialog, locale, &page] {
+            dialog->CallAfter([dialog, locale, &page, &cut] {
                 SettleWindow(dialog);
-                page = static_cast<AboutDialog*>(dialog)->GetPageWindow()->ToText();
+                wxHtmlWindow* window = static_cast<AboutDialog*>(dialog)->GetPageWindow();
+                page = window->ToText();
+                cut = CellsPastTheEdge(window);
                 EXPECT_NE(SaveScreenshot(dialog, wxString("about_box_") + locale), "");
                 dialog->EndModal(wxID_CANCEL);
             });
@@ -72,6 +88,7 @@ TEST(AboutBox, TheReleaseMonthIsInTheInterfaceLanguage) {
         ShowAboutBox(nullptr, "Orvale Professional", "1.2.8");
         EXPECT_TRUE(page.Contains(Translate(englishMonth))) << locale << ": " << page;
         EXPECT_FALSE(page.Contains(englishMonth)) << locale;
+        EXPECT_EQ(cut, std::vector<wxString>{}) << locale;
     }
     SetCurrentLanguage(previous);
 }

@@ -30,6 +30,7 @@
 #include "foundation/i18n/translate.h"
 #include "support/app_core/panel_batch.h"
 #include "support/app_gui/event_pump.h"
+#include "support/app_gui/group_frame.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/tool_tip.h"
@@ -294,12 +295,13 @@ TEST_F(DocumentPanelsTest, ScreenshotsWithOneAndTwoSelected) {
     EXPECT_TRUE(m_methodView->GetPanel()->IsEnabled());
 }
 
-class DocumentPanelsGermanTest : public DocumentPanelsTest {
+// The panels in German, Russian and Japanese, set before the methods are registered so that their settings
+// are labelled in the language too.
+class DocumentPanelsTranslatedTest : public DocumentPanelsTest, public testing::WithParamInterface<const char*> {
 protected:
-    // Before the methods are registered, so that their settings are labelled in German.
     void SetUp() override {
         m_previous = GetCurrentLanguage();
-        SetCurrentLanguage(FindLanguageIndex("de_DE", false));
+        SetCurrentLanguage(FindLanguageIndex(GetParam(), false));
         DocumentPanelsTest::SetUp();
     }
     void TearDown() override {
@@ -310,13 +312,17 @@ protected:
     int m_previous = 0;
 };
 
-TEST_F(DocumentPanelsGermanTest, ScreenshotsWithOneAndTwoSelected) {
-    Screenshot("document_panels_two_selected_de");
+TEST_P(DocumentPanelsTranslatedTest, ScreenshotsWithOneAndTwoSelected) {
+    const wxString language = wxString(GetParam()).Left(2);
+    Screenshot("document_panels_two_selected_" + language);
     SelectAndShow({m_first});
     m_methodView->GetModel().ToggleDetails();
     m_methodView->ShowModel();
-    Screenshot("document_panels_one_selected_de");
+    Screenshot("document_panels_one_selected_" + language);
     EXPECT_EQ(m_sizeView->GetPanel()->GetAspectCheck()->GetLabel(), Translate("Maintain aspect ratio"));
+    EXPECT_EQ(ControlsOverTheFrame(m_originalView->GetPanel()->GetGroupBox()), std::vector<wxString>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, DocumentPanelsTranslatedTest, testing::Values("de_DE", "ru_RU", "ja_JP"));
 
 }  // namespace
