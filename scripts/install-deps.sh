@@ -33,6 +33,7 @@ libgmock-dev
 libbenchmark-dev
 xvfb
 xauth
+fonts-wqy-microhei
 locales
 python3
 python3-pil
