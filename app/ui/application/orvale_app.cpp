@@ -1,5 +1,6 @@
 #include "app/ui/application/orvale_app.h"
 
+#include <csignal>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
@@ -31,6 +32,7 @@
 #include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/prompt/dialog_prompt.h"
+#include "app/ui/save/save_dialog.h"
 #include "app/ui/updates/check_for_updates.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
@@ -51,6 +53,15 @@ namespace {
 constexpr char kBuildDate[] = __DATE__;
 
 void ReleaseLocalFileSystem(FileSystem* fileSystem) { ReleaseFileSystem(fileSystem); }
+
+// SIGTERM and SIGINT, handled on the main thread from the event loop (the toolkit's own handler only notes the
+// signal): a save in progress ends as Abort ends it, its part file removed, and then the signal ends the
+// program as it would have without a handler.
+void EndBySignal(int signal) {
+    AbortOpenSave();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc) {
     std::vector<wxString> arguments;
@@ -86,6 +97,8 @@ OrvaleApp::~OrvaleApp() {
 }
 
 bool OrvaleApp::OnInit() {
+    for (const int signal : {SIGTERM, SIGINT})
+        SetSignalHandler(signal, EndBySignal);
     PrepareStart();
     ChooseStartupLanguage();
     LoadToolkitCatalog();
