@@ -1,8 +1,8 @@
-// SIGTERM to the program while a batch saves: the program ends the save as Abort does before the signal ends
-// it. This process sends the signal to itself once the save's part file exists and never returns from the
-// save dialog; expect_signal_end.sh checks afterwards that the process ended by the signal and that the output
-// folder holds neither a part file nor the unfinished output. Before, the signal ended the program at once and
-// the part file stayed.
+// SIGTERM to the program while it saves (in the save dialog that single saves and batches share): the program
+// ends the save as Abort does before the signal ends it. This process sends the signal to itself once the save's part
+// file exists and never returns from the save dialog; expect_signal_end.sh checks afterwards that the process ended by
+// the signal and that the output folder holds neither a part file nor the unfinished output. Before, the signal ended
+// the program at once and the part file stayed.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -53,7 +53,7 @@ TEST(SignalDuringSaveTest, SigtermEndsTheSaveAsAbortDoesBeforeTheProgram) {
         }
     });
     watcher.Start(20);
-    RunBatchDialog(app.GetMainFrame(), *app.GetCurrentBatch());
+    RunSaveDialog(app.GetMainFrame(), *app.GetCurrentBatch(), false);
     ADD_FAILURE() << "the save dialog ended before the signal ended the program";
 }
 
