@@ -1,19 +1,23 @@
 // resize-job: runs one save job without the GUI, exactly as the save dialog does (the same document, job
-// command line, writer and ".part" protocol), so that it can be timed against other tools.
+// command line, writer and part-file protocol), so that it can be timed against other tools.
 //
 //   resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- <job command line>
+//   resize-job --help
 //
 // An existing output is left alone unless --exists says otherwise (skip is the default), and an output that
-// is the input itself is never written. The output format follows the output file's extension; --threads sets how many
-// threads the method computes with (0, the default, lets it choose). Exit status 0 on success; otherwise the job's
-// messages are printed and the status is 1 (2 for a usage error or an output extension that no format writes). SIGINT
-// and SIGTERM abort the job as the save dialog's Abort does, leaving no ".part" file; the status is then 128 plus the
-// signal's number.
+// is the input itself is never written. The output format follows the output file's extension; --threads sets
+// how many threads the method computes with (0, the default, lets it choose). The arguments after "--" are the
+// job command line's words, each passed on whole (README.md, "The job command line"); one holding a double
+// quote, which a job line cannot carry, is refused. Exit status 0 on success and for a job in test mode, which
+// writes nothing; otherwise the job's messages are printed and the status is 1 (2 for a usage error or an
+// output extension that no format writes). SIGINT and SIGTERM abort the job as the save dialog's Abort does,
+// leaving no part file; the status is then 128 plus the signal's number.
 #include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <wx/filename.h>
@@ -24,6 +28,7 @@
 #include "documents/job_options.h"
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
+#include "engine/resize_method.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 
@@ -53,12 +58,8 @@ constexpr unsigned kMostThreads = 1024;
 struct RunnerOptions {
     HeadlessSaveRequest request;
     bool printTime = false;
+    bool help = false;
 };
-
-// Quotes an argument for the job line's parser when it holds a space.
-wxString QuoteArgument(const wxString& argument) {
-    return argument.Find(' ') == wxNOT_FOUND ? argument : "\"" + argument + "\"";
-}
 
 // A whole count from 0 to kMostThreads, and nothing else.
 bool ParseThreads(std::string_view text, unsigned& threads) {
@@ -88,30 +89,79 @@ const char* JobLineProblem(int result) {
     }
 }
 
-bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
-    const std::map<std::string, FileExistsAction> actions = {
+void PrintUsage(std::FILE* to) {
+    std::string methods;
+    for (std::int32_t i = 0; i < GetMethodCount(); ++i)
+        methods += std::string(i == 0 ? "" : ", ") + GetRegisteredMethod(i).GetKey().utf8_string();
+    std::fprintf(to,
+                 "usage: resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- "
+                 "<job command line>\n"
+                 "       resize-job --help\n"
+                 "An existing output is skipped unless --exists says otherwise. The job command line: -i INPUT, a "
+                 "size\n(-w, -h, -printw, -printh, -res), --crop=\"x;y;w;h\", --fliphorz, --rotate=DEGREES, -m "
+                 "METHOD,\n-s \"SETTINGS\", -test; README.md (\"The job command line\") describes each.\n"
+                 "Methods (-m): %s\n",
+                 methods.c_str());
+}
+
+// False, with the reason printed, for arguments the runner cannot take.
+bool Refuse(const std::string& reason) {
+    std::fprintf(stderr, "resize-job: %s (resize-job --help shows the usage)\n", reason.c_str());
+    return false;
+}
+
+bool ParseRunnerOption(int argc, char** argv, int& i, RunnerOptions& options) {
+    static const std::map<std::string, FileExistsAction> actions = {
         {"skip", kFileExistsSkip}, {"unique", kFileExistsUniqueName}, {"overwrite", kFileExistsOverwrite}};
+    HeadlessSaveRequest& request = options.request;
+    const std::string option = argv[i];
+    if (option == "--help") {
+        options.help = true;
+        return true;
+    }
+    if (option == "--time") {
+        options.printTime = true;
+        return true;
+    }
+    if (option != "--out" && option != "--exists" && option != "--threads")
+        return Refuse("unknown option \"" + option + "\"");
+    if (i + 1 >= argc)
+        return Refuse(option + " needs a value");
+    const std::string value = argv[++i];
+    if (option == "--out") {
+        request.output = wxString::FromUTF8(value);
+    } else if (option == "--exists") {
+        if (!actions.count(value))
+            return Refuse("--exists takes skip, unique or overwrite, not \"" + value + "\"");
+        request.existsAction = actions.at(value);
+    } else if (!ParseThreads(value, request.threads)) {
+        return Refuse("--threads takes a whole number from 0 to " + std::to_string(kMostThreads) + ", not \"" + value +
+                      "\"");
+    }
+    return true;
+}
+
+bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     HeadlessSaveRequest& request = options.request;
     request.existsAction = kFileExistsSkip;
     int i = 1;
     for (; i < argc && std::string(argv[i]) != "--"; ++i) {
-        const std::string option = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (option == "--out" && hasValue) {
-            request.output = wxString::FromUTF8(argv[++i]);
-        } else if (option == "--exists" && hasValue && actions.count(argv[i + 1])) {
-            request.existsAction = actions.at(argv[++i]);
-        } else if (option == "--threads" && hasValue && ParseThreads(argv[i + 1], request.threads)) {
-            ++i;
-        } else if (option == "--time") {
-            options.printTime = true;
-        } else {
+        if (!ParseRunnerOption(argc, argv, i, options))
             return false;
-        }
     }
-    for (++i; i < argc; ++i)
-        request.jobLine += QuoteArgument(wxString::FromUTF8(argv[i])) + " ";
-    return !request.output.empty() && !request.jobLine.empty();
+    if (options.help)
+        return true;
+    for (++i; i < argc; ++i) {
+        const std::optional<wxString> word = QuoteJobArgument(wxString::FromUTF8(argv[i]));
+        if (!word)
+            return Refuse(std::string("the job command line cannot carry a double quote, as in \"") + argv[i] + "\"");
+        request.jobLine += *word + " ";
+    }
+    if (request.output.empty())
+        return Refuse("--out is missing");
+    if (request.jobLine.empty())
+        return Refuse("the job command line after \"--\" is missing");
+    return true;
 }
 
 int RunJob(const RunnerOptions& options) {
@@ -136,6 +186,9 @@ int RunJob(const RunnerOptions& options) {
                      JobLineProblem(outcome.jobLineResult));
         return 1;
     }
+    // The job has logged its information block and that it wrote nothing, which is all that test mode asks.
+    if (outcome.testMode)
+        return 0;
     // A skipped save has no message of its own.
     if (!outcome.saved) {
         std::fprintf(stderr, "resize-job: nothing was saved to %s%s\n", options.request.output.utf8_str().data(),
@@ -150,21 +203,23 @@ int RunJob(const RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RunnerOptions options;
-    if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: resize-job --out PATH [--exists skip|unique|overwrite] [--threads N] [--time] -- "
-                     "<job command line>\n(an existing output is skipped unless --exists says otherwise)\n");
-        return 2;
-    }
     wxInitializer toolkit;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     // A reader's refusal ("Too many scans") says why the input did not open, as in the program's log.
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     RegisterImageFormats();
     RegisterResizeMethods();
-    StopOnSignals();
-    const int status = RunJob(options);
+    RunnerOptions options;
+    int status = 2;
+    if (!ParseArguments(argc, argv, options)) {
+        PrintUsage(stderr);
+    } else if (options.help) {
+        PrintUsage(stdout);
+        status = 0;
+    } else {
+        StopOnSignals();
+        status = RunJob(options);
+    }
     DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
     return status;

@@ -13,6 +13,7 @@
 #include "documents/doc_manager.h"
 #include "documents/image_warnings_to_log.h"
 #include "documents/job_options.h"
+#include "documents/save_job.h"
 #include "engine/resize_method.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
@@ -220,18 +221,19 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
     }
     const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
     const std::size_t length = text.GetLength();
-    PartFileStage failed = PartFileStage::kCreate;
+    PartFileFailure failure;
     const bool saved = WriteThroughPartFile(
         Str(path.utf8_str().data()),
-        [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; }, &failed);
+        [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; }, &failure);
     if (saved)
         return true;
-    const wxString partPath = path + kPartFileSuffix;
-    if (failed == PartFileStage::kReplace)
-        LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."), partPath, path));
+    if (failure.stage == PartFileStage::kReplace)
+        LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."),
+                                        wxString::FromUTF8(failure.partPath.c_str()), path));
+    else if (const wxString refusal = FolderRefusalText(path, failure.error); !refusal.empty())
+        LogSaveFailure(refusal);
     else
-        LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."),
-                                        failed == PartFileStage::kCreate ? path : partPath));
+        LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), path));
     return false;
 }
 

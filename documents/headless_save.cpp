@@ -6,6 +6,7 @@
 
 #include "documents/job_options.h"
 #include "documents/save_job.h"
+#include "foundation/units/measure_unit.h"
 #include "imagefiles/read_stop.h"
 
 namespace {
@@ -75,6 +76,10 @@ HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     document.SetOutputFileName(output);
     document.SetOutputFormat(output.GetExt());
     document.SetFileExistsAction(request.existsAction);
+    // Test mode shows what the job would do, from the input's header; the job then writes nothing.
+    outcome.testMode = document.GetTestMode();
+    if (outcome.testMode && document.ReadImageInfo())
+        document.LogInfo(kUnitInch, kUnitDpi);
     RunSaveJob(document, request, outcome);
     return outcome;
 }

@@ -24,6 +24,7 @@ struct HeadlessSaveOutcome {
     int jobLineResult = 0;  // the job line's result code (job_options.h), negative when it was refused
     bool saved = false;
     bool stopped = false;  // the stop flag was set before the job ended
+    bool testMode = false;  // the job line asked for test mode: the information block was logged, nothing saved
     std::int64_t elapsedMs = 0;  // the job's time
 };
 

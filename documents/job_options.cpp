@@ -370,6 +370,16 @@ wxString ToCommandLine(const ImageDoc& doc) {
 
 bool CanWriteInCommandLine(const wxString& path) { return path.find('"') == wxString::npos; }
 
+std::optional<wxString> QuoteJobArgument(const wxString& argument) {
+    if (!CanWriteInCommandLine(argument))
+        return std::nullopt;
+    if (!argument.empty() && argument.find_first_of(" \t") == wxString::npos)
+        return argument;
+    const std::size_t end = argument.find_last_not_of('\\');
+    const std::size_t kept = end == wxString::npos ? 0 : end + 1;
+    return Quoted(argument.substr(0, kept)) + argument.substr(kept);
+}
+
 wxString FormatCrop(const ImageDoc& doc) {
     if (!doc.HasCrop())
         return wxString();

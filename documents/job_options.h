@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -57,6 +58,10 @@ wxString ToCommandLine(const ImageDoc& doc);
 // Whether a path survives a job line: the line's parser keeps a double quote inside quotes with its
 // backslash, so a path holding one would come back changed or split into options.
 bool CanWriteInCommandLine(const wxString& path);
+// One argument as a word of a job line that ApplyCommandLine splits back into exactly that argument: blanks
+// and tabs inside double quotes, backslashes at its end after them (before a closing quote they would keep
+// it). Nothing for an argument holding a double quote, which no word of a job line can carry.
+std::optional<wxString> QuoteJobArgument(const wxString& argument);
 
 // "x;y;w;h" with two decimals when the crop is set, else "".
 wxString FormatCrop(const ImageDoc& doc);

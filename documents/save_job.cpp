@@ -1,8 +1,10 @@
 #include "documents/save_job.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -50,9 +52,14 @@ wxFileName FindUniqueOutputName(const wxFileName& output) {
     return candidate;
 }
 
-wxString SaveJob::TargetPath() const { return GetDocument()->GetOutputFileName().GetFullPath(); }
+wxString FolderRefusalText(const wxString& targetPath, int error) {
+    if (error != EACCES && error != EPERM && error != EROFS)
+        return wxString();
+    return wxString::Format(Translate("The folder '%s' cannot be written; the file '%s' was not saved."),
+                            wxFileName(targetPath).GetPath(), targetPath);
+}
 
-wxString SaveJob::PartPath() const { return TargetPath() + kPartFileSuffix; }
+wxString SaveJob::TargetPath() const { return GetDocument()->GetOutputFileName().GetFullPath(); }
 
 bool SaveJob::IsInput(const wxString& path) const {
     return IsSameFile(ToStr(path), ToStr(GetDocument()->GetFilename()));
@@ -60,6 +67,11 @@ bool SaveJob::IsInput(const wxString& path) const {
 
 bool SaveJob::MayStart() {
     ImageDoc& document = *GetDocument();
+    // A job line's test mode only shows what the job would do: its information block, logged by the run.
+    if (document.GetTestMode()) {
+        wxLogMessage(Translate("Test mode: the image was not resized and nothing was written to '%s'."), TargetPath());
+        return false;
+    }
     if (document.OutputFileExists()) {
         const FileExistsAction action = document.GetFileExistsAction();
         if (action == kFileExistsUniqueName) {
@@ -71,12 +83,6 @@ bool SaveJob::MayStart() {
         } else if (action == kFileExistsSkip) {
             return false;
         }
-    }
-    // A stale part file is removed when the part file is made: the input must never be taken for one.
-    if (IsInput(PartPath())) {
-        wxLogError(Translate("The input file '%s' has the name of the output's temporary file; nothing was written."),
-                   PartPath());
-        return false;
     }
     return true;
 }
@@ -95,7 +101,7 @@ bool SaveJob::IsRequestWithinLimits() const {
 
 bool SaveJob::OutputFitsOnDisk(const ImageHeader& header) const {
     const std::uint64_t pixelBytes = GetWriter()->GetLargestPixelBytes(header);
-    const std::optional<std::uint64_t> free = FreeSpaceBeside(ToStr(PartPath()));
+    const std::optional<std::uint64_t> free = FreeSpaceBeside(ToStr(TargetPath()));
     // A target that is replaced still takes its room until the new file is whole.
     const std::uint64_t needed = pixelBytes + header.GetIccSize() + kHeaderAllowance;
     if (pixelBytes == 0 || !free || needed <= *free)
@@ -188,14 +194,16 @@ std::unique_ptr<ImageHeader> SaveJob::MakeOutputHeader(const ImageWriter& writer
 
 bool SaveJob::OpenOutput(ImageHeader& header) {
     m_partErrors = std::make_shared<PartFileWriteErrors>();
-    StreamPtr stream = CreatePartFile(ToStr(PartPath()), m_partErrors);
-    if (!stream) {
-        wxLogError(Translate("Unable to create the file '%s'."), PartPath());
+    PartFile part = CreatePartFile(ToStr(TargetPath()), m_partErrors);
+    if (!part.stream) {
+        const wxString refusal = FolderRefusalText(TargetPath(), part.error);
+        wxLogError("%s", refusal.empty() ? wxString::Format(Translate("Unable to create the file '%s'."), TargetPath())
+                                         : refusal);
         return false;
     }
-    m_partCreated = true;
+    m_partPath = wxString::FromUTF8(part.path.c_str());
     InstallWriteFailureHandler();
-    if (!GetWriter()->Begin(std::move(stream), header))
+    if (!GetWriter()->Begin(std::move(part.stream), header))
         return false;
     OutputLine() = std::make_unique<ImageLine>(header.GetWidth(), header.GetPixelType());
     if (!OutputLine()->GetData())
@@ -248,15 +256,15 @@ void SaveJob::End() {
     }
     SetImageWriteFailureHandler({});
     OutputLine().reset();
-    if (!m_partCreated)
+    if (m_partPath.empty())
         return;
-    m_partCreated = false;
-    if (Succeeded() && CommitPart())
+    const wxString partPath = std::exchange(m_partPath, wxString());
+    if (Succeeded() && CommitPart(partPath))
         return;
     MarkFailed();
     if (IsDiskFull())
         wxLogError("%s", DiskFullText());
-    RemovePartFile(ToStr(PartPath()));
+    RemovePartFile(ToStr(partPath));
 }
 
 bool SaveJob::IsDiskFull() const { return m_partErrors && m_partErrors->outOfSpace; }
@@ -282,10 +290,10 @@ void SaveJob::OnRunIncomplete() {
     wxLogError(Translate("Unable to resize the image for the file '%s'."), TargetPath());
 }
 
-bool SaveJob::CommitPart() {
-    if (ReplaceTargetWithPart(ToStr(PartPath()), ToStr(TargetPath())))
+bool SaveJob::CommitPart(const wxString& partPath) {
+    if (ReplaceTargetWithPart(ToStr(partPath), ToStr(TargetPath())))
         return true;
-    wxLogError(Translate("Unable to rename '%s' to '%s'."), PartPath(), TargetPath());
+    wxLogError(Translate("Unable to rename '%s' to '%s'."), partPath, TargetPath());
     return false;
 }
 

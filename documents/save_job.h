@@ -1,8 +1,8 @@
 // The resize job that turns one document into one output file. It applies the document's file-exists policy
-// first, writes through the output format's writer into the target's ".part" file, and only when the whole
-// job succeeded (the method wrote every row and reported no failure) moves that file over the target in one
-// rename; a failed or stopped job leaves no ".part" file and any earlier target as it was. Everything here
-// runs on the job's computing thread.
+// first, writes through the output format's writer into a part file of its own beside the target
+// (part_file.h), and only when the whole job succeeded (the method wrote every row and reported no failure)
+// moves that file over the target in one rename; a failed or stopped job removes its part file and leaves
+// any earlier target as it was. Everything here runs on the job's computing thread.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,10 @@ class ImageHeader;
 // "photo2.jpg" when that exists too; a name without an extension gets no dot ("notes" gives "notes1").
 wxFileName FindUniqueOutputName(const wxFileName& output);
 
+// When the errno of a part file's creation says that the target's folder takes no new files, the message
+// that names that folder and the target; otherwise empty. The part file's own name is never shown.
+wxString FolderRefusalText(const wxString& targetPath, int error);
+
 // A save is a pipeline when it runs on a worker: the input is decoded ahead on a thread of its own, the
 // method resamples on the job's thread (and its helpers), and the rows are encoded and written behind it on
 // another, through a bounded ring of rows. The writer still receives the rows in order, and a pause or a
@@ -38,9 +42,8 @@ public:
     // warnings go to the log; the handler that was installed before is put back when the job goes.
     explicit SaveJob(std::shared_ptr<JobClock> clock = nullptr, bool tickTimer = true);
 
-    // The output path in native form, and the same with ".part" appended. From the job's document copy.
+    // The output path in native form, from the job's document copy.
     wxString TargetPath() const;
-    wxString PartPath() const;
 
 protected:
     ~SaveJob() override;
@@ -53,8 +56,7 @@ protected:
     ImageHandle GetSourceImage() override;
     void OnCompleted() override {}
     // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy. Refused
-    // with a message, whatever the policy: an output that is the input, and an input that has the part
-    // file's name.
+    // with a message, whatever the policy: an output that is the input, and a document in test mode.
     bool MayStart() override;
     // Logs that the target was not written, so that a short run never passes for a save in silence.
     void OnRunIncomplete() override;
@@ -79,7 +81,7 @@ private:
     std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
     bool OpenOutput(ImageHeader& header);
     // Moves the part file over the target; false (job failed, message logged) when it cannot.
-    bool CommitPart();
+    bool CommitPart(const wxString& partPath);
     void InstallWriteFailureHandler();
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();
@@ -90,6 +92,6 @@ private:
     std::unique_ptr<ImageReadAhead> m_readAhead;
     std::unique_ptr<ImageWriteBehind> m_writeBehind;
     bool m_begun = false;  // Begin was called: End owes the clean-up
-    bool m_partCreated = false;  // the part file is ours to move or remove
+    wxString m_partPath;  // the part file this job created, ours to move or remove; empty before
     std::shared_ptr<PartFileWriteErrors> m_partErrors;  // shared with the part file's stream
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -124,17 +125,39 @@ bool IsRegularFile(const char* path) {
     return ::lstat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// "<target>.<six random letters and digits>.part": short, so that it fits wherever a target name of nearly
+// the longest length fits.
+std::string RandomPartPath(const Str& targetPath) {
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kCharacters) - 2);
+    std::string path = std::string(targetPath.c_str()) + ".";
+    for (int i = 0; i < 6; ++i)
+        path += kCharacters[pick(device)];
+    return path + kPartFileSuffix;
+}
+
+// Taken names are tried again under new random ones; a folder that is full of them is not worth more.
+constexpr int kPartNameAttempts = 100;
+
 }  // namespace
 
-StreamPtr CreatePartFile(const Str& partPath, std::shared_ptr<PartFileWriteErrors> errors) {
-    const char* path = partPath.c_str();
-    // Only a regular file of the part file's own name is taken for a stale one of ours.
-    if (IsRegularFile(path))
-        ::unlink(path);
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    return StreamPtr(new PartFileStream(fd, partPath, std::move(errors)));
+PartFile CreatePartFile(const Str& targetPath, std::shared_ptr<PartFileWriteErrors> errors) {
+    PartFile made;
+    for (int attempt = 0; attempt < kPartNameAttempts; ++attempt) {
+        const std::string path = RandomPartPath(targetPath);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            made.path = Str(std::string_view(path));
+            made.stream = StreamPtr(new PartFileStream(fd, made.path, std::move(errors)));
+            made.error = 0;
+            return made;
+        }
+        made.error = errno;
+        if (made.error != EEXIST)
+            break;
+    }
+    return made;
 }
 
 bool IsSameFile(const Str& first, const Str& second) {
@@ -174,23 +197,23 @@ bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
     return SyncFolderOf(targetPath.c_str());
 }
 
-bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileStage* failedStage) {
-    const Str partPath = targetPath + kPartFileSuffix;
+bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileFailure* failure) {
+    PartFile part = CreatePartFile(targetPath);
     const auto fail = [&](PartFileStage stage) {
-        RemovePartFile(partPath);
-        if (failedStage)
-            *failedStage = stage;
+        if (stage != PartFileStage::kCreate)
+            RemovePartFile(part.path);
+        if (failure)
+            *failure = PartFileFailure{stage, part.path, part.error};
         return false;
     };
-    StreamPtr stream = CreatePartFile(partPath);
-    if (!stream)
+    if (!part.stream)
         return fail(PartFileStage::kCreate);
-    const bool written = fill(*stream) && stream->Flush();
-    stream.reset();
+    const bool written = fill(*part.stream) && part.stream->Flush();
+    part.stream.reset();
     if (!written)
         return fail(PartFileStage::kWrite);
-    KeepPermissions(targetPath.c_str(), partPath.c_str());
-    if (!ReplaceTargetWithPart(partPath, targetPath))
+    KeepPermissions(targetPath.c_str(), part.path.c_str());
+    if (!ReplaceTargetWithPart(part.path, targetPath))
         return fail(PartFileStage::kReplace);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "support/documents/document_test_support.h"
+#include "support/foundation/part_files.h"
 #include "support/imagefiles/test_data_folder.h"
 #include "tests/engine/test_methods.h"
 
@@ -134,7 +135,7 @@ TEST_F(HeadlessSaveTest, EveryMethodWritesEveryWritableFormat) {
                 const LogRecorder log;
                 ASSERT_TRUE(Save(input, "-w 13 -h 9", method, output).saved)
                     << (log.Messages().empty() ? "no message" : log.Messages().front());
-                EXPECT_FALSE(fs::exists(FilePath(output + ".part")));
+                EXPECT_EQ(PartFilesOf(FilePath(output)), std::vector<std::string>{});
                 const ImageHandle image = Decode(FilePath(output));
                 ASSERT_TRUE(image.IsOk());
                 EXPECT_EQ(image.GetWidth(), 13);
@@ -235,7 +236,7 @@ TEST_F(HeadlessSaveTest, AStopFromOutsideAbortsTheJob) {
     EXPECT_FALSE(outcome.saved);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(ReadBytes(FilePath("out.png")), "old");
-    EXPECT_FALSE(fs::exists(FilePath("out.png.part")));
+    EXPECT_EQ(PartFilesOf(FilePath("out.png")), std::vector<std::string>{});
 }
 
 // SIGINT and SIGTERM stop the runner part way as Abort does: status 128 plus the signal, no part file left,
@@ -259,55 +260,122 @@ TEST_F(HeadlessSaveTest, TheRunnerStopsOnSigintAndSigtermLeavingNoPartFile) {
             _exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(FilePath("big.png.part")) && std::chrono::steady_clock::now() < deadline)
+        while (PartFilesOf(FilePath("big.png")).empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_TRUE(fs::exists(FilePath("big.png.part")));
+        EXPECT_EQ(PartFilesOf(FilePath("big.png")).size(), 1u);
         kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_FALSE(fs::exists(FilePath("big.png.part")));
+        EXPECT_EQ(PartFilesOf(FilePath("big.png")), std::vector<std::string>{});
         EXPECT_EQ(ReadBytes(FilePath("big.png")), "old");
     }
 #endif
 }
 
-// The runner itself: exit status 0 and the file, or a non-zero status and the reason.
+#ifdef ORVALE_RESIZE_JOB
+// What the runner printed (both streams) and its exit status, run with the arguments as given, each one word.
+std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments) {
+    std::string command = ORVALE_RESIZE_JOB;
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";  // no test argument holds a single quote
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return {"popen failed", -1};
+    std::string printed;
+    for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
+        printed += static_cast<char>(ch);
+    const int status = pclose(pipe);
+    return {printed, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+#endif
+
+// The runner itself: exit status 0 and the file, or a non-zero status and the reason; a usage error names
+// the argument it refuses, --help is no error, and a job in test mode logs its information block and writes
+// nothing.
 TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
 #else
     std::ofstream(FilePath("plain")) << "a regular file";
-    const std::string input = " -- -i " + FilePath("grey.tga").string() + " -w 13 -h 9";
+    const std::vector<std::string> input = {"--", "-i", FilePath("grey.tga").string(), "-w", "13", "-h", "9"};
     const std::string output = FilePath("run.png").string();
+    const auto with = [&input](std::vector<std::string> options, std::vector<std::string> extra = {}) {
+        options.insert(options.end(), input.begin(), input.end());
+        options.insert(options.end(), extra.begin(), extra.end());
+        return options;
+    };
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
-        std::string message;
+        std::vector<std::string> messages;
+        bool written;
     };
     const Case cases[] = {
-        {"--threads 2 --out " + output + input, 0, ""},
-        {"--out " + FilePath("plain/run.png").string() + input, 1, "Unable to create the file"},
-        {"--out " + output + " -- -i " + FilePath("missing.tga").string() + " -w 13", 1,
-         "Unable to open file '" + FilePath("missing.tga").string() + "'."},
-        {"--out " + FilePath("run.xyz").string() + input, 2, "no image format"},
-        {"--threads many --out " + output + input, 2, "usage"},
+        {with({"--threads", "2", "--out", output}), 0, {}, true},
+        {with({"--out", FilePath("plain/run.png").string()}),
+         1,
+         {"Unable to create the file '" + FilePath("plain/run.png").string() + "'."},
+         false},
+        {{"--out", output, "--", "-i", FilePath("missing.tga").string(), "-w", "13"},
+         1,
+         {"Unable to open file '" + FilePath("missing.tga").string() + "'."},
+         false},
+        {with({"--out", FilePath("run.xyz").string()}), 2, {"no image format"}, false},
+        {with({"--threads", "many", "--out", output}),
+         2,
+         {"--threads takes a whole number", "\"many\"", "usage"},
+         false},
+        {with({"--exists", "maybe", "--out", output}),
+         2,
+         {"--exists takes skip, unique or overwrite, not \"maybe\"", "usage"},
+         false},
+        {with({"--out", output, "--fast"}), 2, {"unknown option \"--fast\""}, false},
+        {{"--help"}, 0, {"usage", "Methods (-m): nn, bilinear", "corvane", "README.md"}, false},
+        {with({"--out", output}, {"-test"}),
+         0,
+         {"Input Information", "Pixel size: 8 x 6", "Pixel size: 13 x 9",
+          "Test mode: the image was not resized and nothing was written to '" + output + "'."},
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += argument + " ";
+        SCOPED_TRACE(shown);
         fs::remove(FilePath("run.png"));
-        FILE* pipe = popen((std::string(ORVALE_RESIZE_JOB) + " " + c.arguments + " 2>&1").c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string printed;
-        for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
-            printed += static_cast<char>(ch);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status) << printed;
-        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
-        EXPECT_EQ(Decode(FilePath("run.png")).IsOk(), c.status == 0);
+        const auto [printed, status] = RunRunner(c.arguments);
+        EXPECT_EQ(status, c.status) << printed;
+        for (const std::string& message : c.messages)
+            EXPECT_NE(printed.find(message), std::string::npos) << message << " in\n" << printed;
+        EXPECT_EQ(Decode(FilePath("run.png")).IsOk(), c.written);
     }
+#endif
+}
+
+// Every file name reaches the job whole, whatever it holds (a blank, a tab, backslashes, a leading dash);
+// the runner once quoted only blanks, so that a tab split the name. A double quote, which no job line can
+// carry, is refused by name.
+TEST_F(HeadlessSaveTest, TheRunnerPassesEveryFileNameWhole) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    const std::string names[] = {"a b.tga", "tab\there.tga", "back\\slash\\", "  spaced  "};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        fs::copy_file(FilePath("grey.tga"), FilePath(name), fs::copy_options::overwrite_existing);
+        fs::remove(FilePath("run.png"));
+        const auto [printed, status] = RunRunner(
+            {"--out", FilePath("run.png").string(), "--", "-i", FilePath(name).string(), "-w", "13", "-h", "9"});
+        EXPECT_EQ(status, 0) << printed;
+        EXPECT_TRUE(Decode(FilePath("run.png")).IsOk());
+    }
+    fs::copy_file(FilePath("grey.tga"), FilePath("say \"cheese\".tga"));
+    const auto [printed, status] = RunRunner(
+        {"--out", FilePath("run.png").string(), "--", "-i", FilePath("say \"cheese\".tga").string(), "-w", "13"});
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(printed.find("cannot carry a double quote"), std::string::npos) << printed;
 #endif
 }
 

@@ -284,6 +284,36 @@ TEST_F(JobOptionsTest, QuotesInPathsAreNotWritable) {
     EXPECT_FALSE(CanWriteInCommandLine("/a\" -w 1 \"b.jpg"));
 }
 
+// Every argument a job line can carry comes back whole from the line's own splitting, beside its neighbours:
+// blanks, tabs, backslashes anywhere, an empty argument. A double quote cannot be carried and is refused.
+TEST_F(JobOptionsTest, QuotedArgumentsSplitBackIntoThemselves) {
+    const wxString arguments[] = {"plain.jpg",
+                                  "/a b/c.jpg",
+                                  "tab\there.jpg",
+                                  "",
+                                  "ends\\",
+                                  "a b\\\\",
+                                  "\\\\server\\x y\\z.png",
+                                  "-w",
+                                  "50%",
+                                  "--crop=0;0;1;1",
+                                  " ",
+                                  "\\",
+                                  wxString::FromUTF8("\xc3\xa9t\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f.png")};
+    wxString line;
+    for (const wxString& argument : arguments) {
+        const std::optional<wxString> quoted = QuoteJobArgument(argument);
+        ASSERT_TRUE(quoted) << argument;
+        line << *quoted << " ";
+    }
+    const wxArrayString split = wxCmdLineParser::ConvertStringToArgs(line);
+    ASSERT_EQ(split.size(), std::size(arguments)) << line;
+    for (std::size_t i = 0; i < split.size(); ++i)
+        EXPECT_EQ(split[i], arguments[i]) << line;
+    for (const char* refused : {"say \"cheese\".jpg", "\"", "a\"b"})
+        EXPECT_FALSE(QuoteJobArgument(refused)) << refused;
+}
+
 TEST_F(JobOptionsTest, LinesRoundTripInEveryLanguageAndLocale) {
     EditedImageDoc job;
     SetUpFullJob(job);

@@ -25,6 +25,7 @@
 #include "imagefiles/image_writer.h"
 #include "imagefiles/metadata/metadata.h"
 #include "support/documents/document_test_support.h"
+#include "support/foundation/part_files.h"
 #include "tests/documents/resize_job_test_support.h"
 
 namespace {
@@ -88,7 +89,7 @@ protected:
         job->BeginProgress();
         job->Pause();
         job->Start(doc, true);
-        EXPECT_TRUE(WaitFor([this] { return fs::exists(FilePath("out.tga.part")); }));
+        EXPECT_TRUE(WaitFor([this] { return !PartFilesOf(FilePath("out.tga")).empty(); }));
         return job;
     }
 };
@@ -120,7 +121,7 @@ TEST_F(SaveJobTest, FileExistsPolicies) {
             EXPECT_EQ(TgaSize(FilePath(c.writtenTo)), std::make_pair(16, 12));
         }
         EXPECT_EQ(fs::exists(FilePath("out2.tga")), c.writtenTo == "out2.tga");
-        EXPECT_FALSE(fs::exists(FilePath(c.writtenTo + ".part")));
+        EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(SaveJobTest, AbortPartWayLeavesNoPartFileAndTheOldTarget) {
     auto job = StartPaused(doc, report);
     job.reset();
     EXPECT_FALSE(report->Wait());
-    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+    EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
 }
 
@@ -169,7 +170,7 @@ TEST_F(SaveJobTest, FailedRenameFailsTheJobAndKeepsTheOldTarget) {
     EXPECT_FALSE(RunInline(doc));
     EXPECT_EQ(log.CountContaining("Unable to rename '"), 1u);
     EXPECT_EQ(ReadFile(FilePath("out.tga") / "kept"), kOldContent);
-    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+    EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
 }
 
 TEST_F(SaveJobTest, OnlyARunThatWroteEveryRowAndDidNotFailIsCommitted) {
@@ -194,7 +195,7 @@ TEST_F(SaveJobTest, OnlyARunThatWroteEveryRowAndDidNotFailIsCommitted) {
         doc.SetMethodByIndex(RegisterShortRunMethod(c.rows, c.reportsFailure));
         LogRecorder log;
         EXPECT_EQ(RunInline(doc), c.saved);
-        EXPECT_FALSE(fs::exists(target + ".part"));
+        EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
         if (c.saved) {
             EXPECT_TRUE(log.Messages().empty());
             StreamPtr stream(OpenFileStream(target.c_str(), kOpenRead));
@@ -228,7 +229,7 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(RunInline(doc)) << method;
         EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u) << method;
         EXPECT_EQ(ReadFile(FilePath("out.png")), kOldContent) << method;
-        EXPECT_FALSE(fs::exists(FilePath("out.png.part"))) << method;
+        EXPECT_EQ(PartFilesOf(FilePath("out.png")), std::vector<std::string>{}) << method;
     }
     // The same size within the limit is saved.
     SetImageMemoryLimit(oldLimit);
@@ -291,35 +292,73 @@ TEST_F(SaveJobTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage
     }
 }
 
-TEST_F(SaveJobTest, UncreatablePartFileIsReported) {
+// The message names the target the user chose, never the part file.
+TEST_F(SaveJobTest, UncreatablePartFileIsReportedByTheTargetsName) {
     // A path below a regular file cannot be created, whoever runs the test.
     WriteFile(FilePath("plain"), kOldContent);
     ImageDoc doc;
     Prepare(doc, "plain/out.tga");
     LogRecorder log;
     EXPECT_FALSE(RunInline(doc));
-    const std::string part = FilePath("plain/out.tga.part").string();
-    EXPECT_EQ(log.CountContaining("Unable to create the file '" + part + "'."), 1u);
+    const std::string target = FilePath("plain/out.tga").string();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unable to create the file '" + target + "'."});
 }
 
-TEST_F(SaveJobTest, StalePartFileIsReplacedButALinkIsNeverFollowed) {
-    WriteFile(FilePath("out.tga.part"), std::string(100000, 'x'));
-    ImageDoc doc;
-    Prepare(doc, "out.tga");
-    EXPECT_TRUE(RunInline(doc));
-    EXPECT_EQ(TgaSize(FilePath("out.tga")), std::make_pair(16, 12));
-    EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
-
+// Files that carry the name the part file once had, "<target>.part", are someone else's (a stale file, another
+// entry's input, a link to a file elsewhere): the save writes beside them and leaves each as it was.
+TEST_F(SaveJobTest, AFileOrLinkOfThePartFilesOldNameIsLeftAlone) {
+    const std::string stale(100000, 'x');
+    WriteFile(FilePath("out.tga.part"), stale);
     WriteFile(FilePath("victim"), kOldContent);
-    fs::remove(FilePath("out.tga"));
-    fs::create_symlink(FilePath("victim"), FilePath("out.tga.part"));
-    ImageDoc linked;
-    Prepare(linked, "out.tga");
-    LogRecorder log;
-    EXPECT_FALSE(RunInline(linked));
-    EXPECT_EQ(log.CountContaining("Unable to create the file"), 1u);
+    fs::create_symlink(FilePath("victim"), FilePath("linked.tga.part"));
+    for (const char* target : {"out.tga", "linked.tga"}) {
+        SCOPED_TRACE(target);
+        ImageDoc doc;
+        Prepare(doc, target);
+        EXPECT_TRUE(RunInline(doc));
+        EXPECT_EQ(TgaSize(FilePath(target)), std::make_pair(16, 12));
+        EXPECT_EQ(PartFilesOf(FilePath(target)), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ReadFile(FilePath("out.tga.part")), stale);
+    EXPECT_TRUE(fs::is_symlink(FilePath("linked.tga.part")));
     EXPECT_EQ(ReadFile(FilePath("victim")), kOldContent);
-    EXPECT_FALSE(fs::exists(FilePath("out.tga")));
+}
+
+// Two saves of one target at once (two program instances, or a batch and a single save) each write a part
+// file of their own: the one that finishes replaces the target with its whole file, and the one aborted
+// afterwards removes only its own part file. Once the second save removed the first's part file and the
+// first renamed the second's unfinished file over the target.
+TEST_F(SaveJobTest, TwoSavesOfOneTargetEachWriteTheirOwnPartFile) {
+    for (const bool firstFinishes : {true, false}) {
+        SCOPED_TRACE(firstFinishes ? "the first finishes" : "the second finishes");
+        fs::remove(FilePath("out.tga"));
+        ImageDoc reference;
+        Prepare(reference, "reference.tga", kFileExistsOverwrite, 64, 48);
+        ASSERT_TRUE(RunInline(reference));
+        ImageDoc first;
+        Prepare(first, "out.tga", kFileExistsOverwrite, 64, 48);
+        ImageDoc second;
+        Prepare(second, "out.tga", kFileExistsOverwrite, 64, 48);
+        auto firstReport = std::make_shared<JobReport>();
+        auto firstJob = StartPaused(first, firstReport);
+        ASSERT_EQ(PartFilesOf(FilePath("out.tga")).size(), 1u);
+        auto secondReport = std::make_shared<JobReport>();
+        auto secondJob = MakeResizeJob<TestSaveJob>(secondReport);
+        secondJob->BeginProgress();
+        secondJob->Pause();
+        secondJob->Start(second, true);
+        ASSERT_TRUE(WaitFor([this] { return PartFilesOf(FilePath("out.tga")).size() == 2; }));
+
+        auto& finishing = firstFinishes ? firstJob : secondJob;
+        auto& aborted = firstFinishes ? secondJob : firstJob;
+        finishing->Resume();
+        EXPECT_TRUE((firstFinishes ? firstReport : secondReport)->Wait());
+        finishing.reset();
+        aborted.reset();
+        EXPECT_FALSE((firstFinishes ? secondReport : firstReport)->Wait());
+        EXPECT_EQ(ReadFile(FilePath("out.tga")), ReadFile(FilePath("reference.tga")));
+        EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+    }
 }
 
 // Inline the input is read whole before the run; on a worker it is decoded while the method runs, and
@@ -348,7 +387,7 @@ TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
         EXPECT_EQ(log.CountContaining("Could not open file '" + input + "'."), 1u);
         EXPECT_EQ(log.CountContaining("Unable to open file '" + input + "'."), 1u);
         EXPECT_FALSE(fs::exists(FilePath("out.tga")));
-        EXPECT_FALSE(fs::exists(FilePath("out.tga.part")));
+        EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
     }
 }
 
@@ -384,7 +423,7 @@ TEST_F(SaveJobTest, KilledSaveLeavesTheOldTargetOrNone) {
         for (;;)
             pause();
     }
-    EXPECT_TRUE(WaitFor([this] { return fs::exists(FilePath("out.tga.part")); }));
+    EXPECT_TRUE(WaitFor([this] { return !PartFilesOf(FilePath("out.tga")).empty(); }));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

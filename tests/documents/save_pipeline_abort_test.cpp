@@ -21,6 +21,7 @@
 #include "imagefiles/image_writer.h"
 #include "imagefiles/read_stop.h"
 #include "support/documents/document_test_support.h"
+#include "support/foundation/part_files.h"
 #include "tests/documents/resize_job_test_support.h"
 #include "tests/support/process_threads.h"
 
@@ -237,9 +238,9 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         if (stage == Stage::kWriting) {
             ASSERT_TRUE(g_writeGate.AwaitArrival());
         }
-        for (int i = 0; i < 20000 && !fs::exists(FilePath("out.gat.part")); ++i)
+        for (int i = 0; i < 20000 && PartFilesOf(target).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(fs::exists(FilePath("out.gat.part")));
+        EXPECT_EQ(PartFilesOf(target).size(), 1u);
         job->Abort();
         // A codec finishes the row it is in; then every stage sees the stop.
         g_readGate.Open();
@@ -247,7 +248,7 @@ TEST_F(SavePipelineAbortTest, AStopAtEveryStageEndsEveryThreadAndKeepsTheOldTarg
         EXPECT_FALSE(report->Wait());
         job.reset();
         EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
-        EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
+        EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
         EXPECT_EQ(ReadFile(target), "the old target");
     }
 }
@@ -283,7 +284,7 @@ TEST_F(SavePipelineAbortTest, AbortReachesAReaderBusyOpeningTheInput) {
     wxLog::FlushActive();
     EXPECT_TRUE(g_busyOpenStopped);
     EXPECT_EQ(log.Messages(), std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(FilePath("out.gat.part")));
+    EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(target), "the old target");
     const auto cached = GetImageCache().Find(wxString::FromUTF8(FilePath("in.gat").string()), kPixelFormatNone);
     EXPECT_FALSE(cached && cached->failed);

@@ -1,6 +1,6 @@
-// The saves that must not happen: a size nobody can have meant, an output that is the input itself, an input
-// that has the part file's name, an output that cannot fit on its disk. Each is refused before anything is
-// written, with a message that says why, and every input stays as it was.
+// The saves that must not happen: a size nobody can have meant, an output that is the input itself, an output
+// that cannot fit on its disk. Each is refused before anything is written, with a message that says why, and
+// every input stays as it was; so does a file that carries a part file's name, which is no reason to refuse.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,9 +121,10 @@ TEST_F(SaveRefusalTest, AnOutputThatIsTheInputIsNeverWritten) {
     EXPECT_TRUE(fs::exists(FilePath("photo1.tga")));
 }
 
-// The save removes a stale part file of its target before it writes: an input that has that name (or is
-// reached through it) is not one, whatever the policy for an existing target.
-TEST_F(SaveRefusalTest, AnInputNamedLikeThePartFileIsNeverDeleted) {
+// A file that carries the name the part file once had (another entry's input, a user's file, a link) belongs
+// to someone else: the save writes a part file of its own, whatever the policy, and leaves that file as it
+// was. The saves used to remove it, or refuse.
+TEST_F(SaveRefusalTest, AFileNamedLikeThePartFileIsNeitherDeletedNorRefused) {
     fs::copy_file(FilePath("photo.tga"), FilePath("out.tga.part"));
     fs::create_symlink(FilePath("photo.tga"), FilePath("linked.tga.part"));
     struct Case {
@@ -139,13 +140,15 @@ TEST_F(SaveRefusalTest, AnInputNamedLikeThePartFileIsNeverDeleted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " to " + c.output);
+        fs::remove(FilePath(c.output));
         LogRecorder log;
-        EXPECT_FALSE(Save(FilePath(c.input), "-w 4 -h 3", FilePath(c.output), c.action).saved);
-        EXPECT_EQ(log.CountContaining("has the name of the output's temporary file; nothing was written."), 1u);
+        EXPECT_TRUE(Save(FilePath(c.input), "-w 4 -h 3", FilePath(c.output), c.action).saved);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
         EXPECT_EQ(ReadBytes(FilePath("out.tga.part")), m_original);
         EXPECT_EQ(ReadBytes(FilePath("photo.tga")), m_original);
         EXPECT_TRUE(fs::is_symlink(FilePath("linked.tga.part")));
-        EXPECT_FALSE(fs::exists(FilePath(c.output)));
+        EXPECT_TRUE(fs::exists(FilePath(c.output)));
+        EXPECT_EQ(CountPartFiles(FilePath("."), "out.tga.part"), 1);  // the link
     }
 }
 

@@ -41,6 +41,7 @@
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/toolkit_warnings.h"
 #include "support/app_gui/window_search.h"
+#include "support/foundation/part_files.h"
 #include "support/imagefiles/temp_folder.h"
 
 namespace {
@@ -362,7 +363,7 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     watcher.Stop();
     EXPECT_EQ(handler.Count(), 1);
     EXPECT_TRUE(wxFileName::FileExists(output));
-    EXPECT_FALSE(wxFileName::FileExists(output + ".part"));
+    EXPECT_EQ(PartFilesOf(output.utf8_string()), std::vector<std::string>{});
     const StreamPtr stream(OpenFileStream(output.utf8_str(), kOpenRead));
     ASSERT_TRUE(stream);
     const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatNone);

@@ -96,6 +96,8 @@ void SaveRun::FinishRun() {
 void SaveRun::StartEntry() {
     if (!m_options.singleMode)
         LogEntryHeader();
+    else if (m_current->GetTestMode())
+        m_current->LogInfo(m_options.printUnit, m_options.densityUnit);  // all that a test-mode job shows
     m_job = MakeResizeJob<SaveRunJob>(*this, m_options.clock, m_options.tickTimer, m_options.postFinished);
     if (m_options.makeWriteQuestion)
         m_job->SetWriteFailureQuestion(m_options.makeWriteQuestion());
@@ -170,11 +172,17 @@ bool SaveRun::ConfirmClose(wxWindow* parent) {
         return false;
     }
     const ScopedBusyCursor busy;
+    Abort();
+    return true;
+}
+
+void SaveRun::Abort() {
+    if (!m_job)
+        return;
     m_result = false;
     m_aborted = true;
     // Stops the job and waits for its worker; an aborted job's end is not shown.
     m_job.reset();
-    return true;
 }
 
 void SaveRun::TickJob() {

@@ -99,6 +99,9 @@ public:
     // Abort, Escape or the close box: whether the dialog may close. A running job is paused and the user
     // asked; Yes ends the job and the run, any other answer lets the run go on.
     bool ConfirmClose(wxWindow* parent);
+    // Ends the running job and the run without asking, as Yes to the abort question does: the job's part file
+    // is removed before this returns.
+    void Abort();
 
     // From the job (main thread).
     void UpdateProgress(double progress);

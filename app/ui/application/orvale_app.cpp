@@ -1,6 +1,7 @@
 #include "app/ui/application/orvale_app.h"
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/prompt/dialog_prompt.h"
+#include "app/ui/save/save_dialog.h"
 #include "app/ui/updates/check_for_updates.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
@@ -55,6 +57,15 @@ namespace {
 constexpr char kBuildDate[] = __DATE__;
 
 void ReleaseLocalFileSystem(FileSystem* fileSystem) { ReleaseFileSystem(fileSystem); }
+
+// SIGTERM and SIGINT, handled on the main thread from the event loop (the toolkit's own handler only notes the
+// signal): a save in progress ends as Abort ends it, its part file removed, and then the signal ends the
+// program as it would have without a handler.
+void EndBySignal(int signal) {
+    AbortOpenSave();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 std::vector<wxString> ProcessArguments(const wxCmdLineArgsArray& argv, int argc) {
     std::vector<wxString> arguments;
@@ -102,6 +113,8 @@ OrvaleApp::~OrvaleApp() {
 }
 
 bool OrvaleApp::OnInit() {
+    for (const int signal : {SIGTERM, SIGINT})
+        SetSignalHandler(signal, EndBySignal);
     PrepareStart();
     ChooseStartupLanguage();
     LoadToolkitCatalog();

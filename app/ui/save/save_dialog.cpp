@@ -21,6 +21,9 @@ wxDEFINE_EVENT(kJobFinishedEvent, wxCommandEvent);
 
 namespace {
 
+// The save dialog that is open; they are modal, so there is at most one.
+SaveDialog* g_openDialog = nullptr;
+
 // Asked on the main thread, from the event loop: the worker goes on waiting for the answer, the main
 // thread never waits for the worker.
 class MainThreadWriteQuestion : public WriteFailureQuestion {
@@ -60,9 +63,14 @@ SaveDialog::SaveDialog(wxWindow* parent, BatchDoc& documents, bool singleMode, b
     Bind(wxEVT_CHAR_HOOK, &SaveDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseCancelled(); });
     Bind(kJobFinishedEvent, &SaveDialog::OnJobFinished, this);
+    g_openDialog = this;
 }
 
-SaveDialog::~SaveDialog() { m_run.reset(); }
+SaveDialog::~SaveDialog() {
+    if (g_openDialog == this)
+        g_openDialog = nullptr;
+    m_run.reset();
+}
 
 wxStaticText* SaveDialog::MakeTimeLabel(wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
@@ -220,4 +228,9 @@ void RunBatchDialog(wxWindow* parent, BatchDoc& batch, std::function<void()> lif
     wxLog::FlushActive();
     wxLog::SetActiveTarget(previous);
     wxLog::SetTimestamp(timestamp);
+}
+
+void AbortOpenSave() {
+    if (g_openDialog)
+        g_openDialog->Run().Abort();
 }

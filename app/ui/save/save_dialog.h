@@ -24,6 +24,9 @@ wxDECLARE_EVENT(kJobFinishedEvent, wxCommandEvent);
 bool RunSaveDialog(wxWindow* parent, BatchDoc& documents, bool forPrint, std::function<void()> liftSuspension = {});
 // Batch mode: every entry in order; the log goes into the dialog's text box while it runs.
 void RunBatchDialog(wxWindow* parent, BatchDoc& batch, std::function<void()> liftSuspension = {});
+// Aborts the run of the save dialog that is open, if any, as its Abort button does but without asking, so
+// that the program can end with no part file left (main thread).
+void AbortOpenSave();
 
 class SaveDialog : public wxDialog, public SaveRunDisplay {
 public:

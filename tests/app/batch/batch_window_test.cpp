@@ -45,6 +45,7 @@
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/window_search.h"
 #include "support/documents/document_test_support.h"
+#include "support/foundation/part_files.h"
 
 namespace fs = std::filesystem;
 
@@ -354,7 +355,7 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
             if (run.EntryNumber() < 2 || estimateCaption->GetNextSibling()->GetLabel().empty())
                 return false;
             SaveScreenshot(save, "batch_save_dialog_running");
-            EXPECT_TRUE(fs::exists(m_out / "b.png.part"));
+            EXPECT_EQ(PartFilesOf(m_out / "b.png").size(), 1u);
             const auto askedNo = [&](const std::function<void()>& closeAttempt, const char* what) {
                 const std::size_t asked = m_prompt.Asked().size();
                 m_prompt.AnswerMessage(wxNO, "Are you sure you want to abort?");

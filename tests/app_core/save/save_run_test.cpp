@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "documents/job_options.h"
@@ -268,6 +270,30 @@ TEST_F(SaveRunTest, AnEntryWrittenOverAnotherEntrysInputReloadsIt) {
     run->StartNextJob();
     RunToTheEnd(*run);
     EXPECT_EQ(reader.GetImageInfo().GetWidth(), 24u);  // entry 2 read the file entry 1 wrote
+}
+
+// A batch whose first entry writes out/one.png and whose last entry reads out/one.png.part, the name the part
+// file once had: the first save removed the last entry's input, which then could not be opened.
+TEST_F(SaveRunTest, AnInputNamedLikeAnotherEntrysPartFileIsNotRemoved) {
+    ImageDoc& reader = AddEntry("one.png.part", 12, 10);
+    const fs::path input = reader.GetFilename().utf8_string();
+    ImageDoc& writer = *m_batch->GetEntries().At(0);
+    writer.SetOutputFileName(wxFileName(wxString::FromUTF8((input.parent_path() / "one.png").string())));
+    reader.SetOutputFileName(wxFileName(wxString::FromUTF8((m_out / "four.png").string())));
+    reader.SetOutputFormat("png");
+    const auto readInput = [&input] {
+        std::ifstream in(input, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = readInput();
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_TRUE(run->Result());
+    EXPECT_EQ(m_errors.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"four.png", "three.png", "two.png"}));
+    EXPECT_TRUE(fs::exists(input.parent_path() / "one.png"));
+    EXPECT_EQ(readInput(), before);
 }
 
 // A batch whose output is an entry's own input (same folder, same format, overwrite) once replaced every

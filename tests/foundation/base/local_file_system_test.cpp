@@ -354,30 +354,29 @@ TEST(LocalFileSystemTest, WriteLinesReplacesOnlyWhenWhollyWritten) {
     EXPECT_TRUE(ReadFileBytes(path).empty());
 }
 
-// Lines go through the save's part file: a stale one of ours is replaced, but a link planted under its name is
-// never written through, and the file and the link's target stay as they were.
-TEST(LocalFileSystemTest, WriteLinesUsesThePartFile) {
+// Lines go through a part file of the save's own: a file or a link that carries the part file's old name,
+// "<target>.part", belongs to someone else and stays as it was; so does the link's target.
+TEST(LocalFileSystemTest, WriteLinesUsesAPartFileOfItsOwn) {
     TempFolder folder;
     LocalFileSystem local;
     StrList list;
     list.Add("new");
     const std::string path = folder / "lines.txt";
-    const std::string part = path + ".part";
     const std::string victim = folder / "victim.txt";
     WriteFileBytes(path, Bytes("old"));
-
-    WriteFileBytes(part, Bytes("stale"));
-    EXPECT_TRUE(local.WriteLines(path.c_str(), list, 0, kLineEndLF));
-    EXPECT_EQ(ReadFileBytes(path), Bytes("new\n"));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"lines.txt"}));
-
+    WriteFileBytes(path + ".part", Bytes("stale"));
     WriteFileBytes(victim, Bytes("victim"));
-    std::filesystem::create_symlink(victim, part);
-    for (const unsigned flags : {0u, unsigned{kWriteLinesAppend}}) {
-        EXPECT_FALSE(local.WriteLines(path.c_str(), list, flags, kLineEndLF)) << flags;
-        EXPECT_EQ(ReadFileBytes(path), Bytes("new\n")) << flags;
-        EXPECT_EQ(ReadFileBytes(victim), Bytes("victim")) << flags;
-    }
+    std::filesystem::create_symlink(victim, folder / "linked.txt.part");
+
+    EXPECT_TRUE(local.WriteLines(path.c_str(), list, 0, kLineEndLF));
+    EXPECT_TRUE(local.WriteLines(path.c_str(), list, kWriteLinesAppend, kLineEndLF));
+    EXPECT_TRUE(local.WriteLines((folder / "linked.txt").c_str(), list, 0, kLineEndLF));
+    EXPECT_EQ(ReadFileBytes(path), Bytes("new\nnew\n"));
+    EXPECT_EQ(ReadFileBytes(folder / "linked.txt"), Bytes("new\n"));
+    EXPECT_EQ(ReadFileBytes(path + ".part"), Bytes("stale"));
+    EXPECT_EQ(ReadFileBytes(victim), Bytes("victim"));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"lines.txt", "lines.txt.part", "linked.txt", "linked.txt.part", "victim.txt"}));
     EXPECT_FALSE(local.WriteLines("", list, 0, kLineEndLF));
 }
 
