@@ -115,7 +115,7 @@ test-asan: deps test-locales
 # The GUI test programs under LeakSanitizer, which the windows' code escapes in the build above. Only those two
 # programs are built; the malloc stacks are unwound in full so that the toolkit's one-time allocations are
 # told apart by name (scripts/lsan-gui-suppressions.txt). The window tests run one process each, as in
-# test-main.
+# test-main; the main-window tests run also when app_tests failed, and either failing fails the target.
 LSAN_FLAGS := -fsanitize=leak -fno-omit-frame-pointer
 test-gui-leaks: deps test-locales
 	cmake -S . -B $(LSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALE_WERROR=$(WERROR) \
@@ -124,7 +124,8 @@ test-gui-leaks: deps test-locales
 	cmake --build $(LSAN_DIR) --target app_tests main_window_tests -j $(JOBS)
 	cd $(LSAN_DIR) && LOCPATH=$(TEST_LOCALES) \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-gui-suppressions.txt:fast_unwind_on_malloc=0 \
-	    $(GUI_WRAPPER) sh -c 'tests/app_tests && ctest --output-on-failure -L "^main_window$$"'
+	    $(GUI_WRAPPER) sh -c 'failed=0; tests/app_tests || failed=1; \
+	                          ctest --output-on-failure -L "^main_window$$" || failed=1; exit $$failed'
 
 # The layers that run jobs and threads, under ThreadSanitizer: too slow for every run, so kept out of `make test`.
 # The benchmarks stay configured so that the document tests can run the headless job runner as well.

@@ -7,7 +7,6 @@
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
-#include <wx/uiaction.h>
 
 #include "app/core/main_window/command_ids.h"
 #include "app/ui/application/orvale_app.h"
@@ -111,7 +110,7 @@ TEST_F(LeftPanelTest, AMethodSwitchedToWithItsDetailsShownIsLaidOutWhole) {
     for (const std::string& warning : TakeToolkitWarnings())
         ADD_FAILURE() << warning;
     // The pointer on the status bar, where no tool tip covers the page.
-    wxUIActionSimulator().MouseMove(Frame().GetStatusBar()->GetScreenPosition() + wxPoint(4, 4));
+    EXPECT_TRUE(MovePointerTo(Frame().GetStatusBar(), wxPoint(4, 4)));
     EXPECT_FALSE(SaveScreenshot(&Frame(), "method_page_after_switch").empty());
 }
 

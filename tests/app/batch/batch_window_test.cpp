@@ -20,7 +20,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 
 #include "app/core/batch/batch_settings.h"
 #include "app/core/navigator/preview_suspension.h"
@@ -368,7 +367,7 @@ TEST_F(BatchWindowTest, EscapeAndTheCloseBoxAskAndGoOnAbortEndsTheRun) {
             askedNo(
                 [&] {
                     // Without a window manager the keyboard goes to the window under the pointer.
-                    wxUIActionSimulator().MouseMove(save->GetLogBox()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+                    EXPECT_TRUE(MovePointerTo(save->GetLogBox(), wxPoint(10, 10)));
                     EXPECT_TRUE(FocusWindow(FindButton(save, "Pause")));
                     TypeKey(WXK_ESCAPE);
                 },

@@ -14,8 +14,6 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
 
 #include "app/core/navigator/preview_suspension.h"
 #include "app/core/navigator/selection_span.h"
@@ -34,6 +32,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/key_input.h"
+#include "support/app_gui/repaint.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/window_search.h"
 
@@ -158,11 +157,12 @@ protected:
             kPreviewDeadline);
     }
 
-    // What the canvas's client area shows on the screen.
+    // What the canvas's client area shows on the screen once it has painted itself, the pointer resting on
+    // the canvas, which opens no tool tip over it.
     wxImage CanvasOnScreen() {
         NavigatorCanvas* canvas = m_navigator->GetCanvas();
-        canvas->Update();
-        PumpEvents();
+        EXPECT_TRUE(MovePointerTo(canvas, wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2)));
+        EXPECT_TRUE(AwaitRepaint(canvas));
         return CaptureScreen(wxRect(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize()));
     }
 
@@ -194,20 +194,16 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
 
-    // A left drag on the canvas from one client point to another, in steps.
-    void DragOnCanvas(wxPoint from, wxPoint to) {
+    // A left drag on the canvas from one client point to another, in steps, each seen by the canvas.
+    [[nodiscard]] bool DragOnCanvas(wxPoint from, wxPoint to) {
         NavigatorCanvas* canvas = m_navigator->GetCanvas();
-        wxUIActionSimulator sim;
-        sim.MouseMove(canvas->ClientToScreen(from));
-        PumpEvents();
-        sim.MouseDown();
-        PumpEvents();
-        for (int step = 1; step <= 4; ++step) {
-            sim.MouseMove(canvas->ClientToScreen(from + (to - from) * step / 4));
-            PumpEvents();
-        }
-        sim.MouseUp();
-        PumpEvents();
+        if (!MovePointerTo(canvas, from) || !PressLeftButton())
+            return false;
+        bool moved = true;
+        for (int step = 1; step <= 4 && moved; ++step)
+            moved = MovePointerTo(canvas, from + (to - from) * step / 4);
+        // Released in any case, so that no later test starts with the button down.
+        return ReleaseLeftButton() && moved;
     }
 
     std::filesystem::path m_folder;
@@ -249,7 +245,7 @@ TEST_F(NavigatorViewTest, ThePaletteFollowsTheImageAndTheSelection) {
     EXPECT_TRUE(palette->GetSelectionButton()->GetValue());
     EXPECT_EQ(m_navigator->GetTool(), NavigatorView::kSelectionTool);
 
-    DragOnCanvas(wxPoint(20, 20), wxPoint(80, 60));
+    ASSERT_TRUE(DragOnCanvas(wxPoint(20, 20), wxPoint(80, 60)));
     EXPECT_TRUE(palette->GetCropButton()->IsEnabled());
 
     // No image selected: nothing to edit.
@@ -268,7 +264,7 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
     const wxSize canvas = m_navigator->GetCanvas()->GetClientSize();
     const IntPoint anchor = SourcePixelAt(m_navigator->GetPreview(), from.x, from.y, canvas.x, canvas.y);
     const IntPoint end = SourcePixelAt(m_navigator->GetPreview(), to.x, to.y, canvas.x, canvas.y);
-    DragOnCanvas(from, to);
+    ASSERT_TRUE(DragOnCanvas(from, to));
 
     const PixelRect selection = m_navigator->GetSelection();
     const IntRect expected(anchor.x, anchor.y, end.x - anchor.x + 1, end.y - anchor.y + 1);
@@ -289,7 +285,7 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
     EXPECT_EQ(cropped.GetRaster()->GetPixel32(0, 0) & 0xFFFFFFu, PositionColour(expected.x, expected.y));
     EXPECT_FALSE(m_navigator->HasSelection());
     // A click without movement clears a selection.
-    DragOnCanvas(wxPoint(40, 40), wxPoint(41, 42));
+    ASSERT_TRUE(DragOnCanvas(wxPoint(40, 40), wxPoint(41, 42)));
     EXPECT_FALSE(m_navigator->GetSelection().IsValid());
 }
 
@@ -297,18 +293,15 @@ TEST_F(NavigatorViewTest, TheSpaceBarGivesTheHandInSelectionMode) {
     m_navigator->SelectSelectionTool();
     ASSERT_TRUE(FocusWindow(m_navigator->GetCanvas()));
     const FloatPoint centre = m_navigator->GetPreview().GetCentre(kSpaceOutput);
-    wxUIActionSimulator sim;
-    sim.KeyDown(WXK_SPACE);
-    // The key reaches the server before the drag starts, however busy the machine.
-    ASSERT_TRUE(PumpUntil([] { return wxGetKeyState(WXK_SPACE); }));
-    DragOnCanvas(wxPoint(120, 90), wxPoint(60, 50));
-    sim.KeyUp(WXK_SPACE);
-    PumpEvents();
+    ASSERT_TRUE(PressKey(WXK_SPACE));
+    const bool dragged = DragOnCanvas(wxPoint(120, 90), wxPoint(60, 50));
+    ASSERT_TRUE(ReleaseKey(WXK_SPACE));
+    ASSERT_TRUE(dragged);
     EXPECT_FALSE(m_navigator->GetSelection().IsValid()) << "the drag moved the view instead";
     EXPECT_NEAR(m_navigator->GetPreview().GetCentre(kSpaceOutput).x, centre.x + 60, 1);
     EXPECT_NEAR(m_navigator->GetPreview().GetCentre(kSpaceOutput).y, centre.y + 40, 1);
 
-    DragOnCanvas(wxPoint(60, 50), wxPoint(120, 90));
+    ASSERT_TRUE(DragOnCanvas(wxPoint(60, 50), wxPoint(120, 90)));
     EXPECT_TRUE(m_navigator->GetSelection().IsValid()) << "the selection tool is back";
 }
 
@@ -319,8 +312,10 @@ TEST_F(NavigatorViewTest, AOnePixelResizeBothWaysKeepsTheWindowSize) {
     PumpEvents();
     EXPECT_EQ(m_navigator->GetPreview().GetWindowSize(), before);
     canvas->SetClientSize(static_cast<int>(before.width) - 20, static_cast<int>(before.height) + 1);
-    PumpEvents();
-    EXPECT_EQ(m_navigator->GetPreview().GetWindowSize(), (NavigatorSize{before.width - 20, before.height + 1}));
+    // The toolkit tells the canvas of its new size at its next layout.
+    EXPECT_TRUE(PumpUntil([this, before] {
+        return m_navigator->GetPreview().GetWindowSize() == NavigatorSize{before.width - 20, before.height + 1};
+    }));
 }
 
 TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) {

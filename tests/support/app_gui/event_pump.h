@@ -14,8 +14,10 @@ inline constexpr std::chrono::milliseconds kEventDeadline{5000};
 void PumpEvents();
 // Pumps until condition() is true; false when the deadline passed first.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kEventDeadline);
-// Pumps for a while so that a window shown or resized has been laid out and painted.
-void SettleWindow(wxWindow* window);
+// Waits until a window shown or resized has its final layout and has been painted: the X server shows its
+// top-level window at the size the toolkit laid it out at, and one more layout moves nothing. False when that
+// did not happen before the deadline.
+bool SettleWindow(wxWindow* window);
 
 // Queues a menu command on the window's event handler, as a menu or a queued start-up command would.
 void PostMenuCommand(wxWindow* window, int id, const wxString& text = wxString());

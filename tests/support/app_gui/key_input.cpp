@@ -1,37 +1,110 @@
 #include "key_input.h"
 
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <utility>
+#include <vector>
 
+#include <wx/eventfilter.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "event_pump.h"
+
+namespace {
+
+// Whether a mouse event of one of the given kinds has reached the program while it lives; when asked, one
+// that reached the given window or a point of the screen (a native control may count its points from a part
+// of its own). The toolkit holds a lone motion back until its next frame, so that the program sees the
+// pointer's last move later than the X server made it.
+class MouseEcho : public wxEventFilter {
+public:
+    explicit MouseEcho(std::vector<wxEventType> types, const wxWindow* window = nullptr,
+                       wxPoint atScreen = wxDefaultPosition)
+        : m_types(std::move(types)), m_window(window), m_atScreen(atScreen) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~MouseEcho() override { wxEvtHandler::RemoveFilter(this); }
+    MouseEcho(const MouseEcho&) = delete;
+    MouseEcho& operator=(const MouseEcho&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (std::find(m_types.begin(), m_types.end(), event.GetEventType()) == m_types.end())
+            return Event_Skip;
+        const auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        const auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
+        if (window && mouse &&
+            (!m_window || window == m_window || window->ClientToScreen(mouse->GetPosition()) == m_atScreen))
+            m_seen = true;
+        return Event_Skip;
+    }
+
+    // Pumps events until the echo came.
+    bool Await() const {
+        return PumpUntil([this] { return m_seen; });
+    }
+
+private:
+    const std::vector<wxEventType> m_types;
+    const wxWindow* const m_window;
+    const wxPoint m_atScreen;
+    bool m_seen = false;
+};
+
+// Handles every event that the X server has sent the program so far: a round trip on the program's own
+// connection queues each event the server made before it (the simulator's input among them, which it waited
+// for on a connection of its own), and a lone motion aside, the toolkit hands on whatever is queued.
+bool HandleInputSentSoFar() {
+    XSync(wxGetX11Display(), False);
+    PumpEvents();
+    return true;
+}
+
+}  // namespace
 
 bool FocusWindow(wxWindow* window) {
     window->SetFocus();
     return PumpUntil([window] { return wxWindow::FindFocus() == window; });
 }
 
-void TypeKey(int keycode, int modifiers) {
-    wxUIActionSimulator simulator;
-    simulator.Char(keycode, modifiers);
-    PumpEvents();
+bool TypeKey(int keycode, int modifiers) {
+    return wxUIActionSimulator().Char(keycode, modifiers) && HandleInputSentSoFar();
 }
 
-void TypeText(const wxString& text) {
-    wxUIActionSimulator simulator;
-    simulator.Text(text.utf8_str());
-    PumpEvents();
+bool TypeText(const wxString& text) { return wxUIActionSimulator().Text(text.utf8_str()) && HandleInputSentSoFar(); }
+
+bool PressKey(int keycode) { return wxUIActionSimulator().KeyDown(keycode) && HandleInputSentSoFar(); }
+
+bool ReleaseKey(int keycode) { return wxUIActionSimulator().KeyUp(keycode) && HandleInputSentSoFar(); }
+
+bool MovePointerTo(wxWindow* window, wxPoint point) {
+    const wxPoint target = window->ClientToScreen(point);
+    // A move that goes nowhere makes no motion.
+    if (wxGetMouseState().GetPosition() == target)
+        return HandleInputSentSoFar();
+    const MouseEcho echo({wxEVT_MOTION}, window, target);
+    return wxUIActionSimulator().MouseMove(target) && echo.Await();
 }
 
-void ClickAt(wxWindow* window, int x, int y) {
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(window->ClientToScreen(wxPoint(x, y)));
-    PumpEvents();
-    simulator.MouseClick();
-    PumpEvents();
+bool PressLeftButton() {
+    // A press soon after a click is a double click's second press.
+    const MouseEcho echo({wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK});
+    return wxUIActionSimulator().MouseDown() && echo.Await();
+}
+
+bool ReleaseLeftButton() {
+    const MouseEcho echo({wxEVT_LEFT_UP});
+    return wxUIActionSimulator().MouseUp() && echo.Await();
+}
+
+bool ClickAt(wxWindow* window, int x, int y) {
+    const bool moved = MovePointerTo(window, wxPoint(x, y));
+    const bool pressed = PressLeftButton();
+    // Released in any case, so that nothing after it starts with the button down.
+    return ReleaseLeftButton() && moved && pressed;
 }
 
 bool TurnWheelOver(wxWindow* window, int steps) {
@@ -40,9 +113,8 @@ bool TurnWheelOver(wxWindow* window, int steps) {
     static const auto fakeButton = reinterpret_cast<FakeButton>(dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent"));
     if (!fakeButton)
         return false;
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)));
-    PumpEvents();
+    if (!MovePointerTo(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)))
+        return false;
     // Buttons 4 and 5 are the wheel's steps up and down.
     const unsigned button = steps > 0 ? 5 : 4;
     Display* display = wxGetX11Display();
@@ -50,7 +122,5 @@ bool TurnWheelOver(wxWindow* window, int steps) {
         fakeButton(display, button, True, 0);
         fakeButton(display, button, False, 0);
     }
-    XFlush(display);
-    PumpEvents();
-    return true;
+    return HandleInputSentSoFar();
 }
