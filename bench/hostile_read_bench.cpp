@@ -1,7 +1,9 @@
 // Opening files built to keep a reader busy, from disk as the program opens them, at growing sizes: a GIF
-// of many tiny images (its walk against reading the same bytes in large blocks), a JPEG of many APP2
-// markers and a progressive JPEG of many scans. The time should grow with the file, never faster; past the
-// limits (100 000 images, 500 scans) it should stop growing at all.
+// of many tiny images (its walk against reading the same bytes in large blocks), a GIF whose image comes in
+// 1-byte sub-blocks (against the same image in full ones), a JPEG of many APP2 markers, a progressive JPEG
+// of many scans (small, and 2048 x 2048) and a truncated JPEG claiming ever more rows. The time should grow
+// with the file, never faster; past the limits (100 000 images, scans passing over the image twenty times)
+// it should stop growing at all, and a truncated file should cost about the same whatever it claims.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,6 +69,14 @@ void Open(benchmark::State& state, Bytes (*make)(std::size_t)) {
 void BM_OpenGifOfTinyImages(benchmark::State& state) { Open(state, hostile_files::GifWithImages); }
 void BM_OpenJpegOfIccMarkers(benchmark::State& state) { Open(state, hostile_files::JpegWithIccMarkers); }
 void BM_OpenJpegOfScans(benchmark::State& state) { Open(state, hostile_files::JpegWithScans); }
+void BM_OpenLargeJpegOfScans(benchmark::State& state) {
+    Open(state, [](std::size_t count) { return hostile_files::SquareJpegWithScans(2048, count); });
+}
+void BM_OpenTruncatedJpegOfRows(benchmark::State& state) { Open(state, hostile_files::TruncatedJpegOfRows); }
+// A 2000 x 2000 image in sub-blocks of the given size.
+void BM_OpenGifInSubBlocks(benchmark::State& state) {
+    Open(state, [](std::size_t blockSize) { return hostile_files::GifInSubBlocks(2000, blockSize); });
+}
 
 // What reading the GIF's bytes costs without parsing them: the floor of its walk.
 void BM_ReadGifBytesInBlocks(benchmark::State& state) {
@@ -84,6 +94,9 @@ void BM_ReadGifBytesInBlocks(benchmark::State& state) {
 BENCHMARK(BM_OpenGifOfTinyImages)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGifBytesInBlocks)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenJpegOfIccMarkers)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenJpegOfScans)->Arg(100)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenJpegOfScans)->Arg(10)->Arg(20)->Arg(500)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeJpegOfScans)->Arg(6)->Arg(20)->Arg(21)->Arg(499)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTruncatedJpegOfRows)->Arg(1000)->Arg(10000)->Arg(65000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGifInSubBlocks)->Arg(1)->Arg(255)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -374,9 +374,11 @@ ImageDoc* BatchDoc::OpenPendingImage(const wxString& path, const std::function<v
     if (opened) {
         // A header can promise pixels that never come, or more than memory holds: only a decoded image
         // may take the old one's place. A damaged file that decodes all the same is opened with its warning.
-        const ImageWarningsToLog warnings;
+        ImageWarningsToLog warnings;
+        warnings.SetInputName(path);
         doc->SetLoadPixelType(kPixelFormatRGB32);
         opened = doc->GetTransformedImage().IsOk();
+        doc->SetOpeningWarnings(warnings.Told());
     }
     if (!opened) {
         DropDocument(doc);

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 #include <wx/docview.h>
 #include <wx/filename.h>
 
@@ -105,6 +107,10 @@ public:
     PixelFormat GetInputPixelType() const { return m_inputPixelType; }
     // The last read failed and the file has not changed since.
     bool IsUnreadableAndUnchanged() const;
+    // The warnings the user was shown when the image was opened (a truncated file), so that a save of this
+    // image does not show them again.
+    const std::vector<std::string>& GetOpeningWarnings() const { return m_openingWarnings; }
+    void SetOpeningWarnings(std::vector<std::string> warnings) { m_openingWarnings = std::move(warnings); }
 
     // ---- Output --------------------------------------------------------------------------------------
     const wxFileName& GetOutputFileName() const { return m_outputFile; }
@@ -306,8 +312,10 @@ private:
     void MarkUnreadable();
     // Rebuilds the transformed image from the loaded one.
     void BuildTransformedImage();
-    // Reads the input again; false when it cannot be read.
+    // Reads the input again; false when it cannot be read, or when the transformed image would not fit the
+    // memory limit beside it (logged).
     bool ReloadInput();
+    bool TransformFitsMemoryLimit(PixelFormat pixelType) const;
     void Submit(ImageEditType type, wxView* view, const ImageRect& rect = ImageRect());
     // Empties the undo history and refreshes the Undo and Redo texts.
     void ClearEditHistory();
@@ -317,6 +325,7 @@ private:
     bool m_flipHorizontal = false;
     ImageCache::FileTime m_inputTime;  // the input's time at the last load attempt
     bool m_inputUnreadable = false;
+    std::vector<std::string> m_openingWarnings;
     PixelFormat m_loadPixelType = kPixelFormatNone;
     PixelFormat m_inputPixelType = kPixelFormatNone;
     ImageHandle m_loadedImage;

@@ -8,8 +8,10 @@
 #include <wx/log.h>
 
 #include "documents/busy_cursor.h"
+#include "foundation/base/memory.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/read_stop.h"
 
 namespace {
@@ -82,6 +84,8 @@ bool ImageDoc::ReloadInput() {
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     // The images of the old type are not needed any more; released first, they are not held during the load.
     DropImages();
+    if (!TransformFitsMemoryLimit(pixelType))
+        return false;
     StreamPtr stream = OpenInputStream();
     m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
@@ -91,6 +95,24 @@ bool ImageDoc::ReloadInput() {
     m_infoDirty = !loaded;
     m_transformedStale = true;
     return loaded;
+}
+
+bool ImageDoc::TransformFitsMemoryLimit(PixelFormat pixelType) const {
+    // A cropped, mirrored or turned image is held beside the file's, and a quarter turn makes one more while
+    // it turns; all of them count, before anything is decoded (a small file can claim a huge image).
+    const bool turned = GetQuarterTurns() % 2 != 0;
+    if (!turned && !m_flipHorizontal && !HasCrop())
+        return true;
+    const std::uint32_t width = m_imageInfo.GetWidth();
+    const std::uint32_t height = m_imageInfo.GetHeight();
+    const auto bytes = DecodedImageBytes(width, height, pixelType);
+    const std::uint64_t copies = turned ? 3 : 2;
+    const std::optional<std::uint64_t> needed =
+        bytes ? CheckedMultiply(*bytes, copies) : std::optional<std::uint64_t>();
+    if (needed && *needed <= GetImageMemoryLimit())
+        return true;
+    wxLogError("%s", wxString::FromUTF8(OutOfMemoryMessageFor(needed, width, height).c_str()));
+    return false;
 }
 
 void ImageDoc::FollowFilename() {

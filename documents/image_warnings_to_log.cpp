@@ -1,13 +1,42 @@
 #include "documents/image_warnings_to_log.h"
 
+#include <algorithm>
 #include <wx/log.h>
 
-namespace {
+#include "foundation/i18n/translate.h"
+#include "imagefiles/codecs/codec_messages.h"
 
-void LogImageWarning(const char* text) { wxLogWarning("%s", wxString::FromUTF8(text)); }
-
-}  // namespace
-
-ImageWarningsToLog::ImageWarningsToLog() : m_previous(SetImageWarningHandler(LogImageWarning)) {}
+ImageWarningsToLog::ImageWarningsToLog()
+    : m_previous(SetImageWarningHandler([this](const char* text) { Log(text); })) {}
 
 ImageWarningsToLog::~ImageWarningsToLog() { SetImageWarningHandler(std::move(m_previous)); }
+
+void ImageWarningsToLog::SetInputName(const wxString& name) {
+    const std::lock_guard lock(m_mutex);
+    m_inputName = name;
+}
+
+void ImageWarningsToLog::SetAlreadyTold(std::vector<std::string> texts) {
+    const std::lock_guard lock(m_mutex);
+    m_alreadyTold = std::move(texts);
+}
+
+std::vector<std::string> ImageWarningsToLog::Told() const {
+    const std::lock_guard lock(m_mutex);
+    return m_told;
+}
+
+void ImageWarningsToLog::Log(const char* text) {
+    wxString message = wxString::FromUTF8(text);
+    {
+        const std::lock_guard lock(m_mutex);
+        // Shown away from the open (a batch's log, a save's box), the warning must say which file it means.
+        if (!m_inputName.empty() && message == Translate(kFileTruncatedMessage))
+            message = wxString::Format(Translate(kTruncatedFileMessage), m_inputName);
+        const std::string told(message.utf8_str().data());
+        if (std::find(m_alreadyTold.begin(), m_alreadyTold.end(), told) != m_alreadyTold.end())
+            return;
+        m_told.push_back(told);
+    }
+    wxLogWarning("%s", message);
+}

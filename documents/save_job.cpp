@@ -123,6 +123,7 @@ SaveJob::~SaveJob() = default;
 bool SaveJob::Begin() {
     m_begun = true;
     ImageDoc& document = *GetDocument();
+    m_warningsToLog.SetInputName(document.GetFilename());
     if (!IsRequestWithinLimits())
         return false;
     const Str format = ToStr(OutputFormat());

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -44,6 +46,13 @@ public:
 
     // The output path in native form, from the job's document copy.
     wxString TargetPath() const;
+    // Before the job starts: the input's name, which its reader's warnings are logged with (a job that runs
+    // on this thread loads its input as it starts, before Begin names it), and the warnings the user has
+    // been shown already (when the image was opened), which are not logged again.
+    void SetInputWarnings(const wxString& inputName, std::vector<std::string> alreadyTold) {
+        m_warningsToLog.SetInputName(inputName);
+        m_warningsToLog.SetAlreadyTold(std::move(alreadyTold));
+    }
 
 protected:
     ~SaveJob() override;

@@ -5,11 +5,15 @@
 class ImageIOStatus;
 
 inline constexpr const char* kFileTruncatedMessage = "File truncated";
+// "File truncated" as a warning (the image was finished without its end), said by whoever knows the file.
+inline constexpr const char* kTruncatedFileMessage = "The file '%s' is truncated: part of the image is missing.";
+inline constexpr const char* kUnknownErrorMessage = "Unknown error";
 inline constexpr const char* kUnknownHeaderMessage = "Unknown header";
 inline constexpr const char* kUnknownImageTypeMessage = "Unknown image type";
 inline constexpr const char* kWriteErrorMessage = "File write error";
 inline constexpr const char* kTooLargeMessage = "Image is too large for image format";
 inline constexpr const char* kTooManyScansMessage = "Too many scans";
+inline constexpr const char* kTooManyImagesMessage = "Too many images";
 
 // Reports the text, translated, through the status (dropped while it only probes); returns the code.
 int ReportTranslated(const ImageIOStatus& status, int code, const char* text);

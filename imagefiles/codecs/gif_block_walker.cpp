@@ -1,5 +1,7 @@
 #include "imagefiles/codecs/gif_block_walker.h"
 
+#include <algorithm>
+
 #include "foundation/base/stream.h"
 #include "imagefiles/read_stop.h"
 
@@ -28,6 +30,19 @@ int GifBlockWalker::NextByte() {
     if (m_position == m_end && !Refill())
         return -1;
     return m_chunk[m_position++];
+}
+
+std::size_t GifBlockWalker::Read(std::uint8_t* out, std::size_t count) {
+    std::size_t copied = 0;
+    while (copied < count) {
+        if (m_position == m_end && !Refill())
+            break;
+        const std::size_t n = std::min(count - copied, m_end - m_position);
+        std::copy_n(m_chunk.data() + m_position, n, out + copied);
+        m_position += n;
+        copied += n;
+    }
+    return copied;
 }
 
 bool GifBlockWalker::SkipBytes(std::uint64_t count) {

@@ -99,32 +99,30 @@ GifStatus GifDecoder::DecodeFirstImage() {
     frame.indexes.reset(static_cast<std::uint8_t*>(std::calloc(*pixels, 1)));
     if (!frame.indexes)
         return GifStatus::kOutOfMemory;
-    const int minCodeSize = m_stream.ReadByte();
+    GifBlockWalker bytes(m_stream);
+    const int minCodeSize = bytes.NextByte();
     if (minCodeSize < 0)
-        return GifStatus::kDamaged;
-    GifCodeReader codes(m_stream);
+        return bytes.Stopped() ? GifStatus::kStopped : GifStatus::kDamaged;
+    GifCodeReader codes(bytes);
     GifIndexSink sink(frame.indexes.get(), frame.width, frame.height, frame.interlaced);
     if (!DecodeGifLzw(codes, static_cast<unsigned>(minCodeSize), sink))
         return GifStatus::kDamaged;
-    frame.complete = sink.IsFull();
     // The data may stop early (end code, damage) or carry bytes past the last pixel: either way the next
     // block starts after its 0-length sub-block.
     codes.SkipRest();
-    return CheckRestOfFile();
+    return CheckRestOfFile(bytes);
 }
 
-GifStatus GifDecoder::CheckRestOfFile() {
-    // Files cut short after a whole first image are common (a trailer never written, a truncated
-    // animation): they open. A first image cut short needs the trailer to vouch for the file.
-    const GifStatus endedEarly = m_frame->complete ? GifStatus::kOk : GifStatus::kBadTail;
-    GifBlockWalker blocks(m_stream);
+GifStatus GifDecoder::CheckRestOfFile(GifBlockWalker& blocks) {
+    // Only the trailer vouches for the file: one cut short anywhere after the first image, even one whose
+    // first image is whole, does not open.
     std::uint32_t images = 1;
     for (;;) {
         const int introducer = blocks.NextByte();
         if (blocks.Stopped())
             return GifStatus::kStopped;
         if (introducer < 0)
-            return endedEarly;
+            return GifStatus::kBadTail;
         bool whole = true;
         switch (introducer) {
             case kTrailer: return GifStatus::kOk;
@@ -138,6 +136,6 @@ GifStatus GifDecoder::CheckRestOfFile() {
             default: return GifStatus::kBadTail;
         }
         if (!whole)
-            return blocks.Stopped() ? GifStatus::kStopped : endedEarly;
+            return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kBadTail;
     }
 }

@@ -26,7 +26,6 @@ struct GifFrame {
     // width x height colour indexes, row by row; zero-filled, so pixels the data never reaches use entry 0.
     // calloc keeps a large buffer's untouched pages from being committed.
     std::unique_ptr<std::uint8_t, FreeMemory> indexes;
-    bool complete = false;  // the data covered every pixel
 
     const std::uint8_t* Row(std::uint32_t y) const { return indexes.get() + std::size_t{y} * width; }
 };
@@ -35,7 +34,7 @@ enum class GifStatus : std::uint8_t {
     kOk,
     kDamaged,  // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
     kOutOfMemory,  // the index buffer could not be allocated
-    kBadTail,  // the blocks after the first image are broken, or it is cut short without a trailer
+    kBadTail,  // the blocks after the first image are broken, or the file ends without its trailer
     kTooManyImages,  // more images follow than any real file holds
     kStopped,  // the thread's reading was to stop (ReadStopRequested)
 };
@@ -57,9 +56,8 @@ public:
     // Reads the signature, the logical screen, the global colour table and the blocks up to the first image
     // descriptor and its local colour table. Afterwards Frame() has the image's size and colours.
     GifStatus ReadFirstImageHeader();
-    // Decodes the first image's indexes, then checks the blocks after it: a trailer ends the file; a file
-    // without one opens only when its image was decoded whole, and one of more than kMostGifImages images
-    // not at all.
+    // Decodes the first image's indexes, then checks the blocks after it: the file must end in its trailer
+    // and hold at most kMostGifImages images.
     GifStatus DecodeFirstImage();
 
     const GifFrame& Frame() const { return *m_frame; }
@@ -73,7 +71,7 @@ private:
     // From the blocks after the screen to the first image's introducer (the stream then after it).
     GifStatus FindFirstImage();
     GifStatus ReadImageDescriptor();
-    GifStatus CheckRestOfFile();
+    GifStatus CheckRestOfFile(GifBlockWalker& blocks);
 
     Stream& m_stream;
     GifColourTable m_globalColours{};

@@ -3,32 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/base/stream.h"
-#include "imagefiles/read_stop.h"
+#include "imagefiles/codecs/gif_block_walker.h"
 
 // ---- GifCodeReader ---------------------------------------------------------------------------------------
-
-namespace {
-
-// Sub-blocks read between two questions whether the read is to stop: about 64 KiB of data.
-constexpr unsigned kBlocksPerStopQuestion = 256;
-
-}  // namespace
 
 bool GifCodeReader::LoadBlock() {
     if (m_runEnded)
         return false;
-    // A large image's data runs to millions of sub-blocks.
-    if (++m_blocksLoaded % kBlocksPerStopQuestion == 0 && ReadStopRequested()) {
-        m_runEnded = true;
-        return false;
-    }
-    const int length = m_stream.ReadByte();
+    const int length = m_bytes.NextByte();
     if (length <= 0) {
         m_runEnded = true;
         return false;
     }
-    m_blockSize = static_cast<unsigned>(m_stream.Read(m_block.data(), static_cast<std::size_t>(length)));
+    m_blockSize = static_cast<unsigned>(m_bytes.Read(m_block.data(), static_cast<std::size_t>(length)));
     m_blockPos = 0;
     if (m_blockSize < static_cast<unsigned>(length))
         m_runEnded = true;  // the stream ended inside the block: keep what arrived

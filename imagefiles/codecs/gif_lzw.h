@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <optional>
 
-class Stream;
+class GifBlockWalker;
 
 // Reads variable-width codes, least significant bit first, from a run of data sub-blocks (a length byte
-// 1..255 and that many bytes; a length of 0 ends the run).
+// 1..255 and that many bytes; a length of 0 ends the run). The bytes come through the walk's buffer, which
+// also asks whether the read is to stop.
 class GifCodeReader {
 public:
-    explicit GifCodeReader(Stream& stream) : m_stream(stream) {}
+    explicit GifCodeReader(GifBlockWalker& bytes) : m_bytes(bytes) {}
 
     // The next code of `bits` bits (at most 12); nullopt once the run has ended (its 0-length block, the end
     // of the stream, or a stop asked for through the thread's read-stop question).
@@ -25,13 +26,12 @@ private:
     // Reads the next sub-block; false at the end of the run.
     bool LoadBlock();
 
-    Stream& m_stream;
+    GifBlockWalker& m_bytes;
     std::array<std::uint8_t, 255> m_block{};
     unsigned m_blockSize = 0;
     unsigned m_blockPos = 0;
     std::uint32_t m_bits = 0;  // bits taken from the blocks but not yet handed out, lowest first
     unsigned m_bitCount = 0;
-    unsigned m_blocksLoaded = 0;
     bool m_runEnded = false;  // no more bytes in this run
 };
 

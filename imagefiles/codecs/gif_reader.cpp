@@ -1,6 +1,8 @@
 #include "imagefiles/codecs/gif_reader.h"
 
 #include "foundation/base/stream.h"
+#include "imagefiles/codecs/codec_messages.h"
+#include "imagefiles/image_report.h"
 
 namespace {
 
@@ -23,9 +25,14 @@ bool GifReader::Decode(GifDecoder& decoder) {
     if (decoder.ReadFirstImageHeader() != GifStatus::kOk)
         return false;
     const GifFrame& frame = decoder.Frame();
-    // The one GIF refusal the user hears about: the image is beyond the memory the program may use.
-    return CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24) &&
-           decoder.DecodeFirstImage() == GifStatus::kOk;
+    // The GIF refusals the user hears about: the image is beyond the memory the program may use, or the
+    // file holds more images than any real one. A damaged file simply does not open.
+    if (!CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24))
+        return false;
+    const GifStatus status = decoder.DecodeFirstImage();
+    if (status == GifStatus::kTooManyImages)
+        ReportTranslated(Status(), kImageReportError, kTooManyImagesMessage);
+    return status == GifStatus::kOk;
 }
 
 int GifReader::ReadHeader(ReadHeaderMode mode) {

@@ -1,6 +1,7 @@
 // The GIF reader: decodes the file's first image at open and hands out its rows as 24-bit RGB (format 20),
-// each expanded through the image's colour table as it is read. GIF problems are not reported: the read
-// fails and the caller says the file could not be opened.
+// each expanded through the image's colour table as it is read. A damaged file is not reported: the read
+// fails and the caller says the file could not be opened. A file of more images than any real one is
+// refused with "Too many images".
 #pragma once
 
 #include <memory>

@@ -9,32 +9,46 @@
 
 namespace {
 
+// The library's error texts are its own English; a sample precision it does not decode is a kind of image
+// the program does not read, and says so in its own words.
 [[noreturn]] void ExitWithError(j_common_ptr info) noexcept {
-    char text[JMSG_LENGTH_MAX];
-    info->err->format_message(info, text);
-    JumpWithLibraryError(JpegErrorsOf(info).jump, text);
+    if (info->err->msg_code == JERR_BAD_PRECISION)
+        JumpWithOwnMessage(JpegErrorsOf(info).jump, kUnknownImageTypeMessage);
+    JumpWithLibraryError(JpegErrorsOf(info).jump);
 }
 
+// Of libjpeg's warnings only the end of the data is passed on, in the user's own words: a file that ends
+// early is finished in flat grey. The others (stray bytes before a marker, say) are the library's English
+// texts about damage it has already worked around.
+// The end may be met more than once (a scan after the data): it is told once.
 void ReportWarning(j_common_ptr info) noexcept {
-    const ImageIOStatus* status = JpegErrorsOf(info).status;
-    if (!status)
+    JpegErrorManager& manager = JpegErrorsOf(info);
+    if (!manager.status || info->err->msg_code != JWRN_JPEG_EOF || manager.truncationTold)
         return;
-    // A file that ends early is finished in flat grey: the user is told in his own language.
-    if (info->err->msg_code == JWRN_JPEG_EOF) {
-        ReportTranslated(*status, kImageReportWarning, kFileTruncatedMessage);
+    manager.truncationTold = true;
+    ReportTranslated(*manager.status, kImageReportWarning, kFileTruncatedMessage);
+}
+
+// Notes where a decompression's data ended: libjpeg warns once it needs bits that are not there, and the
+// marker it stopped at is the end of the image.
+void NoteDataEnd(j_common_ptr info) {
+    JpegErrorManager& manager = JpegErrorsOf(info);
+    if (!info->is_decompressor || info->err->msg_code != JWRN_HIT_MARKER || manager.dataEnded)
         return;
-    }
-    char text[JMSG_LENGTH_MAX];
-    info->err->format_message(info, text);
-    status->Report(kImageReportWarning, text);
+    const auto* decompression = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompression->unread_marker != JPEG_EOI)
+        return;
+    manager.dataEnded = true;
+    manager.dataEndIMCURow = decompression->input_iMCU_row;
 }
 
 // Level -1 is a warning; the others are trace messages, which are dropped.
 void EmitMessage(j_common_ptr info, int level) noexcept {
     if (level >= 0)
         return;
-    if (info->err->num_warnings++ == 0)
-        info->err->output_message(info);
+    ++info->err->num_warnings;
+    NoteDataEnd(info);
+    info->err->output_message(info);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the JPEG reader and writer share around libjpeg: its header (which needs <cstdio> first) and the error
 // manager, libjpeg's standard one with a fatal error taken out through a LibraryErrorJump and its messages
-// sent to the report channel instead of the terminal.
+// kept from the terminal; of its warnings only a truncated file reaches the report channel.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +19,15 @@ class ImageIOStatus;
 struct JpegErrorManager {
     jpeg_error_mgr library;  // first: libjpeg hands its address back to the callbacks
     LibraryErrorJump jump;
-    const ImageIOStatus* status = nullptr;  // receives the warnings
+    const ImageIOStatus* status = nullptr;  // receives the warning of a truncated file
+    bool truncationTold = false;
+    // A decompression's entropy data ran out at the end of the image (its end-of-image marker, or the one a
+    // truncated file is given): from then on libjpeg decodes nothing but empty blocks.
+    bool dataEnded = false;
+    JDIMENSION dataEndIMCURow = 0;  // the iMCU row being decoded then
 };
 
-// Sets up the manager over the status and returns what a library structure's err must point at. As libjpeg's
-// own manager does, only the first warning of a structure is passed on: a damaged file can raise thousands.
+// Sets up the manager over the status and returns what a library structure's err must point at.
 jpeg_error_mgr* SetUpJpegErrors(JpegErrorManager& manager, const ImageIOStatus& status);
 // The manager a library structure was set up with.
 JpegErrorManager& JpegErrorsOf(j_common_ptr info);

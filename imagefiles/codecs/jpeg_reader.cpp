@@ -20,10 +20,15 @@ namespace {
 constexpr std::array<std::uint8_t, 3> kSignature{0xFF, 0xD8, 0xFF};
 constexpr std::size_t kInputBufferSize = 2048;
 constexpr double kCentimetresPerInch = 2.54;
-// Real progressive files have about ten scans, and encoders that search for the smallest split stay well
-// within a hundred; every scan passes over all the image's coefficients, so a file of thousands of tiny
-// scans would keep the decoder busy for minutes. libjpeg-turbo's tools, told to limit scans, stop here too.
-constexpr int kMostScans = 500;
+// Every scan passes over every block of the components it holds, however few bytes it takes, so a file of
+// hundreds of tiny scans keeps the decoder busy for minutes at a large size. Real progressive files have
+// about ten scans, which together pass over the image's blocks five to ten times (the scans of a colour
+// image each hold one component or only the DC coefficients); the scans of a file may pass over them at
+// most this many times.
+constexpr std::uint64_t kMostFullPasses = 20;
+// The upsampling blends each row group with the next one: rows from this many iMCU rows after the one in
+// which a single-scan file's data ran out hold nothing of the file.
+constexpr unsigned kIMCURowsReachedAfterEnd = 3;
 
 // EXIF tags of the resolution, and the ResolutionUnit value for centimetres.
 constexpr std::uint16_t kXResolutionTag = 282;
@@ -46,6 +51,13 @@ struct JpegSource {
     std::array<JOCTET, kInputBufferSize> buffer;
 };
 
+// The progress monitor, with the decoding work the scans begun so far ask for.
+struct JpegProgress {
+    jpeg_progress_mgr library;  // first: libjpeg hands its address back to the monitor
+    int countedScan;  // the last scan whose blocks are counted
+    std::uint64_t scannedBlocks;  // the blocks of every scan counted, one per component's block in it
+};
+
 // libjpeg's decompression structure with its managers, destroyed with the owner. The structure starts zeroed,
 // so destroying it is safe whether or not libjpeg got to create it.
 struct JpegDecompression {
@@ -58,7 +70,7 @@ struct JpegDecompression {
     JpegErrorManager errors{};
     JpegSource source{};
     JpegAppMarkers markers{};
-    jpeg_progress_mgr progress{};
+    JpegProgress progress{};
 };
 
 namespace {
@@ -109,13 +121,35 @@ void ReadJpegHeader(JpegDecompression& decompression) {
     jpeg_read_header(&info, TRUE);
 }
 
+std::uint64_t BlocksOf(const jpeg_component_info& component) {
+    return std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+std::uint64_t ImageBlocks(const jpeg_decompress_struct& info) {
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += BlocksOf(info.comp_info[c]);
+    return blocks;
+}
+
+// Counts the blocks of a scan that has just begun; false when the scans so far ask for more work than the
+// budget of passes over the image.
+bool CountScan(const jpeg_decompress_struct& info, JpegProgress& progress) {
+    if (info.input_scan_number == progress.countedScan)
+        return true;
+    progress.countedScan = info.input_scan_number;
+    for (int c = 0; c < info.comps_in_scan; ++c)
+        progress.scannedBlocks += BlocksOf(*info.cur_comp_info[c]);
+    return progress.scannedBlocks <= kMostFullPasses * ImageBlocks(info);
+}
+
 // Called by libjpeg before each step of its input (a marker run, a row of blocks of a scan) while it
-// decodes: refuses a file of too many scans before it decodes the first scan past the limit, and stops a
-// read that is no longer wanted.
+// decodes: refuses a file whose scans ask for too much work before it decodes the first scan past the
+// budget, and stops a read that is no longer wanted.
 void WatchDecoding(j_common_ptr common) noexcept {
     const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    if (info->input_scan_number > kMostScans)
-        JumpWithLibraryError(JpegErrorsOf(common).jump, kTooManyScansMessage);
+    if (!CountScan(*info, *reinterpret_cast<JpegProgress*>(info->progress)))
+        JumpWithOwnMessage(JpegErrorsOf(common).jump, kTooManyScansMessage);
     LeaveIfReadStopped(common);
 }
 
@@ -131,7 +165,7 @@ J_COLOR_SPACE OutputColourSpace(PixelFormat format) {
 // file keeps every coefficient of the image).
 void StartDecompression(JpegDecompression& decompression, J_COLOR_SPACE colourSpace, long memoryLimit) {
     jpeg_decompress_struct& info = decompression.info;
-    info.progress = &decompression.progress;
+    info.progress = &decompression.progress.library;
     info.out_color_space = colourSpace;
     info.mem->max_memory_to_use = memoryLimit;
     jpeg_start_decompress(&info);
@@ -177,7 +211,7 @@ JpegDecompression::JpegDecompression(Stream& stream, const ImageIOStatus& status
     source.library.skip_input_data = SkipInputData;
     source.library.resync_to_restart = jpeg_resync_to_restart;
     source.library.term_source = EndSource;
-    progress.progress_monitor = WatchDecoding;
+    progress.library.progress_monitor = WatchDecoding;
 }
 
 JpegReader::JpegReader() = default;
@@ -264,8 +298,15 @@ int JpegReader::StartDecoding() {
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
     const long memoryLimit = static_cast<long>(std::min<std::uint64_t>(GetImageMemoryLimit(), LONG_MAX));
     if (!CatchLibraryError(decompression.errors.jump,
-                           [&] { StartDecompression(decompression, colourSpace, memoryLimit); }))
-        return ReportLibraryError(Status(), decompression.errors.jump);
+                           [&] { StartDecompression(decompression, colourSpace, memoryLimit); })) {
+        // A progressive image keeps every coefficient: past the limit, the decoder's memory is refused as
+        // the image's own would be.
+        const LibraryErrorJump& jump = decompression.errors.jump;
+        const int error = info.err->msg_code;
+        if (!jump.stopped && !jump.ownMessage && (error == JERR_OUT_OF_MEMORY || error == JERR_NO_BACKING_STORE))
+            return Report(kImageReportError, OutOfMemoryMessage(header.GetWidth(), header.GetHeight(), format).c_str());
+        return ReportLibraryError(Status(), jump);
+    }
     const std::size_t rowBytes = header.GetBytesPerRow();
     // The decoder's rows must be exactly the program's; anything else would overrun the caller's line.
     if (info.output_height != header.GetHeight() ||
@@ -285,6 +326,10 @@ int JpegReader::DecodeRow(std::uint8_t* row) {
     // After a failure the library's state is gone, and so is every later row.
     if (!m_decompression)
         return kImageReportError;
+    if (!m_fillerRow.empty()) {
+        std::copy(m_fillerRow.begin(), m_fillerRow.end(), row);
+        return 0;
+    }
     JpegDecompression& decompression = *m_decompression;
     if (!CatchLibraryError(decompression.errors.jump, [&] { ReadNextScanline(decompression.info, row); })) {
         const int code = ReportLibraryError(Status(), decompression.errors.jump);
@@ -293,10 +338,25 @@ int JpegReader::DecodeRow(std::uint8_t* row) {
     }
     if (Header().GetPixelType() == kPixelFormatCMYK32)
         CmykValuesFromAdobeSamples(row, Header().GetWidth());
+    KeepFillerRow(row);
     return 0;
+}
+
+void JpegReader::KeepFillerRow(const std::uint8_t* row) {
+    jpeg_decompress_struct& info = m_decompression->info;
+    const JpegErrorManager& errors = m_decompression->errors;
+    // A file of several scans has all its data read before its first row; its rows are decoded as they come.
+    if (!errors.dataEnded || jpeg_has_multiple_scans(&info))
+        return;
+    const std::uint64_t rowsPerIMCURow = std::uint64_t{static_cast<unsigned>(info.max_v_samp_factor)} * DCTSIZE;
+    const std::uint64_t firstFillerRow =
+        (std::uint64_t{errors.dataEndIMCURow} + kIMCURowsReachedAfterEnd) * rowsPerIMCURow;
+    if (info.output_scanline > firstFillerRow)
+        m_fillerRow.assign(row, row + m_rowBytes);
 }
 
 void JpegReader::Close() {
     m_decompression.reset();
     m_rowBytes = 0;
+    m_fillerRow.clear();
 }

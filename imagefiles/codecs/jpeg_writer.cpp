@@ -179,10 +179,10 @@ bool JpegWriter::ProfileFits() const {
     return false;
 }
 
-int JpegWriter::FailStep() {
+int JpegWriter::FailStep(const char* libraryErrorMessage) {
     const bool writeFailed = m_compression->destination.failed;
     const int code = writeFailed ? ReportTranslated(Status(), kImageReportError, kWriteErrorMessage)
-                                 : ReportLibraryError(Status(), m_compression->errors.jump);
+                                 : ReportLibraryError(Status(), m_compression->errors.jump, libraryErrorMessage);
     m_compression.reset();
     return code;
 }
@@ -209,7 +209,7 @@ int JpegWriter::BeginImage() {
                                 image.GetIccSize()};
     m_compression = std::make_unique<JpegCompression>(GetStream(), Status());
     if (!CatchLibraryError(m_compression->errors.jump, [&] { WriteFileHeader(*m_compression, header); }))
-        return FailStep();
+        return FailStep(kUnknownErrorMessage);
     return 0;
 }
 
@@ -223,7 +223,7 @@ int JpegWriter::WriteLine(const ImageLine& line) {
     }
     const bool last = IsLastRow();
     if (!CatchLibraryError(m_compression->errors.jump, [&] { WriteRowAndEnd(m_compression->info, row, last); }))
-        return FailStep();
+        return FailStep(nullptr);
     m_complete = last;
     return 0;
 }

@@ -34,8 +34,9 @@ private:
     std::vector<std::uint8_t> ExifBlock() const;
     // Whether the header's profile is to be written; false (after a warning) when it is too large.
     bool ProfileFits() const;
-    // Reports why the last library step failed and drops the compression; returns the error code.
-    int FailStep();
+    // Reports why the last library step failed and drops the compression; returns the error code. A failed
+    // write is "File write error"; an error of the library's own is libraryErrorMessage (null: no message).
+    int FailStep(const char* libraryErrorMessage);
 
     std::unique_ptr<JpegCompression> m_compression;  // while the file is being written
     std::vector<std::uint8_t> m_cmykRow;  // one CMYK row as the library takes it

@@ -1,7 +1,11 @@
 // Leaving libpng or libjpeg after a fatal error. Both report such an error through a callback that must not
-// return; ours copies the library's message into a LibraryErrorJump and jumps back to the CatchLibraryError
-// that runs the current step of library calls. No C++ exception crosses a C library's frames, and the jump
-// skips no destructor: a step's frame holds only plain values, and CatchLibraryError has no locals.
+// return; ours notes in a LibraryErrorJump why the step ends and jumps back to the CatchLibraryError that
+// runs the current step of library calls. No C++ exception crosses a C library's frames, and the jump skips
+// no destructor: a step's frame holds only plain values, and CatchLibraryError has no locals.
+//
+// A library's own texts are English and name its internals ("IDAT: incorrect header check"): they are never
+// passed on. What the user reads is the program's own translated message: ours when one of our callbacks
+// ended the step ("File truncated", "Too many scans"), else the caller's ("Could not open file").
 #pragma once
 
 #include <csetjmp>
@@ -10,19 +14,20 @@
 class ImageIOStatus;
 
 struct LibraryErrorJump {
-    static constexpr std::size_t kMessageSize = 200;
-
     std::jmp_buf target;
-    char message[kMessageSize] = {};
+    const char* ownMessage = nullptr;  // our own text (a translation key) that ended the step; null: the library
     bool stopped = false;  // left because the read was to stop (ReadStopRequested), not for an error
 };
 
-// Copies the message (cut to fit) and jumps back into the CatchLibraryError running now.
-[[noreturn]] void JumpWithLibraryError(LibraryErrorJump& jump, const char* message) noexcept;
+// Jumps back into the CatchLibraryError running now for an error the library raised.
+[[noreturn]] void JumpWithLibraryError(LibraryErrorJump& jump) noexcept;
+// Jumps back into the CatchLibraryError running now for a failure of our own, told by the message (a key of
+// the translation table, kept as a pointer: it must outlive the jump).
+[[noreturn]] void JumpWithOwnMessage(LibraryErrorJump& jump, const char* message) noexcept;
 // Jumps back into the CatchLibraryError running now because the read is to stop.
 [[noreturn]] void JumpForReadStop(LibraryErrorJump& jump) noexcept;
 
-// Runs step(); false when the library raised a fatal error during it (jump.message then holds the text).
+// Runs step(); false when the step was left through one of the jumps above.
 // The step must create no object with a destructor; steps are never nested.
 template <typename Step>
 bool CatchLibraryError(LibraryErrorJump& jump, const Step& step) {
@@ -32,7 +37,8 @@ bool CatchLibraryError(LibraryErrorJump& jump, const Step& step) {
     return true;
 }
 
-// Reports the message as an error through the status; returns the error code. Our own messages (a read
-// callback's) are translated; a library's own English text is no key and stays as it is. A stopped read
-// reports nothing.
-int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump);
+// Reports why a step ended as an error through the status; returns the error code. Our own message is
+// reported translated; a library's error with libraryErrorMessage, translated, or with nothing when that is
+// null. A stopped read reports nothing.
+int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump,
+                       const char* libraryErrorMessage = nullptr);

@@ -2,23 +2,17 @@
 
 #include <bit>
 
-#include "imagefiles/image_io_status.h"
-#include "imagefiles/image_report.h"
-
 namespace {
 
-PngErrorContext& ContextOf(png_const_structrp png) { return *static_cast<PngErrorContext*>(png_get_error_ptr(png)); }
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) noexcept { JumpWithLibraryError(PngErrorsOf(png).jump); }
 
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) noexcept {
-    JumpWithLibraryError(ContextOf(png).jump, message);
-}
-
-void OnPngWarning(png_structp png, png_const_charp message) noexcept {
-    if (const ImageIOStatus* status = ContextOf(png).status)
-        status->Report(kImageReportWarning, message);
-}
+// libpng warns of damage it has worked around (a bad checksum of an ancillary chunk, which it skips), in its
+// own English words: nothing for the user to act on.
+void OnPngWarning(png_structp, png_const_charp) noexcept {}
 
 }  // namespace
+
+PngErrorContext& PngErrorsOf(png_const_structrp png) { return *static_cast<PngErrorContext*>(png_get_error_ptr(png)); }
 
 PngSampleOrder PngSampleOrderOf(PixelFormat format) {
     constexpr bool kLittleEndian = std::endian::native == std::endian::little;

@@ -1,6 +1,6 @@
 // What the PNG reader and writer share around libpng: the callbacks that take a fatal error out through a
-// LibraryErrorJump and send warnings to the report channel, the owner of the library's structures, and the
-// layouts in which libpng hands over and takes the rows of each pixel format.
+// LibraryErrorJump and keep libpng's warnings from the terminal, the owner of the library's structures, and
+// the layouts in which libpng hands over and takes the rows of each pixel format.
 #pragma once
 
 #include <png.h>
@@ -11,16 +11,16 @@
 #include "foundation/base/pixel_format.h"
 #include "imagefiles/codecs/library_error_jump.h"
 
-class ImageIOStatus;
-
 // The largest ancillary chunk libpng may decompress (an ICC profile or a text): as much as a JPEG file can
 // carry in its ICC markers, so that a small compressed chunk cannot inflate into gigabytes.
 inline constexpr png_alloc_size_t kLargestPngChunk = png_alloc_size_t{16} << 20;
 
 struct PngErrorContext {
     LibraryErrorJump jump;
-    const ImageIOStatus* status = nullptr;  // receives libpng's warnings; null drops them
 };
+
+// The context a library structure was made with; our callbacks end a step through its jump.
+PngErrorContext& PngErrorsOf(png_const_structrp png);
 
 // libpng's read or write structure with its info structure, destroyed with the owner. libpng catches errors
 // while it creates them by itself (creation fails with null pointers), so they are made outside any step.

@@ -30,7 +30,7 @@ struct PngFileInfo {
 
 void ReadFromStream(png_structp png, png_bytep data, std::size_t length) noexcept {
     if (!ReadExactly(*static_cast<Stream*>(png_get_io_ptr(png)), data, length))
-        png_error(png, kFileTruncatedMessage);
+        JumpWithOwnMessage(PngErrorsOf(png).jump, kFileTruncatedMessage);
 }
 
 // The ancillary chunks the reader uses, as libpng lists chunk names.
@@ -83,8 +83,6 @@ void ReadRows(png_structp png, std::uint8_t* pixels, std::size_t rowBytes, png_u
 void ReadNextRow(png_structp png, std::uint8_t* row) { png_read_row(png, row, nullptr); }
 
 }  // namespace
-
-PngReader::PngReader() { m_errors.status = &Status(); }
 
 int PngReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 

@@ -13,9 +13,6 @@
 #include "imagefiles/image_reader.h"
 
 class PngReader final : public ImageReader {
-public:
-    PngReader();
-
 protected:
     int ReadHeader(ReadHeaderMode mode) override;
     int ReadLine(ImageLine& line) override;

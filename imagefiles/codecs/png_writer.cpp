@@ -11,6 +11,9 @@
 
 namespace {
 
+// libpng leaves out, with a warning of its own, a profile it finds unsound or of other colours than the image's.
+constexpr const char* kProfileLeftOutMessage = "The ICC profile does not suit the image's colours and was not saved";
+
 // Fastest compression: saving speed matters more here than the file's size.
 constexpr int kCompressionLevel = 1;
 
@@ -90,8 +93,6 @@ void WriteImageDataChunks(png_structp png, const unsigned char* data, std::size_
 
 }  // namespace
 
-PngWriter::PngWriter() { m_errors.status = &Status(); }
-
 std::span<const PixelFormat> PngWriter::GetPixelTypes() const { return kStoredTypes; }
 
 std::uint64_t PngWriter::GetLargestPixelBytes(const ImageHeader& header) const {
@@ -131,6 +132,8 @@ int PngWriter::BeginImage() {
                                PixelsPerMetre(image.GetYResolution())};
     if (!CatchLibraryError(m_errors.jump, [&] { WriteFileHeader(*m_structs, m_output, header); }))
         return ReportStepFailure();
+    if (header.iccName && !png_get_valid(m_structs->Png(), m_structs->Info(), PNG_INFO_iCCP))
+        ReportTranslated(Status(), kImageReportWarning, kProfileLeftOutMessage);
     // libpng tries all five filters on every row of 8 bits a sample or more, but of the first row and of
     // images one pixel high or wide only some; those rows keep its own choice.
     const bool tried = layout->bitDepth >= 8 && image.GetWidth() > 1 && image.GetHeight() > 1;

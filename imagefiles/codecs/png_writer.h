@@ -23,7 +23,6 @@ struct PngOutput {
 
 class PngWriter final : public ImageWriter {
 public:
-    PngWriter();
     std::span<const PixelFormat> GetPixelTypes() const override;
     // The filtered rows deflated at their worst (stored, not compressed) and cut into chunks.
     std::uint64_t GetLargestPixelBytes(const ImageHeader& header) const override;

@@ -38,13 +38,13 @@ PixelFormat GreyFormat(unsigned depth, unsigned alphaBits) {
     }
 }
 
-// The format the image is delivered in; none for an image the reader refuses. Colour-map indexes are one
-// byte, so a deeper index could not address the 256-entry map; an empty image has nothing to show.
+// The format the image is delivered in; none for an image the reader refuses. An empty image has nothing
+// to show.
 PixelFormat ImageFormatOf(const TgaHeader& header) {
     if (header.width == 0 || header.height == 0)
         return kPixelFormatNone;
     switch (header.Kind()) {
-        case kTgaColourMapped: return header.pixelDepth <= 8 ? kPixelFormatRGB24 : kPixelFormatNone;
+        case kTgaColourMapped: return kPixelFormatRGB24;
         case kTgaTrueColour: return TrueColourFormat(header.pixelDepth, header.AlphaBits());
         case kTgaGrey: return GreyFormat(header.pixelDepth, header.AlphaBits());
         default: return kPixelFormatNone;
@@ -147,10 +147,12 @@ void TgaReader::PlaceRow(const std::uint8_t* stored, std::uint8_t* out) const {
     const std::size_t width = m_fileHeader.width;
     unsigned outBytes = m_fileHeader.BytesPerPixel();
     if (m_fileHeader.Kind() == kTgaColourMapped) {
+        // Whatever the pixel's depth, its first byte is the index: the 256-entry map is all one byte reaches.
         // Bytes 0..2 of an entry (blue, green, red) are the stored form of a format 20 pixel.
+        const unsigned storedBytes = outBytes;
         outBytes = 3;
         for (std::size_t x = 0; x < width; ++x)
-            std::copy_n(m_colourMap[stored[x]].begin(), outBytes, out + x * outBytes);
+            std::copy_n(m_colourMap[stored[x * storedBytes]].begin(), outBytes, out + x * outBytes);
     } else {
         std::copy_n(stored, width * outBytes, out);
         SwapLittleEndianPixels(out, width, outBytes);

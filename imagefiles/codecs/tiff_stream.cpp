@@ -4,51 +4,22 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "foundation/base/stream.h"
 #include "imagefiles/image_io_status.h"
 #include "imagefiles/image_memory_limit.h"
-#include "imagefiles/image_report.h"
 
 namespace {
 
-// libtiff's messages are cut to this many bytes (terminator included).
-constexpr std::size_t kMessageBytes = 512;
 constexpr toff_t kFailedSeek = static_cast<toff_t>(-1);
 
 Stream* StreamOf(thandle_t handle) { return static_cast<const ImageIOStatus*>(handle)->GetStream(); }
 
-// The text of a libtiff message without a leading ": " (what is left of "module: " without the module).
-std::array<char, kMessageBytes> FormatMessage(const char* format, va_list arguments) {
-    std::array<char, kMessageBytes> text{};
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    if (std::strncmp(text.data(), ": ", 2) == 0)
-        std::memmove(text.data(), text.data() + 2, std::strlen(text.data() + 2) + 1);
-    return text;
-}
+// A handle's message: handled (1), so that libtiff's process-wide handlers stay silent too.
+int DropMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-int ReportToStatus(void* status, int code, const char* format, va_list arguments) {
-    static_cast<const ImageIOStatus*>(status)->Report(code, FormatMessage(format, arguments).data());
-    return 1;  // handled: libtiff's process-wide handlers stay silent
-}
-
-int HandleError(TIFF*, void* status, const char*, const char* format, va_list arguments) {
-    return ReportToStatus(status, kImageReportError, format, arguments);
-}
-
-int HandleWarning(TIFF*, void* status, const char*, const char* format, va_list arguments) {
-    return ReportToStatus(status, kImageReportWarning, format, arguments);
-}
-
-void HandleGlobalError(const char*, const char* format, va_list arguments) {
-    ReportImageError(FormatMessage(format, arguments).data());
-}
-
-void HandleGlobalWarning(const char*, const char* format, va_list arguments) {
-    ReportImageWarning(FormatMessage(format, arguments).data());
-}
+void DropGlobalMessage(const char*, const char*, va_list) {}
 
 tmsize_t ReadFromStream(thandle_t handle, void* buffer, tmsize_t size) {
     Stream* stream = StreamOf(handle);
@@ -146,8 +117,8 @@ TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
     const std::uint64_t limit = std::min<std::uint64_t>(GetImageMemoryLimit(), std::numeric_limits<tmsize_t>::max());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(limit));
     void* user = const_cast<ImageIOStatus*>(&status);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), HandleError, user);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), HandleWarning, user);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), DropMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), DropMessage, nullptr);
     const bool reading = access == TiffAccess::kRead;
     if (reading)
         stream->SeekTo(0);
@@ -158,6 +129,6 @@ TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
 }
 
 void InstallTiffMessageHandlers() {
-    TIFFSetErrorHandler(HandleGlobalError);
-    TIFFSetWarningHandler(HandleGlobalWarning);
+    TIFFSetErrorHandler(DropGlobalMessage);
+    TIFFSetWarningHandler(DropGlobalMessage);
 }

@@ -24,11 +24,13 @@ enum class TiffAccess : std::uint8_t {
     kWriteBigTiff,  // a BigTIFF file, for images whose data passes the classic format's 4 GiB
 };
 
-// Opens libtiff over the status's stream, from its start when reading. Messages of the handle go to the
-// status as reports (errors -2, warnings 1, dropped while it is quiet); no single allocation of libtiff's
-// may exceed the image memory limit. Null when libtiff refuses (it has reported why).
+// Opens libtiff over the status's stream, from its start when reading; no single allocation of libtiff's may
+// exceed the image memory limit. Null when libtiff refuses.
+//
+// libtiff's messages, the handle's and those of no particular handle, are its own English texts ("Invalid
+// strip byte count 0"): they are neither printed nor reported. A failure is told by the codec's own
+// message, or by its caller's.
 TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access);
 
-// Installs libtiff's process-wide handlers, which turn the messages of no particular handle into image
-// reports instead of printing them.
+// Installs libtiff's process-wide handlers, which keep the messages of no particular handle from the terminal.
 void InstallTiffMessageHandlers();

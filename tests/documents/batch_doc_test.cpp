@@ -723,13 +723,17 @@ TEST_F(BatchDocTest, AnImageThatFailsToOpenLeavesThePendingImageAsItWas) {
     EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
 }
 
-// A damaged file that the reader finishes all the same opens, and the user hears of the damage then.
+// A damaged file that the reader finishes all the same opens, and the user hears of the damage then, told
+// which file it is; the document keeps what was said, so that a save of it does not say it again.
 TEST_F(BatchDocTest, ATruncatedJpegOpensWithItsWarning) {
     BatchDoc batch(&m_listener, m_prompt);
     WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
+    const std::string warning = "The file '" + Path("cut.jpg") + "' is truncated: part of the image is missing.";
     const LogRecorder log(wxLOG_Warning);
-    EXPECT_NE(batch.OpenPendingImage(wxString::FromUTF8(Path("cut.jpg")), [](ImageDoc&) {}), nullptr);
-    EXPECT_EQ(log.CountContaining("File truncated"), 1u);
+    ImageDoc* doc = batch.OpenPendingImage(wxString::FromUTF8(Path("cut.jpg")), [](ImageDoc&) {});
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(log.CountContaining(warning), 1u);
+    EXPECT_EQ(doc->GetOpeningWarnings(), std::vector<std::string>{warning});
 }
 
 TEST_F(BatchDocTest, ARemovedEntryLeavesTheBatchAndStaysWithTheManager) {

@@ -12,6 +12,7 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_memory_limit.h"
 #include "support/documents/document_test_support.h"
 
 namespace {
@@ -204,6 +205,40 @@ TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
             EXPECT_EQ(shown.GetRaster()->GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
     // The loaded image itself is untouched.
     EXPECT_EQ(loaded.GetRaster()->GetPixel(0, 0), PositionValue(0, 0));
+}
+
+// A transformed image is held beside the file's, and a quarter turn needs a third while it turns: a file
+// whose image would fit the memory limit once but not as often as that is refused before it is decoded.
+TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
+    const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
+    struct Case {
+        const char* name;
+        int degrees;
+        bool mirrored;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"as it is", 0, false, true},
+        {"half turn", 180, false, true},
+        {"mirrored", 0, true, true},
+        {"quarter turn", 90, false, false},
+        {"three quarter turns", 270, false, false},
+    };
+    const std::uint64_t oldLimit = GetImageMemoryLimit();
+    SetImageMemoryLimit(2500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetImageCache().Clear();
+        ImageDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
+        doc.SetRotation(c.degrees);
+        doc.SetFlipHorizontal(c.mirrored);
+        const LogRecorder log;
+        EXPECT_EQ(doc.GetTransformedImage().IsOk(), c.loads);
+        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), c.loads ? 0u : 1u);
+        EXPECT_EQ(GetImageCache().GetEntryCount(), c.loads ? 1u : 0u) << "decoded only when it fits";
+    }
+    SetImageMemoryLimit(oldLimit);
 }
 
 TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {

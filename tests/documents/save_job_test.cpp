@@ -74,8 +74,9 @@ protected:
     }
 
     // Runs a save job inline on this thread; answers its success.
-    static bool RunInline(ImageDoc& doc) {
+    static bool RunInline(ImageDoc& doc, std::vector<std::string> warningsAlreadyTold = {}) {
         auto job = MakeResizeJob<TestSaveJob>(std::make_shared<JobReport>());
+        job->SetInputWarnings(doc.GetFilename(), std::move(warningsAlreadyTold));
         job->BeginProgress();
         job->Start(doc, false);
         const bool succeeded = job->Succeeded();
@@ -240,18 +241,25 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(RunInline(doc));
 }
 
-// A truncated JPEG is finished as the reader does, and the save's log says that the file was truncated.
-TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarning) {
+// A truncated JPEG is finished as the reader does, and the save's log says which file was truncated, unless
+// the user was told so when the image was opened.
+TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarningNotToldTwice) {
     WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
-    ImageDoc doc;
-    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::kFile));
-    doc.SetMethodByIndex(0);
-    doc.SetWidth(32, kUnitPixels);
-    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
-    LogRecorder log(wxLOG_Warning);
-    EXPECT_TRUE(RunInline(doc));
-    EXPECT_EQ(log.CountContaining("File truncated"), 1u);
-    EXPECT_TRUE(fs::exists(FilePath("out.png")));
+    const std::string warning =
+        "The file '" + FilePath("in.jpg").string() + "' is truncated: part of the image is missing.";
+    for (const bool toldAtOpening : {false, true}) {
+        SCOPED_TRACE(toldAtOpening ? "told when opened" : "not told before");
+        fs::remove(FilePath("out.png"));
+        ImageDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::kFile));
+        doc.SetMethodByIndex(0);
+        doc.SetWidth(32, kUnitPixels);
+        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
+        LogRecorder log(wxLOG_Warning);
+        EXPECT_TRUE(RunInline(doc, toldAtOpening ? std::vector<std::string>{warning} : std::vector<std::string>{}));
+        EXPECT_EQ(log.CountContaining(warning), toldAtOpening ? 0u : 1u);
+        EXPECT_TRUE(fs::exists(FilePath("out.png")));
+    }
 }
 
 // Pixels are written as the program shows them: once the user turned or mirrored them, the carried

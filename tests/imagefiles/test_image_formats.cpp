@@ -16,6 +16,7 @@ void TestStream::Release() {
 }
 
 std::size_t TestStream::Read(void* buffer, std::size_t n) {
+    ++m_state->reads;
     auto& bytes = m_state->bytes;
     const std::size_t available = bytes.size() - std::min<std::size_t>(m_state->position, bytes.size());
     const std::size_t count = std::min(n, available);

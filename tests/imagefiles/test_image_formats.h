@@ -17,6 +17,7 @@
 struct TestStreamState {
     std::vector<std::uint8_t> bytes;
     std::uint64_t position = 0;
+    std::size_t reads = 0;  // calls of Read
     // The next write stores at most this many bytes and comes up short.
     std::optional<std::size_t> shortNextWrite;
     bool flushSucceeds = true;

@@ -99,6 +99,10 @@ void SaveRun::StartEntry() {
     else if (m_current->GetTestMode())
         m_current->LogInfo(m_options.printUnit, m_options.densityUnit);  // all that a test-mode job shows
     m_job = MakeResizeJob<SaveRunJob>(*this, m_options.clock, m_options.tickTimer, m_options.postFinished);
+    // A single save of the open image would repeat the warnings of its opening (a truncated file) in a box
+    // over the dialog; a batch's log keeps every entry's own.
+    m_job->SetInputWarnings(m_current->GetFilename(),
+                            m_options.singleMode ? m_current->GetOpeningWarnings() : std::vector<std::string>());
     if (m_options.makeWriteQuestion)
         m_job->SetWriteFailureQuestion(m_options.makeWriteQuestion());
     m_job->BeginProgress();

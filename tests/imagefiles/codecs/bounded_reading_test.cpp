@@ -1,19 +1,21 @@
-// Files built to keep a reader busy: however large they are made, the reader walks no further than a real
-// image needs (255 ICC pieces, 500 scans, 100 000 images) and then opens the file or refuses it; and a
-// reader at work on one ends as soon as its thread's read-stop question says so. The work is counted
-// through that question, which the readers ask as they walk.
+// Files built to keep a reader busy: however large they are made, the reader does no more work than a real
+// image needs (255 ICC pieces, twenty passes of scans over the image, 100 000 images, the rows a truncated
+// file holds, the file's bytes read a chunk at a time) and then opens the file or refuses it, saying why in
+// the program's own words; and a reader at work on one ends as soon as its thread's read-stop question says
+// so. The work is counted through that question, which the readers ask as they walk, and through the calls
+// into the stream.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/codecs/gif_format.h"
 #include "imagefiles/codecs/jpeg_format.h"
 #include "imagefiles/image_report.h"
 #include "imagefiles/read_stop.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
+#include "tests/imagefiles/test_image_formats.h"
 
 namespace {
 
@@ -33,14 +35,15 @@ struct Form {
 
 const Form kForms[] = {
     {"ICC markers", *kJpeg, hostile_files::JpegWithIccMarkers, 255, {256, 100000}, "(opened)"},
-    {"scans", *kJpeg, hostile_files::JpegWithScans, 500, {501, 20000}, kTooManyScansMessage},
-    // GIF refusals carry no message: the caller says that the file could not be opened.
-    {"images", *kGif, hostile_files::GifWithImages, 100000, {100001, 400000}, ""},
+    // Each scan of the 8 x 8 grey image passes over all of it.
+    {"scans", *kJpeg, hostile_files::JpegWithScans, 20, {21, 20000}, kTooManyScansMessage},
+    {"images", *kGif, hostile_files::GifWithImages, 100000, {100001, 400000}, kTooManyImagesMessage},
 };
 
 struct Reading {
     std::string refusal;  // "(opened)" when the file opened and every row was read
     unsigned polls = 0;  // how often the reader asked whether to stop
+    std::size_t streamReads = 0;  // calls into the stream
     std::uint32_t iccSize = 0;
     std::vector<std::string> warnings;
 };
@@ -51,7 +54,9 @@ Reading Read(const ImageFormat& format, Bytes file, unsigned stopAt = 0) {
     const ReadStopScope stop([&reading, stopAt] { return ++reading.polls == stopAt; });
     SetImageWarningHandler([&reading](const char* text) { reading.warnings.emplace_back(text); });
     ReportImageMessage(kImageReportNote, "");
-    StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
+    auto state = std::make_shared<TestStreamState>();
+    state->bytes = std::move(file);
+    StreamPtr stream = TestStream::OpenOwned(state);
     std::unique_ptr<ImageReader> reader = format.CreateReaderFor(stream.get());
     bool opened = reader->Begin();
     if (opened) {
@@ -63,6 +68,7 @@ Reading Read(const ImageFormat& format, Bytes file, unsigned stopAt = 0) {
     DeleteImageReader(reader);
     SetImageWarningHandler({});
     reading.refusal = opened ? "(opened)" : GetLastImageMessage().c_str();
+    reading.streamReads = state->reads;
     return reading;
 }
 
@@ -90,13 +96,14 @@ TEST(BoundedReading, PastTheLimitTheWalkEndsAtTheSamePlaceWhateverTheFilesSize) 
     }
 }
 
-// The repeated numbers break the profile: the file opens without one, with the library's warning, and of
-// its markers the reader takes one more than a whole profile has, the one that breaks it.
-TEST(BoundedReading, IccMarkersPastAWholeProfileAreLeftAfterOneWarning) {
+// The repeated numbers break the profile: the file opens without one, and of its markers the reader takes
+// one more than a whole profile has, the one that breaks it. libjpeg's warning about it is its own English
+// text and is not passed on.
+TEST(BoundedReading, IccMarkersPastAWholeProfileAreLeftSilently) {
     const Reading whole = Read(*kJpeg, hostile_files::JpegWithIccMarkers(255));
     const Reading flood = Read(*kJpeg, hostile_files::JpegWithIccMarkers(100000));
     EXPECT_EQ(flood.iccSize, 0u);
-    EXPECT_EQ(flood.warnings, std::vector<std::string>{"Corrupt JPEG data: bad ICC marker"});
+    EXPECT_TRUE(flood.warnings.empty());
     EXPECT_EQ(flood.polls, whole.polls + 1);
 }
 
@@ -107,6 +114,63 @@ TEST(BoundedReading, AStopEndsTheReadAtTheQuestionWithoutAMessage) {
         EXPECT_EQ(reading.refusal, "");
         EXPECT_EQ(reading.polls, 3u);
     }
+}
+
+// Every hostile form ends as it should: opened, or refused with the program's own reason (none for a
+// damaged GIF, whose caller says the file could not be opened); a file that opens damaged says so.
+TEST(BoundedReading, EveryHostileFormOpensOrIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        const ImageFormat& format;
+        Bytes file;
+        std::string outcome;
+        std::vector<std::string> warnings;
+    };
+    const Bytes gif = hostile_files::GifInSubBlocks(64, 1);
+    const Case cases[] = {
+        {"ICC flood", *kJpeg, hostile_files::JpegWithIccMarkers(100000), "(opened)", {}},
+        {"scans past the budget", *kJpeg, hostile_files::JpegWithScans(499), kTooManyScansMessage, {}},
+        {"truncated file of 60000 rows",
+         *kJpeg,
+         hostile_files::TruncatedJpegOfRows(60000),
+         "(opened)",
+         {kFileTruncatedMessage}},
+        {"GIF of 100 001 images", *kGif, hostile_files::GifWithImages(100001), kTooManyImagesMessage, {}},
+        {"GIF in 1-byte sub-blocks", *kGif, gif, "(opened)", {}},
+        {"GIF without its trailer", *kGif, Bytes(gif.begin(), gif.end() - 1), "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reading reading = Read(c.format, c.file);
+        EXPECT_EQ(reading.refusal, c.outcome);
+        EXPECT_EQ(reading.warnings, c.warnings);
+    }
+}
+
+// An image whose data comes one byte per sub-block is read a chunk of the file at a time, as one of full
+// sub-blocks is: the calls into the stream follow the file's size, not its count of sub-blocks.
+TEST(BoundedReading, AnImageInTinySubBlocksIsReadAChunkAtATime) {
+    const Bytes tiny = hostile_files::GifInSubBlocks(512, 1);
+    const Bytes full = hostile_files::GifInSubBlocks(512, 255);
+    const Reading tinyBlocks = Read(*kGif, tiny);
+    const Reading fullBlocks = Read(*kGif, full);
+    ASSERT_EQ(tinyBlocks.refusal, "(opened)");
+    ASSERT_EQ(fullBlocks.refusal, "(opened)");
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    EXPECT_GT(tiny.size() / 2, 50000u) << "sub-blocks enough to tell a read per block";
+    EXPECT_LE(tinyBlocks.streamReads, tiny.size() / kChunk + 10);
+    EXPECT_LE(fullBlocks.streamReads, full.size() / kChunk + 10);
+}
+
+// A truncated file claiming ever more rows costs the same: libjpeg decodes the rows its data reaches and a
+// little beyond, and the rest repeat the first row past them, as libjpeg would have made each one.
+TEST(BoundedReading, ATruncatedFileCostsTheRowsItHolds) {
+    const Reading few = Read(*kJpeg, hostile_files::TruncatedJpegOfRows(600));
+    const Reading many = Read(*kJpeg, hostile_files::TruncatedJpegOfRows(60000));
+    EXPECT_EQ(few.refusal, "(opened)");
+    EXPECT_EQ(many.refusal, "(opened)");
+    EXPECT_EQ(many.polls, few.polls);
+    EXPECT_LT(many.polls, 600u);
 }
 
 }  // namespace

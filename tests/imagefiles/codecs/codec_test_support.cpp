@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/base/memory_stream.h"
+#include "foundation/i18n/translate.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/test_image_formats.h"
@@ -111,19 +112,30 @@ std::vector<std::uint8_t> Encode(const ImageFormat& format, const ImageHeader& h
     return state->bytes;
 }
 
+bool IsProgramsOwnMessage(const std::string& message) {
+    int german = 0;
+    while (german < GetLanguageCount() && std::string(GetLanguageLocaleCode(german)) != "de_DE")
+        ++german;
+    return TranslateTo(message.c_str(), german) != wxString::FromUTF8(message.c_str()) ||
+           message.rfind("Out of memory (allocating ", 0) == 0;
+}
+
 namespace {
 
-// A damaged form either opens, with no error reported on the way, or is refused with a message saying why.
+// A damaged form either opens, with no error reported on the way, or is refused: with the program's own
+// message, or with none when the library found the damage (its English text is not passed on, and the
+// caller says the file could not be opened).
 void ExpectOpenedOrRefused(const ImageFormat& format, std::vector<std::uint8_t> file, const std::string& form) {
     int errors = 0;
     SetImageErrorHandler([&errors](const char*) { ++errors; });
     const bool opened = Decode(format, std::move(file)).has_value();
     SetImageErrorHandler({});
     const std::string message = GetLastImageMessage().c_str();
-    if (opened)
+    if (opened) {
         EXPECT_EQ(errors, 0) << form << " opened, yet reported the error: " << message;
-    else
-        EXPECT_FALSE(message.empty()) << form << " was refused without a message";
+    } else if (!message.empty()) {
+        EXPECT_TRUE(IsProgramsOwnMessage(message)) << form << " was refused with a text not the program's: " << message;
+    }
 }
 
 }  // namespace

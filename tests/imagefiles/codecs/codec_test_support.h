@@ -57,9 +57,13 @@ std::string RefusalOf(const ImageFormat& format, std::vector<std::uint8_t> file)
 std::vector<std::uint8_t> Encode(const ImageFormat& format, const ImageHeader& header,
                                  const std::vector<std::uint8_t>& rows);
 
+// True for the program's own messages: keys of the translation table (German has every one) and its
+// formatted memory refusal; a library's English text is neither.
+bool IsProgramsOwnMessage(const std::string& message);
+
 // Opens every prefix of the file and every form of it with one byte replaced by 0x00, 0x7F or 0xFF. Under
 // the sanitizers this shows that no damaged form is read out of bounds or crashes the reader; every form must
-// open without reporting an error, or be refused with a message.
+// open without reporting an error, or be refused, with the program's own message if any.
 void OpenEveryDamagedForm(const ImageFormat& format, const std::vector<std::uint8_t>& file);
 
 }  // namespace codec_test

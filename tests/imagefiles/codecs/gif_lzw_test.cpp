@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "foundation/base/memory_stream.h"
+#include "imagefiles/codecs/gif_block_walker.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 
 using gif_test::Bytes;
@@ -21,7 +22,8 @@ struct Decoded {
 
 Decoded Decode(Bytes data, unsigned minCodeSize, std::uint32_t width, std::uint32_t height, bool interlaced = false) {
     const StreamPtr stream(NewMemoryStreamOn(data.data(), data.size()));
-    GifCodeReader codes(*stream);
+    GifBlockWalker bytes(*stream);
+    GifCodeReader codes(bytes);
     Decoded result;
     result.pixels.assign(std::size_t{width} * height, 0xEE);
     GifIndexSink sink(result.pixels.data(), width, height, interlaced);
@@ -55,7 +57,8 @@ TEST(GifCodeReader, ReadsCodesLowBitsFirstAcrossSubBlocks) {
     packer.Put(0x3, 2);
     Bytes data = gif_test::SubBlocks(packer.Finish(), 1);
     const StreamPtr stream(NewMemoryStreamOn(data.data(), data.size()));
-    GifCodeReader codes(*stream);
+    GifBlockWalker bytes(*stream);
+    GifCodeReader codes(bytes);
     EXPECT_EQ(codes.Next(4), 0x0Fu);
     EXPECT_EQ(codes.Next(9), 0x1A5u);
     EXPECT_EQ(codes.Next(2), 0x3u);
@@ -65,16 +68,20 @@ TEST(GifCodeReader, ReadsCodesLowBitsFirstAcrossSubBlocks) {
 TEST(GifCodeReader, SkipRestStopsAfterTheTerminator) {
     Bytes data = {2, 0xAA, 0xBB, 1, 0xCC, 0, 0x3B};
     const StreamPtr stream(NewMemoryStreamOn(data.data(), data.size()));
-    GifCodeReader codes(*stream);
-    EXPECT_EQ(codes.Next(4), 0xAu);
-    codes.SkipRest();
-    EXPECT_EQ(stream->ReadByte(), 0x3B);
+    {
+        GifBlockWalker bytes(*stream);
+        GifCodeReader codes(bytes);
+        EXPECT_EQ(codes.Next(4), 0xAu);
+        codes.SkipRest();
+    }
+    EXPECT_EQ(stream->ReadByte(), 0x3B) << "the walk gives back the bytes it read ahead";
 }
 
 TEST(GifCodeReader, ABlockCutShortStillGivesWhatArrived) {
     Bytes cut = {3, 0xAA, 0xBB};
     const StreamPtr stream(NewMemoryStreamOn(cut.data(), cut.size()));
-    GifCodeReader codes(*stream);
+    GifBlockWalker bytes(*stream);
+    GifCodeReader codes(bytes);
     EXPECT_EQ(codes.Next(16), 0xBBAAu);
     EXPECT_EQ(codes.Next(8), std::nullopt);
 }

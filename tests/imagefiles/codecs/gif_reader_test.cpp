@@ -151,17 +151,28 @@ TEST(GifReader, RefusesFilesWithoutAUsableFirstImage) {
         EXPECT_FALSE(OpenGif(c.file).has_value()) << c.name;
 }
 
-TEST(GifReader, AWholeImageOpensWithoutItsTrailer) {
+// Only the trailer vouches for the file: without it even a whole first image does not open.
+TEST(GifReader, AFileWithoutItsTrailerIsRefused) {
     const SmallGif gif;
-    const Bytes rgb = ExpectedRgb(gif.indexes, gif.table);
+    // A 4 x 4 red image, as an image tool writes it, with its last byte (the trailer) cut off.
+    const Bytes red = GifBuilder().Screen(4, 4, {255, 0, 0, 0, 0, 0}).Image(4, 4, Bytes(16, 0), 2).Trailer().Get();
+    ExpectOpensAs(red, 4, 4, ExpectedRgb(Bytes(16, 0), {255, 0, 0, 0, 0, 0}));
     const Bytes whole = gif.Start().Image(6, 4, gif.indexes, 4).Get();
-    ExpectOpensAs(whole, 6, 4, rgb);
-    // The data's 0-length block missing too.
-    ExpectOpensAs(Bytes(whole.begin(), whole.end() - 1), 6, 4, rgb);
-    // A truncated second image of an animation.
     const Bytes animation = gif.Start().Image(6, 4, gif.indexes, 4).Image(8, 8, Pattern(64, 16), 4).Get();
-    ExpectOpensAs(Bytes(animation.begin(), animation.end() - 20), 6, 4, rgb);
-    ExpectOpensAs(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x00, 0x00}).Get(), 6, 4, rgb);
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"red without its trailer", Bytes(red.begin(), red.end() - 1)},
+        {"whole image, no trailer", whole},
+        {"the data's 0-length block missing too", Bytes(whole.begin(), whole.end() - 1)},
+        {"a truncated second image", Bytes(animation.begin(), animation.end() - 20)},
+        {"padding, no trailer", gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x00, 0x00}).Get()},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(OpenGif(c.file).has_value()) << c.name;
+    ExpectOpensAs(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x00, 0x00}).Trailer().Get(), 6, 4,
+                  ExpectedRgb(gif.indexes, gif.table));
 }
 
 TEST(GifReader, AnImageCutShortNeedsItsTrailer) {
@@ -201,15 +212,10 @@ TEST(GifReader, NeverCrashesOnATruncatedFile) {
                            .Image(8, 8, Pattern(64, 16), 4, false, ColourTable(16))
                            .Trailer()
                            .Get();
-    const std::size_t firstImageEnd = gif.Start().Image(6, 4, gif.indexes, 4, true, ColourTable(16)).Get().size();
     for (std::size_t length = 0; length <= file.size(); ++length) {
         const bool opened =
             OpenGif(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length))).has_value();
-        if (length >= firstImageEnd) {
-            EXPECT_TRUE(opened) << length;
-        } else if (length < firstImageEnd - 16) {
-            EXPECT_FALSE(opened) << length;
-        }
+        EXPECT_EQ(opened, length == file.size()) << length;
     }
 }
 

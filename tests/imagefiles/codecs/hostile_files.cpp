@@ -15,9 +15,12 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t kApp2 = 0xE2;
 constexpr std::uint8_t kHuffmanTables = 0xC4;
 constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kBaselineFrame = 0xC0;
 constexpr std::size_t kEndOfImageBytes = 2;
 
-Bytes GreyJpeg(bool progressive) { return codec_test::EncodeWithLibjpeg(8, 8, 1, progressive, Bytes(64, 90)); }
+Bytes GreyJpeg(bool progressive, std::uint32_t side = 8) {
+    return codec_test::EncodeWithLibjpeg(side, side, 1, progressive, Bytes(std::size_t{side} * side, 90));
+}
 
 // Offsets of every marker with the code. Entropy-coded data stuffs each 0xFF with a 0, so a code other than
 // 0 after 0xFF is always a marker.
@@ -44,8 +47,10 @@ std::vector<std::uint8_t> JpegWithIccMarkers(std::size_t count) {
     return codec_test::WithSegmentsAfterStart(GreyJpeg(false), segments);
 }
 
-std::vector<std::uint8_t> JpegWithScans(std::size_t count) {
-    const Bytes file = GreyJpeg(true);
+std::vector<std::uint8_t> JpegWithScans(std::size_t count) { return SquareJpegWithScans(8, count); }
+
+std::vector<std::uint8_t> SquareJpegWithScans(std::uint32_t side, std::size_t count) {
+    const Bytes file = GreyJpeg(true, side);
     const std::vector<std::size_t> scans = MarkerOffsets(file, kStartOfScan);
     if (scans.size() < 2 || count < scans.size())
         throw std::invalid_argument("too few scans");
@@ -64,12 +69,36 @@ std::vector<std::uint8_t> JpegWithScans(std::size_t count) {
     return out;
 }
 
+std::vector<std::uint8_t> TruncatedJpegOfRows(std::size_t rows) {
+    constexpr std::uint32_t kSide = 16;
+    Bytes samples(std::size_t{kSide} * kSide * 3);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::uint8_t>(i * 37 % 251);
+    Bytes file = codec_test::EncodeWithLibjpeg(kSide, kSide, 3, false, samples);
+    const std::size_t frame = MarkerOffsets(file, kBaselineFrame).at(0);
+    file.at(frame + 5) = static_cast<std::uint8_t>(rows >> 8);
+    file.at(frame + 6) = static_cast<std::uint8_t>(rows);
+    file.resize(file.size() - kEndOfImageBytes);
+    return file;
+}
+
 std::vector<std::uint8_t> GifWithImages(std::size_t count) {
     const Bytes data = gif_test::SubBlocks(gif_test::LzwEncode({1}, 2));
     gif_test::GifBuilder gif;
     gif.Screen(1, 1, gif_test::ColourTable(2));
     for (std::size_t i = 0; i < count; ++i)
         gif.ImageBlock(1, 1, false, {}, 2, data);
+    return gif.Trailer().Get();
+}
+
+std::vector<std::uint8_t> GifInSubBlocks(std::size_t side, std::size_t blockSize) {
+    Bytes indexes(side * side);
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = static_cast<std::uint8_t>((i * 7 + i / 13) % 256);
+    const Bytes data = gif_test::SubBlocks(gif_test::LzwEncode(indexes, 8), blockSize);
+    gif_test::GifBuilder gif;
+    gif.Screen(static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side), gif_test::ColourTable(256));
+    gif.ImageBlock(static_cast<std::uint16_t>(side), static_cast<std::uint16_t>(side), false, {}, 8, data);
     return gif.Trailer().Get();
 }
 

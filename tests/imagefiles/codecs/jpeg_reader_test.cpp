@@ -2,6 +2,11 @@
 // truncated and damaged files, and files too large to decode.
 #include <gtest/gtest.h>
 
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/jpeg_format.h"
 #include "imagefiles/image_memory_limit.h"
@@ -139,9 +144,7 @@ TEST(JpegReader, RefusesTwoComponentAndTwelveBitFilesWithAMessage) {
     EXPECT_EQ(RefusalOf(*kJpeg, twoComponents), "Unknown image type");
     auto twelveBits = EncodeWithLibjpeg(8, 8, 1, false, Samples(8, 8, 1));
     twelveBits.at(MarkerOffset(twelveBits, 0xC0) + 4) = 12;
-    const std::string refusal = RefusalOf(*kJpeg, twelveBits);
-    EXPECT_NE(refusal, "(opened)");
-    EXPECT_NE(refusal, "");
+    EXPECT_EQ(RefusalOf(*kJpeg, twelveBits), "Unknown image type");
 }
 
 TEST(JpegReader, ProbesOnlyTheFirstThreeBytes) {
@@ -169,6 +172,57 @@ TEST(JpegReader, DecodesATruncatedFileToTheEndWithAWarning) {
     EXPECT_EQ(warnings[0], "File truncated");
 }
 
+// libjpeg's own rows for the file, blue-green-red for colour, as the reader asks for them: a truncated file
+// is finished from the end-of-image marker libjpeg's memory source puts after it.
+std::vector<std::uint8_t> DecodeWithLibjpegItself(const std::vector<std::uint8_t>& file) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    errors.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), file.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    const std::size_t rowBytes = std::size_t{info.output_width} * static_cast<unsigned>(info.output_components);
+    std::vector<std::uint8_t> pixels(rowBytes * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + rowBytes * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+// A file of 16 x 16 pixels claiming `rows` rows: cut after its data, or ending with its end-of-image marker.
+std::vector<std::uint8_t> TallFile(int components, std::uint16_t rows, bool cut) {
+    auto file = WithSize(EncodeWithLibjpeg(16, 16, components, false, Samples(16, 16, components)), 0xC0, 16, rows);
+    if (cut)
+        file.resize(file.size() - 2);
+    return file;
+}
+
+// Past the rows a file's data reaches, the reader repeats a row instead of asking libjpeg for each: the
+// image is the one libjpeg makes.
+TEST(JpegReader, FinishesAFileShortOfItsRowsAsLibjpegDoes) {
+    for (const int components : {1, 3}) {
+        for (const bool cut : {true, false}) {
+            for (const std::uint16_t rows : {16, 17, 40, 64, 300}) {
+                SCOPED_TRACE(testing::Message() << components << " components, " << rows << " rows"
+                                                << (cut ? ", cut" : ", end marker kept"));
+                const auto file = TallFile(components, rows, cut);
+                const auto image = Decode(*kJpeg, file);
+                ASSERT_TRUE(image.has_value()) << GetLastImageMessage().c_str();
+                EXPECT_EQ(image->pixels, DecodeWithLibjpegItself(file));
+            }
+        }
+    }
+    const auto hostile = hostile_files::TruncatedJpegOfRows(600);
+    const auto image = Decode(*kJpeg, hostile);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixels, DecodeWithLibjpegItself(hostile));
+}
+
 TEST(JpegReader, ReadsTheHeaderOfAHugeProgressiveFileWithoutDecodingIt) {
     // 60000 x 60000 pixels: decoding would take 10 GB of pixels and twice that of coefficients.
     const auto small = EncodeWithLibjpeg(16, 16, 3, true, Samples(16, 16, 3));
@@ -186,8 +240,7 @@ TEST(JpegReader, KeepsTheLibrarysOwnMemoryWithinTheLimit) {
     const auto file = WithSize(EncodeWithLibjpeg(16, 16, 3, true, Samples(16, 16, 3)), 0xC2, 1000, 1000);
     const std::string refusal = RefusalOf(*kJpeg, file);
     SetImageMemoryLimit(oldLimit);
-    EXPECT_NE(refusal, "(opened)");
-    EXPECT_NE(refusal, "");
+    EXPECT_EQ(refusal, OutOfMemoryMessage(1000, 1000, kPixelFormatRGB24).c_str());
 }
 
 TEST(JpegReader, SurvivesEveryDamagedFormOfAFile) {

@@ -151,26 +151,26 @@ TEST(PngReader, RefusesAnImageTooLargeForMemoryBeforeDecodingIt) {
     EXPECT_EQ(RefusalOf(*kPng, file), OutOfMemoryMessage(60000, 60000, kPixelFormatARGB32).c_str());
 }
 
-TEST(PngReader, ReportsLibraryErrorsAndWarningsWithTheLibrarysText) {
+// libpng's texts are its own English ("IHDR: CRC error"): none reaches the user. A damaged ancillary chunk
+// is skipped without a word; a damaged critical one refuses the file, and the caller says it could not be
+// opened; a file that ends early is refused with the program's own "File truncated".
+TEST(PngReader, PassesOnNoTextOfTheLibrarysOwn) {
     std::vector<std::string> warnings;
     SetImageWarningHandler([&warnings](const char* text) { warnings.emplace_back(text); });
-    // A damaged ancillary chunk is skipped with a warning; a damaged critical one refuses the file.
-    const auto image = Decode(*kPng, OnePixelRgb({{"tEXt", {'a', 0, 'b'}}}));
-    EXPECT_TRUE(image.has_value());
     const auto damagedText = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {{"tEXt", {'a', 0, 'b'}}}, "tEXt");
     EXPECT_TRUE(Decode(*kPng, damagedText).has_value());
     SetImageWarningHandler({});
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("CRC"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 
     const auto damagedHeader = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {}, "IHDR");
-    EXPECT_NE(RefusalOf(*kPng, damagedHeader).find("CRC"), std::string::npos);
+    EXPECT_EQ(RefusalOf(*kPng, damagedHeader), "");
     const auto truncated = std::vector<std::uint8_t>(damagedText.begin(), damagedText.end() - 20);
-    EXPECT_NE(RefusalOf(*kPng, truncated), "(opened)");
+    EXPECT_EQ(RefusalOf(*kPng, truncated), "File truncated");
 }
 
-// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly.
-TEST(PngReader, RefusesTheFuzzersFindingsWithAMessage) {
+// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly, with
+// the program's own message if any.
+TEST(PngReader, RefusesTheFuzzersFindings) {
     const std::filesystem::path folder =
         std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/imagefiles/codecs/png_regressions";
     std::size_t count = 0;
@@ -178,7 +178,7 @@ TEST(PngReader, RefusesTheFuzzersFindingsWithAMessage) {
         SCOPED_TRACE(item.path().filename().string());
         const std::string refusal = RefusalOf(*kPng, ReadFile(item.path()));
         EXPECT_NE(refusal, "(opened)");
-        EXPECT_NE(refusal, "");
+        EXPECT_TRUE(refusal.empty() || IsProgramsOwnMessage(refusal)) << refusal;
         ++count;
     }
     EXPECT_GT(count, 0u);

@@ -1,5 +1,5 @@
 // The PNG suite read by the PNG reader and compared with Pillow's reading of the same files; the suite's
-// corrupt files (x*) are refused with a message.
+// corrupt files (x*) are refused, with the program's own message if any (libpng's texts are not passed on).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +42,8 @@ TEST(PngSuite, EveryFileDecodesAsPillowDoesAndEveryCorruptFileIsRefused) {
         const auto decoded = Decode(*format, ReadFile(files[i]));
         if (IsCorrupt(files[i])) {
             EXPECT_FALSE(decoded.has_value());
-            EXPECT_FALSE(std::string(GetLastImageMessage().c_str()).empty());
+            const std::string message = GetLastImageMessage().c_str();
+            EXPECT_TRUE(message.empty() || IsProgramsOwnMessage(message)) << message;
             continue;
         }
         ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();

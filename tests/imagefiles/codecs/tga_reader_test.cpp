@@ -91,6 +91,35 @@ TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
     EXPECT_EQ(image->pixels, (Bytes{4, 5, 6, 1, 2, 3}));
 }
 
+// The first byte of a stored pixel is its map index whatever the pixel's depth; the other bytes are not
+// used. The 16-bit case is the file ("blue, red") that was once refused.
+TEST_F(TgaReaderTest, TheFirstByteOfAStoredPixelIsTheMapIndexAtEveryDepth) {
+    const Bytes map{0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};  // entry 0 blue, entry 1 red (blue, green, red each)
+    struct Case {
+        std::uint8_t imageType, depth;
+        Bytes pixels;
+    };
+    const Case cases[] = {
+        {1, 8, {0, 1}},
+        {1, 16, {0x00, 0x00, 0x01, 0x00}},
+        {1, 24, {0x00, 0x07, 0x07, 0x01, 0x07, 0x07}},
+        {1, 32, {0x00, 0xFF, 0xFF, 0xFF, 0x01, 0xFF, 0xFF, 0xFF}},
+        {9, 16, {0x01, 0x00, 0x00, 0x01, 0x00}},  // run-length: two literal pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int{c.imageType} << " depth " << int{c.depth});
+        const TgaFields mapped{
+            .mapType = 1, .imageType = c.imageType, .mapLength = 2, .mapBits = 24, .width = 2, .depth = c.depth};
+        Bytes rest = map;
+        for (const std::uint8_t byte : c.pixels)
+            rest.push_back(byte);
+        const auto image = Decode(*m_tga, TgaFile(mapped, rest));
+        ASSERT_TRUE(image.has_value()) << RefusalOf(*m_tga, TgaFile(mapped, rest));
+        EXPECT_EQ(image->pixelType, kPixelFormatRGB24);
+        EXPECT_EQ(image->pixels, (Bytes{0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF}));
+    }
+}
+
 TEST_F(TgaReaderTest, MapEntriesPastTheLastIndexAreDropped) {
     // Four 32-bit entries from index 254: only 254 and 255 exist.
     const TgaFields mapped{
@@ -183,9 +212,6 @@ TEST_F(TgaReaderTest, DamagedAndHostileFilesAreRefusedWithTheirMessage) {
          "Unknown image type"},
         {"mapped image without a map", TgaFile({.imageType = 1, .depth = 8}, {0}), "Unknown image type"},
         {"mapped image with an empty map", TgaFile({.mapType = 1, .imageType = 1, .mapBits = 24, .depth = 8}, {0}),
-         "Unknown image type"},
-        {"two-byte map indexes",
-         TgaFile({.mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .depth = 16}, Bytes(8, 0)),
          "Unknown image type"},
         {"no width", TgaFile({.width = 0}, {}), "Unknown image type"},
         {"no height", TgaFile({.height = 0}, {}), "Unknown image type"},
