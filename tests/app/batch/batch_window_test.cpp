@@ -476,11 +476,7 @@ TEST_F(BatchWindowTest, APlainClickSelectsTheClickedRowAlone) {
     BatchListCtrl* list = m_frame->view->GetPanel()->GetList();
     wxRect row;
     ASSERT_TRUE(list->GetItemRect(0, row));
-    const wxPoint target = list->ClientToScreen(wxPoint(row.x + row.width / 4, row.y + row.height / 2));
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(target);
-    ASSERT_TRUE(PumpUntil([target] { return wxGetMousePosition() == target; }));
-    simulator.MouseClick();
+    ASSERT_TRUE(ClickAt(list, row.x + row.width / 4, row.y + row.height / 2));
     const auto selected = [this](const ImageDoc* doc) {
         const std::vector<ImageDoc*>& selection = m_batch->GetSelection();
         return std::find(selection.begin(), selection.end(), doc) != selection.end();
