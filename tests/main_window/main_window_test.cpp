@@ -21,11 +21,16 @@
 #include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/main_window/main_frame_parts.h"
+#include "app/ui/method/method_page.h"
+#include "app/ui/method/method_view.h"
+#include "app/ui/method/value_setting_row.h"
 #include "app/ui/navigator/navigator_view.h"
 #include "app/ui/prompt/dialog_prompt.h"
+#include "app/ui/size/output_size_view.h"
 #include "app/ui/widgets/number_field.h"
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
+#include "documents/output_size.h"
 #include "foundation/base/file_stream.h"
 #include "foundation/base/stream.h"
 #include "foundation/settings/app_setting_keys.h"
@@ -163,6 +168,92 @@ TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenu) {
     EXPECT_TRUE(open);
     EXPECT_EQ(opened, Frame().GetMenuBar()->GetMenu(0));
     EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
+}
+
+// The menus the frame opens and closes while it lives.
+class MenuWatch : public wxEvtHandler {
+public:
+    MenuWatch() {
+        Frame().Bind(wxEVT_MENU_OPEN, &MenuWatch::OnOpen, this);
+        Frame().Bind(wxEVT_MENU_CLOSE, &MenuWatch::OnClose, this);
+    }
+    ~MenuWatch() override {
+        Frame().Unbind(wxEVT_MENU_OPEN, &MenuWatch::OnOpen, this);
+        Frame().Unbind(wxEVT_MENU_CLOSE, &MenuWatch::OnClose, this);
+    }
+    wxMenu* opened = nullptr;
+    bool closed = false;
+
+private:
+    void OnOpen(wxMenuEvent& event) {
+        opened = event.GetMenu();
+        event.Skip();
+    }
+    void OnClose(wxMenuEvent& event) {
+        closed = true;
+        event.Skip();
+    }
+};
+
+// Alt and each title's letter opens its menu also while a number field of the left column has the focus,
+// whichever letters the field takes as typing.
+TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenuFromEveryNumberField) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    const OutputSizePanel* sizes = FindWindow<OutputSizePanel>(&Frame());
+    ASSERT_NE(sizes, nullptr);
+    // The method's values are among its details.
+    auto* chooser = dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kCmdMethodChooser, &Frame()));
+    ASSERT_NE(chooser, nullptr);
+    auto* page = dynamic_cast<MethodPage*>(chooser->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    const bool detailsWereShown = page->AreDetailsShown();
+    if (!detailsWereShown)
+        Click(page->GetDetailsButton());
+    ASSERT_TRUE(PumpUntil([page] { return page->AreDetailsShown(); }));
+    const ValueSettingField* methodValue =
+        FindWindow<ValueSettingField>(page, [](ValueSettingField* field) { return field->IsShownOnScreen(); });
+    ASSERT_NE(methodValue, nullptr);
+    const std::pair<const char*, const NumberField*> fields[] = {
+        {"pixel width", sizes->GetSlotField(kSlotWidth)},
+        {"print width", sizes->GetSlotField(kSlotPrintWidth)},
+        {"resolution", sizes->GetSlotField(kSlotXResolution)},
+        {"method value", methodValue},
+    };
+    MenuWatch menus;
+    wxMenuBar* bar = Frame().GetMenuBar();
+    for (const auto& [name, field] : fields) {
+        for (size_t index = 0; index < bar->GetMenuCount(); ++index) {
+            const wxUniChar letter = bar->GetMenuLabel(index).AfterFirst('&').Upper()[0];
+            const std::string what = std::string(name) + ", Alt+" + wxString(letter).utf8_string();
+            ASSERT_TRUE(FocusWindow(field->GetTextField())) << what;
+            menus.opened = nullptr;
+            menus.closed = false;
+            TypeKey(static_cast<int>(letter), wxMOD_ALT);
+            const bool open = PumpUntil([&menus] { return menus.opened != nullptr; });
+            EXPECT_TRUE(open) << what;
+            EXPECT_EQ(menus.opened, open ? bar->GetMenu(index) : nullptr) << what;
+            if (open) {
+                TypeKey(WXK_ESCAPE);
+                ASSERT_TRUE(PumpUntil([&menus] { return menus.closed; })) << what << ": the menu stays open";
+            }
+        }
+    }
+    if (!detailsWereShown)
+        Click(page->GetDetailsButton());
+}
+
+// Letters typed into a pixel field are refused; the digits between them are taken.
+TEST_F(MainWindowTest, APixelFieldRefusesLetters) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    const wxString before = width->GetValue();
+    ASSERT_TRUE(FocusWindow(width));
+    width->SelectAll();
+    TypeText("q1w2");
+    EXPECT_TRUE(PumpUntil([width] { return width->GetValue() == "12"; })) << width->GetValue();
+    width->SelectAll();
+    TypeText(before);
+    EXPECT_TRUE(PumpUntil([width, before] { return width->GetValue() == before; }));
 }
 
 // Every recent image shows its whole path, the first too, also when they share a folder.

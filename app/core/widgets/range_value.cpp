@@ -1,6 +1,7 @@
 #include "app/core/widgets/range_value.h"
 
 #include <cmath>
+#include <string_view>
 #include <wx/defs.h>
 
 #include "foundation/units/number_format.h"
@@ -69,4 +70,15 @@ RangeKey RangeKeyFor(int keyCode, int modifiers) {
         case WXK_SPACE: return {RangeKeyAction::kNone, 0.0, false};
         default: return {};
     }
+}
+
+bool RangeNumberCharRefused(int character, int modifiers) {
+    if ((modifiers & (wxMOD_ALT | wxMOD_CONTROL | wxMOD_META)) != 0)
+        return false;
+    if (character < WXK_SPACE || character == WXK_DELETE)
+        return false;
+    if (character >= '0' && character <= '9')
+        return false;
+    constexpr std::string_view kNumberSigns = ".,+-eE";
+    return character > 0x7F || kNumberSigns.find(static_cast<char>(character)) == std::string_view::npos;
 }

@@ -79,3 +79,9 @@ struct RangeKey {
 
 // The key's meaning by its WXK_ code and the modifiers held.
 RangeKey RangeKeyFor(int keyCode, int modifiers);
+
+// Whether a field that takes number characters only refuses a typed character (its Unicode code, WXK_NONE
+// for a key that types none). Digits, signs, points, commas and the exponent's "e" are taken, and so are
+// control characters and keys that type none. A key with Alt, Control or Meta held is no typing and is never
+// refused: the window's menu mnemonics and shortcuts get it.
+bool RangeNumberCharRefused(int character, int modifiers);

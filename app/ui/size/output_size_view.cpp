@@ -7,7 +7,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/valtext.h>
 
 #include "app/ui/size/unit_choice_control.h"
 #include "app/ui/widgets/number_field.h"
@@ -128,7 +127,7 @@ NumberField* OutputSizePanel::CreateField(wxWindow* parent, SizeControl field, c
     edit->SetToolTip(toolTip);
     edit->GetTextField()->SetToolTip(toolTip);
     if (GetSlotDimensionKind(field) == kKindPixel)
-        edit->GetTextField()->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+        edit->TakeNumberCharactersOnly();
     return edit;
 }
 

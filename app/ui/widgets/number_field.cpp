@@ -138,6 +138,9 @@ void NumberField::OnChar(wxKeyEvent& event) {
         case RangeKeyAction::kRestoreText: RestoreText(); break;
         case RangeKeyAction::kNone: break;
     }
-    if (key.passedOn)
+    // Filtered here rather than by a validator, which would also swallow Alt and a letter and with it the
+    // menu bar's mnemonic.
+    const bool refused = m_numberCharactersOnly && RangeNumberCharRefused(event.GetUnicodeKey(), event.GetModifiers());
+    if (key.passedOn && !refused)
         event.Skip();
 }

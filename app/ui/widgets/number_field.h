@@ -77,6 +77,10 @@ public:
     // The number in the text field, if it holds one.
     std::optional<double> ParseText() const;
 
+    // From now on the field refuses typed characters that no number holds (letters, blanks); keys with Alt,
+    // Control or Meta still reach the window's menus and shortcuts.
+    void TakeNumberCharactersOnly() { m_numberCharactersOnly = true; }
+
     NumberFieldText* GetTextField() const { return m_text; }
     NumberFieldSpin* GetSpinButton() const { return m_spin; }
 
@@ -94,6 +98,7 @@ private:
     RangeValue m_value{0.0, 0.0, 0.0, {}};
     // The empty text of SetText, not typed into since: the value the field still holds is no one's.
     bool m_showsNoValue = false;
+    bool m_numberCharactersOnly = false;
     NumberFieldText* m_text = nullptr;
     NumberFieldSpin* m_spin = nullptr;
 

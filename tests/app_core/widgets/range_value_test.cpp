@@ -108,6 +108,27 @@ TEST(RangeValueTest, KeysThatReachTheTextControl) {
     }
 }
 
+// A number-only field refuses typed letters, but keys with Alt, Control or Meta reach the window's menu
+// mnemonics and shortcuts whatever the letter, as do the keys that type nothing.
+TEST(RangeValueTest, NumberFieldsRefuseTypedLettersOnly) {
+    const struct {
+        int character;
+        bool refused;
+    } typed[] = {
+        {'0', false},     {'9', false},        {'.', false},        {',', false},        {'+', false},
+        {'-', false},     {'e', false},        {'E', false},        {WXK_NONE, false},   {WXK_BACK, false},
+        {WXK_TAB, false}, {WXK_RETURN, false}, {WXK_ESCAPE, false}, {WXK_DELETE, false}, {'a', true},
+        {'F', true},      {'x', true},         {' ', true},         {'/', true},         {0xE4, true},
+        {0x12E, true},  // its low byte is a point
+    };
+    for (const auto& c : typed) {
+        EXPECT_EQ(RangeNumberCharRefused(c.character, 0), c.refused) << "character " << c.character;
+        EXPECT_EQ(RangeNumberCharRefused(c.character, wxMOD_SHIFT), c.refused) << "Shift+" << c.character;
+        for (int modifiers : {int(wxMOD_ALT), int(wxMOD_CONTROL), int(wxMOD_META), int(wxMOD_ALT | wxMOD_SHIFT)})
+            EXPECT_FALSE(RangeNumberCharRefused(c.character, modifiers)) << modifiers << "+" << c.character;
+    }
+}
+
 TEST(RangeValueTest, ParsesPointsAndCommas) {
     const struct {
         const char* text;
