@@ -119,14 +119,26 @@ TEST_F(CheckForUpdatesTest, TheOutcomeIsLogged) {
     EXPECT_TRUE(m_opened.empty());
 }
 
-TEST_F(CheckForUpdatesTest, WithoutAnAddressItSaysSoAndSendsNothing) {
-    WriteProductString(kServiceAddressKey, "http://example.com");
-    ScriptedPrompt prompt;
-    prompt.AnswerMessage(wxOK, "UpdateServiceAddress");
-    ScopedPrompt scoped(prompt);
-    CheckForUpdates("Orvale Professional", "1.2.8", "");
-    EXPECT_EQ(prompt.Asked().size(), 1u);
-    EXPECT_TRUE(m_log.Messages().empty());
+// An address that is not set, or one that is not used, is told with its reason, and nothing is sent.
+TEST_F(CheckForUpdatesTest, AnAddressThatIsNotUsedIsToldWhyAndNothingIsSent) {
+    const struct {
+        const char* address;
+        const char* told;
+    } cases[] = {
+        {"", "UpdateServiceAddress"},
+        {"http://example.com", "http:// is accepted only for this computer"},
+        {"https://example.com/?q=1", "without a query or a fragment"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        WriteProductString(kServiceAddressKey, c.address);
+        ScriptedPrompt prompt;
+        prompt.AnswerMessage(wxOK, c.told);
+        ScopedPrompt scoped(prompt);
+        CheckForUpdates("Orvale Professional", "1.2.8", "");
+        EXPECT_EQ(prompt.Asked().size(), 1u);
+        EXPECT_TRUE(m_log.Messages().empty());
+    }
 }
 
 }  // namespace
