@@ -21,6 +21,7 @@
 #include "support/app_gui/group_frame.h"
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/start_state.h"
 #include "support/app_gui/toolkit_warnings.h"
 #include "support/app_gui/window_search.h"
 
@@ -74,6 +75,8 @@ protected:
         SettleWindow(&Frame());
         TakeToolkitWarnings();
     }
+    // The next test, also of a repeated run, finds the program as it started.
+    void TearDown() override { EXPECT_TRUE(ReturnToStartState()); }
 };
 
 // A kernel method's page with its details shown, then Corvane, whose page is much taller: every control
@@ -163,9 +166,13 @@ TEST_F(LeftPanelTest, TheWheelChangesOnlyTheListOrSliderWithTheFocus) {
         Column().Scroll(0, 0);
         ASSERT_TRUE(FocusWindow(control.window));
         const int before = control.value();
-        ASSERT_TRUE(TurnWheelOver(control.window, before > 0 ? -1 : 1));  // towards an item there is
+        const int towards = before > 0 ? -1 : 1;  // towards an item there is
+        ASSERT_TRUE(TurnWheelOver(control.window, towards));
         EXPECT_TRUE(PumpUntil([&control, before] { return control.value() != before; })) << control.name;
         EXPECT_EQ(ScrolledLines(), 0) << control.name;
+        // And back, so that the unit and the method stay the user's (the program keeps them).
+        ASSERT_TRUE(TurnWheelOver(control.window, -towards));
+        EXPECT_TRUE(PumpUntil([&control, before] { return control.value() == before; })) << control.name;
     }
 }
 
@@ -195,7 +202,7 @@ TEST_F(LeftPanelTest, TheOriginalSizeUnitListsKeepInsideTheirFrame) {
 }
 
 // Several entries of a batch selected and the method's details open: the wheel over the left column scrolls
-// it, and the toolkit has nothing to complain of at any step. The example image is open again afterwards.
+// it, and the toolkit has nothing to complain of at any step.
 TEST_F(LeftPanelTest, TheWheelScrollsSeveralSelectedEntriesDetailsQuietly) {
     OrvaleApp& app = wxGetApp();
     PostMenuCommand(&Frame(), kCmdFirstBatch);  // Batch > New
@@ -221,11 +228,6 @@ TEST_F(LeftPanelTest, TheWheelScrollsSeveralSelectedEntriesDetailsQuietly) {
             ADD_FAILURE() << "step " << step << ": " << warning;
     }
     SaveScreenshot(&Frame(), "left_panel_several_selected_details");
-
-    app.GetCurrentBatch()->Modify(false);
-    app.SetCurrentBatch(nullptr, true);
-    PostMenuCommand(&Frame(), kCmdOpenExampleImage);
-    ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "example.jpg"; }));
 }
 
 }  // namespace

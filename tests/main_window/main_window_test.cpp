@@ -44,6 +44,7 @@
 #include "support/app_gui/key_input.h"
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/start_state.h"
 #include "support/app_gui/toolkit_warnings.h"
 #include "support/app_gui/window_search.h"
 #include "support/foundation/part_files.h"
@@ -77,6 +78,8 @@ protected:
             App().SetCurrentBatch(nullptr, true);
         }
     }
+    // The next test, also of a repeated run, finds the program as it started.
+    void TearDown() override { EXPECT_TRUE(ReturnToStartState()); }
 
     static wxString Fixture(const char* name) { return wxString::FromUTF8((folder_->Path() / name).c_str()); }
 
@@ -157,15 +160,30 @@ TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenu) {
         opened = event.GetMenu();
         event.Skip();
     };
-    Frame().Bind(wxEVT_MENU_OPEN, onOpen);
+    // Escape closes the menu again: one left open keeps the input of the tests after this one.
+    wxMenu* closed = nullptr;
+    const auto onClose = [&closed](wxMenuEvent& event) {
+        closed = event.GetMenu();
+        event.Skip();
+    };
     TakeToolkitWarnings();
-    ASSERT_TRUE(FocusWindow(&Frame()));
+    // The keyboard in the window: on the frame itself, or on the child the toolkit gave it to when a menu
+    // closed before (then the frame does not take it back).
+    Frame().SetFocus();
+    ASSERT_TRUE(PumpUntil([] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && wxGetTopLevelParent(focus) == &Frame();
+    }));
+    Frame().Bind(wxEVT_MENU_OPEN, onOpen);
+    Frame().Bind(wxEVT_MENU_CLOSE, onClose);
     TypeKey('F', wxMOD_ALT);
     const bool open = PumpUntil([&opened] { return opened != nullptr; });
     TypeKey(WXK_ESCAPE);
-    PumpEvents();
+    const bool shut = !open || PumpUntil([&closed, &opened] { return closed == opened; });
     Frame().Unbind(wxEVT_MENU_OPEN, onOpen);
+    Frame().Unbind(wxEVT_MENU_CLOSE, onClose);
     EXPECT_TRUE(open);
+    EXPECT_TRUE(shut);
     EXPECT_EQ(opened, Frame().GetMenuBar()->GetMenu(0));
     EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
 }
@@ -479,21 +497,23 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
     const TemporaryFolderVariable variable(temporary);
 
     std::vector<wxString> messages;
-    ScopedDialogHandler handler([&messages](wxDialog* dialog) {
+    // The save dialog runs; should it not close by itself, a timer ends it so that the test fails. The timer
+    // goes with the test: the dialog does not outlive the export it belongs to.
+    wxDialog* saving = nullptr;
+    wxTimer watcher;
+    watcher.Bind(wxEVT_TIMER, [&saving](wxTimerEvent&) {
+        if (saving && saving->IsModal()) {
+            ADD_FAILURE() << "the for-print save dialog stayed open";
+            saving->EndModal(wxID_CANCEL);
+        }
+    });
+    ScopedDialogHandler handler([&messages, &saving, &watcher](wxDialog* dialog) {
         if (const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             messages.push_back(box->GetMessage());
             return static_cast<int>(wxID_OK);
         }
-        // The save dialog runs; should it not close by itself, a timer ends it so that the test fails.
-        auto* watcher = new wxTimer();
-        watcher->Bind(wxEVT_TIMER, [dialog, watcher](wxTimerEvent&) {
-            if (dialog->IsModal()) {
-                ADD_FAILURE() << "the for-print save dialog stayed open";
-                dialog->EndModal(wxID_CANCEL);
-            }
-            delete watcher;
-        });
-        watcher->StartOnce(30000);
+        saving = dialog;
+        watcher.StartOnce(30000);
         return static_cast<int>(wxID_NONE);
     });
     wxString first;
@@ -501,6 +521,8 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
     wxFrame* frame = nullptr;
     ASSERT_TRUE(App().ExportToTempTiff(first, frame));
     ASSERT_TRUE(App().ExportToTempTiff(second, frame));
+    watcher.Stop();
+    saving = nullptr;
     EXPECT_EQ(frame, &Frame());
     EXPECT_NE(first, second);
     EXPECT_TRUE(wxFileName(first).GetFullName().StartsWith("ov")) << first;
@@ -553,6 +575,7 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
 }
 
 TEST_F(MainWindowTest, ResizeAndPreviewFollowTheSelection) {
+    const AutoPreviewRestorer restorer;
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     Frame().SetAutoPreview(false);
     PostMenuCommand(&Frame(), kCmdAutoPreview);  // the frame view reads the item's state with the next update
@@ -722,6 +745,10 @@ TEST_F(MainWindowTest, NewBatchShowsTheBatchPanelAndQuitRemembersIt) {
     wxString first;
     EXPECT_TRUE(config->Read("file1", &first));
     EXPECT_TRUE(wxFileName(first).IsAbsolute());
+    // The later tests, also of a repeated run, find the entry unwritten, as after a first start.
+    const wxString& group = GetSettingsNames().productGroup;
+    config->SetPath(group.empty() ? wxString("/") : group);
+    EXPECT_TRUE(config->DeleteEntry(App().GetSettingsStore()->GetKey(kSettingBatchWasOpen)));
     Frame().Show();
 }
 
