@@ -74,8 +74,8 @@ class FirstSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Counted from the first preview on: no event has run yet.
-        gauge_ = new CountingGauge(Frame());
-        Frame().GetNavigator()->SetProgressGauge(gauge_);
+        g_gauge = new CountingGauge(Frame());
+        Frame().GetNavigator()->SetProgressGauge(g_gauge);
     }
     void TearDown() override { ExpectNoToolkitWarnings(); }
 
@@ -88,11 +88,11 @@ protected:
         NavigatorView& navigator = *Frame().GetNavigator();
         EXPECT_TRUE(PumpUntil(
             [&] {
-                return gauge_->Shown() > shownBefore && gauge_->Hidden() >= gauge_->Shown() &&
+                return g_gauge->Shown() > shownBefore && g_gauge->Hidden() >= g_gauge->Shown() &&
                        !navigator.GetPreview().IsPreviewRunning();
             },
             kPreviewDeadline))
-            << "shown " << gauge_->Shown() << ", hidden " << gauge_->Hidden();
+            << "shown " << g_gauge->Shown() << ", hidden " << g_gauge->Hidden();
         EXPECT_FALSE(Frame().GetStatusBar() && FindWindow<wxGauge>(Frame().GetStatusBar())->IsShown());
         std::uint32_t width = 0, height = 0;
         Document().GetOutputPixelSize(width, height);
@@ -112,10 +112,10 @@ protected:
         return -1;
     }
 
-    static CountingGauge* gauge_;
+    static CountingGauge* g_gauge;
 };
 
-CountingGauge* FirstSession::gauge_ = nullptr;
+CountingGauge* FirstSession::g_gauge = nullptr;
 
 // The entries the folder's addition is expected to take and refuse.
 struct FolderFixtures {
@@ -183,7 +183,7 @@ TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
 TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     MethodChoicebook* chooser = MethodPanel().GetChooser();
     // A kernel method.
-    int shown = gauge_->Shown();
+    int shown = g_gauge->Shown();
     const int lanczos = PageNamed("Lanczos");
     ASSERT_GE(lanczos, 0);
     chooser->SetSelection(lanczos);
@@ -193,7 +193,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     Shot(&MethodPanel(), "method_panel_kernel", "Method panel with a kernel method (Lanczos)");
 
     // Corvane with another preset, its details open.
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     const int corvane = PageNamed("Corvane");
     ASSERT_GE(corvane, 0);
     chooser->SetSelection(corvane);
@@ -213,7 +213,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
 
     // The size in percent.
     OutputSizePanel& size = SizePanel();
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     PickChoice(size.GetSlotUnitChoice(kSlotWidth), 1);
     ASSERT_TRUE(TypeIntoField(size.GetSlotField(kSlotWidth)->GetTextField(), "150"));
     ASSERT_TRUE(PumpUntil([] { return Document().GetSizeValue(kSlotWidth) == 150; }));
@@ -224,7 +224,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     ExpectPreviewFollows(shown, "150 percent");
 
     // Then in centimetres at a resolution in dots per inch: 10 cm at 150 dpi are 591 pixels.
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     PickChoice(size.GetSlotUnitChoice(kSlotXResolution), 0);
     ASSERT_TRUE(TypeIntoField(size.GetSlotField(kSlotXResolution)->GetTextField(), "150"));
     PickChoice(size.GetSlotUnitChoice(kSlotPrintWidth), 1);
@@ -238,7 +238,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
 
     // Crop to a selection, flip, turn; undo and redo the turn.
     NavigatorView& navigator = *Frame().GetNavigator();
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     PostMenuCommand(&Frame(), kCmdSelect);
     PumpEvents();
     // A drag over the preview, from a quarter to three quarters of its size.
@@ -264,12 +264,12 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     const std::pair<std::uint32_t, std::uint32_t> cropped{crop.width, crop.height};
     ExpectPreviewFollows(shown, "crop");
 
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     PostMenuCommand(&Frame(), kCmdFlipHorizontal);
     ASSERT_TRUE(PumpUntil([] { return Document().GetFlipHorizontal(); }));
     ExpectPreviewFollows(shown, "flip");
 
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     PostMenuCommand(&Frame(), kCmdRotateRight);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));
     EXPECT_EQ(navigator.GetPreview().GetSourceSize(), (NavigatorSize{cropped.second, cropped.first}));
@@ -278,7 +278,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     PostMenuCommand(&Frame(), wxID_UNDO);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 0; }));
     EXPECT_EQ(navigator.GetPreview().GetSourceSize(), (NavigatorSize{cropped.first, cropped.second}));
-    shown = gauge_->Shown();
+    shown = g_gauge->Shown();
     PostMenuCommand(&Frame(), wxID_REDO);
     ASSERT_TRUE(PumpUntil([] { return Document().GetQuarterTurns() == 1; }));
     EXPECT_TRUE(Document().GetFlipHorizontal());

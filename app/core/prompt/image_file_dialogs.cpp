@@ -9,21 +9,21 @@
 
 namespace {
 
-wxString lastFolder;
+wxString g_lastFolder;
 
 wxString FromStr(const Str& text) { return wxString::FromUTF8(text.c_str()); }
 
 FileRequest OpenRequest(wxWindow* parent, const char* message, long style) {
     FileRequest request;
     request.message = Translate(message);
-    request.folder = lastFolder;
+    request.folder = g_lastFolder;
     request.wildcard = FromStr(ImageFormatRegistry::GetOpenFilter(Translate("All Formats (%s)").utf8_str()));
     request.style = style;
     request.parent = parent;
     return request;
 }
 
-void RememberFolderOf(const wxString& path) { lastFolder = wxFileName(path).GetPath(wxPATH_GET_VOLUME); }
+void RememberFolderOf(const wxString& path) { g_lastFolder = wxFileName(path).GetPath(wxPATH_GET_VOLUME); }
 
 // The writable format whose extension the name carries, as the format's first extension; empty when the
 // name has none or it belongs to no writable format.
@@ -44,9 +44,9 @@ bool AskReplace(wxWindow* parent, const wxFileName& file) {
 
 }  // namespace
 
-const wxString& GetLastImageFolder() { return lastFolder; }
+const wxString& GetLastImageFolder() { return g_lastFolder; }
 
-void SetLastImageFolder(const wxString& folder) { lastFolder = folder; }
+void SetLastImageFolder(const wxString& folder) { g_lastFolder = folder; }
 
 bool ChooseImageFile(wxWindow* parent, wxString& path) {
     FileChoice choice;
@@ -73,7 +73,7 @@ bool ChooseSaveImageFile(wxWindow* parent, wxFileName& file, wxString& format) {
         format = FromStr(ImageFormatRegistry::GetWritableExtension(0));
     FileRequest request;
     request.message = Translate("Save As");
-    request.folder = lastFolder;
+    request.folder = g_lastFolder;
     if (!file.GetName().empty())
         request.file = file.GetName() + "." + format;
     request.wildcard = FromStr(ImageFormatRegistry::GetSaveFilter());

@@ -31,15 +31,15 @@ private:
     }
 };
 
-RefusingPrompt refusingPrompt;
-Prompt* currentPrompt = nullptr;
+RefusingPrompt g_refusingPrompt;
+Prompt* g_currentPrompt = nullptr;
 
 }  // namespace
 
-Prompt& GetPrompt() { return currentPrompt ? *currentPrompt : refusingPrompt; }
+Prompt& GetPrompt() { return g_currentPrompt ? *g_currentPrompt : g_refusingPrompt; }
 
 Prompt* SetPrompt(Prompt* prompt) {
-    Prompt* previous = currentPrompt;
-    currentPrompt = prompt;
+    Prompt* previous = g_currentPrompt;
+    g_currentPrompt = prompt;
     return previous;
 }

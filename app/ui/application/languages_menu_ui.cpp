@@ -25,8 +25,8 @@ public:
     }
 };
 
-MenuBarLanguagesView languagesView;
-bool commandsRouted = false;
+MenuBarLanguagesView g_languagesView;
+bool g_commandsRouted = false;
 
 void OnLanguageCommand(wxCommandEvent& event) {
     PromptMessageAdapter prompt;
@@ -35,10 +35,10 @@ void OnLanguageCommand(wxCommandEvent& event) {
 }
 
 void RouteCommands(const LanguagesMenuModel& model) {
-    if (commandsRouted)
+    if (g_commandsRouted)
         return;
     wxTheApp->Bind(wxEVT_MENU, &OnLanguageCommand, model.firstId, model.lastId);
-    commandsRouted = true;
+    g_commandsRouted = true;
 }
 
 }  // namespace
@@ -53,17 +53,17 @@ wxMenu* CreateLanguagesMenu() {
     for (const LanguageMenuItem& item : model.items)
         if (wxMenuItem* added = menu->AppendRadioItem(item.id, item.label); item.id == model.checkedId)
             added->Check();
-    SetLanguagesMenuView(&languagesView);
+    SetLanguagesMenuView(&g_languagesView);
     RouteCommands(model);
     return menu;
 }
 
 void DestroyLanguagesMenu() {
-    if (const LanguagesMenuModel* model = GetLanguagesMenu(); model && commandsRouted && wxTheApp) {
+    if (const LanguagesMenuModel* model = GetLanguagesMenu(); model && g_commandsRouted && wxTheApp) {
         wxTheApp->Unbind(wxEVT_MENU, &OnLanguageCommand, model->firstId, model->lastId);
         wxWindow::UnreserveControlId(model->firstId, GetLanguagesMenuItemCount(0));
     }
-    commandsRouted = false;
+    g_commandsRouted = false;
     LanguagesMenuCleanup();
 }
 

@@ -9,14 +9,14 @@ namespace {
 
 // Counts live instances so tests can see which elements were deleted.
 struct Tracked {
-    explicit Tracked(int v) : value(v) { ++live; }
-    ~Tracked() { --live; }
+    explicit Tracked(int v) : value(v) { ++g_live; }
+    ~Tracked() { --g_live; }
     int value;
-    static inline int live = 0;
+    static inline int g_live = 0;
 };
 
 TEST(DynListTest, DeleteAllDeletesEachDistinctElementOnce) {
-    Tracked::live = 0;
+    Tracked::g_live = 0;
     {
         DynList<Tracked> list;
         auto* a = new Tracked(1);
@@ -25,17 +25,17 @@ TEST(DynListTest, DeleteAllDeletesEachDistinctElementOnce) {
         list.Add(b);
         list.Add(a);
         list.Add(a);
-        EXPECT_EQ(Tracked::live, 2);
+        EXPECT_EQ(Tracked::g_live, 2);
         EXPECT_EQ(list.At(1)->value, 2);
         EXPECT_EQ(list[0]->value, 1);
         list.DeleteAll();  // a three times in the list, deleted once (ASan would catch a double delete)
-        EXPECT_EQ(Tracked::live, 0);
+        EXPECT_EQ(Tracked::g_live, 0);
         EXPECT_EQ(list.Count(), 0u);
     }
 }
 
 TEST(DynListTest, DestroyingTheListLeavesElementsAlive) {
-    Tracked::live = 0;
+    Tracked::g_live = 0;
     std::vector<std::unique_ptr<Tracked>> owners;
     {
         DynList<Tracked> list;
@@ -44,24 +44,24 @@ TEST(DynListTest, DestroyingTheListLeavesElementsAlive) {
             list.Append(owners.back().get());
         }
     }
-    EXPECT_EQ(Tracked::live, 3);
+    EXPECT_EQ(Tracked::g_live, 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(owners[static_cast<std::size_t>(i)]->value, i);
 }
 
 TEST(DynListTest, DeleteThroughTheBaseCallsTheTypedDisposal) {
-    Tracked::live = 0;
+    Tracked::g_live = 0;
     DynList<Tracked> list;
     PtrList& base = list;
     auto* a = new Tracked(7);
     base.Append(a);
     base.Delete(a);
-    EXPECT_EQ(Tracked::live, 0);
+    EXPECT_EQ(Tracked::g_live, 0);
     EXPECT_EQ(list.Count(), 0u);
 }
 
 TEST(DynListTest, NestedListsDeletedThroughTheVirtualDestructor) {
-    Tracked::live = 0;
+    Tracked::g_live = 0;
     DynList<DynList<Tracked>> outer;
     for (int i = 0; i < 2; ++i) {
         auto* inner = new DynList<Tracked>;
@@ -72,7 +72,7 @@ TEST(DynListTest, NestedListsDeletedThroughTheVirtualDestructor) {
     for (DynList<Tracked>* inner : outer)
         inner->DeleteAll();
     outer.DeleteAll();
-    EXPECT_EQ(Tracked::live, 0);
+    EXPECT_EQ(Tracked::g_live, 0);
 }
 
 TEST(DynListTest, IterationAndTypedFind) {

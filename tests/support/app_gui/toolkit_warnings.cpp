@@ -21,9 +21,9 @@ constexpr int kLevelWarning = 1 << 4;
 using Writer = int (*)(int level, const GLogField* fields, size_t count, void* data);
 using SetWriter = void (*)(Writer writer, void* data, void (*destroy)(void*));
 
-std::mutex warningsMutex;
-std::vector<std::string> warnings;
-Writer defaultWriter = nullptr;
+std::mutex g_warningsMutex;
+std::vector<std::string> g_warnings;
+Writer g_defaultWriter = nullptr;
 
 const char* FieldValue(const GLogField* fields, size_t count, const char* key) {
     for (size_t i = 0; i < count; ++i)
@@ -37,10 +37,10 @@ int RecordWarning(int level, const GLogField* fields, size_t count, void* data) 
     if (level & (kLevelError | kLevelCritical | kLevelWarning)) {
         const char* domain = FieldValue(fields, count, "GLIB_DOMAIN");
         const char* message = FieldValue(fields, count, "MESSAGE");
-        std::lock_guard lock(warningsMutex);
-        warnings.push_back(std::string(domain ? domain : "(no domain)") + ": " + (message ? message : ""));
+        std::lock_guard lock(g_warningsMutex);
+        g_warnings.push_back(std::string(domain ? domain : "(no domain)") + ": " + (message ? message : ""));
     }
-    return defaultWriter(level, fields, count, data);
+    return g_defaultWriter(level, fields, count, data);
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ bool CatchToolkitWarnings() {
     if (installed)
         return true;
     const auto setWriter = reinterpret_cast<SetWriter>(dlsym(RTLD_DEFAULT, "g_log_set_writer_func"));
-    defaultWriter = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
-    if (!setWriter || !defaultWriter)
+    g_defaultWriter = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "g_log_writer_default"));
+    if (!setWriter || !g_defaultWriter)
         return false;
     setWriter(RecordWarning, nullptr, nullptr);
     installed = true;
@@ -60,6 +60,6 @@ bool CatchToolkitWarnings() {
 }
 
 std::vector<std::string> TakeToolkitWarnings() {
-    std::lock_guard lock(warningsMutex);
-    return std::exchange(warnings, {});
+    std::lock_guard lock(g_warningsMutex);
+    return std::exchange(g_warnings, {});
 }
