@@ -62,14 +62,14 @@ MainFrame& Frame() { return *App().GetMainFrame(); }
 class MainWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new TempFolder();
+        g_folder = new TempFolder();
         const fs::path example = fs::path(Frame().GetExampleImagePath().GetFullPath().utf8_string());
-        fs::copy_file(example, folder_->Path() / "photo.jpg");
-        fs::copy_file(example, folder_->Path() / "second.jpg");
+        fs::copy_file(example, g_folder->Path() / "photo.jpg");
+        fs::copy_file(example, g_folder->Path() / "second.jpg");
     }
     static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
+        delete g_folder;
+        g_folder = nullptr;
     }
     // Each test starts in normal mode, also when the tests run one after the other in one process.
     void SetUp() override {
@@ -81,7 +81,7 @@ protected:
     // The next test, also of a repeated run, finds the program as it started.
     void TearDown() override { EXPECT_TRUE(ReturnToStartState()); }
 
-    static wxString Fixture(const char* name) { return wxString::FromUTF8((folder_->Path() / name).c_str()); }
+    static wxString Fixture(const char* name) { return wxString::FromUTF8((g_folder->Path() / name).c_str()); }
 
     static bool OpenAndWait(const wxString& path) {
         PostMenuCommand(&Frame(), kCmdOpenGivenFile, path);
@@ -114,10 +114,10 @@ protected:
         return FindWindow<NumberFieldText>(&Frame(), [](NumberFieldText* text) { return text->IsShownOnScreen(); });
     }
 
-    static TempFolder* folder_;
+    static TempFolder* g_folder;
 };
 
-TempFolder* MainWindowTest::folder_ = nullptr;
+TempFolder* MainWindowTest::g_folder = nullptr;
 
 // TMPDIR names the folder while it lives; then it is as it was.
 class TemporaryFolderVariable {
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
 
 // A JPEG cut short opens (its lower part grey) and the reader's warning is shown then, not at a later save.
 TEST_F(MainWindowTest, ATruncatedJpegOpensWithItsWarning) {
-    const fs::path cut = folder_->Path() / "cut.jpg";
-    fs::copy_file(folder_->Path() / "photo.jpg", cut, fs::copy_options::overwrite_existing);
+    const fs::path cut = g_folder->Path() / "cut.jpg";
+    fs::copy_file(g_folder->Path() / "photo.jpg", cut, fs::copy_options::overwrite_existing);
     fs::resize_file(cut, fs::file_size(cut) / 3);
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, ExportToTempTiffWritesTheTurnedImageToANewFileOrReportsAn
     doc.SetCrop(RelativeRect(FloatRect(0, 0, 0.5f, 1)));
     doc.SetWidth(50, kUnitPercent);
     const wxFileName keptOutput = doc.GetOutputFileName();
-    const fs::path temporary = folder_->Path() / "temporary";
+    const fs::path temporary = g_folder->Path() / "temporary";
     fs::create_directory(temporary);
     const TemporaryFolderVariable variable(temporary);
 
