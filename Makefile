@@ -90,9 +90,9 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # clang-tidy over every source file the build compiles (its compile_commands.json), our own headers included;
-# a name against the rules of .clang-tidy fails the target.
+# a name against the rules of .clang-tidy fails the target. The build's flags are g++'s, which clang need not know.
 tidy: configure
-	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) \
+	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
 	    -header-filter='$(CURDIR)/(foundation|engine|imagefiles|documents|app|tests|bench|fuzz)/' \
 	    '$(CURDIR)/(foundation|engine|imagefiles|documents|app|tests|bench|fuzz)/'
 

@@ -29,9 +29,9 @@ TranslationState& State() {
     return state;
 }
 
-const TranslationTable* replacedTable = nullptr;
+const TranslationTable* g_replacedTable = nullptr;
 
-const TranslationTable& Table() { return replacedTable != nullptr ? *replacedTable : kTranslationTable; }
+const TranslationTable& Table() { return g_replacedTable != nullptr ? *g_replacedTable : kTranslationTable; }
 
 int LanguageCount() { return static_cast<int>(Table().languageCount); }
 
@@ -237,7 +237,7 @@ void TranslationCleanup() {
 }
 
 void SetTranslationTable(const TranslationTable* table) {
-    replacedTable = table;
+    g_replacedTable = table;
     TranslationState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
     state.currentLanguage = 0;

@@ -385,7 +385,7 @@ TEST_F(ImageDocTest, ChangesMarkTheOwnerModified) {
 
 TEST_F(ImageDocTest, LosingItsViewsNeitherClosesThemNorDeletesTheDocument) {
     OwnerDocument owner;
-    RecordingView& view = owner.AddView();
+    RecordingView& view = owner.AddRecordingView();
     ImageDoc doc;
     doc.AddView(&view);
     EXPECT_TRUE(doc.DeleteAllViews());

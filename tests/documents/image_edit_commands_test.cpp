@@ -29,8 +29,8 @@ protected:
     ImageHandle Shown() { return m_doc.GetTransformedImage(); }
 
     OwnerDocument m_owner;
-    RecordingView& m_firstView = m_owner.AddView();
-    RecordingView& m_secondView = m_owner.AddView();
+    RecordingView& m_firstView = m_owner.AddRecordingView();
+    RecordingView& m_secondView = m_owner.AddRecordingView();
     ImageDoc m_doc;
 };
 

@@ -2,13 +2,13 @@
 
 namespace {
 
-bool showVersion = true;
+bool g_showVersion = true;
 
 }  // namespace
 
-bool ShowVersionInTitles() { return showVersion; }
+bool ShowVersionInTitles() { return g_showVersion; }
 
-void SetShowVersionInTitles(bool show) { showVersion = show; }
+void SetShowVersionInTitles(bool show) { g_showVersion = show; }
 
 wxString FormatVersionText(const wxString& version) {
     if (version.EndsWith(".0"))
@@ -17,7 +17,7 @@ wxString FormatVersionText(const wxString& version) {
 }
 
 wxString FormatProductTitle(const wxString& productName, const wxString& versionText) {
-    if (!showVersion)
+    if (!g_showVersion)
         return productName;
     return productName + " " + versionText;
 }

@@ -68,7 +68,7 @@ NavigatorScrollBar::NavigatorScrollBar(wxWindow* parent, NavigatorGeometry& navi
     Bind(wxEVT_SCROLL_CHANGED, &NavigatorScrollBar::OnScroll, this);
 }
 
-void NavigatorScrollBar::Show(const ScrollBarFigures& figures) {
+void NavigatorScrollBar::ShowFigures(const ScrollBarFigures& figures) {
     // No Update() here: it would paint the slider before the toolkit has placed it for the new figures, and
     // nothing would paint it again until the next change.
     SetScrollbar(figures.position, figures.thumbSize, figures.range, figures.pageSize, true);

@@ -30,7 +30,7 @@ class NavigatorScrollBar : public wxScrollBar {
 public:
     NavigatorScrollBar(wxWindow* parent, NavigatorGeometry& navigator, long orientation);
 
-    void Show(const ScrollBarFigures& figures);
+    void ShowFigures(const ScrollBarFigures& figures);
 
 private:
     void OnScroll(wxScrollEvent& event);

@@ -117,8 +117,8 @@ void NavigatorView::CreateToolPalette() {
 }
 
 void NavigatorView::UpdateScrollbars() {
-    m_horizontalBar->Show(HorizontalScrollBar(*m_preview));
-    m_verticalBar->Show(VerticalScrollBar(*m_preview));
+    m_horizontalBar->ShowFigures(HorizontalScrollBar(*m_preview));
+    m_verticalBar->ShowFigures(VerticalScrollBar(*m_preview));
 }
 
 // ---- Updates from the batch ----------------------------------------------------------------------------------

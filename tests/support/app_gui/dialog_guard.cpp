@@ -6,16 +6,16 @@
 
 namespace {
 
-ScopedDialogHandler* currentHandler = nullptr;
+ScopedDialogHandler* g_currentHandler = nullptr;
 
 }  // namespace
 
 class DialogGuardHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        if (currentHandler) {
-            ++currentHandler->m_count;
-            return currentHandler->m_handler(dialog);
+        if (g_currentHandler) {
+            ++g_currentHandler->m_count;
+            return g_currentHandler->m_handler(dialog);
         }
         ADD_FAILURE() << "unexpected modal dialog \"" << dialog->GetTitle().utf8_str() << "\" ("
                       << dialog->GetClassInfo()->GetClassName() << ")";
@@ -30,8 +30,8 @@ void InstallDialogGuard() {
 }
 
 ScopedDialogHandler::ScopedDialogHandler(std::function<int(wxDialog*)> handler)
-    : m_handler(std::move(handler)), m_previous(currentHandler) {
-    currentHandler = this;
+    : m_handler(std::move(handler)), m_previous(g_currentHandler) {
+    g_currentHandler = this;
 }
 
-ScopedDialogHandler::~ScopedDialogHandler() { currentHandler = m_previous; }
+ScopedDialogHandler::~ScopedDialogHandler() { g_currentHandler = m_previous; }

@@ -141,7 +141,7 @@ OwnerDocument::~OwnerDocument() {
         delete view;
 }
 
-RecordingView& OwnerDocument::AddView() {
+RecordingView& OwnerDocument::AddRecordingView() {
     m_views.push_back(new RecordingView);
     m_views.back()->SetDocument(this);
     return *m_views.back();

@@ -72,7 +72,7 @@ public:
     ~OwnerDocument() override;
     void OnChangedViewList() override {}
     // A view attached to this document, deleted with it.
-    RecordingView& AddView();
+    RecordingView& AddRecordingView();
 
 private:
     std::vector<RecordingView*> m_views;
