@@ -9,6 +9,7 @@ ninja-build
 g++
 clang
 clang-format
+clang-tidy
 libclang-rt-14-dev
 make
 pkg-config
