@@ -315,6 +315,22 @@ TEST_F(MainWindowTest, MChoosesTheSelectionToolWhereverItIsNoTypedText) {
     navigator.SelectNavigationTool();
 }
 
+// A pixel field refuses what no number holds, the percent sign as letters; the digits between are taken.
+TEST_F(MainWindowTest, APixelFieldRefusesThePercentSign) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    const wxString before = width->GetValue();
+    ASSERT_TRUE(FocusWindow(width));
+    width->SelectAll();
+    TypeText("20");
+    TypeKey('5', wxMOD_SHIFT);  // "%"
+    TypeText("0");
+    EXPECT_TRUE(PumpUntil([width] { return width->GetValue() == "200"; })) << width->GetValue();
+    width->SelectAll();
+    TypeText(before);
+    EXPECT_TRUE(PumpUntil([width, before] { return width->GetValue() == before; }));
+}
+
 // Every recent image shows its whole path, the first too, also when they share a folder.
 TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
     ASSERT_TRUE(OpenAndWait(Fixture("second.jpg")));
