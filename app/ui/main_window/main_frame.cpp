@@ -601,11 +601,12 @@ void MainFrame::OnMenuOpen(wxMenuEvent& event) {
 void MainFrame::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const MainCommandRow* row = FindPlainKeyCommand(key, event.GetModifiers(), TypesKeyAsText(FindFocus(), key));
-    const CommandContext context = GetCommandContext();
-    if (row && row->IsEnabled(context))
-        row->Run(*this, context);
-    else
+    // The views are gone once the window closes.
+    if (!row || !m_batchView || !row->IsEnabled(GetCommandContext())) {
         event.Skip();
+        return;
+    }
+    row->Run(*this, GetCommandContext());
 }
 
 CommandContext MainFrame::GetCommandContext() const {
