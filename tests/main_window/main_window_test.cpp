@@ -24,6 +24,7 @@
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/value_setting_row.h"
+#include "app/ui/navigator/navigator_canvas.h"
 #include "app/ui/navigator/navigator_view.h"
 #include "app/ui/prompt/dialog_prompt.h"
 #include "app/ui/size/output_size_view.h"
@@ -269,6 +270,62 @@ TEST_F(MainWindowTest, APixelFieldRefusesLetters) {
     width->SelectAll();
     TypeText("q1w2");
     EXPECT_TRUE(PumpUntil([width] { return width->GetValue() == "12"; })) << width->GetValue();
+    width->SelectAll();
+    TypeText(before);
+    EXPECT_TRUE(PumpUntil([width, before] { return width->GetValue() == before; }));
+}
+
+// Edit > Select's M chooses the selection tool from the batch list, the canvas and a pixel field, none of which
+// types a letter; a print field types it as text and keeps it. GTK gave the plain key to the focused control
+// first, which kept it.
+TEST_F(MainWindowTest, MChoosesTheSelectionToolWhereverItIsNoTypedText) {
+    ASSERT_TRUE(NewBatchAndWait());
+    {
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        prompt.AnswerFile(Fixture("photo.jpg"), 0, "Select Images");
+        PostMenuCommand(&Frame(), BatchItem(kBatchMenuAddImages));
+        ASSERT_TRUE(PumpUntil([] { return App().GetSelectionCount() == 1; }));
+    }
+    NavigatorView& navigator = *Frame().GetNavigator();
+    const OutputSizePanel& sizes = *FindWindow<OutputSizePanel>(&Frame());
+    const struct {
+        const char* name;
+        wxWindow* window;
+        bool typesLetters;
+    } places[] = {
+        {"the batch list", Frame().GetBatchView()->GetPanel()->GetList(), false},
+        {"the canvas", navigator.GetCanvas(), false},
+        {"a pixel field", sizes.GetSlotField(kSlotWidth)->GetTextField(), false},
+        {"a print field", sizes.GetSlotField(kSlotPrintWidth)->GetTextField(), true},
+    };
+    for (const auto& place : places) {
+        navigator.SelectNavigationTool();
+        ASSERT_TRUE(FocusWindow(place.window)) << place.name;
+        TypeKey('m');
+        if (place.typesLetters) {
+            const auto* text = static_cast<wxTextCtrl*>(place.window);
+            EXPECT_TRUE(PumpUntil([text] { return text->GetValue().Contains("m"); })) << place.name;
+            EXPECT_EQ(navigator.GetTool(), NavigatorView::kNavigationTool) << place.name;
+        } else {
+            EXPECT_TRUE(PumpUntil([&navigator] { return navigator.GetTool() == NavigatorView::kSelectionTool; }))
+                << place.name;
+        }
+    }
+    navigator.SelectNavigationTool();
+}
+
+// A pixel field refuses what no number holds, the percent sign as letters; the digits between are taken.
+TEST_F(MainWindowTest, APixelFieldRefusesThePercentSign) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    const wxString before = width->GetValue();
+    ASSERT_TRUE(FocusWindow(width));
+    width->SelectAll();
+    TypeText("20");
+    TypeKey('5', wxMOD_SHIFT);  // "%"
+    TypeText("0");
+    EXPECT_TRUE(PumpUntil([width] { return width->GetValue() == "200"; })) << width->GetValue();
     width->SelectAll();
     TypeText(before);
     EXPECT_TRUE(PumpUntil([width, before] { return width->GetValue() == before; }));

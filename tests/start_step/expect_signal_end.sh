@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs a start step that sends its own process SIGTERM part way through a save, and passes when the process
-# ended by that signal and left neither a part file nor an unfinished output in the output folder.
+# Runs a start step that sends its own process SIGTERM (part way through a save, or while a message box is open),
+# and passes when the process ended by that signal and left nothing in the output folder: neither a part file
+# nor an unfinished output of a save.
 # usage: expect_signal_end.sh OUTPUT_FOLDER PROGRAM [ARGUMENT...]
 out=$1
 shift

@@ -2,9 +2,12 @@
 // what a run chooses and saves is what the next run starts with.
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 
 #include "app/core/batch/batch_menu_states.h"
 #include "app/core/main_window/command_ids.h"
@@ -19,6 +22,8 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/toolkit_warnings.h"
+#include "support/app_gui/window_search.h"
 
 namespace {
 
@@ -72,6 +77,17 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     EXPECT_EQ(app.GetCurrentBatch()->GetEntryCount(), 1u);
     SettleWindow(app.GetMainFrame());
     SaveScreenshot(app.GetMainFrame(), "main_window_german_batch");
+    // The reopened batch is split as a new batch is. Under a window manager, which gave the window a tiny size on
+    // screen before its own, the batch panel pushed the sash to the top and left it there: the panels above were
+    // squashed into a strip, and GTK complained of their negative sizes.
+    EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
+    const auto* splitter = FindWindow<wxSplitterWindow>(app.GetMainFrame());
+    ASSERT_TRUE(splitter && splitter->IsSplit());
+    const int reopenedSash = splitter->GetSashPosition();
+    PostMenuCommand(app.GetMainFrame(), BatchMenuId(kBatchMenuNew));
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetCurrentBatch()->GetEntryCount() == 0; }));
+    SettleWindow(app.GetMainFrame());
+    EXPECT_EQ(splitter->GetSashPosition(), reopenedSash);
 
     // Closed before quitting: no batch is open to be reopened next time.
     PostMenuCommand(app.GetMainFrame(), BatchMenuId(kBatchMenuClose));

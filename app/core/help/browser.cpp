@@ -1,6 +1,7 @@
 #include "app/core/help/browser.h"
 
 #include <memory>
+#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/process.h>
 #include <wx/utils.h>
@@ -17,9 +18,12 @@ class OpenerProcess final : public wxProcess {
 public:
     explicit OpenerProcess(BrowserFailure failed) : m_failed(std::move(failed)) {}
 
+    // The toolkit tells of the opener's end from its handling of signals (SIGCHLD). The failure is told later,
+    // from the event loop: a message box shown from here would run its loop inside that handling, and the program
+    // would hear no SIGTERM until the box was closed.
     void OnTerminate(int, int status) override {
         if (status != 0 && m_failed)
-            m_failed();
+            wxAppConsole::GetInstance()->CallAfter(m_failed);
         delete this;
     }
 

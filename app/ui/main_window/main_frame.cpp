@@ -15,6 +15,7 @@
 #include "app/core/help/help.h"
 #include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/main_commands.h"
+#include "app/core/main_window/plain_key_shortcut.h"
 #include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/message_boxes.h"
 #include "app/core/size/stored_units.h"
@@ -35,6 +36,7 @@
 #include "app/ui/size/original_info_view.h"
 #include "app/ui/size/output_size_view.h"
 #include "app/ui/widgets/dialog_utilities.h"
+#include "app/ui/widgets/typing_focus.h"
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
 #include "documents/view_update_hint.h"
@@ -119,6 +121,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseWindow, this);
     Bind(wxEVT_MENU, &MainFrame::OnMenuCommand, this);
     Bind(wxEVT_MENU_OPEN, &MainFrame::OnMenuOpen, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(wxEVT_TIMER, &MainFrame::OnTimer, this);
 }
 
@@ -591,6 +594,19 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
 void MainFrame::OnMenuOpen(wxMenuEvent& event) {
     event.Skip();
     UpdateCommandStates();
+}
+
+// A shortcut that is a key alone runs before the focused control sees the key: GTK would give the key to the
+// control first, and a list or the canvas keeps it.
+void MainFrame::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const MainCommandRow* row = FindPlainKeyCommand(key, event.GetModifiers(), TypesKeyAsText(FindFocus(), key));
+    // The views are gone once the window closes.
+    if (!row || !m_batchView || !row->IsEnabled(GetCommandContext())) {
+        event.Skip();
+        return;
+    }
+    row->Run(*this, GetCommandContext());
 }
 
 CommandContext MainFrame::GetCommandContext() const {

@@ -107,6 +107,7 @@ private:
 
     void OnMenuCommand(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void DestroyViews();

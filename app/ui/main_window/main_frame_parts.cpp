@@ -8,7 +8,12 @@
 #include "app/ui/main_window/main_frame.h"
 
 MainSplitterWindow::MainSplitterWindow(wxWindow* parent)
-    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter") {}
+    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter") {
+    // The batch panel keeps its height and the panels above take every change of the window's size. A window
+    // manager may give the window a tiny size on screen before its own: with the change taken below, the batch
+    // panel, held at its minimum height, pushed the sash up to the top and left it there.
+    SetSashGravity(1.0);
+}
 
 void MainSplitterWindow::OnDoubleClickSash(int, int) {}
 

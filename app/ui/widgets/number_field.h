@@ -80,6 +80,10 @@ public:
     // From now on the field refuses typed characters that no number holds (letters, blanks); keys with Alt,
     // Control or Meta still reach the window's menus and shortcuts.
     void TakeNumberCharactersOnly() { m_numberCharactersOnly = true; }
+    // Whether the field refuses the typed character (its Unicode code, or a letter as key-down events report it).
+    bool RefusesTyped(int character) const {
+        return m_numberCharactersOnly && RangeNumberCharRefused(character, wxMOD_NONE);
+    }
 
     NumberFieldText* GetTextField() const { return m_text; }
     NumberFieldSpin* GetSpinButton() const { return m_spin; }
