@@ -79,7 +79,8 @@ const char* JobLineProblem(int result) {
         case kJobBadPrintWidth: return "the print width (-printw) is not a length";
         case kJobBadPrintHeight: return "the print height (-printh) is not a length";
         case kJobBadResolution: return "the resolution (-res) is not a resolution";
-        case kJobBadCrop: return "the crop (--crop) is not four numbers";
+        case kJobBadCrop: return "the crop (--crop) is not four numbers, or covers no part of the image";
+        case kJobBadRotation: return "the rotation (--rotate) is not a multiple of 90 degrees";
         case kJobUnknownMethod: return "no method has the key given with -m";
         case kJobSizeOverdetermined: return "width, height, print width and print height are all given";
         case kJobWidthOverdetermined: return "width, print width and resolution are all given";
