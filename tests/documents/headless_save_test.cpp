@@ -320,7 +320,7 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
          false},
         {{"--out", output, "--", "-i", FilePath("missing.tga").string(), "-w", "13"},
          1,
-         {"Unable to open file '" + FilePath("missing.tga").string() + "'."},
+         {"Could not open file '" + FilePath("missing.tga").string() + "'."},
          false},
         {with({"--out", FilePath("run.xyz").string()}), 2, {"no image format"}, false},
         {with({"--threads", "many", "--out", output}),
