@@ -8,10 +8,12 @@
 // is the input itself is never written. The output format follows the output file's extension; --threads sets
 // how many threads the method computes with (0, the default, lets it choose). The arguments after "--" are the
 // job command line's words, each passed on whole (README.md, "The job command line"); one holding a double
-// quote, which a job line cannot carry, is refused. Exit status 0 on success and for a job in test mode, which
-// writes nothing; otherwise the job's messages are printed and the status is 1 (2 for a usage error or an
-// output extension that no format writes). SIGINT and SIGTERM abort the job as the save dialog's Abort does,
-// leaving no part file; the status is then 128 plus the signal's number.
+// quote, which a job line cannot carry, is refused. An input or output name that is no UTF-8 text, which the
+// program cannot open or write, is named with its other bytes as "\ooo", as the window names it, and the job
+// is not run. Exit status 0 on success and for a job in test mode, which writes nothing; otherwise the job's
+// messages are printed and the status is 1 (2 for a usage error or an output extension that no format
+// writes). SIGINT and SIGTERM abort the job as the save dialog's Abort does, leaving no part file; the status
+// is then 128 plus the signal's number.
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -24,11 +26,13 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "app/core/application/shown_file_name.h"
 #include "documents/headless_save.h"
 #include "documents/job_options.h"
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 
@@ -59,6 +63,10 @@ struct RunnerOptions {
     HeadlessSaveRequest request;
     bool printTime = false;
     bool help = false;
+    // Names of other bytes than UTF-8, as shown: the program opens and writes no such name (as the window,
+    // which names such a file and leaves it), so the job is not run.
+    wxString unreadableInput;
+    wxString unwritableOutput;
 };
 
 // A whole count from 0 to kMostThreads, and nothing else.
@@ -79,7 +87,8 @@ const char* JobLineProblem(int result) {
         case kJobBadPrintWidth: return "the print width (-printw) is not a length";
         case kJobBadPrintHeight: return "the print height (-printh) is not a length";
         case kJobBadResolution: return "the resolution (-res) is not a resolution";
-        case kJobBadCrop: return "the crop (--crop) is not four numbers";
+        case kJobBadCrop: return "the crop (--crop) is not four numbers, or covers no part of the image";
+        case kJobBadRotation: return "the rotation (--rotate) is not a multiple of 90 degrees";
         case kJobUnknownMethod: return "no method has the key given with -m";
         case kJobSizeOverdetermined: return "width, height, print width and print height are all given";
         case kJobWidthOverdetermined: return "width, print width and resolution are all given";
@@ -129,7 +138,9 @@ bool ParseRunnerOption(int argc, char** argv, int& i, RunnerOptions& options) {
         return Refuse(option + " needs a value");
     const std::string value = argv[++i];
     if (option == "--out") {
-        request.output = wxString::FromUTF8(value);
+        request.output = ShownFileName(value);
+        if (!IsUtf8FileName(value))
+            options.unwritableOutput = request.output;
     } else if (option == "--exists") {
         if (!actions.count(value))
             return Refuse("--exists takes skip, unique or overwrite, not \"" + value + "\"");
@@ -140,6 +151,8 @@ bool ParseRunnerOption(int argc, char** argv, int& i, RunnerOptions& options) {
     }
     return true;
 }
+
+bool IsInputOption(std::string_view word) { return word == "-i" || word == "--input"; }
 
 bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     HeadlessSaveRequest& request = options.request;
@@ -152,6 +165,13 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     if (options.help)
         return true;
     for (++i; i < argc; ++i) {
+        if (!IsUtf8FileName(argv[i])) {
+            if (!IsInputOption(argv[i - 1]))
+                return Refuse("the job command line's word \"" + ShownFileName(argv[i]).utf8_string() +
+                              "\" is no UTF-8 text");
+            options.unreadableInput = ShownFileName(argv[i]);
+            continue;
+        }
         const std::optional<wxString> word = QuoteJobArgument(wxString::FromUTF8(argv[i]));
         if (!word)
             return Refuse(std::string("the job command line cannot carry a double quote, as in \"") + argv[i] + "\"");
@@ -164,7 +184,20 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     return true;
 }
 
+// Names the files the program cannot open or write, in the words of the program's own messages; true when
+// there were any.
+bool RefuseUndecodedNames(const RunnerOptions& options) {
+    if (!options.unreadableInput.empty())
+        wxLogError(Translate("Could not open file '%s'."), options.unreadableInput);
+    if (!options.unwritableOutput.empty())
+        wxLogError(Translate("Unable to create the file '%s'."), options.unwritableOutput);
+    wxLog::FlushActive();
+    return !options.unreadableInput.empty() || !options.unwritableOutput.empty();
+}
+
 int RunJob(const RunnerOptions& options) {
+    if (RefuseUndecodedNames(options))
+        return 1;
     const wxString extension = wxFileName(options.request.output).GetExt();
     if (!ImageFormatRegistry::CreateWriterFor(extension.utf8_str())) {
         std::fprintf(stderr, "resize-job: no image format is written to files ending in \".%s\"\n",

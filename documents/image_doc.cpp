@@ -30,6 +30,7 @@ ImageDoc::ImageDoc(ImageDoc& source, bool loadFirst) : ImageDoc() {
     // the input's header as well, so its pixel type is taken only afterwards.
     if (loadFirst) {
         m_transformedImage = source.GetTransformedImage();
+        m_failureTold = source.m_failureTold;
     } else if (!source.HasCurrentImage()) {
         // The header alone, as a load would read it first; the copy loads the pixels.
         const wxLogNull quiet;
@@ -125,9 +126,22 @@ bool ImageDoc::ReadImageInfo() {
     // A read given up on request says nothing about the file.
     if (ReadStopRequested())
         return false;
-    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    TellUnreadable();
     MarkUnreadable();
     return false;
+}
+
+void ImageDoc::TellUnreadable() {
+    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    if (wxLog::IsEnabled())
+        RememberFailureTold();
+}
+
+void ImageDoc::RememberFailureTold() { m_failureTold.emplace(GetFilename(), ImageCache::ReadFileTime(GetFilename())); }
+
+bool ImageDoc::IsReadFailureTold() const {
+    return m_failureTold && m_failureTold->first == GetFilename() &&
+           m_failureTold->second == ImageCache::ReadFileTime(GetFilename());
 }
 
 void ImageDoc::SetImageInfo(const ImageHeader& header) {

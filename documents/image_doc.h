@@ -107,6 +107,10 @@ public:
     PixelFormat GetInputPixelType() const { return m_inputPixelType; }
     // The last read failed and the file has not changed since.
     bool IsUnreadableAndUnchanged() const;
+    // Whether this document (or, for a copy that loaded through its source, the source) has logged "Could
+    // not open file '%s'." for its input as the file now is, so that a save of it says so no more. A message
+    // that the log did not take (under wxLogNull) does not count.
+    bool IsReadFailureTold() const;
     // The warnings the user was shown when the image was opened (a truncated file), so that a save of this
     // image does not show them again.
     const std::vector<std::string>& GetOpeningWarnings() const { return m_openingWarnings; }
@@ -150,8 +154,10 @@ public:
     // ---- Images --------------------------------------------------------------------------------------
     // The image of the path through the image cache: a remembered image or failure of the file as it now
     // is, else a load from the stream (which stays the caller's), remembered either way. A failed load logs
-    // "Could not open file '%s'.". Shows the busy cursor.
-    static ImageHandle LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType);
+    // "Could not open file '%s'." (and sets failureLogged, when given; a failure remembered is not logged
+    // again). Shows the busy cursor.
+    static ImageHandle LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
+                                       bool* failureLogged = nullptr);
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
     ImageHandle GetTransformedImage();
@@ -310,6 +316,9 @@ private:
     InputSize GetInputSize() const;
     void ScaleAbsoluteSizes(double horizontal, double vertical);
     void MarkUnreadable();
+    // Logs "Could not open file '%s'." for the input and remembers that it was told (IsReadFailureTold).
+    void TellUnreadable();
+    void RememberFailureTold();
     // Rebuilds the transformed image from the loaded one.
     void BuildTransformedImage();
     // Reads the input again; false when it cannot be read, or when the transformed image would not fit the
@@ -325,6 +334,8 @@ private:
     bool m_flipHorizontal = false;
     ImageCache::FileTime m_inputTime;  // the input's time at the last load attempt
     bool m_inputUnreadable = false;
+    // The input, by name and time, whose failed read has been logged.
+    std::optional<std::pair<wxString, ImageCache::FileTime>> m_failureTold;
     std::vector<std::string> m_openingWarnings;
     PixelFormat m_loadPixelType = kPixelFormatNone;
     PixelFormat m_inputPixelType = kPixelFormatNone;

@@ -37,7 +37,8 @@ int QuarterTurnsOf(double degrees) {
 
 }  // namespace
 
-ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType) {
+ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
+                                      bool* failureLogged) {
     const ScopedBusyCursor busy;
     ImageCache& cache = GetImageCache();
     if (const auto entry = cache.Find(path, pixelType))
@@ -49,6 +50,8 @@ ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, Pixe
             return kNullImageHandle;
         cache.AddFailed(path);
         wxLogError(Translate("Could not open file '%s'."), path);
+        if (failureLogged)
+            *failureLogged = wxLog::IsEnabled();
         return kNullImageHandle;
     }
     cache.Add(path, pixelType, image, kNullImageHandle);
@@ -87,11 +90,14 @@ bool ImageDoc::ReloadInput() {
     if (!TransformFitsMemoryLimit(pixelType))
         return false;
     StreamPtr stream = OpenInputStream();
-    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType);
+    bool failureLogged = false;
+    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType, &failureLogged);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     const bool loaded = m_loadedImage.IsOk();
     if (!loaded)
         m_inputUnreadable = true;
+    if (failureLogged)
+        RememberFailureTold();
     m_infoDirty = !loaded;
     m_transformedStale = true;
     return loaded;
@@ -138,11 +144,9 @@ std::unique_ptr<ImageReadAhead> ImageDoc::ReadInputAhead(std::function<bool()> k
     // memory already.
     if (HasCurrentImage() || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
         return nullptr;
-    {
-        const wxLogNull quiet;
-        if (!ReadImageInfo())
-            return nullptr;
-    }
+    // A header that does not read is the save's failure: the reader's reason and the file's name are logged.
+    if (!ReadImageInfo())
+        return nullptr;
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     if (GetImageCache().Find(GetFilename(), pixelType))
         return nullptr;
@@ -192,7 +196,7 @@ void ImageDoc::MarkLoadFailed() {
     if (ReadStopRequested())
         return;
     GetImageCache().AddFailed(GetFilename());
-    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    TellUnreadable();
     m_inputUnreadable = true;
     m_infoDirty = true;
 }

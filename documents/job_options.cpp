@@ -77,11 +77,19 @@ bool ReadCNumber(const wxString& text, double& value) {
     return true;
 }
 
-// The leading number of a crop part in the C locale (0 included); whatever follows it is a unit and ignored.
+// The leading number of a crop part in the C locale (0 included); a unit name after it is ignored. What
+// follows the number holds no digit or separator, so that a decimal comma ("0,5") is not read as 0.
 bool ReadCropPart(const wxString& part, double& value) {
     const wxString trimmed = wxString(part).Trim(false).Trim(true);
     const size_t end = trimmed.find_first_not_of("0123456789.+-eE");
+    if (end != wxString::npos && trimmed.find_first_of("0123456789.,", end) != wxString::npos)
+        return false;
     return ReadCNumber(trimmed.substr(0, end), value);
+}
+
+// A rotation is a number of whole quarter turns: any other angle (45, "90deg", nan) is refused, not rounded.
+bool ReadRotation(const wxString& text, double& degrees) {
+    return ReadCNumber(text, degrees) && std::fmod(degrees, 90.0) == 0.0;
 }
 
 // The input path, read in the path format it was written in.
@@ -246,16 +254,22 @@ int ApplyMethodOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     return kJobOk;
 }
 
-// A crop that cannot be read refuses the job: the whole image resized is not what was asked for.
+// A crop or rotation that cannot be read refuses the job: the image resized otherwise is not what was asked
+// for.
 int ApplyEditOptions(wxCmdLineParser& parser, ImageDoc& doc) {
     wxString value;
     if (parser.Found("crop", &value) && !ParseCrop(doc, value))
         return kJobBadCrop;
     if (parser.Found("fliphorz"))
         doc.SetFlipHorizontal(true);
-    double degrees = 0.0;
-    if (parser.Found("rotate", &value) && ReadCNumber(value, degrees))
+    if (parser.Found("rotate", &value)) {
+        double degrees = 0.0;
+        if (!ReadRotation(value, degrees)) {
+            wxLogError(Translate("The value \"%s\" of %s is not a multiple of 90 degrees."), value, "--rotate");
+            return kJobBadRotation;
+        }
         doc.SetRotation(degrees);
+    }
     return kJobOk;
 }
 
@@ -402,6 +416,11 @@ bool ParseCrop(ImageDoc& doc, const wxString& text) {
     }
     FloatRect crop(values[0], values[1], values[2], values[3]);
     crop.Intersect(FloatRect(0, 0, 1, 1));
+    // A rectangle beside the image, or of no width or height, leaves nothing to resize.
+    if (!(crop.width > 0 && crop.height > 0)) {
+        wxLogError(Translate("Invalid rectangle format (\"%s\")"), text);
+        return false;
+    }
     RelativeRect rect;
     rect.Set(crop);
     doc.SetCrop(rect);

@@ -23,6 +23,7 @@ enum JobOptionResult : int {
     kJobBadPrintHeight = -65528,
     kJobBadResolution = -65527,
     kJobBadCrop = -65526,
+    kJobBadRotation = -65525,
     kJobUnknownMethod = -65523,
     kJobSyntaxError = -65522,
     kJobHelpAsked = -65521,
@@ -67,7 +68,8 @@ std::optional<wxString> QuoteJobArgument(const wxString& argument);
 wxString FormatCrop(const ImageDoc& doc);
 // Four numbers separated by ";" (a unit after a number is ignored; 0 is a number), intersected with the
 // unit square and set as the crop. False, with the error "Invalid rectangle format (\"%s\")" logged and the
-// crop left as it was, for any other text.
+// crop left as it was, for any other text (a decimal comma among them) and for a rectangle that covers no
+// part of the image.
 bool ParseCrop(ImageDoc& doc, const wxString& text);
 
 // "-" + name.

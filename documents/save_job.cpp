@@ -154,7 +154,7 @@ bool SaveJob::Begin() {
     if (!source->HasImage()) {
         // A job stopped while its input was being read has nothing to say about the file.
         if (!ReadStopRequested())
-            wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
+            TellUnreadableInput();
         return false;
     }
     SetSource(std::move(source));
@@ -283,8 +283,14 @@ void SaveJob::EndReadAhead() {
     m_readAhead.reset();
     if (!failed)
         return;
-    wxLogError(Translate("Unable to open file '%s'."), GetDocument()->GetFilename());
+    TellUnreadableInput();
     MarkFailed();
+}
+
+void SaveJob::TellUnreadableInput() {
+    const ImageDoc& document = *GetDocument();
+    if (!document.IsReadFailureTold())
+        wxLogError(Translate("Could not open file '%s'."), document.GetFilename());
 }
 
 void SaveJob::OnRunIncomplete() {

@@ -482,8 +482,9 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
                          for (const char* name : {"boats.png", "lighthouse.tif", "pier.png"})
                              EXPECT_TRUE(log.Contains(wxString("/") + name + "'")) << name;
                          EXPECT_TRUE(log.Contains(
-                             wxString::Format("Error: Unable to open file '%s'.", Path(BatchFolder() / "gulls.jpg"))))
+                             wxString::Format("Error: Could not open file '%s'.", Path(BatchFolder() / "gulls.jpg"))))
                              << log;
+                         EXPECT_EQ(CountOf(log, "open file"), 1u) << log;
                          Click(done);
                      }}};
             },

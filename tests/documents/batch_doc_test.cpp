@@ -404,6 +404,14 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
          true,
          1,
          {"Item0: -i", "Item1: -i", "Item2: -i"}},
+        // Refused, as a crop that is no number is, instead of resizing a pixel of the image or turning it by
+        // the nearest quarter.
+        {"bad edits",
+         items({ItemFor(image, "--crop=\"0;0;0;0\" -w 5"), ItemFor(image, "--crop=\"0,5;0;1;1\" -w 5"),
+                ItemFor(image, "--rotate=\"45\" -w 5"), ItemFor(image, "--rotate=\"90deg\" -w 5"), good}),
+         true,
+         1,
+         {"Item0: -i", "Item1: -i", "Item2: -i", "Item3: -i"}},
         {"NUL", items({good + std::string(1, '\0') + " -h 5", good}), true, 1, {"Item0: -i"}},
         {"item without a line",
          root + "[Items/Item0]\nCmd=" + good + "\n[Items/Item1]\nx=1\n[Items/Item2]\nCmd=" + good + "\n",

@@ -25,6 +25,7 @@
 #include "support/foundation/part_files.h"
 #include "support/imagefiles/test_data_folder.h"
 #include "tests/engine/test_methods.h"
+#include "tests/imagefiles/codecs/hostile_files.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
          false},
         {{"--out", output, "--", "-i", FilePath("missing.tga").string(), "-w", "13"},
          1,
-         {"Unable to open file '" + FilePath("missing.tga").string() + "'."},
+         {"Could not open file '" + FilePath("missing.tga").string() + "'."},
          false},
         {with({"--out", FilePath("run.xyz").string()}), 2, {"no image format"}, false},
         {with({"--threads", "many", "--out", output}),
@@ -350,6 +351,62 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
         for (const std::string& message : c.messages)
             EXPECT_NE(printed.find(message), std::string::npos) << message << " in\n" << printed;
         EXPECT_EQ(Decode(FilePath("run.png")).IsOk(), c.written);
+    }
+#endif
+}
+
+#ifdef ORVALE_RESIZE_JOB
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+#endif
+
+// An input that cannot be read is named once, in the words the window uses ("Could not open file"), after the
+// reader's own reason when it has one; a name that is no UTF-8 text, which the program neither opens nor
+// writes, is named with its other bytes escaped. Nothing is written.
+TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    std::ofstream(FilePath("text.tga")) << "no image";
+    WriteGreyTga(FilePath("short.tga"), 64, 48, PositionValue, true);
+    const std::vector<std::uint8_t> gif = hostile_files::GifWithImages(100001);
+    std::ofstream(FilePath("many.gif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    fs::copy_file(FilePath("grey.tga"), FilePath("bad\xff.tga"));
+    const std::string output = FilePath("run.png").string();
+    struct Case {
+        std::string input;
+        std::string output;
+        std::vector<std::string> messages;  // each printed once
+    };
+    const auto couldNotOpen = [this](const std::string& name) {
+        return "Could not open file '" + FilePath(name).string() + "'.";
+    };
+    const Case cases[] = {
+        {"missing.tga", output, {couldNotOpen("missing.tga")}},
+        {"text.tga", output, {couldNotOpen("text.tga")}},
+        {"short.tga", output, {couldNotOpen("short.tga")}},
+        {"many.gif", output, {"Too many images", couldNotOpen("many.gif")}},
+        {"bad\xff.tga", output, {couldNotOpen("bad\\377.tga")}},
+        {"grey.tga",
+         FilePath("bad\xff.png").string(),
+         {"Unable to create the file '" + FilePath("bad\\377.png").string() + "'."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " -> " + c.output);
+        fs::remove(FilePath("run.png"));
+        const auto [printed, status] =
+            RunRunner({"--out", c.output, "--", "-i", FilePath(c.input).string(), "-w", "13", "-h", "9"});
+        EXPECT_EQ(status, 1) << printed;
+        for (const std::string& message : c.messages)
+            EXPECT_EQ(CountOf(printed, message), 1u) << message << " in\n" << printed;
+        EXPECT_EQ(CountOf(printed, "open file"), c.input == "grey.tga" ? 0u : 1u) << printed;
+        EXPECT_FALSE(fs::exists(FilePath("run.png")));
+        EXPECT_FALSE(fs::exists(FilePath("bad\xff.png")));
     }
 #endif
 }

@@ -81,6 +81,7 @@ TEST_F(JobOptionsTest, EveryResultCode) {
         {"-i /x.tga -res abc", kJobBadResolution},
         {"-i /x.tga -res 10cm", kJobBadResolution},
         {"-i /x.tga -w 5 --crop=\"nan;0;1;1\"", kJobBadCrop},
+        {"-i /x.tga -w 5 --rotate=45", kJobBadRotation},
         {"-i /x.tga -w 5 -m nosuchkey", kJobUnknownMethod},
         {"-w 200", kJobSyntaxError},
         {"-i /x.tga -w", kJobSyntaxError},
@@ -138,9 +139,11 @@ TEST_F(JobOptionsTest, SizeValuesAreReadWholeOrRefusedWithTheReason) {
     }
 }
 
-// A crop that cannot be read refuses the job instead of resizing the whole image.
+// A crop that cannot be read, or that covers no part of the image, refuses the job instead of resizing the
+// whole image or a pixel of it; a decimal comma is not read as the number before it.
 TEST_F(JobOptionsTest, ACropThatCannotBeReadRefusesTheJob) {
-    for (const char* crop : {"nan;0;1;1", "0;0;inf;1", "0;0;1", "a;0;1;1"}) {
+    for (const char* crop : {"nan;0;1;1", "0;0;inf;1", "0;0;1", "a;0;1;1", "0;0;0;0", "2;2;1;1", "0;0;-0.5;1",
+                             "0.5;0;-0.2;1", "1;0;0.5;1", "0,5;0;0,5;1", "0;0;1;0,5", "0.5cm5;0;1;1"}) {
         SCOPED_TRACE(crop);
         const LogRecorder log;
         EXPECT_EQ(Apply(wxString::Format("-i /x.tga -w 5 --crop=\"%s\"", crop)), kJobBadCrop);
@@ -223,8 +226,28 @@ TEST_F(JobOptionsTest, MethodSettingsAndEdits) {
     EXPECT_EQ(m_doc->GetMethod()->GetKey(), "lanczos");
     EXPECT_TRUE(m_doc->GetFlipHorizontal());
     EXPECT_EQ(m_doc->GetRotation(), 270.0f);
-    ASSERT_EQ(Apply("-i /x.tga -w 5 --rotate=abc"), kJobOk);
-    EXPECT_EQ(m_doc->GetRotation(), 0.0f);
+}
+
+// A rotation is whole quarter turns as a number; any other value refuses the job with the reason, instead of
+// turning by the nearest quarter or not at all.
+TEST_F(JobOptionsTest, ARotationThatIsNoQuarterTurnRefusesTheJob) {
+    const std::pair<const char*, int> accepted[] = {{"90", 1},     {"90.00", 1}, {"-90", 3}, {"180", 2},
+                                                    {"270.00", 3}, {"360", 0},   {"450", 1}, {"0", 0}};
+    for (const auto& [rotation, turns] : accepted) {
+        SCOPED_TRACE(rotation);
+        const LogRecorder log;
+        ASSERT_EQ(Apply(wxString::Format("-i /x.tga -w 5 --rotate=\"%s\"", rotation)), kJobOk);
+        EXPECT_EQ(m_doc->GetQuarterTurns(), turns);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+    for (const char* rotation : {"45", "89.99", "90deg", "nan", "inf", "-inf", "abc", "1e999", "90,0", ""}) {
+        SCOPED_TRACE(rotation);
+        const LogRecorder log;
+        EXPECT_EQ(Apply(wxString::Format("-i /x.tga -w 5 --rotate=\"%s\"", rotation)), kJobBadRotation);
+        EXPECT_EQ(log.CountContaining(std::string("The value \"") + rotation +
+                                      "\" of --rotate is not a multiple of 90 degrees."),
+                  1u);
+    }
 }
 
 TEST_F(JobOptionsTest, InputPathFormats) {
@@ -252,7 +275,7 @@ TEST_F(JobOptionsTest, CropTexts) {
         {"0.5;0.5;1;1", {0.5, 0.5, 0.5, 0.5}},
         {"0;0;1;1", {0, 0, 1, 1}},
         {" 0.1 ; 0.2cm ;0.5;0.5", {0.1, 0.2, 0.5, 0.5}},
-        {"2;2;1;1", {0, 0, 0, 0}},
+        {"-1;-1;1.5;2", {0, 0, 0.5, 1}},
     };
     for (const Case& c : accepted) {
         EditedImageDoc target;
@@ -265,7 +288,7 @@ TEST_F(JobOptionsTest, CropTexts) {
         EXPECT_NEAR(crop.height, c.crop.height, 1e-6) << c.text;
     }
 
-    for (const char* text : {"1;2;3", "0.1;;0.5;0.5", "a;b;c;d", "0;0;1;1;1", "1e999;0;1;1"}) {
+    for (const char* text : {"1;2;3", "0.1;;0.5;0.5", "a;b;c;d", "0;0;1;1;1", "1e999;0;1;1", "2;2;1;1", "0,5;0;1;1"}) {
         const LogRecorder log;
         EXPECT_FALSE(ParseCrop(job, text)) << text;
         EXPECT_EQ(log.CountContaining("Invalid rectangle format (\"" + std::string(text) + "\")"), 1u) << text;

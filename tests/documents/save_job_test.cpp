@@ -370,7 +370,7 @@ TEST_F(SaveJobTest, TwoSavesOfOneTargetEachWriteTheirOwnPartFile) {
 }
 
 // Inline the input is read whole before the run; on a worker it is decoded while the method runs, and
-// fails part way: either way the same messages, and nothing written.
+// fails part way: either way the same message, once, and nothing written.
 TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
     for (const bool threaded : {false, true}) {
         SCOPED_TRACE(threaded);
@@ -393,7 +393,7 @@ TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
         }
         const std::string input = FilePath("in.tga").string();
         EXPECT_EQ(log.CountContaining("Could not open file '" + input + "'."), 1u);
-        EXPECT_EQ(log.CountContaining("Unable to open file '" + input + "'."), 1u);
+        EXPECT_EQ(log.CountContaining("Unable to open file"), 0u);
         EXPECT_FALSE(fs::exists(FilePath("out.tga")));
         EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
     }
