@@ -12,8 +12,8 @@
 // program cannot open or write, is named with its other bytes as "\ooo", as the window names it, and the job
 // is not run. Exit status 0 on success and for a job in test mode, which writes nothing; otherwise the job's
 // messages are printed and the status is 1 (2 for a usage error or an output extension that no format
-// writes). SIGINT and SIGTERM abort the job as the save dialog's Abort does, leaving no part file; the status
-// is then 128 plus the signal's number.
+// writes). A save under a unique name other than PATH prints the name it took. SIGINT and SIGTERM abort the
+// job as the save dialog's Abort does, leaving no part file; the status is then 128 plus the signal's number.
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -206,7 +206,6 @@ int RunJob(const RunnerOptions& options) {
     }
     HeadlessSaveRequest request = options.request;
     request.stop = &g_stop;
-    const bool skipsExisting = request.existsAction == kFileExistsSkip && wxFileName::Exists(request.output);
     const HeadlessSaveOutcome outcome = RunHeadlessSave(request);
     wxLog::FlushActive();
     if (outcome.stopped && !outcome.saved) {
@@ -225,9 +224,13 @@ int RunJob(const RunnerOptions& options) {
     // A skipped save has no message of its own.
     if (!outcome.saved) {
         std::fprintf(stderr, "resize-job: nothing was saved to %s%s\n", options.request.output.utf8_str().data(),
-                     skipsExisting ? " (it exists, and --exists is skip)" : "");
+                     outcome.skipped ? " (it exists, and --exists is skip)" : "");
         return 1;
     }
+    // A unique name, chosen at the start or when the file was whole, is the file to look for.
+    if (outcome.writtenPath != wxFileName(options.request.output).GetFullPath())
+        std::printf("resize-job: %s was taken; saved as %s\n", options.request.output.utf8_str().data(),
+                    outcome.writtenPath.utf8_str().data());
     if (options.printTime)
         std::printf("%lld ms\n", static_cast<long long>(outcome.elapsedMs));
     return 0;

@@ -53,6 +53,8 @@ void RunSaveJob(ImageDoc& document, const HeadlessSaveRequest& request, Headless
         completion.done.wait(lock, [&completion] { return completion.finished; });
     }
     outcome.saved = job->Succeeded();
+    outcome.writtenPath = job->WrittenPath();
+    outcome.skipped = job->WasSkipped();
     outcome.stopped = request.stop && request.stop->load();
     outcome.elapsedMs = job->GetElapsedMs();
 }
@@ -79,7 +81,7 @@ HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     // Test mode shows what the job would do, from the input's header; the job then writes nothing.
     outcome.testMode = document.GetTestMode();
     if (outcome.testMode && document.ReadImageInfo())
-        document.LogInfo(kUnitInch, kUnitDpi);
+        document.LogInfo(kUnitInch, kUnitDpi, PlannedOutputPath(document));
     RunSaveJob(document, request, outcome);
     return outcome;
 }

@@ -23,6 +23,8 @@ struct HeadlessSaveOutcome {
     bool jobLineAccepted = false;
     int jobLineResult = 0;  // the job line's result code (job_options.h), negative when it was refused
     bool saved = false;
+    wxString writtenPath;  // the file written: the output, or the name a unique-name policy took for it
+    bool skipped = false;  // the output's name was taken, at the start or by the time the file was whole
     bool stopped = false;  // the stop flag was set before the job ended
     bool testMode = false;  // the job line asked for test mode: the information block was logged, nothing saved
     std::int64_t elapsedMs = 0;  // the job's time

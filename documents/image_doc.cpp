@@ -185,7 +185,7 @@ void ImageDoc::SetOutputFormat(const wxString& format) {
     m_outputFormat = format.StartsWith(".") ? format.Mid(1) : format;
 }
 
-bool ImageDoc::OutputFileExists() const { return wxFileName::FileExists(GetOutputPath()); }
+bool ImageDoc::OutputFileExists() const { return wxFileName::Exists(GetOutputPath(), wxFILE_EXISTS_ANY); }
 
 wxFileName ImageDoc::GetDefaultOutputName() const {
     if (m_sourceKind == SourceKind::kFileWithSourceName)

@@ -133,6 +133,7 @@ public:
     // Test mode: show the information, do not resize.
     bool GetTestMode() const { return m_testMode; }
     void SetTestMode(bool test) { m_testMode = test; }
+    // Whether anything holds the output's name: a file, a folder, a FIFO, a symbolic link, dangling or not.
     bool OutputFileExists() const;
     // The name "Resize and Save As..." proposes: the source name for FileWithSourceName, else the input's name
     // and extension without a folder.
@@ -205,8 +206,9 @@ public:
 
     // ---- Information and preview key ------------------------------------------------------------------
     // Logs the input, the request and the output as informational messages; a print unit that is not an
-    // absolute length means inch, a density unit that is no dpi or dots per cm means dpi.
-    void LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit);
+    // absolute length means inch, a density unit that is no dpi or dots per cm means dpi. The output is
+    // named by outputPath: the file the save will write, which a unique name may have changed.
+    void LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit, const wxString& outputPath);
     // The preview cache's key of a run of this document's method over the rectangles: the method and its
     // values, the rectangles, the edits and the input file with its modification time.
     std::uint32_t ComputeChangeHash(const FloatRect& source, const IntRect& target) const;

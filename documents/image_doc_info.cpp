@@ -43,7 +43,7 @@ constexpr const char* kSlotLabels[kSizeSlotCount] = {
 
 }  // namespace
 
-void ImageDoc::LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit) {
+void ImageDoc::LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit, const wxString& outputPath) {
     if (GetUnitDimensionKind(printUnit) != kKindPrint || IsRelativeUnit(printUnit))
         printUnit = kUnitInch;
     if (densityUnit != kUnitDpi && densityUnit != kUnitDpcm)
@@ -69,7 +69,7 @@ void ImageDoc::LogInfo(MeasureUnit printUnit, MeasureUnit densityUnit) {
     }
 
     LogLine(Translate("Output Information"));
-    LogLine("\t" + Translate("Name:") + wxString::Format(" '%s'", GetOutputPath()));
+    LogLine("\t" + Translate("Name:") + wxString::Format(" '%s'", outputPath));
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     GetOutputPixelSize(width, height);

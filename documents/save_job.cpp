@@ -44,12 +44,28 @@ constexpr std::uint64_t kHeaderAllowance = std::uint64_t{64} << 10;
 
 }  // namespace
 
+wxFileName NumberedOutputName(const wxFileName& output, unsigned number) {
+    wxFileName numbered = output;
+    if (number != 0)
+        numbered.SetName(wxString::Format("%s%u", output.GetName(), number));
+    return numbered;
+}
+
+unsigned FindUniqueOutputNumber(const wxFileName& output) {
+    unsigned number = 0;
+    while (NumberedOutputName(output, number).Exists(wxFILE_EXISTS_ANY))
+        ++number;
+    return number;
+}
+
 wxFileName FindUniqueOutputName(const wxFileName& output) {
-    const wxString name = output.GetName();
-    wxFileName candidate = output;
-    for (unsigned number = 1; candidate.FileExists(); ++number)
-        candidate.SetName(wxString::Format("%s%u", name, number));
-    return candidate;
+    return NumberedOutputName(output, FindUniqueOutputNumber(output));
+}
+
+wxString PlannedOutputPath(const ImageDoc& document) {
+    const wxFileName& output = document.GetOutputFileName();
+    return document.GetFileExistsAction() == kFileExistsUniqueName ? FindUniqueOutputName(output).GetFullPath()
+                                                                   : output.GetFullPath();
 }
 
 wxString FolderRefusalText(const wxString& targetPath, int error) {
@@ -72,17 +88,21 @@ bool SaveJob::MayStart() {
         wxLogMessage(Translate("Test mode: the image was not resized and nothing was written to '%s'."), TargetPath());
         return false;
     }
-    if (document.OutputFileExists()) {
-        const FileExistsAction action = document.GetFileExistsAction();
-        if (action == kFileExistsUniqueName) {
-            document.SetOutputFileName(FindUniqueOutputName(document.GetOutputFileName()));
-        } else if (IsInput(TargetPath())) {
-            // Never replaced, whatever the policy: the user's original would be gone for its resized copy.
-            wxLogError(Translate("The output file '%s' is the input file itself; it was left as it is."), TargetPath());
-            return false;
-        } else if (action == kFileExistsSkip) {
-            return false;
-        }
+    m_requestedOutput = document.GetOutputFileName();
+    // Anything that holds the name counts, a FIFO or a dangling link too: skip leaves it as it is.
+    if (!document.OutputFileExists())
+        return true;
+    const FileExistsAction action = document.GetFileExistsAction();
+    if (action == kFileExistsUniqueName) {
+        m_uniqueNumber = FindUniqueOutputNumber(m_requestedOutput);
+        document.SetOutputFileName(NumberedOutputName(m_requestedOutput, m_uniqueNumber));
+    } else if (IsInput(TargetPath())) {
+        // Never replaced, whatever the policy: the user's original would be gone for its resized copy.
+        wxLogError(Translate("The output file '%s' is the input file itself; it was left as it is."), TargetPath());
+        return false;
+    } else if (action == kFileExistsSkip) {
+        m_skipped = true;
+        return false;
     }
     return true;
 }
@@ -202,9 +222,10 @@ bool SaveJob::OpenOutput(ImageHeader& header) {
                                          : refusal);
         return false;
     }
-    m_partPath = wxString::FromUTF8(part.path.c_str());
+    StreamPtr stream = std::move(part.stream);
+    m_part = std::move(part);
     InstallWriteFailureHandler();
-    if (!GetWriter()->Begin(std::move(part.stream), header))
+    if (!GetWriter()->Begin(std::move(stream), header))
         return false;
     OutputLine() = std::make_unique<ImageLine>(header.GetWidth(), header.GetPixelType());
     if (!OutputLine()->GetData())
@@ -257,15 +278,17 @@ void SaveJob::End() {
     }
     SetImageWriteFailureHandler({});
     OutputLine().reset();
-    if (m_partPath.empty())
+    if (m_part.path.IsEmpty())
         return;
-    const wxString partPath = std::exchange(m_partPath, wxString());
-    if (Succeeded() && CommitPart(partPath))
+    const PartFile part = std::exchange(m_part, PartFile());
+    if (Succeeded() && CommitPart(part)) {
+        m_writtenPath = TargetPath();
         return;
+    }
     MarkFailed();
     if (IsDiskFull())
         wxLogError("%s", DiskFullText());
-    RemovePartFile(ToStr(partPath));
+    RemovePartFile(part);
 }
 
 bool SaveJob::IsDiskFull() const { return m_partErrors && m_partErrors->outOfSpace; }
@@ -297,10 +320,25 @@ void SaveJob::OnRunIncomplete() {
     wxLogError(Translate("Unable to resize the image for the file '%s'."), TargetPath());
 }
 
-bool SaveJob::CommitPart(const wxString& partPath) {
-    if (ReplaceTargetWithPart(ToStr(partPath), ToStr(TargetPath())))
+bool SaveJob::CommitPart(const PartFile& part) {
+    ImageDoc& document = *GetDocument();
+    const FileExistsAction action = document.GetFileExistsAction();
+    const bool keepsExisting = action == kFileExistsSkip || action == kFileExistsUniqueName;
+    const PartCommitMode mode = keepsExisting ? PartCommitMode::kKeepExisting : PartCommitMode::kReplace;
+    PartCommitResult result = CommitPartFile(part, ToStr(TargetPath()), mode);
+    // Another save, or anything else, may have taken the name since the start: a unique name is the next
+    // free one, and skip skips.
+    while (result == PartCommitResult::kNameTaken && action == kFileExistsUniqueName) {
+        document.SetOutputFileName(NumberedOutputName(m_requestedOutput, ++m_uniqueNumber));
+        result = CommitPartFile(part, ToStr(TargetPath()), mode);
+    }
+    if (result == PartCommitResult::kCommitted)
         return true;
-    wxLogError(Translate("Unable to rename '%s' to '%s'."), partPath, TargetPath());
+    if (result == PartCommitResult::kNameTaken) {
+        m_skipped = true;
+        return false;
+    }
+    wxLogError(Translate("Unable to rename '%s' to '%s'."), wxString::FromUTF8(part.path.c_str()), TargetPath());
     return false;
 }
 

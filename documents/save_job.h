@@ -22,9 +22,19 @@ class FileSystem;
 class ImageDoc;
 class ImageHeader;
 
-// The first free name for the output by the unique-name policy: "photo.jpg" becomes "photo1.jpg", or
-// "photo2.jpg" when that exists too; a name without an extension gets no dot ("notes" gives "notes1").
+// The output's name with a number by the unique-name policy: "photo.jpg" with 2 is "photo2.jpg"; a name
+// without an extension gets no dot ("notes" gives "notes2"); 0 gives the name itself.
+wxFileName NumberedOutputName(const wxFileName& output, unsigned number);
+// The number of the first free name by the unique-name policy, 0 when nothing holds the output's own: so
+// "photo.jpg" becomes "photo1.jpg", or "photo2.jpg" when that exists too. Anything takes a name: a file, a
+// folder, a FIFO, a symbolic link, dangling or not.
+unsigned FindUniqueOutputNumber(const wxFileName& output);
 wxFileName FindUniqueOutputName(const wxFileName& output);
+
+// The file a save of the document would write now: its output path, or under the unique-name policy, when
+// that name is taken, the first free one. The information block names it before the save starts; a name
+// taken meanwhile makes the save take the next free one as it commits (SaveJob::WrittenPath).
+wxString PlannedOutputPath(const ImageDoc& document);
 
 // When the errno of a part file's creation says that the target's folder takes no new files, the message
 // that names that folder and the target; otherwise empty. The part file's own name is never shown.
@@ -46,6 +56,11 @@ public:
 
     // The output path in native form, from the job's document copy.
     wxString TargetPath() const;
+    // Read once the job has completed: the file the job put in place, empty when it wrote none (refused,
+    // skipped, failed or stopped); and whether the file-exists policy skipped it, at the start or because
+    // the name was taken by the time the file was whole.
+    const wxString& WrittenPath() const { return m_writtenPath; }
+    bool WasSkipped() const { return m_skipped; }
     // Before the job starts: the input's name, which its reader's warnings are logged with (a job that runs
     // on this thread loads its input as it starts, before Begin names it), and the warnings the user has
     // been shown already (when the image was opened), which are not logged again.
@@ -65,7 +80,9 @@ protected:
     ImageHandle GetSourceImage() override;
     void OnCompleted() override {}
     // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy. Refused
-    // with a message, whatever the policy: an output that is the input, and a document in test mode.
+    // with a message, whatever the policy: an output that is the input, and a document in test mode. Only
+    // overwrite replaces what holds the name when the file is committed; the others keep it, and skip or
+    // take the next free name then.
     bool MayStart() override;
     // Logs that the target was not written, so that a short run never passes for a save in silence.
     void OnRunIncomplete() override;
@@ -89,8 +106,9 @@ private:
     // The header of the file to write; the document's load type becomes the stored type.
     std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
     bool OpenOutput(ImageHeader& header);
-    // Moves the part file over the target; false (job failed, message logged) when it cannot.
-    bool CommitPart(const wxString& partPath);
+    // Moves the part file to the target's name by the file-exists policy; false (job failed, message
+    // logged, unless skipped) when it cannot.
+    bool CommitPart(const PartFile& part);
     void InstallWriteFailureHandler();
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();
@@ -104,6 +122,10 @@ private:
     std::unique_ptr<ImageReadAhead> m_readAhead;
     std::unique_ptr<ImageWriteBehind> m_writeBehind;
     bool m_begun = false;  // Begin was called: End owes the clean-up
-    wxString m_partPath;  // the part file this job created, ours to move or remove; empty before
+    PartFile m_part;  // the part file this job created, ours to move or remove; no path before
+    wxFileName m_requestedOutput;  // the output name before the unique-name policy numbered it
+    unsigned m_uniqueNumber = 0;  // the number the output name carries by that policy
+    bool m_skipped = false;
+    wxString m_writtenPath;
     std::shared_ptr<PartFileWriteErrors> m_partErrors;  // shared with the part file's stream
 };

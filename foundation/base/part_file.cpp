@@ -1,6 +1,7 @@
 #include "foundation/base/part_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -108,10 +109,10 @@ bool SyncDescriptor(int fd) {
 }
 
 // The new file keeps the permissions of the one it replaces (best effort).
-void KeepPermissions(const char* targetPath, const char* partPath) {
+void KeepPermissions(const PartFile& part, const char* targetName) {
     struct stat info {};
-    if (::stat(targetPath, &info) == 0 && S_ISREG(info.st_mode))
-        ::chmod(partPath, info.st_mode & 07777);
+    if (::fstatat(part.folder.Get(), targetName, &info, 0) == 0 && S_ISREG(info.st_mode))
+        ::fchmodat(part.folder.Get(), part.name.c_str(), info.st_mode & 07777, 0);
 }
 
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
@@ -120,35 +121,104 @@ std::string FolderOf(const char* path) {
     return !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
 }
 
-bool IsRegularFile(const char* path) {
-    struct stat info {};
-    return ::lstat(path, &info) == 0 && S_ISREG(info.st_mode);
+// The last component of a path.
+const char* NameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
 }
 
-// "<target>.<six random letters and digits>.part": short, so that it fits wherever a target name of nearly
-// the longest length fits.
-std::string RandomPartPath(const Str& targetPath) {
+// Opened for the *at calls only: it needs no right to read the folder, as creating a file in it needs none.
+FileDescriptor OpenFolderOf(const char* path) {
+    return FileDescriptor(::open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool SyncFolder(const FileDescriptor& folder) {
+    const FileDescriptor listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return listing && SyncDescriptor(listing.Get());
+}
+
+bool SyncPartData(const PartFile& part) {
+    const FileDescriptor file(::openat(part.folder.Get(), part.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return file && SyncDescriptor(file.Get());
+}
+
+// The random characters of a part file's name, and the characters around them: ".<random>.part".
+constexpr std::size_t kRandomCharacters = 6;
+constexpr std::size_t kPartNameAddition = 1 + kRandomCharacters + sizeof(kPartFileSuffix) - 1;
+
+// The longest name the folder's file system takes.
+std::size_t NameLimit(const FileDescriptor& folder) {
+    const long limit = ::fpathconf(folder.Get(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The target's name as the part file's begins: whole when the part file's name fits, otherwise cut where it
+// still fits, before a whole character of UTF-8 (a name in another encoding is cut at the byte).
+std::string PartNameStem(const char* targetName, std::size_t nameLimit) {
+    std::string stem(targetName);
+    const std::size_t room = nameLimit > kPartNameAddition ? nameLimit - kPartNameAddition : 0;
+    if (stem.size() <= room)
+        return stem;
+    std::size_t cut = room;
+    // A UTF-8 character is at most four bytes long: no more than three continue it.
+    for (int step = 0; step < 3 && cut > 0 && IsUtf8Continuation(stem[cut]); ++step)
+        --cut;
+    if (IsUtf8Continuation(stem[cut]))
+        cut = room;
+    stem.resize(cut);
+    return stem;
+}
+
+// "<stem>.<six random letters and digits>.part".
+std::string RandomPartName(const std::string& stem) {
     static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(kCharacters) - 2);
-    std::string path = std::string(targetPath.c_str()) + ".";
-    for (int i = 0; i < 6; ++i)
-        path += kCharacters[pick(device)];
-    return path + kPartFileSuffix;
+    std::string name = stem + ".";
+    for (std::size_t i = 0; i < kRandomCharacters; ++i)
+        name += kCharacters[pick(device)];
+    return name + kPartFileSuffix;
 }
 
 // Taken names are tried again under new random ones; a folder that is full of them is not worth more.
 constexpr int kPartNameAttempts = 100;
 
+// Gives the part file the target's name unless something holds that name already. A file system that cannot
+// rename so (EINVAL) is asked for a hard link instead, which fails as atomically on a taken name, and the
+// part file's own name then goes.
+PartCommitResult RenameKeepingExisting(const PartFile& part, const char* targetName) {
+    const int folder = part.folder.Get();
+    if (::renameat2(folder, part.name.c_str(), folder, targetName, RENAME_NOREPLACE) == 0)
+        return PartCommitResult::kCommitted;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno == EEXIST ? PartCommitResult::kNameTaken : PartCommitResult::kFailed;
+    if (::linkat(folder, part.name.c_str(), folder, targetName, 0) != 0)
+        return errno == EEXIST ? PartCommitResult::kNameTaken : PartCommitResult::kFailed;
+    ::unlinkat(folder, part.name.c_str(), 0);
+    return PartCommitResult::kCommitted;
+}
+
 }  // namespace
 
 PartFile CreatePartFile(const Str& targetPath, std::shared_ptr<PartFileWriteErrors> errors) {
     PartFile made;
+    made.folder = OpenFolderOf(targetPath.c_str());
+    if (!made.folder) {
+        made.error = errno;
+        return made;
+    }
+    const char* targetName = NameOf(targetPath.c_str());
+    const std::string folderAsGiven(targetPath.c_str(), targetName);
+    const std::string stem = PartNameStem(targetName, NameLimit(made.folder));
     for (int attempt = 0; attempt < kPartNameAttempts; ++attempt) {
-        const std::string path = RandomPartPath(targetPath);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const std::string name = RandomPartName(stem);
+        const int fd =
+            ::openat(made.folder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            made.path = Str(std::string_view(path));
+            made.name = Str(std::string_view(name));
+            made.path = Str(std::string_view(folderAsGiven + name));
             made.stream = StreamPtr(new PartFileStream(fd, made.path, std::move(errors)));
             made.error = 0;
             return made;
@@ -197,11 +267,26 @@ bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
     return SyncFolderOf(targetPath.c_str());
 }
 
+PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode) {
+    if (!part.folder || !SyncPartData(part) || !SyncFolder(part.folder))
+        return PartCommitResult::kFailed;
+    const char* targetName = NameOf(targetPath.c_str());
+    PartCommitResult result = PartCommitResult::kFailed;
+    if (mode == PartCommitMode::kKeepExisting)
+        result = RenameKeepingExisting(part, targetName);
+    else if (::renameat(part.folder.Get(), part.name.c_str(), part.folder.Get(), targetName) == 0)
+        result = PartCommitResult::kCommitted;
+    // The rename itself is only lasting once the folder is.
+    if (result == PartCommitResult::kCommitted && !SyncFolder(part.folder))
+        return PartCommitResult::kFailed;
+    return result;
+}
+
 bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileFailure* failure) {
     PartFile part = CreatePartFile(targetPath);
     const auto fail = [&](PartFileStage stage) {
         if (stage != PartFileStage::kCreate)
-            RemovePartFile(part.path);
+            RemovePartFile(part);
         if (failure)
             *failure = PartFileFailure{stage, part.path, part.error};
         return false;
@@ -212,13 +297,15 @@ bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream
     part.stream.reset();
     if (!written)
         return fail(PartFileStage::kWrite);
-    KeepPermissions(targetPath.c_str(), part.path.c_str());
-    if (!ReplaceTargetWithPart(part.path, targetPath))
+    KeepPermissions(part, NameOf(targetPath.c_str()));
+    if (CommitPartFile(part, targetPath, PartCommitMode::kReplace) != PartCommitResult::kCommitted)
         return fail(PartFileStage::kReplace);
     return true;
 }
 
-void RemovePartFile(const Str& partPath) {
-    if (IsRegularFile(partPath.c_str()))
-        ::unlink(partPath.c_str());
+void RemovePartFile(const PartFile& part) {
+    struct stat info {};
+    if (part.folder && !part.name.IsEmpty() &&
+        ::fstatat(part.folder.Get(), part.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        ::unlinkat(part.folder.Get(), part.name.c_str(), 0);
 }

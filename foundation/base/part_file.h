@@ -1,10 +1,11 @@
 // The ".part" file of a save: the output is written beside the target under a name of the save's own,
-// "<target>.<six random characters>.part", and only a finished, successful file replaces the target, in one
+// "<target>.<six random characters>.part", and only a finished, successful file takes the target's name, in one
 // atomic rename. Image saves, batch files and FileSystem::WriteLines all write this way, so that a crash or a
 // power cut leaves the old file or the whole new one under the target's name, never a part of one. A save
 // only ever removes or renames the part file it created itself: two saves of one target at once each write
 // their own, and a file of the user's that happens to carry a part file's name is never touched. The part
-// file of a save that was killed stays behind.
+// file of a save that was killed stays behind. A target's name so long that the part file's would pass the
+// file system's limit gives up the end of its name in the part file's, never its random characters.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/base/file_descriptor.h"
 #include "foundation/base/str.h"
 #include "foundation/base/stream.h"
 
@@ -20,11 +22,15 @@
 inline constexpr char kPartFileSuffix[] = ".part";
 
 // A part file that one save made for itself: its name, and the stream that writes it (null when it could
-// not be made; error then holds the errno of the last attempt).
+// not be made; error then holds the errno of the last attempt). The target's folder is opened once, when the
+// part file is made, and every later step (sync, commit, removal) works relative to that folder: a symbolic
+// link on the way that is changed meanwhile sends none of them to another folder.
 struct PartFile {
-    Str path;
+    Str path;  // the target's folder as given, and the part file's name in it: for messages
     StreamPtr stream;
     int error = 0;
+    FileDescriptor folder;
+    Str name;  // the part file's name in folder
 };
 
 // What the writes to a part file met, kept apart from its stream so that it can still be asked once the
@@ -51,6 +57,16 @@ std::optional<std::uint64_t> FreeSpaceBeside(const Str& path);
 // where they were, when the part file cannot be synced or the rename fails.
 bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath);
 
+// Whether a committed part file may replace what holds the target's name, or leaves it as it is.
+enum class PartCommitMode { kReplace, kKeepExisting };
+enum class PartCommitResult { kCommitted, kNameTaken, kFailed };
+
+// Moves the finished part file to the target's name in the folder it was made in (only the last component
+// of targetPath counts), synced as ReplaceTargetWithPart does. With kKeepExisting, anything that holds the
+// name by then (a file, a folder, a FIFO, a link, dangling or not) is left alone and the answer is
+// kNameTaken; the part file then stays, for another name or for its removal.
+PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode);
+
 // How a write through a part file failed: the step, the part file's name once it had one, and the errno of a
 // failed creation.
 enum class PartFileStage { kCreate, kWrite, kReplace };
@@ -68,6 +84,6 @@ bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream
 // Writes the folder entries of the folder that holds path to the disk; false when that fails.
 bool SyncFolderOf(const char* path);
 
-// Removes the part file that CreatePartFile made, when it is still a regular file; links and folders are
-// left alone. Never given any other name.
-void RemovePartFile(const Str& partPath);
+// Removes the part file that CreatePartFile made, from the folder it was made in, when it is still a regular
+// file; links and folders are left alone.
+void RemovePartFile(const PartFile& part);

@@ -20,6 +20,7 @@
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
 #include "imagefiles/image_memory_limit.h"
+#include "support/foundation/part_files.h"
 #include "tests/documents/batch_test_support.h"
 #include "tests/documents/german_interface.h"
 #include "tests/foundation/units/german_numeric_locale.h"
@@ -529,6 +530,19 @@ TEST_F(BatchDocTest, AnEmptyBatchWritesItsSettingsOnly) {
     EXPECT_EQ(config.Read("/Settings/Create Subfolders", ""), "0");
     EXPECT_EQ(config.Read("/Settings/Output Format", "x"), "");
     EXPECT_EQ(config.Read("/Settings/File Exists Action", ""), "Overwrite");
+}
+
+// A batch file's name a few bytes short of the longest a file system takes is saved under it. Its part file's
+// name once passed that limit: "Could not create file".
+TEST_F(BatchDocTest, ABatchNameNearTheLengthLimitIsSaved) {
+    BatchDoc batch(&m_listener, m_prompt);
+    batch.SetOutputFolder("/o");
+    const std::string path = Path(std::string(kLongestFileName - 4, 'b') + ".ovb");
+    LogRecorder log;
+    ASSERT_TRUE(batch.DoSaveDocument(path));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    EXPECT_NE(ReadText(path).find("/o"), std::string::npos);
+    EXPECT_EQ(PartFilesOf(path), std::vector<std::string>{});
 }
 
 TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {

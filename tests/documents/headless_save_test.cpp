@@ -411,6 +411,43 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
 #endif
 }
 
+// The runner says which name a unique name took, and only then; and that a skip skipped. It once said
+// nothing, so that a file written as run1.png had to be looked for.
+TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    const std::string output = FilePath("run.png").string();
+    const auto run = [this, &output](const std::string& exists) {
+        return RunRunner({"--exists", exists, "--out", output, "--", "-i", FilePath("grey.tga").string(), "-w", "13"});
+    };
+    const struct {
+        const char* exists;
+        int status;
+        std::string printed;
+    } steps[] = {
+        {"unique", 0, ""},
+        {"unique", 0, "resize-job: " + output + " was taken; saved as " + FilePath("run1.png").string() + "\n"},
+        {"unique", 0, "resize-job: " + output + " was taken; saved as " + FilePath("run2.png").string() + "\n"},
+        {"skip", 1, "resize-job: nothing was saved to " + output + " (it exists, and --exists is skip)\n"},
+        {"overwrite", 0, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.exists);
+        const auto [printed, status] = run(step.exists);
+        EXPECT_EQ(status, step.status);
+        EXPECT_EQ(printed, step.printed);
+    }
+    for (const char* name : {"run.png", "run1.png", "run2.png"})
+        EXPECT_TRUE(Decode(FilePath(name)).IsOk()) << name;
+    // In test mode the information block names the file a save would write.
+    const auto [printed, status] = RunRunner(
+        {"--exists", "unique", "--out", output, "--", "-i", FilePath("grey.tga").string(), "-w", "13", "-test"});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(printed.find("Name: '" + FilePath("run3.png").string() + "'"), std::string::npos) << printed;
+#endif
+}
+
 // Every file name reaches the job whole, whatever it holds (a blank, a tab, backslashes, a leading dash);
 // the runner once quoted only blanks, so that a tab split the name. A double quote, which no job line can
 // carry, is refused by name.

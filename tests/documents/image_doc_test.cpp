@@ -481,7 +481,7 @@ TEST_F(ImageDocTest, TheInformationText) {
     doc.SetSizeMode(kSizeModeWidthDrives);
     doc.SetFileExistsAction(kFileExistsUniqueName);
     const LogRecorder log(wxLOG_Message);
-    doc.LogInfo(kUnitNotSet, kUnitMm);
+    doc.LogInfo(kUnitNotSet, kUnitMm, "/out/in1.tga");
     const std::vector<std::string> expected = {
         "Input Information",
         "\tName: '" + doc.GetFilename().utf8_string() + "'",
@@ -497,7 +497,7 @@ TEST_F(ImageDocTest, TheInformationText) {
         "\tResolution width: Not specified",
         "\tResolution height: Not specified",
         "Output Information",
-        "\tName: '" + doc.GetOutputPath().utf8_string() + "'",
+        "\tName: '/out/in1.tga'",
         "\tPixel size: 14 x 10",
         "\tPrint size: 0.15 x 0.1 inch @ 96 dots per inch",
         "\tFormat: Same as input format",
@@ -528,7 +528,7 @@ TEST_F(ImageDocTest, TheInformationTextIsInTheInterfaceLanguage) {
     for (const auto& c : cases) {
         SetCurrentLanguage(FindLanguageIndex(c.locale, false));
         const LogRecorder log(wxLOG_Message);
-        doc.LogInfo(kUnitInch, kUnitDpi);
+        doc.LogInfo(kUnitInch, kUnitDpi, doc.GetOutputPath());
         const std::vector<std::string> lines = log.Messages();
         ASSERT_GT(lines.size(), 6u) << c.locale;
         EXPECT_EQ(lines[3], c.printSize) << c.locale;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -367,6 +368,128 @@ TEST_F(SaveJobTest, TwoSavesOfOneTargetEachWriteTheirOwnPartFile) {
         EXPECT_EQ(ReadFile(FilePath("out.tga")), ReadFile(FilePath("reference.tga")));
         EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
     }
+}
+
+// Two saves of one target at once under a policy that keeps existing files: both decided on the free name at
+// their start, and the one that finished second once replaced the first's result with its own. Now the second
+// takes the next free name, or skips.
+TEST_F(SaveJobTest, TwoSavesAtOnceThatKeepExistingFilesLoseNoResult) {
+    for (const FileExistsAction action : {kFileExistsUniqueName, kFileExistsSkip}) {
+        SCOPED_TRACE(action);
+        for (const char* name : {"out.tga", "out1.tga"})
+            fs::remove(FilePath(name));
+        ImageDoc first;
+        Prepare(first, "out.tga", action);
+        ImageDoc second;
+        Prepare(second, "out.tga", action);
+        second.SetWidth(24, kUnitPixels);
+        second.SetHeight(18, kUnitPixels);
+        auto firstReport = std::make_shared<JobReport>();
+        auto firstJob = StartPaused(first, firstReport);
+        auto secondReport = std::make_shared<JobReport>();
+        auto secondJob = MakeResizeJob<TestSaveJob>(secondReport);
+        secondJob->BeginProgress();
+        secondJob->Pause();
+        secondJob->Start(second, true);
+        ASSERT_TRUE(WaitFor([this] { return PartFilesOf(FilePath("out.tga")).size() == 2; }));
+
+        firstJob->Resume();
+        EXPECT_TRUE(firstReport->Wait());
+        secondJob->Resume();
+        EXPECT_EQ(secondReport->Wait(), action == kFileExistsUniqueName);
+        EXPECT_EQ(firstJob->WrittenPath().utf8_string(), FilePath("out.tga").string());
+        EXPECT_EQ(secondJob->WasSkipped(), action == kFileExistsSkip);
+        EXPECT_EQ(secondJob->WrittenPath().utf8_string(),
+                  action == kFileExistsSkip ? std::string() : FilePath("out1.tga").string());
+        firstJob.reset();
+        secondJob.reset();
+        EXPECT_EQ(TgaSize(FilePath("out.tga")), std::make_pair(16, 12));
+        EXPECT_EQ(fs::exists(FilePath("out1.tga")), action == kFileExistsUniqueName);
+        if (action == kFileExistsUniqueName) {
+            EXPECT_EQ(TgaSize(FilePath("out1.tga")), std::make_pair(24, 18));
+        }
+        EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+    }
+}
+
+// A FIFO or a symbolic link, dangling or not, holds its name as a file does: skip leaves it, and a unique name
+// goes beside it. Skip once replaced a FIFO or a dangling link with a regular file, and so did a unique name.
+TEST_F(SaveJobTest, AnyExistingNameIsLeftAloneBySkipAndUniqueName) {
+    struct Holder {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Holder holders[] = {
+        {"FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"dangling link", [this](const fs::path& at) { fs::create_symlink(FilePath("missing"), at); }},
+        {"link to a file", [this](const fs::path& at) { fs::create_symlink(FilePath("kept"), at); }},
+    };
+    WriteFile(FilePath("kept"), kOldContent);
+    for (const Holder& holder : holders) {
+        for (const FileExistsAction action : {kFileExistsSkip, kFileExistsUniqueName}) {
+            SCOPED_TRACE(testing::Message() << holder.name << ", action " << action);
+            for (const char* name : {"out.tga", "out1.tga"})
+                fs::remove(FilePath(name));
+            holder.make(FilePath("out.tga"));
+            const fs::file_type kind = fs::symlink_status(FilePath("out.tga")).type();
+            ImageDoc doc;
+            Prepare(doc, "out.tga", action);
+            EXPECT_EQ(RunInline(doc), action == kFileExistsUniqueName);
+            EXPECT_EQ(fs::symlink_status(FilePath("out.tga")).type(), kind);
+            EXPECT_EQ(fs::exists(FilePath("out1.tga")), action == kFileExistsUniqueName);
+            EXPECT_EQ(ReadFile(FilePath("kept")), kOldContent);
+            EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+        }
+    }
+}
+
+// The output folder reached through a symbolic link that is changed to another folder during the save: the
+// save goes on in the folder it opened, whether it is committed or aborted. The rename once failed ("Unable
+// to rename") and left the part file behind.
+TEST_F(SaveJobTest, AFolderLinkSwappedDuringTheSaveSendsNothingElsewhere) {
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes ? "finishes" : "aborted");
+        for (const char* name : {"first", "second", "out"})
+            fs::remove_all(FilePath(name));
+        fs::create_directories(FilePath("first"));
+        fs::create_directories(FilePath("second"));
+        fs::create_symlink(FilePath("first"), FilePath("out"));
+        ImageDoc doc;
+        Prepare(doc, "out/photo.tga");
+        auto report = std::make_shared<JobReport>();
+        auto job = MakeResizeJob<TestSaveJob>(report);
+        job->BeginProgress();
+        job->Pause();
+        job->Start(doc, true);
+        ASSERT_TRUE(WaitFor([this] { return !PartFilesOf(FilePath("first/photo.tga")).empty(); }));
+        fs::remove(FilePath("out"));
+        fs::create_symlink(FilePath("second"), FilePath("out"));
+        wxLog::FlushActive();  // what earlier jobs' workers logged is not this save's
+        LogRecorder log;
+        if (finishes) {
+            job->Resume();
+            EXPECT_TRUE(report->Wait());
+        }
+        job.reset();
+        wxLog::FlushActive();
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(FilePath("first/photo.tga")), finishes);
+        EXPECT_EQ(PartFilesOf(FilePath("first/photo.tga")), std::vector<std::string>{});
+        EXPECT_TRUE(fs::is_empty(FilePath("second")));
+    }
+}
+
+// A target name a few bytes short of the longest a file system takes is a valid name, and is saved under it.
+// Its part file's name once passed that limit: "Unable to create the file".
+TEST_F(SaveJobTest, ATargetNameNearTheLengthLimitIsSaved) {
+    const std::string name = std::string(kLongestFileName - 4, 'a') + ".tga";
+    ImageDoc doc;
+    Prepare(doc, name);
+    LogRecorder log;
+    EXPECT_TRUE(RunInline(doc));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(TgaSize(FilePath(name)), std::make_pair(16, 12));
+    EXPECT_EQ(PartFilesOf(FilePath(name)), std::vector<std::string>{});
 }
 
 // Inline the input is read whole before the run; on a worker it is decoded while the method runs, and

@@ -23,13 +23,6 @@ bool SaveRunJob::OnProgress(double progress, double) {
     return false;
 }
 
-void SaveRunJob::End() {
-    SaveJob::End();
-    // The job's copy of the document, which holds a unique name it chose, goes once the job has ended.
-    if (Succeeded())
-        m_writtenPath = TargetPath();
-}
-
 void SaveRunJob::OnCompleted() {
     if (!IsDone() && m_postFinished)
         m_postFinished();
@@ -94,10 +87,12 @@ void SaveRun::FinishRun() {
 }
 
 void SaveRun::StartEntry() {
+    m_loggedOutputPath.clear();
     if (!m_options.singleMode)
         LogEntryHeader();
     else if (m_current->GetTestMode())
-        m_current->LogInfo(m_options.printUnit, m_options.densityUnit);  // all that a test-mode job shows
+        m_current->LogInfo(m_options.printUnit, m_options.densityUnit,
+                           PlannedOutputPath(*m_current));  // all that a test-mode job shows
     m_job = MakeResizeJob<SaveRunJob>(*this, m_options.clock, m_options.tickTimer, m_options.postFinished);
     // A single save of the open image would repeat the warnings of its opening (a truncated file) in a box
     // over the dialog; a batch's log keeps every entry's own.
@@ -122,7 +117,18 @@ void SaveRun::LogEntryHeader() {
     wxLog::FlushActive();
     // An empty line parts the entries.
     wxLogMessage("%s%u/%u", m_entry == 1 ? "" : "\n", m_entry, count);
-    m_current->LogInfo(m_options.printUnit, m_options.densityUnit);
+    // The name a unique-name policy gives, decided now, so that the block names the file the job will write.
+    m_loggedOutputPath = PlannedOutputPath(*m_current);
+    m_current->LogInfo(m_options.printUnit, m_options.densityUnit, m_loggedOutputPath);
+}
+
+void SaveRun::LogNameTakenMeanwhile(const wxString& writtenPath) {
+    if (m_loggedOutputPath.empty() || writtenPath.empty() || writtenPath == m_loggedOutputPath)
+        return;
+    // After the worker's own messages of this entry.
+    wxLog::FlushActive();
+    wxLogMessage(Translate("The name '%s' was taken meanwhile; the file was saved as '%s'."), m_loggedOutputPath,
+                 writtenPath);
 }
 
 void SaveRun::OnJobFinished() {
@@ -134,6 +140,7 @@ void SaveRun::OnJobFinished() {
     }
     m_result = m_job->Succeeded();
     m_writtenPath = m_job->WrittenPath();
+    LogNameTakenMeanwhile(m_writtenPath);
     ShowJobEnd();
     m_job.reset();
     StartNextJob();

@@ -47,9 +47,6 @@ class SaveRunJob final : public SaveJob {
 public:
     SaveRunJob(SaveRun& run, std::shared_ptr<JobClock> clock, bool tickTimer, std::function<void()> postFinished);
     bool UsePreviewCache() override { return false; }
-    // The file the job put in place, read once it has completed; empty when it wrote none (refused,
-    // skipped, failed or stopped).
-    const wxString& WrittenPath() const { return m_writtenPath; }
 
 protected:
     bool IsCancelled() override { return false; }
@@ -58,12 +55,10 @@ protected:
     // The run shows a job's end itself, before it lets the job go.
     void OnFinished() override {}
     void OnCompleted() override;
-    void End() override;
 
 private:
     SaveRun& m_run;
     std::function<void()> m_postFinished;
-    wxString m_writtenPath;
 };
 
 struct SaveRunOptions {
@@ -120,6 +115,8 @@ private:
     void ShowJobEnd();
     void FinishRun();
     void LogEntryHeader();
+    // A unique name taken after the information block named it: the log names the file written instead.
+    void LogNameTakenMeanwhile(const wxString& writtenPath);
     void SetTotalProgress(double fraction);
     void SetTotalElapsed();
     void SetText(wxString& shown, const wxString& text, void (SaveRunDisplay::*setter)(const wxString&));
@@ -132,6 +129,8 @@ private:
     ImageDoc* m_current = nullptr;
     // The file the last entry wrote: the entries read from it read it again.
     wxString m_writtenPath;
+    // The output the running entry's information block named; empty when none was logged.
+    wxString m_loggedOutputPath;
     // A job still held when the run goes (the dialog went without its question) ends without being shown.
     ResizeJobPtr<SaveRunJob> m_job;
     std::uint32_t m_entry = 0;

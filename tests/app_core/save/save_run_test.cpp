@@ -341,6 +341,50 @@ TEST_F(SaveRunTest, AnEntryThatWroteNothingOverItsInputKeepsEverySetting) {
     EXPECT_FALSE(m_batch->IsModified());
 }
 
+// Under the unique-name policy the information block names the file the entry writes: the name a unique name
+// gives when the output exists, and, should that name be taken by the time the file is whole, a line after it
+// names the file written instead. The block once named the output as set, and the save then replaced
+// whatever had taken the name meanwhile.
+TEST_F(SaveRunTest, TheLogNamesTheFileAUniqueNameWrote) {
+    MethodGate gate;
+    ImageDoc& gated = *m_batch->GetEntries().At(1);
+    gated.SetMethodByIndex(RegisterMethod(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
+    for (std::uint32_t n = 0; n < m_batch->GetEntryCount(); ++n)
+        m_batch->GetEntries().At(n)->SetFileExistsAction(kFileExistsUniqueName);
+    std::ofstream(m_out / "one.png") << "kept";
+    const auto path = [this](const char* name) { return (m_out / name).string(); };
+    LogRecorder log(wxLOG_Message);
+    auto run = MakeRun();
+    const struct Opener {
+        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
+        MethodGate& gate;
+    } opener{gate};
+    run->StartNextJob();
+    ASSERT_TRUE(m_posts.WaitNext());
+    run->OnJobFinished();
+    ASSERT_TRUE(gate.WaitEntered());
+    std::ofstream(m_out / "two.png") << "taken meanwhile";
+    gate.Open();
+    RunToTheEnd(*run);
+    EXPECT_TRUE(run->Result());
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "one1.png", "three.png", "two.png", "two1.png"}));
+    std::ifstream taken(m_out / "two.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), std::istreambuf_iterator<char>()), "taken meanwhile");
+    std::vector<std::string> names;
+    for (const std::string& message : log.Messages()) {
+        if (message.find("Name: '" + m_out.string()) != std::string::npos ||
+            message.find("meanwhile") != std::string::npos)
+            names.push_back(message);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "\tName: '" + path("one1.png") + "'",
+                         "\tName: '" + path("two.png") + "'",
+                         "The name '" + path("two.png") + "' was taken meanwhile; the file was saved as '" +
+                             path("two1.png") + "'.",
+                         "\tName: '" + path("three.png") + "'",
+                     }));
+}
+
 // A prompt whose question is answered while the job-finished event arrives.
 class EventDuringQuestion : public ScriptedPrompt {
 public:

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <wx/string.h>
 
 #include "support/foundation/part_files.h"
 #include "tests/foundation/base/stream_test_support.h"
@@ -70,8 +72,8 @@ TEST(CreatePartFile, EachSaveGetsANewFileOfItsOwn) {
     first.stream.reset();
     second.stream.reset();
 
-    ASSERT_TRUE(ReplaceTargetWithPart(second.path, target));
-    RemovePartFile(first.path);
+    ASSERT_EQ(CommitPartFile(second, target, PartCommitMode::kReplace), PartCommitResult::kCommitted);
+    RemovePartFile(first);
     EXPECT_EQ(ReadFileBytes(folder / "t.txt"), Bytes("second"));
     EXPECT_EQ(ReadFileBytes(folder / "t.txt.part"), Bytes("user's"));
     EXPECT_EQ(ReadFileBytes(folder / "elsewhere"), Bytes("kept"));
@@ -85,6 +87,128 @@ TEST(CreatePartFile, AFailedCreationKeepsItsReason) {
     const PartFile part = CreatePartFile(Str((folder / "plain/t.txt").c_str()));
     EXPECT_FALSE(part.stream);
     EXPECT_EQ(part.error, ENOTDIR);
+}
+
+// A commit that keeps what holds the target's name leaves every kind of thing there as it is, and says so;
+// only a free name is taken. A commit that replaces replaces a file. Either way, once taken, the part file is
+// gone; when refused, it stays for its owner to remove.
+TEST(CommitPartFile, KeepingExistingLeavesWhateverHoldsTheName) {
+    const struct {
+        const char* holder;
+        PartCommitMode mode;
+        PartCommitResult result;
+    } cases[] = {
+        {"nothing", PartCommitMode::kKeepExisting, PartCommitResult::kCommitted},
+        {"file", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
+        {"FIFO", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
+        {"dangling link", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
+        {"link to a file", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
+        {"folder", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
+        {"file", PartCommitMode::kReplace, PartCommitResult::kCommitted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        TempFolder folder;
+        const std::string target = folder / "t.txt";
+        const std::string holder = c.holder;
+        WriteFileBytes(folder / "other", Bytes("other"));
+        if (holder == "file")
+            WriteFileBytes(target, Bytes("old"));
+        else if (holder == "FIFO")
+            ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        else if (holder == "dangling link")
+            std::filesystem::create_symlink(folder / "missing", target);
+        else if (holder == "link to a file")
+            std::filesystem::create_symlink(folder / "other", target);
+        else if (holder == "folder")
+            std::filesystem::create_directory(target);
+        const auto kind = std::filesystem::symlink_status(target).type();
+        PartFile part = CreatePartFile(Str(target.c_str()));
+        ASSERT_TRUE(part.stream);
+        ASSERT_EQ(part.stream->Write("new", 3), 3u);
+        part.stream.reset();
+        EXPECT_EQ(CommitPartFile(part, Str(target.c_str()), c.mode), c.result);
+        if (c.result == PartCommitResult::kCommitted) {
+            EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
+            EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(std::filesystem::symlink_status(target).type(), kind);
+            EXPECT_EQ(PartFilesOf(target).size(), 1u);
+            RemovePartFile(part);
+            EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
+        }
+        EXPECT_EQ(ReadFileBytes(folder / "other"), Bytes("other"));
+    }
+}
+
+// The folder is opened when the part file is made: a symbolic link on the way to it that is changed to
+// another folder meanwhile sends neither the commit nor the removal there. The rename once failed, and the
+// part file stayed behind in the first folder.
+TEST(CommitPartFile, WorksInTheFolderTheSaveOpenedWhenALinkIsSwapped) {
+    for (const bool commits : {true, false}) {
+        SCOPED_TRACE(commits ? "committed" : "removed");
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "first");
+        std::filesystem::create_directory(folder / "second");
+        std::filesystem::create_symlink(folder / "first", folder / "out");
+        const Str target((folder / "out/t.txt").c_str());
+        PartFile part = CreatePartFile(target);
+        ASSERT_TRUE(part.stream);
+        ASSERT_EQ(part.stream->Write("new", 3), 3u);
+        part.stream.reset();
+        std::filesystem::remove(folder / "out");
+        std::filesystem::create_symlink(folder / "second", folder / "out");
+        if (commits) {
+            EXPECT_EQ(CommitPartFile(part, target, PartCommitMode::kKeepExisting), PartCommitResult::kCommitted);
+            EXPECT_EQ(ReadFileBytes(folder / "first/t.txt"), Bytes("new"));
+        } else {
+            RemovePartFile(part);
+        }
+        EXPECT_EQ(std::filesystem::is_empty(folder / "first"), !commits);
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "second"));
+    }
+}
+
+// A target's name near the longest a file system takes (255 bytes) once left no room for the part file's
+// ".<random>.part": "Unable to create the file". The part file's name keeps to the limit, cut before a whole
+// character of the name, and the target is written under its own name.
+TEST(CreatePartFile, ATargetNameNearTheLimitGetsAPartFileThatFits) {
+    const auto repeated = [](const std::string& piece, std::size_t bytes) {
+        std::string name;
+        while (name.size() + piece.size() <= bytes)
+            name += piece;
+        return name + std::string(bytes - name.size(), 'x');
+    };
+    const struct {
+        const char* name;
+        std::string target;
+    } cases[] = {
+        {"243 bytes", repeated("a", 243)},
+        {"244 bytes", repeated("a", 244)},
+        {"255 bytes", repeated("a", 255)},
+        {"two-byte characters", repeated("\xC3\xA9", 254)},
+        {"three-byte characters", repeated("\xE6\x97\xA5", 253)},
+        {"four-byte characters", repeated("\xF0\x9F\x96\xBC", 255)},
+        {"not UTF-8", repeated("\xA9", 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string target = folder / c.target;
+        PartFile part = CreatePartFile(Str(target.c_str()));
+        ASSERT_TRUE(part.stream) << part.error;
+        const std::string name = part.name.c_str();
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{name});
+        const bool utf8 = !wxString::FromUTF8(c.target.data(), c.target.size()).empty();
+        if (utf8) {
+            EXPECT_FALSE(wxString::FromUTF8(name.data(), name.size()).empty()) << "a character was cut";
+        }
+        part.stream.reset();
+        RemovePartFile(part);
+        ASSERT_TRUE(WriteThroughPartFile(Str(target.c_str()), [](Stream& out) { return out.Write("x", 1) == 1; }));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{c.target});
+    }
 }
 
 TEST(WriteThroughPartFile, TheNewFileKeepsTheOldOnesPermissions) {
