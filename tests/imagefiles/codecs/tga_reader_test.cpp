@@ -130,6 +130,28 @@ TEST_F(TgaReaderTest, MapEntriesPastTheLastIndexAreDropped) {
     EXPECT_EQ(image->pixels, (Bytes{1, 2, 3, 4, 5, 6, 0, 0, 0}));
 }
 
+// A 16-bit pixel is a 16-bit index, which reaches every entry of a map larger than 256 entries; an index
+// past the map gives black.
+TEST_F(TgaReaderTest, SixteenBitPixelsIndexAMapOfMoreThan256Entries) {
+    Bytes map;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        map.insert(map.end(), {static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8), 7});
+    const Bytes indexes{1, 0, 0x00, 0x01, 0x2B, 0x01, 0x2C, 0x01};  // 1, 256, 299, 300
+    const Bytes expected{1, 0, 7, 0, 1, 7, 0x2B, 1, 7, 0, 0, 0};
+    for (const std::uint8_t imageType : {1, 9}) {
+        SCOPED_TRACE(testing::Message() << "type " << int{imageType});
+        Bytes rest = map;
+        if (imageType == 9)
+            rest.push_back(3);  // one literal packet of the four pixels
+        rest.insert(rest.end(), indexes.begin(), indexes.end());
+        const TgaFields mapped{
+            .mapType = 1, .imageType = imageType, .mapLength = 300, .mapBits = 24, .width = 4, .depth = 16};
+        const auto image = Decode(*m_tga, TgaFile(mapped, rest));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixels, expected);
+    }
+}
+
 TEST_F(TgaReaderTest, SixteenAndThirtyTwoBitPixelsBecomeNativeValues) {
     const auto argb1555 =
         Decode(*m_tga, TgaFile({.width = 2, .depth = 16, .descriptor = 0x21}, {0x00, 0x80, 0x1F, 0x7C}));
