@@ -91,9 +91,9 @@ TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
     EXPECT_EQ(image->pixels, (Bytes{4, 5, 6, 1, 2, 3}));
 }
 
-// The first byte of a stored pixel is its map index whatever the pixel's depth; the other bytes are not
-// used. The 16-bit case is the file ("blue, red") that was once refused.
-TEST_F(TgaReaderTest, TheFirstByteOfAStoredPixelIsTheMapIndexAtEveryDepth) {
+// The first byte of a stored pixel is its map index at 8, 24 and 32 bits, the other bytes are not used; a
+// 16-bit pixel is its 16-bit index. The 16-bit case is the file ("blue, red") that was once refused.
+TEST_F(TgaReaderTest, AStoredPixelGivesItsMapIndexAtEveryDepth) {
     const Bytes map{0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};  // entry 0 blue, entry 1 red (blue, green, red each)
     struct Case {
         std::uint8_t imageType, depth;
