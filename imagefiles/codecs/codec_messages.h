@@ -14,6 +14,8 @@ inline constexpr const char* kWriteErrorMessage = "File write error";
 inline constexpr const char* kTooLargeMessage = "Image is too large for image format";
 inline constexpr const char* kTooManyScansMessage = "Too many scans";
 inline constexpr const char* kTooManyImagesMessage = "Too many images";
+// A warning: the image opens without its EXIF data, whose entries would take far more than a file can carry.
+inline constexpr const char* kExifTooLargeToReadMessage = "The EXIF data is too large and was left out";
 
 // Reports the text, translated, through the status (dropped while it only probes); returns the code.
 int ReportTranslated(const ImageIOStatus& status, int code, const char* text);

@@ -266,9 +266,11 @@ PixelFormat JpegReader::DecodedFormat() const {
 int JpegReader::TakeAttachments() {
     JpegDecompression& decompression = *m_decompression;
     if (const auto exif = ExifBlockOf(decompression.markers); !exif.empty()) {
-        std::unique_ptr<Metadata> metadata = CreateExifMetadata();
+        auto metadata = std::make_unique<ExifMetadata>();
         if (metadata->Load(exif.data(), exif.size()))
             Header().SetMetadata(std::move(metadata));
+        else if (metadata->WasTooLarge())
+            ReportTranslated(Status(), kImageReportWarning, kExifTooLargeToReadMessage);
     }
     const std::vector<std::uint8_t> profile = JoinIccProfile(&decompression.info, decompression.markers);
     Header().SetIccProfile(profile.data(), static_cast<std::uint32_t>(profile.size()), "ICC Profile");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "imagefiles/codecs/chunked_input.h"
 #include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/codecs/codec_stream.h"
 #include "imagefiles/codecs/resolution_fallback.h"
@@ -29,7 +30,7 @@ struct PngFileInfo {
 };
 
 void ReadFromStream(png_structp png, png_bytep data, std::size_t length) noexcept {
-    if (!ReadExactly(*static_cast<Stream*>(png_get_io_ptr(png)), data, length))
+    if (!static_cast<ChunkedInput*>(png_get_io_ptr(png))->Read(data, length))
         JumpWithOwnMessage(PngErrorsOf(png).jump, kFileTruncatedMessage);
 }
 
@@ -38,7 +39,7 @@ constexpr png_byte kUsedChunks[] = "iCCP\0pHYs";
 constexpr int kUsedChunkCount = 2;
 
 // Library step: reads the chunks before the pixels (the signature has been read already).
-void ReadFileInfo(const PngStructs& structs, Stream& stream, PngFileInfo& out) {
+void ReadFileInfo(const PngStructs& structs, ChunkedInput& input, PngFileInfo& out) {
     png_structp png = structs.Png();
     png_infop info = structs.Info();
     // Every other chunk is skipped unread: libpng would otherwise allocate the length a damaged text or
@@ -46,7 +47,7 @@ void ReadFileInfo(const PngStructs& structs, Stream& stream, PngFileInfo& out) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsedChunks, kUsedChunkCount);
     png_set_sig_bytes(png, kSignatureSize);
-    png_set_read_fn(png, &stream, ReadFromStream);
+    png_set_read_fn(png, &input, ReadFromStream);
     png_read_info(png, info);
     out.width = png_get_image_width(png, info);
     out.height = png_get_image_height(png, info);
@@ -97,8 +98,9 @@ int PngReader::ReadHeader(ReadHeaderMode mode) {
     m_structs = std::make_unique<PngStructs>(PngStructs::Direction::kRead, m_errors);
     if (!m_structs->IsValid())
         return kImageReportError;
+    m_input = std::make_unique<ChunkedInput>(GetStream());
     PngFileInfo info;
-    if (!CatchLibraryError(m_errors.jump, [&] { ReadFileInfo(*m_structs, GetStream(), info); }))
+    if (!CatchLibraryError(m_errors.jump, [&] { ReadFileInfo(*m_structs, *m_input, info); }))
         return ReportLibraryError(Status(), m_errors.jump);
     const PixelFormat format = PngReadFormat(info.colourType, info.bitDepth);
     if (format == kPixelFormatNone)
@@ -168,6 +170,7 @@ int PngReader::DecodeRow(std::uint8_t* row) {
 
 void PngReader::Close() {
     m_structs.reset();
+    m_input.reset();
     m_pixels.reset();
     m_rowBytes = 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "imagefiles/codecs/chunked_input.h"
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/image_reader.h"
 
@@ -29,6 +30,7 @@ private:
 
     PngErrorContext m_errors;
     std::unique_ptr<PngStructs> m_structs;  // while the file is being read
+    std::unique_ptr<ChunkedInput> m_input;  // what libpng reads the file through
     std::unique_ptr<std::uint8_t[]> m_pixels;  // an interlaced image, decoded: rows top-down, unpadded
     std::size_t m_rowBytes = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imagefiles/codecs/byte_order.h"
+#include "imagefiles/codecs/chunked_input.h"
 #include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/codecs/codec_stream.h"
 #include "imagefiles/codecs/tga_run_length.h"
@@ -64,7 +65,7 @@ bool TgaReader::SkipBytes(std::uint64_t count) { return SeekExactly(GetStream(),
 
 int TgaReader::ReadHeader(ReadHeaderMode mode) {
     m_pixels.reset();
-    m_colourMap = {};
+    m_colourMap.clear();
     std::array<std::uint8_t, kTgaHeaderSize> bytes{};
     if (!ReadExactly(GetStream(), bytes.data(), bytes.size()))
         return Fail(kFileTruncatedMessage);
@@ -100,13 +101,18 @@ int TgaReader::ReadColourMap() {
     std::vector<std::uint8_t> map(mapBytes);
     if (!ReadExactly(GetStream(), map.data(), map.size()))
         return Fail(kFileTruncatedMessage);
-    // Entries placed past the 256 that an index byte reaches are dropped.
+    // A map may be larger than one index byte reaches: 16-bit pixels index all of it.
     const std::size_t first = m_fileHeader.mapFirstIndex;
-    const std::size_t kept =
-        first < kColourMapEntries ? std::min<std::size_t>(m_fileHeader.mapLength, kColourMapEntries - first) : 0;
-    for (std::size_t i = 0; i < kept; ++i)
+    m_colourMap.assign(std::max(kColourMapEntries, first + m_fileHeader.mapLength), ColourMapEntry{});
+    for (std::size_t i = 0; i < m_fileHeader.mapLength; ++i)
         std::copy_n(&map[i * entryBytes], entryBytes, m_colourMap[first + i].begin());
     return 0;
+}
+
+const TgaReader::ColourMapEntry& TgaReader::MapEntryOf(const std::uint8_t* storedPixel) const {
+    static constexpr ColourMapEntry kNoEntry{};
+    const std::size_t index = m_fileHeader.BytesPerPixel() == 2 ? LoadLittle16(storedPixel) : storedPixel[0];
+    return index < m_colourMap.size() ? m_colourMap[index] : kNoEntry;
 }
 
 int TgaReader::DecodePixels() {
@@ -130,9 +136,10 @@ int TgaReader::DecodePixels() {
     std::optional<TgaRunLengthDecoder> runLength;
     if (m_fileHeader.IsRunLength())
         runLength.emplace(storedBytes);
+    ChunkedInput input(GetStream());
     for (std::uint32_t s = 0; s < height; ++s) {
-        const bool read = runLength ? runLength->ReadPixels(GetStream(), stored.data(), width)
-                                    : ReadExactly(GetStream(), stored.data(), stored.size());
+        const bool read =
+            runLength ? runLength->ReadPixels(input, stored.data(), width) : input.Read(stored.data(), stored.size());
         if (!read) {
             m_pixels.reset();
             return Fail(kFileTruncatedMessage);
@@ -147,12 +154,11 @@ void TgaReader::PlaceRow(const std::uint8_t* stored, std::uint8_t* out) const {
     const std::size_t width = m_fileHeader.width;
     unsigned outBytes = m_fileHeader.BytesPerPixel();
     if (m_fileHeader.Kind() == kTgaColourMapped) {
-        // Whatever the pixel's depth, its first byte is the index: the 256-entry map is all one byte reaches.
         // Bytes 0..2 of an entry (blue, green, red) are the stored form of a format 20 pixel.
         const unsigned storedBytes = outBytes;
         outBytes = 3;
         for (std::size_t x = 0; x < width; ++x)
-            std::copy_n(m_colourMap[stored[x * storedBytes]].begin(), outBytes, out + x * outBytes);
+            std::copy_n(MapEntryOf(stored + x * storedBytes).begin(), outBytes, out + x * outBytes);
     } else {
         std::copy_n(stored, width * outBytes, out);
         SwapLittleEndianPixels(out, width, outBytes);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "imagefiles/codecs/tga_header.h"
 #include "imagefiles/image_reader.h"
@@ -16,7 +17,7 @@ protected:
     void Close() override { m_pixels.reset(); }
 
 private:
-    // The colour map holds what one index byte can address.
+    // The colour map holds at least what one index byte can address.
     static constexpr std::size_t kColourMapEntries = 256;
     using ColourMapEntry = std::array<std::uint8_t, 4>;  // blue, green, red, alpha (or 0)
 
@@ -24,6 +25,9 @@ private:
     int ReadColourMap();
     // Decodes every row into m_pixels; negative after a report (or, when memory is short, without one).
     int DecodePixels();
+    // The map entry of a stored pixel: a 2-byte pixel is a 16-bit index, any other the index of its first
+    // byte; an index past the map gives an entry of 0.
+    const ColourMapEntry& MapEntryOf(const std::uint8_t* storedPixel) const;
     // Moves one stored row (stored pixels, in file order) into its place in the image.
     void PlaceRow(const std::uint8_t* stored, std::uint8_t* out) const;
     // Seeks forward by count bytes; false when the stream cannot go that far.
@@ -31,6 +35,6 @@ private:
     int Fail(const char* text) const;
 
     TgaHeader m_fileHeader;
-    std::array<ColourMapEntry, kColourMapEntries> m_colourMap{};
+    std::vector<ColourMapEntry> m_colourMap;  // from index 0: entries before the map's first index are 0
     std::unique_ptr<std::uint8_t[]> m_pixels;  // the decoded image, rows top-down, unpadded
 };

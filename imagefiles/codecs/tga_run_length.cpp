@@ -2,27 +2,27 @@
 
 #include <algorithm>
 
-#include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/codecs/chunked_input.h"
 
-bool TgaRunLengthDecoder::StartPacket(Stream& stream) {
+bool TgaRunLengthDecoder::StartPacket(ChunkedInput& input) {
     std::uint8_t packetHeader = 0;
-    if (!ReadExactly(stream, &packetHeader, 1))
+    if (!input.Read(&packetHeader, 1))
         return false;
     m_isRun = (packetHeader & 0x80) != 0;
     m_remaining = (packetHeader & 0x7Fu) + 1;
-    return !m_isRun || ReadExactly(stream, m_runPixel.data(), m_bytesPerPixel);
+    return !m_isRun || input.Read(m_runPixel.data(), m_bytesPerPixel);
 }
 
-bool TgaRunLengthDecoder::ReadPixels(Stream& stream, std::uint8_t* out, std::size_t count) {
+bool TgaRunLengthDecoder::ReadPixels(ChunkedInput& input, std::uint8_t* out, std::size_t count) {
     while (count > 0) {
-        if (m_remaining == 0 && !StartPacket(stream))
+        if (m_remaining == 0 && !StartPacket(input))
             return false;
         const std::size_t n = std::min<std::size_t>(count, m_remaining);
         const std::size_t bytes = n * m_bytesPerPixel;
         if (m_isRun) {
             for (std::size_t i = 0; i < n; ++i)
                 std::copy_n(m_runPixel.begin(), m_bytesPerPixel, out + i * m_bytesPerPixel);
-        } else if (!ReadExactly(stream, out, bytes)) {
+        } else if (!input.Read(out, bytes)) {
             return false;
         }
         out += bytes;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class Stream;
+class ChunkedInput;
 
 class TgaRunLengthDecoder {
 public:
@@ -17,14 +17,14 @@ public:
 
     // Fills the next count stored pixels. A packet may run on past them (writers before TGA 2.0 let packets
     // cross rows), so its rest is kept for the next call. False when the stream ends first.
-    bool ReadPixels(Stream& stream, std::uint8_t* out, std::size_t count);
+    bool ReadPixels(ChunkedInput& input, std::uint8_t* out, std::size_t count);
 
     // The fewest bytes that can encode pixelCount pixels: one full run packet per 128 pixels.
     static std::uint64_t MinimumEncodedBytes(std::uint64_t pixelCount, unsigned bytesPerPixel);
 
 private:
     // Reads the next packet header and, for a run, its pixel.
-    bool StartPacket(Stream& stream);
+    bool StartPacket(ChunkedInput& input);
 
     unsigned m_bytesPerPixel;
     std::uint32_t m_remaining = 0;  // pixels left in the current packet

@@ -18,8 +18,10 @@ namespace {
 constexpr std::uint16_t kExifIfdPointer = 34665;
 constexpr std::uint16_t kGpsIfdPointer = 34853;
 constexpr std::uint16_t kInteroperabilityIfdPointer = 40965;
-// An EXIF block travels in one JPEG marker segment; an entry that alone would not fit is left behind.
+// An EXIF block travels in one JPEG marker segment; an entry that alone would not fit is left behind, and
+// values that together would not fit are all dropped.
 constexpr std::size_t kLargestEntryBytes = 65535;
+constexpr std::size_t kLargestValueBytes = 65535;
 constexpr std::uint64_t kMostEntries = 65535;
 
 // Tags of the first IFD that describe the TIFF's own image data, or that the image header carries by
@@ -48,6 +50,27 @@ struct RawEntry {
     std::vector<std::uint8_t> value;
 };
 
+bool IsImageDataTag(std::uint16_t tag) {
+    return std::binary_search(std::begin(kImageDataTags), std::end(kImageDataTags), tag);
+}
+
+bool IsIfdPointer(std::uint16_t tag) {
+    return tag == kExifIfdPointer || tag == kGpsIfdPointer || tag == kInteroperabilityIfdPointer;
+}
+
+// The first IFD's entries that describe the image rather than its data, and that EXIF knows there.
+bool IsDescriptive(std::uint16_t tag, std::uint16_t type) {
+    return !IsImageDataTag(tag) && !IsIfdPointer(tag) && type <= kLastExifType &&
+           exif_tag_get_name_in_ifd(static_cast<ExifTag>(tag), EXIF_IFD_0);
+}
+
+// The entries of the EXIF, GPS and interoperability IFDs but the pointers to other IFDs (libexif writes those
+// itself) and values EXIF has no type for.
+bool IsExifValue(std::uint16_t tag, std::uint16_t type) { return !IsIfdPointer(tag) && type <= kLastExifType; }
+
+// Which entries of an IFD are kept.
+using EntryFilter = bool (*)(std::uint16_t tag, std::uint16_t type);
+
 // Reads the IFDs of a classic or BigTIFF file, every offset checked against the stream.
 class IfdReader {
 public:
@@ -73,9 +96,12 @@ public:
 
     bool IsBigEndian() const { return m_bigEndian; }
     std::uint64_t FirstIfd() const { return m_firstIfd; }
+    // The values read so far took more than one marker holds; every later entry is left unread.
+    bool TooLarge() const { return m_valueBytes > kLargestValueBytes; }
 
-    // The entries of the IFD at offset whose values can be read; empty when the IFD cannot.
-    std::vector<RawEntry> ReadIfd(std::uint64_t offset) {
+    // The entries of the IFD at offset that are kept or point to other IFDs, and whose values can be read;
+    // empty when the IFD cannot. The values of other entries are not read.
+    std::vector<RawEntry> ReadIfd(std::uint64_t offset, EntryFilter kept) {
         const std::size_t countBytes = m_bigTiff ? 8 : 2;
         std::array<std::uint8_t, 8> countField{};
         if (offset == 0 || !ReadAt(offset, countField.data(), countBytes))
@@ -89,7 +115,7 @@ public:
             return {};
         std::vector<RawEntry> entries;
         for (std::size_t i = 0; i < count; ++i)
-            if (auto entry = ReadEntry(&table[i * entryBytes]))
+            if (auto entry = ReadEntry(&table[i * entryBytes], kept))
                 entries.push_back(std::move(*entry));
         return entries;
     }
@@ -101,15 +127,21 @@ public:
     }
 
 private:
-    std::optional<RawEntry> ReadEntry(const std::uint8_t* field) {
+    std::optional<RawEntry> ReadEntry(const std::uint8_t* field, EntryFilter kept) {
         const std::size_t countBytes = m_bigTiff ? 8 : 4;
         const std::size_t inlineBytes = m_bigTiff ? 8 : 4;
-        const std::uint16_t type = static_cast<std::uint16_t>(Load(field + 2, 2));
+        const auto tag = static_cast<std::uint16_t>(Load(field, 2));
+        const auto type = static_cast<std::uint16_t>(Load(field + 2, 2));
+        if (!kept(tag, type) && !IsIfdPointer(tag))
+            return std::nullopt;
         const std::uint64_t count = Load(field + 4, countBytes);
         const std::size_t typeSize = TypeSize(type);
-        if (typeSize == 0 || count == 0 || count > kLargestEntryBytes / typeSize)
+        if (typeSize == 0 || count == 0 || count > kLargestEntryBytes / typeSize || TooLarge())
             return std::nullopt;
-        RawEntry entry{static_cast<std::uint16_t>(Load(field, 2)), type, static_cast<std::uint32_t>(count),
+        m_valueBytes += static_cast<std::size_t>(count) * typeSize;
+        if (TooLarge())
+            return std::nullopt;
+        RawEntry entry{tag, type, static_cast<std::uint32_t>(count),
                        std::vector<std::uint8_t>(static_cast<std::size_t>(count) * typeSize)};
         const std::uint8_t* valueField = field + 4 + countBytes;
         if (entry.value.size() <= inlineBytes)
@@ -136,15 +168,8 @@ private:
     bool m_bigEndian = false;
     bool m_bigTiff = false;
     std::uint64_t m_firstIfd = 0;
+    std::size_t m_valueBytes = 0;  // of every entry read, kept or not
 };
-
-bool IsImageDataTag(std::uint16_t tag) {
-    return std::binary_search(std::begin(kImageDataTags), std::end(kImageDataTags), tag);
-}
-
-bool IsIfdPointer(std::uint16_t tag) {
-    return tag == kExifIfdPointer || tag == kGpsIfdPointer || tag == kInteroperabilityIfdPointer;
-}
 
 struct ExifMemReleaser {
     void operator()(ExifMem* mem) const { exif_mem_unref(mem); }
@@ -175,19 +200,8 @@ bool AddEntries(ExifContent& content, const std::vector<RawEntry>& entries) {
     return true;
 }
 
-// The entries of an IFD without the pointers to other IFDs (libexif writes those itself) and without values
-// EXIF has no type for.
 std::vector<RawEntry> WithoutPointers(std::vector<RawEntry> entries) {
-    std::erase_if(entries, [](const RawEntry& entry) { return IsIfdPointer(entry.tag) || entry.type > kLastExifType; });
-    return entries;
-}
-
-// The first IFD's entries that describe the image rather than its data, and that EXIF knows there.
-std::vector<RawEntry> DescriptiveEntries(std::vector<RawEntry> entries) {
-    std::erase_if(entries, [](const RawEntry& entry) {
-        return IsImageDataTag(entry.tag) || IsIfdPointer(entry.tag) || entry.type > kLastExifType ||
-               !exif_tag_get_name_in_ifd(static_cast<ExifTag>(entry.tag), EXIF_IFD_0);
-    });
+    std::erase_if(entries, [](const RawEntry& entry) { return IsIfdPointer(entry.tag); });
     return entries;
 }
 
@@ -203,23 +217,26 @@ bool HasEntries(const ExifData& data) {
 
 }  // namespace
 
-std::unique_ptr<Metadata> ReadTiffExif(Stream& stream) {
+TiffExif ReadTiffExif(Stream& stream) {
     IfdReader reader(stream);
     if (!reader.ReadFileHeader())
-        return nullptr;
+        return {};
     ExifDataPtr data = NewFaithfulExifData();
     if (!data)
-        return nullptr;
+        return {};
     exif_data_set_byte_order(data.get(), reader.IsBigEndian() ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL);
-    const std::vector<RawEntry> first = reader.ReadIfd(reader.FirstIfd());
-    const std::vector<RawEntry> exif = reader.ReadIfd(PointerIn(reader, first, kExifIfdPointer));
-    const std::vector<RawEntry> gps = reader.ReadIfd(PointerIn(reader, first, kGpsIfdPointer));
-    const std::vector<RawEntry> interoperability = reader.ReadIfd(PointerIn(reader, exif, kInteroperabilityIfdPointer));
-    const bool added = AddEntries(*data->ifd[EXIF_IFD_0], DescriptiveEntries(first)) &&
+    const std::vector<RawEntry> first = reader.ReadIfd(reader.FirstIfd(), IsDescriptive);
+    const std::vector<RawEntry> exif = reader.ReadIfd(PointerIn(reader, first, kExifIfdPointer), IsExifValue);
+    const std::vector<RawEntry> gps = reader.ReadIfd(PointerIn(reader, first, kGpsIfdPointer), IsExifValue);
+    const std::vector<RawEntry> interoperability =
+        reader.ReadIfd(PointerIn(reader, exif, kInteroperabilityIfdPointer), IsExifValue);
+    if (reader.TooLarge())
+        return {nullptr, true};
+    const bool added = AddEntries(*data->ifd[EXIF_IFD_0], WithoutPointers(first)) &&
                        AddEntries(*data->ifd[EXIF_IFD_EXIF], WithoutPointers(exif)) &&
                        AddEntries(*data->ifd[EXIF_IFD_GPS], WithoutPointers(gps)) &&
                        AddEntries(*data->ifd[EXIF_IFD_INTEROPERABILITY], WithoutPointers(interoperability));
     if (!added || !HasEntries(*data))
-        return nullptr;
-    return std::make_unique<ExifMetadata>(std::move(data));
+        return {};
+    return {std::make_unique<ExifMetadata>(std::move(data))};
 }

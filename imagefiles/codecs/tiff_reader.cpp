@@ -201,8 +201,11 @@ int TiffReader::ReadImageHeader() {
     const PixelFormat format = ChooseRowPath();
     if (format == kPixelFormatNone || width == 0 || height == 0)
         return Fail(kUnknownImageTypeMessage);
-    if (std::unique_ptr<Metadata> exif = ReadTiffExif(GetStream()))
-        Header().SetMetadata(std::move(exif));
+    TiffExif exif = ReadTiffExif(GetStream());
+    if (exif.tooLarge)
+        ReportTranslated(Status(), kImageReportWarning, kExifTooLargeToReadMessage);
+    if (exif.metadata)
+        Header().SetMetadata(std::move(exif.metadata));
     SetHeaderInfo(width, height, format, xResolution, yResolution);
     return 0;
 }

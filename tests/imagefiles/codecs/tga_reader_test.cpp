@@ -91,9 +91,9 @@ TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
     EXPECT_EQ(image->pixels, (Bytes{4, 5, 6, 1, 2, 3}));
 }
 
-// The first byte of a stored pixel is its map index whatever the pixel's depth; the other bytes are not
-// used. The 16-bit case is the file ("blue, red") that was once refused.
-TEST_F(TgaReaderTest, TheFirstByteOfAStoredPixelIsTheMapIndexAtEveryDepth) {
+// The first byte of a stored pixel is its map index at 8, 24 and 32 bits, the other bytes are not used; a
+// 16-bit pixel is its 16-bit index. The 16-bit case is the file ("blue, red") that was once refused.
+TEST_F(TgaReaderTest, AStoredPixelGivesItsMapIndexAtEveryDepth) {
     const Bytes map{0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};  // entry 0 blue, entry 1 red (blue, green, red each)
     struct Case {
         std::uint8_t imageType, depth;
@@ -128,6 +128,28 @@ TEST_F(TgaReaderTest, MapEntriesPastTheLastIndexAreDropped) {
                                                        254, 255, 0}));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, (Bytes{1, 2, 3, 4, 5, 6, 0, 0, 0}));
+}
+
+// A 16-bit pixel is a 16-bit index, which reaches every entry of a map larger than 256 entries; an index
+// past the map gives black.
+TEST_F(TgaReaderTest, SixteenBitPixelsIndexAMapOfMoreThan256Entries) {
+    Bytes map;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        map.insert(map.end(), {static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8), 7});
+    const Bytes indexes{1, 0, 0x00, 0x01, 0x2B, 0x01, 0x2C, 0x01};  // 1, 256, 299, 300
+    const Bytes expected{1, 0, 7, 0, 1, 7, 0x2B, 1, 7, 0, 0, 0};
+    for (const std::uint8_t imageType : {1, 9}) {
+        SCOPED_TRACE(testing::Message() << "type " << int{imageType});
+        Bytes rest = map;
+        if (imageType == 9)
+            rest.push_back(3);  // one literal packet of the four pixels
+        rest.insert(rest.end(), indexes.begin(), indexes.end());
+        const TgaFields mapped{
+            .mapType = 1, .imageType = imageType, .mapLength = 300, .mapBits = 24, .width = 4, .depth = 16};
+        const auto image = Decode(*m_tga, TgaFile(mapped, rest));
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->pixels, expected);
+    }
 }
 
 TEST_F(TgaReaderTest, SixteenAndThirtyTwoBitPixelsBecomeNativeValues) {

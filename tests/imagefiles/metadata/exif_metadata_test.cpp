@@ -15,6 +15,7 @@
 
 #include <libexif/exif-utils.h>
 
+#include "imagefiles/image_header.h"
 #include "support/imagefiles/temp_folder.h"
 #include "support/imagefiles/test_data_folder.h"
 
@@ -221,6 +222,26 @@ TEST(LibExif, CloneIsAnIndependentCopy) {
     EXPECT_TRUE(clone->GetFloat(kXResolution, cloneResolution));
     EXPECT_EQ(sourceResolution, 72.0f);
     EXPECT_EQ(cloneResolution, 150.0f);
+}
+
+// Header copies share the block saved when the data was loaded instead of saving it again each; a copy whose
+// entry changed saves its own.
+TEST(LibExif, HeaderCopiesShareTheSavedBlockUntilAnEntryChanges) {
+    ImageHeader original;
+    original.SetMetadata(Loaded(ResolutionBlock(false)));
+    const ImageHeader copy(original);
+    const ImageHeader copyOfCopy(copy);
+    const auto& source = dynamic_cast<const ExifMetadata&>(*original.GetMetadata());
+    auto& copied = dynamic_cast<ExifMetadata&>(*copyOfCopy.GetMetadata());
+    ASSERT_NE(source.GetSavedBlock(), nullptr);
+    EXPECT_EQ(copied.GetSavedBlock(), source.GetSavedBlock());
+    copied.SetShort(kResolutionUnit, 3);
+    EXPECT_EQ(copied.GetSavedBlock(), nullptr);
+    std::uint16_t unit = 0;
+    EXPECT_TRUE(CloneMetadata(&copied)->GetShort(kResolutionUnit, unit));
+    EXPECT_EQ(unit, 3);
+    EXPECT_TRUE(CloneMetadata(&source)->GetShort(kResolutionUnit, unit));
+    EXPECT_EQ(unit, 2);
 }
 
 // ---- Camera files ---------------------------------------------------------------------------------------
