@@ -234,11 +234,12 @@ TEST_F(ImageOpenMemoryTest, TheWholeOpenIsCountedBeforeAnythingIsDecoded) {
             SetImageMemoryLimit(needed - 1);
             const Outcome over = Open(form.file, copies);
             EXPECT_FALSE(over.opened);
-            ASSERT_EQ(over.errors.size(), 1u);
+            EXPECT_EQ(over.errors.size(), 1u);
+            const std::string error = over.errors.empty() ? std::string() : over.errors.front();
             const std::string size =
                 ", " + std::to_string(form.width) + " x " + std::to_string(form.height) + " pixels)";
-            EXPECT_EQ(over.errors[0].rfind("Out of memory (allocating ", 0), 0u) << over.errors[0];
-            EXPECT_NE(over.errors[0].find(size), std::string::npos) << over.errors[0];
+            EXPECT_EQ(error.rfind("Out of memory (allocating ", 0), 0u) << error;
+            EXPECT_NE(error.find(size), std::string::npos) << error;
             EXPECT_LE(over.polls, fits.polls);
         }
     }
@@ -270,8 +271,9 @@ TEST_F(ImageOpenMemoryTest, HugeClaimsAreRefusedAtOnceAtTheDefaultLimit) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = Open(c.file, c.copies);
         EXPECT_FALSE(outcome.opened);
-        ASSERT_EQ(outcome.errors.size(), 1u);
-        EXPECT_EQ(outcome.errors[0].rfind("Out of memory (allocating ", 0), 0u) << outcome.errors[0];
+        EXPECT_EQ(outcome.errors.size(), 1u);
+        const std::string error = outcome.errors.empty() ? std::string() : outcome.errors.front();
+        EXPECT_EQ(error.rfind("Out of memory (allocating ", 0), 0u) << error;
         EXPECT_LE(outcome.polls, 10u);
     }
 }
