@@ -8,7 +8,6 @@
 #include <wx/log.h>
 
 #include "documents/busy_cursor.h"
-#include "foundation/base/memory.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_open_memory.h"
