@@ -26,10 +26,10 @@ bool GifReader::Decode(GifDecoder& decoder, ReadHeaderMode mode) {
     if (decoder.ReadFirstImageHeader() != GifStatus::kOk)
         return false;
     const GifFrame& frame = decoder.Frame();
-    // The GIF refusals the user hears about: the image is beyond the memory the program may use, or the
+    // The GIF refusals the user hears about: the open is beyond the memory the program may use, or the
     // file holds more images than any real one. A damaged file simply does not open.
     // The colour indexes take a byte a pixel. A header read holds nothing else while it checks the file; an
-    // open holds them beside the caller's image, and so the open says when they do not fit.
+    // open holds them beside the caller's image, and so it is the open that says when they do not fit.
     const std::uint64_t indexBytes = std::uint64_t{frame.width} * frame.height;
     if (mode != ReadHeaderMode::kOpen && indexBytes > GetImageMemoryLimit())
         return false;
