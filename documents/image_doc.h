@@ -156,9 +156,9 @@ public:
     // The image of the path through the image cache: a remembered image or failure of the file as it now
     // is, else a load from the stream (which stays the caller's), remembered either way. A failed load logs
     // "Could not open file '%s'." (and sets failureLogged, when given; a failure remembered is not logged
-    // again). Shows the busy cursor.
+    // again). Shows the busy cursor. editCopies: as LoadImageFile counts them.
     static ImageHandle LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
-                                       bool* failureLogged = nullptr);
+                                       std::uint32_t editCopies = 0, bool* failureLogged = nullptr);
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
     ImageHandle GetTransformedImage();
@@ -327,6 +327,8 @@ private:
     // memory limit beside it (logged).
     bool ReloadInput();
     bool TransformFitsMemoryLimit(PixelFormat pixelType) const;
+    // The images of the input's size that crop, flip and turns hold beside the loaded one.
+    std::uint32_t EditCopies() const;
     void Submit(ImageEditType type, wxView* view, const ImageRect& rect = ImageRect());
     // Empties the undo history and refreshes the Undo and Redo texts.
     void ClearEditHistory();

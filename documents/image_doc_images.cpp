@@ -8,10 +8,9 @@
 #include <wx/log.h>
 
 #include "documents/busy_cursor.h"
-#include "foundation/base/memory.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_loading.h"
-#include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_open_memory.h"
 #include "imagefiles/read_stop.h"
 
 namespace {
@@ -38,12 +37,12 @@ int QuarterTurnsOf(double degrees) {
 }  // namespace
 
 ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
-                                      bool* failureLogged) {
+                                      std::uint32_t editCopies, bool* failureLogged) {
     const ScopedBusyCursor busy;
     ImageCache& cache = GetImageCache();
     if (const auto entry = cache.Find(path, pixelType))
         return entry->failed ? kNullImageHandle : entry->image;
-    ImageHandle image = stream ? LoadImageFile(stream, pixelType) : ImageHandle();
+    ImageHandle image = stream ? LoadImageFile(stream, pixelType, editCopies) : ImageHandle();
     if (!image.IsOk()) {
         // A read given up on request says nothing about the file.
         if (ReadStopRequested())
@@ -91,7 +90,7 @@ bool ImageDoc::ReloadInput() {
         return false;
     StreamPtr stream = OpenInputStream();
     bool failureLogged = false;
-    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType, &failureLogged);
+    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType, EditCopies(), &failureLogged);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     const bool loaded = m_loadedImage.IsOk();
     if (!loaded)
@@ -103,21 +102,22 @@ bool ImageDoc::ReloadInput() {
     return loaded;
 }
 
+std::uint32_t ImageDoc::EditCopies() const {
+    return ImageOpenMemory::EditCopies(GetQuarterTurns(), m_flipHorizontal, HasCrop());
+}
+
 bool ImageDoc::TransformFitsMemoryLimit(PixelFormat pixelType) const {
-    // A cropped, mirrored or turned image is held beside the file's, and a quarter turn makes one more while
-    // it turns; all of them count, before anything is decoded (a small file can claim a huge image).
-    const bool turned = GetQuarterTurns() % 2 != 0;
-    if (!turned && !m_flipHorizontal && !HasCrop())
+    // The edited copies count with the image before anything is decoded, even when the image itself is in
+    // the cache already; the reader adds its own buffers to them.
+    const std::uint32_t copies = EditCopies();
+    if (copies == 0)
         return true;
+    const ImageOpenMemory memory(pixelType, copies);
     const std::uint32_t width = m_imageInfo.GetWidth();
     const std::uint32_t height = m_imageInfo.GetHeight();
-    const auto bytes = DecodedImageBytes(width, height, pixelType);
-    const std::uint64_t copies = turned ? 3 : 2;
-    const std::optional<std::uint64_t> needed =
-        bytes ? CheckedMultiply(*bytes, copies) : std::optional<std::uint64_t>();
-    if (needed && *needed <= GetImageMemoryLimit())
+    if (memory.Fits(width, height, pixelType))
         return true;
-    wxLogError("%s", wxString::FromUTF8(OutOfMemoryMessageFor(needed, width, height).c_str()));
+    wxLogError("%s", wxString::FromUTF8(memory.RefusalMessage(width, height, pixelType).c_str()));
     return false;
 }
 

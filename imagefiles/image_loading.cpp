@@ -8,6 +8,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_open_memory.h"
 
 std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType) {
     return NewImageRaster(header.GetWidth(), header.GetHeight(), pixelType);
@@ -51,12 +52,13 @@ PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
     return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
 }
 
-ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType) {
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies) {
     std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream);
     if (!reader) {
         wxLogError("%s", Translate("Unrecognized file format"));
         return {};
     }
+    reader->SetOpenMemory(ImageOpenMemory(pixelType, editCopies));
     ImageHandle image;
     if (reader->Begin())
         image = ReadImage(*reader, pixelType);

@@ -16,8 +16,9 @@ class Stream;
 // The decoded image in a handle that owns it, or an empty handle when the file cannot be read: no format
 // accepts it ("Unrecognized file format" is logged), its reader fails (the reader has reported why) or the
 // image is too large ("Out of memory (allocating %s, %u x %u pixels)" is logged). pixelType 0 asks for the
-// file's own format. The stream stays the caller's.
-ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType);
+// file's own format. editCopies more images of its size that the caller will make (ImageOpenMemory) are
+// counted with it against the memory limit before anything is decoded. The stream stays the caller's.
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies = 0);
 
 // The raster that a load of the header's image in pixelType fills, with unpadded rows; null (after logging
 // "Out of memory (allocating %s, %u x %u pixels)") when the image is beyond the memory limit, a raster's

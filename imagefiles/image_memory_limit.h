@@ -1,5 +1,6 @@
-// The memory a decoded image may take. Readers refuse, before they allocate anything, an image whose
-// pixels would exceed it, so that a hostile header cannot make the program exhaust its memory.
+// The memory an open image may take. Readers refuse, before they allocate anything, an image whose open
+// would exceed it (ImageOpenMemory counts what an open holds), so that a hostile header cannot make the
+// program exhaust its memory.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/image_open_memory.h"
 #include "imagefiles/image_reader.h"
 #include "imagefiles/read_stop.h"
 
@@ -72,6 +73,7 @@ std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFor
         wxLogError("%s", Translate("Unrecognized file format"));
         return nullptr;
     }
+    reader->SetOpenMemory(ImageOpenMemory(pixelType));
     std::unique_ptr<Raster> raster;
     std::unique_ptr<Raster> fileRow;
     IntRect kept;

@@ -130,10 +130,11 @@ void ImageReader::SetHeaderInfo(std::uint32_t width, std::uint32_t height, Pixel
     m_header->Set(width, height, pixelType, xResolution, yResolution);
 }
 
-bool ImageReader::CheckImageMemory(std::uint32_t width, std::uint32_t height, PixelFormat pixelType) const {
-    if (ImageFitsMemoryLimit(width, height, pixelType))
+bool ImageReader::CheckImageMemory(std::uint32_t width, std::uint32_t height, PixelFormat pixelType,
+                                   std::uint64_t readerBytes) const {
+    if (m_openMemory.Fits(width, height, pixelType, readerBytes))
         return true;
-    Report(kImageReportError, OutOfMemoryMessage(width, height, pixelType).c_str());
+    Report(kImageReportError, m_openMemory.RefusalMessage(width, height, pixelType, readerBytes).c_str());
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "imagefiles/image_header.h"
 #include "imagefiles/image_io_status.h"
 #include "imagefiles/image_line.h"
+#include "imagefiles/image_open_memory.h"
 #include "imagefiles/packed_pixels.h"
 
 enum class ReadHeaderMode : std::uint8_t {
@@ -39,6 +40,11 @@ public:
     // stream is left where it was.
     bool ReadHeaderOnly(ImageHeader& out);
 
+    // What the caller will hold while the image is open, besides the reader's own buffers; set before
+    // Begin. By default the image decoded in the file's own type.
+    void SetOpenMemory(const ImageOpenMemory& memory) { m_openMemory = memory; }
+    const ImageOpenMemory& GetOpenMemory() const { return m_openMemory; }
+
     // The header read so far; null before Begin and after Finish.
     const ImageHeader* GetHeader() const { return m_header.get(); }
     // Index of the next row to deliver.
@@ -63,9 +69,11 @@ protected:
     Stream& GetStream() const { return *m_status.GetStream(); }
     // Reports through the status (dropped while probing); returns the code.
     int Report(int code, const char* text) const { return m_status.Report(code, text); }
-    // The check every reader makes before it allocates for an image of this size: false, after reporting
-    // "Out of memory (allocating %s, %u x %u pixels)" as an error, when the pixels exceed the memory limit.
-    bool CheckImageMemory(std::uint32_t width, std::uint32_t height, PixelFormat pixelType) const;
+    // The check every reader makes before it allocates for an image of this size in pixelType, with
+    // readerBytes of its own whole-image buffers: false, after reporting "Out of memory (allocating %s, %u x
+    // %u pixels)" as an error, when they and what the caller holds exceed the memory limit.
+    bool CheckImageMemory(std::uint32_t width, std::uint32_t height, PixelFormat pixelType,
+                          std::uint64_t readerBytes = 0) const;
 
 private:
     // Copies a row read in the reader's type into the caller's line.
@@ -75,6 +83,7 @@ private:
     std::unique_ptr<ImageHeader> m_header;
     std::uint32_t m_row = 0;
     std::unique_ptr<ImageLine> m_line;
+    ImageOpenMemory m_openMemory;
 };
 
 // Finish, delete and null the reader; null is ignored.

@@ -158,7 +158,9 @@ int BmpReader::OpenPixelData() {
 
 int BmpReader::DecodeRunLength() {
     const ImageHeader& header = Header();
-    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType()))
+    // The decoded indexes are held whole beside the caller's copy.
+    const std::uint64_t indexBytes = std::uint64_t{header.GetBytesPerRow()} * header.GetHeight();
+    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType(), indexBytes))
         return kImageReportError;
     m_runLengthPixels.reset(new (std::nothrow) std::uint8_t[header.GetBytesPerRow() * header.GetHeight()]());
     if (!m_runLengthPixels)

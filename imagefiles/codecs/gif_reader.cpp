@@ -2,6 +2,7 @@
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
+#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 
 namespace {
@@ -21,13 +22,18 @@ void ExpandRow(const GifFrame& frame, std::uint32_t y, std::uint8_t* out) {
 
 }  // namespace
 
-bool GifReader::Decode(GifDecoder& decoder) {
+bool GifReader::Decode(GifDecoder& decoder, ReadHeaderMode mode) {
     if (decoder.ReadFirstImageHeader() != GifStatus::kOk)
         return false;
     const GifFrame& frame = decoder.Frame();
-    // The GIF refusals the user hears about: the image is beyond the memory the program may use, or the
+    // The GIF refusals the user hears about: the open is beyond the memory the program may use, or the
     // file holds more images than any real one. A damaged file simply does not open.
-    if (!CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24))
+    // The colour indexes take a byte a pixel. A header read holds nothing else while it checks the file; an
+    // open holds them beside the caller's image, and so it is the open that says when they do not fit.
+    const std::uint64_t indexBytes = std::uint64_t{frame.width} * frame.height;
+    if (mode != ReadHeaderMode::kOpen && indexBytes > GetImageMemoryLimit())
+        return false;
+    if (mode == ReadHeaderMode::kOpen && !CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24, indexBytes))
         return false;
     const GifStatus status = decoder.DecodeFirstImage();
     if (status == GifStatus::kTooManyImages)
@@ -39,7 +45,7 @@ int GifReader::ReadHeader(ReadHeaderMode mode) {
     if (mode == ReadHeaderMode::kProbe)
         return HasGifSignature(GetStream()) ? 0 : kReadFailed;
     GifDecoder decoder(GetStream());
-    if (!Decode(decoder))
+    if (!Decode(decoder, mode))
         return kReadFailed;
     // The header describes the first image, not the logical screen.
     SetHeaderInfo(decoder.Frame().width, decoder.Frame().height, kPixelFormatRGB24, ImageHeader::kDefaultResolution,

@@ -16,8 +16,8 @@ protected:
     void Close() override { m_frame.reset(); }
 
 private:
-    // Parses the file and decodes its first image; false when the file cannot be opened.
-    bool Decode(GifDecoder& decoder);
+    // Parses the file and decodes its first image; false when the file cannot be opened (in mode).
+    bool Decode(GifDecoder& decoder, ReadHeaderMode mode);
 
     std::unique_ptr<GifFrame> m_frame;
 };

@@ -18,12 +18,14 @@ namespace {
 }
 
 // Of libjpeg's warnings only the end of the data is passed on, in the user's own words: a file that ends
-// early is finished in flat grey. The others (stray bytes before a marker, say) are the library's English
-// texts about damage it has already worked around.
+// early, or whose scan stops short at its end-of-image marker, is finished in flat grey. The others (stray
+// bytes before a marker, say) are the library's English texts about damage it has already worked around.
 // The end may be met more than once (a scan after the data): it is told once.
 void ReportWarning(j_common_ptr info) noexcept {
     JpegErrorManager& manager = JpegErrorsOf(info);
-    if (!manager.status || info->err->msg_code != JWRN_JPEG_EOF || manager.truncationTold)
+    const int code = info->err->msg_code;
+    const bool dataEnded = code == JWRN_JPEG_EOF || (code == JWRN_HIT_MARKER && manager.dataEnded);
+    if (!manager.status || !dataEnded || manager.truncationTold)
         return;
     manager.truncationTold = true;
     ReportTranslated(*manager.status, kImageReportWarning, kFileTruncatedMessage);

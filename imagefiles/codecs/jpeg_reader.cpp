@@ -298,7 +298,9 @@ int JpegReader::StartDecoding() {
     JpegDecompression& decompression = *m_decompression;
     jpeg_decompress_struct& info = decompression.info;
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
-    const long memoryLimit = static_cast<long>(std::min<std::uint64_t>(GetImageMemoryLimit(), LONG_MAX));
+    // The decoder has what the image and the caller's copies leave; libjpeg takes 0 for no limit at all.
+    const std::uint64_t left = GetOpenMemory().LeftForLibrary(header.GetWidth(), header.GetHeight(), format);
+    const long memoryLimit = static_cast<long>(std::clamp<std::uint64_t>(left, 1, LONG_MAX));
     if (!CatchLibraryError(decompression.errors.jump,
                            [&] { StartDecompression(decompression, colourSpace, memoryLimit); })) {
         // A progressive image keeps every coefficient: past the limit, the decoder's memory is refused as

@@ -117,8 +117,6 @@ int PngReader::ReadHeader(ReadHeaderMode mode) {
 
 int PngReader::StartDecoding(int colourType) {
     const ImageHeader& header = Header();
-    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType()))
-        return kImageReportError;
     std::size_t rowBytes = 0;
     int passes = 0;
     if (!CatchLibraryError(m_errors.jump,
@@ -128,7 +126,11 @@ int PngReader::StartDecoding(int colourType) {
     if (rowBytes != header.GetBytesPerRow())
         return Fail(kUnknownImageTypeMessage);
     m_rowBytes = rowBytes;
-    // A row of an interlaced image is complete only after the last pass, so such an image is decoded whole.
+    // A row of an interlaced image is complete only after the last pass, so such an image is decoded whole,
+    // beside the caller's copy.
+    const std::uint64_t wholeImageBytes = passes > 1 ? std::uint64_t{rowBytes} * header.GetHeight() : 0;
+    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType(), wholeImageBytes))
+        return kImageReportError;
     return passes > 1 ? DecodeWholeImage(passes) : 0;
 }
 

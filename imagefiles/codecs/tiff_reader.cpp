@@ -243,7 +243,9 @@ PixelFormat TiffReader::ChooseRowPath() {
 int TiffReader::PrepareRows() {
     const std::uint32_t width = Header().GetWidth();
     const std::uint32_t height = Header().GetHeight();
-    if (!CheckImageMemory(width, height, Header().GetPixelType()))
+    // libtiff's RGBA image is held whole beside the caller's copy.
+    const std::uint64_t rgbaBytes = m_wholeRgba ? std::uint64_t{width} * height * sizeof(std::uint32_t) : 0;
+    if (!CheckImageMemory(width, height, Header().GetPixelType(), rgbaBytes))
         return kImageReportError;
     TIFF* tiff = m_tiff.get();
     switch (CheckChunksLieInFile(tiff, GetStream().Size())) {
@@ -277,8 +279,6 @@ int TiffReader::PrepareRows() {
 int TiffReader::PrepareWholeRgba() {
     const std::uint32_t width = Header().GetWidth();
     const std::uint32_t height = Header().GetHeight();
-    if (!CheckImageMemory(width, height, kPixelFormatARGB32))
-        return kImageReportError;
     m_rgba.reset(new (std::nothrow) std::uint32_t[std::size_t{width} * height]);
     if (!m_rgba)
         return Report(kImageReportError, OutOfMemoryMessage(width, height, kPixelFormatARGB32).c_str());

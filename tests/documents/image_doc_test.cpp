@@ -241,6 +241,37 @@ TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
     SetImageMemoryLimit(oldLimit);
 }
 
+// A half turn, mirrored or not, is a copy held beside the file's image as any other edit is: at a limit of
+// both it loads, a byte short it is refused before the file is decoded.
+TEST_F(ImageDocTest, AHalfTurnCountsItsCopy) {
+    const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+        bool mirrored;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"room for both", 2000, false, true},
+        {"a byte short", 1999, false, false},
+        {"a byte short, mirrored", 1999, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetImageMemoryLimit(c.limit);
+        GetImageCache().Clear();
+        ImageDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
+        doc.SetRotation(180);
+        doc.SetFlipHorizontal(c.mirrored);
+        const LogRecorder log;
+        EXPECT_EQ(doc.GetTransformedImage().IsOk(), c.loads);
+        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), c.loads ? 0u : 1u);
+        EXPECT_EQ(GetImageCache().GetEntryCount(), c.loads ? 1u : 0u) << "decoded only when it fits";
+    }
+    SetImageMemoryLimit(kDefaultImageMemoryLimit);
+}
+
 TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
     const std::filesystem::path file = FilePath("broken.tga");
     WriteGreyTga(file, 7, 5, PositionValue, true);

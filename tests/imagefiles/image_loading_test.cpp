@@ -12,6 +12,7 @@
 #include "imagefiles/codecs/gif_format.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/gif_test_decode.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
@@ -115,11 +116,14 @@ TEST_F(ImageLoading, AReaderFailureLogsNothingOfItsOwn) {
 }
 
 TEST_F(ImageLoading, AnImageBeyondTheMemoryLimitInTheRequestedTypeIsRefused) {
-    // 7 x 5 pixels: 105 bytes as 24-bit RGB pass, 280 bytes as 64-bit ARGB do not.
+    // 7 x 5 pixels: 105 bytes as 24-bit RGB pass, 280 bytes as 64-bit ARGB do not (with the reader's 35 bytes
+    // of indexes either way). The reader refuses, and the application logs its errors.
     SetImageMemoryLimit(200);
     ASSERT_TRUE(Load(m_gif.file, kPixelFormatRGB24).IsOk());
     const LogRecorder log;
+    SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     EXPECT_FALSE(Load(m_gif.file, kPixelFormatARGB64).IsOk());
+    SetImageErrorHandler({});
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0].rfind("Out of memory (allocating ", 0), 0u) << log.Messages()[0];
     EXPECT_NE(log.Messages()[0].find(", 7 x 5 pixels)"), std::string::npos) << log.Messages()[0];

@@ -24,6 +24,13 @@ using Bytes = std::vector<std::uint8_t>;
 const auto kJpeg = CreateJpegFormat();
 const auto kGif = CreateGifFormat();
 
+// A truncated JPEG whose scan stops short at an end-of-image marker, as a file cut and closed again would.
+Bytes ClosedTruncatedJpegOfRows(std::size_t rows) {
+    Bytes file = hostile_files::TruncatedJpegOfRows(rows);
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+}
+
 struct Form {
     const char* name;
     const ImageFormat& format;
@@ -135,6 +142,11 @@ TEST(BoundedReading, EveryHostileFormOpensOrIsRefusedWithItsReason) {
          hostile_files::TruncatedJpegOfRows(60000),
          "(opened)",
          {kFileTruncatedMessage}},
+        {"truncated file closed by its end marker",
+         *kJpeg,
+         ClosedTruncatedJpegOfRows(60000),
+         "(opened)",
+         {kFileTruncatedMessage}},
         {"GIF of 100 001 images", *kGif, hostile_files::GifWithImages(100001), kTooManyImagesMessage, {}},
         {"GIF in 1-byte sub-blocks", *kGif, gif, "(opened)", {}},
         {"GIF without its trailer", *kGif, Bytes(gif.begin(), gif.end() - 1), "", {}},
@@ -169,6 +181,17 @@ TEST(BoundedReading, ATruncatedFileCostsTheRowsItHolds) {
     const Reading many = Read(*kJpeg, hostile_files::TruncatedJpegOfRows(60000));
     EXPECT_EQ(few.refusal, "(opened)");
     EXPECT_EQ(many.refusal, "(opened)");
+    EXPECT_EQ(many.polls, few.polls);
+    EXPECT_LT(many.polls, 600u);
+}
+
+// A scan that stops short at the file's end-of-image marker costs no more: the rows past its data are
+// filled as those of a file cut short are.
+TEST(BoundedReading, AScanStoppedAtItsEndMarkerCostsTheRowsItHolds) {
+    const Reading few = Read(*kJpeg, ClosedTruncatedJpegOfRows(600));
+    const Reading many = Read(*kJpeg, ClosedTruncatedJpegOfRows(60000));
+    EXPECT_EQ(many.refusal, "(opened)");
+    EXPECT_EQ(many.warnings, std::vector<std::string>{kFileTruncatedMessage});
     EXPECT_EQ(many.polls, few.polls);
     EXPECT_LT(many.polls, 600u);
 }

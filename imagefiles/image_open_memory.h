@@ -1,0 +1,39 @@
+// Everything one open of an image holds at once, counted against the memory limit before anything is
+// allocated, since a small file can claim a huge image: the reader's own whole-image buffers (a GIF's colour
+// indexes, an interlaced PNG, libtiff's RGBA image, a run-length BMP), the decoded image, and the copies the
+// caller's edits make of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "foundation/base/pixel_format.h"
+#include "foundation/base/str.h"
+
+class ImageOpenMemory {
+public:
+    // An open that keeps the image decoded in the type a load asked for requestedType gives (0: the file's
+    // own), and editCopies more images of its size.
+    explicit ImageOpenMemory(PixelFormat requestedType = kPixelFormatNone, std::uint32_t editCopies = 0)
+        : m_requestedType(requestedType), m_editCopies(editCopies) {}
+
+    // The copies an edit holds beside the decoded image: a crop, a mirror and any turn make one, and a
+    // quarter turn one more while it turns.
+    static std::uint32_t EditCopies(int quarterTurns, bool mirrored, bool cropped);
+
+    // The bytes held at once for a width x height image stored in fileType, with readerBytes of the reader's
+    // own; nullopt when they cannot be counted.
+    std::optional<std::uint64_t> Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
+                                       std::uint64_t readerBytes = 0) const;
+    // True when those bytes are within the memory limit.
+    bool Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType, std::uint64_t readerBytes = 0) const;
+    // What the limit leaves for the buffers a reader's library allocates as it needs them.
+    std::uint64_t LeftForLibrary(std::uint32_t width, std::uint32_t height, PixelFormat fileType) const;
+    // The translated "Out of memory (allocating %s, %u x %u pixels)" with those bytes.
+    Str RefusalMessage(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
+                       std::uint64_t readerBytes = 0) const;
+
+private:
+    PixelFormat m_requestedType;
+    std::uint32_t m_editCopies;
+};
