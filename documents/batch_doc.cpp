@@ -182,8 +182,16 @@ bool BatchDoc::SaveAs() {
     wxFileName name(chosen);
     if (!name.HasExt())
         name.SetExt(kBatchExtension);
-    SetFilename(name.GetFullPath(), false);
+    // The batch takes the name once a file of that name is written: a refused save leaves it as it was.
     return OnSaveDocument(name.GetFullPath());
+}
+
+bool BatchDoc::OnSaveDocument(const wxString& path) {
+    if (!DocSelection::OnSaveDocument(path))
+        return false;
+    if (m_listener)
+        m_listener->Saved(path);
+    return true;
 }
 
 void BatchDoc::WriteBatch(wxFileConfig& config) const {
@@ -395,6 +403,8 @@ void BatchDoc::AddPendingImage() {
     ImageDoc* doc = m_pendingImage;
     m_pendingImage = nullptr;
     AppendEntry(*doc);
+    if (m_listener)
+        m_listener->PendingImageAdded();
 }
 
 bool BatchDoc::RemoveEntry(ImageDoc* doc) {

@@ -75,6 +75,8 @@ public:
     void Modify(bool modified) override;
     // Asks for a name ("ovb" added when it has none) and saves there.
     bool SaveAs() override;
+    // Writes the batch to path, which becomes its name only when the file is written; tells the listener.
+    bool OnSaveDocument(const wxString& path) override;
     // Writes the batch file beside the path and puts it in place in one step, so that a failed save
     // leaves the old file as it was.
     bool DoSaveDocument(const wxString& path) override;
@@ -100,7 +102,7 @@ public:
     // dropped with its reasons logged, and the batch and its pending image stay exactly as they were. Null
     // then.
     ImageDoc* OpenPendingImage(const wxString& path, const std::function<void(ImageDoc&)>& setUp);
-    // The pending image becomes an entry.
+    // The pending image becomes an entry; the views then show the batch's own selection.
     void AddPendingImage();
     // An entry is closed and leaves the batch (it stays with the document manager); false for a document
     // that is no entry.

@@ -34,4 +34,9 @@ public:
     virtual void AddListItem(ImageDoc& doc) = 0;
     // The batch's modified flag changed: update the title.
     virtual void ModifiedChanged(bool modified) = 0;
+    // The pending image became an entry, whose row is not selected: the views show the batch's own selection
+    // in its place.
+    virtual void PendingImageAdded() = 0;
+    // The batch was written to path, which is its name from now on: the title and the recent batches follow.
+    virtual void Saved(const wxString& path) = 0;
 };

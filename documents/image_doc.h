@@ -222,6 +222,7 @@ public:
     bool IsSizeSet(int slot) const { return m_sizes.IsSizeSet(slot); }
     bool IsSlotSet(int slot) const { return m_sizes.IsSlotSet(slot); }
     int FindPixelRequestOutOfRange() const { return m_sizes.FindPixelRequestOutOfRange(); }
+    int FindResolutionRequest() const { return m_sizes.FindResolutionRequest(); }
     std::optional<double> FindComputedPixelsAboveLimit() const {
         return m_sizes.FindComputedPixelsAboveLimit(GetInputSize());
     }

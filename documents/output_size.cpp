@@ -130,10 +130,17 @@ double OutputSize::RequestedInches(int slot, double baseInches) const {
     return GetUnitDimensionKind(unit) == kKindPrint ? LengthToInches(value, unit) : kUnsetValue;
 }
 
+int OutputSize::FindResolutionRequest() const {
+    for (const int slot : {kSlotXResolution, kSlotYResolution})
+        if (IsSizeSet(slot))
+            return slot;
+    return -1;
+}
+
 double OutputSize::RequestedResolution(const InputSize& input, double w, double pw, double h, double ph) const {
-    if (IsSizeSet(kSlotXResolution)) {
-        const double value = GetSizeValue(kSlotXResolution);
-        switch (GetSizeUnit(kSlotXResolution)) {
+    if (const int slot = FindResolutionRequest(); slot >= 0) {
+        const double value = GetSizeValue(slot);
+        switch (GetSizeUnit(slot)) {
             case kUnitDpcm: return 2.54 * value;
             case kUnitResolutionPercent: return ValueOfPercent(input.xResolution, value);
             default: return value;

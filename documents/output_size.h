@@ -80,6 +80,9 @@ public:
     // Whether the request is complete and consistent: at least one request, the dimensions neither over-
     // nor under-determined, and the requests the mode needs.
     bool IsRequestComplete() const;
+    // The resolution slot the computation reads: the horizontal one when set, else the vertical one (a
+    // quarter turn moves a typed resolution there), or -1 when neither is set.
+    int FindResolutionRequest() const;
     // The first of width and height requested in pixels outside 1..kMaxSizeValue, or -1. The computation
     // clamps such a request; a save refuses it rather than write a size that nobody asked for.
     int FindPixelRequestOutOfRange() const;

@@ -636,6 +636,32 @@ TEST_F(BatchDocTest, SaveAsAddsTheBatchExtension) {
     EXPECT_EQ(m_prompt.questions.back(), "Save Batch As");
 }
 
+// Save As renames the batch only when the file is written, and each written file is told to the listener,
+// whether the batch was modified or not.
+TEST_F(BatchDocTest, TheBatchIsNamedAfterTheFileLastWritten) {
+    BatchDoc batch(&m_listener, m_prompt);
+    const wxString untitled = batch.GetFilename();
+    ASSERT_TRUE(batch.AddImage(WriteImage("a\"b.tga", 4, 4), GetRegisteredMethod(0)));
+    m_prompt.fileName = wxString::FromUTF8(Path("quote_batch"));
+    {
+        const LogRecorder log;
+        EXPECT_FALSE(batch.SaveAs());
+    }
+    EXPECT_FALSE(std::filesystem::exists(FilePath("quote_batch.ovb")));
+    EXPECT_EQ(batch.GetFilename(), untitled);
+    EXPECT_TRUE(m_listener.saved.empty());
+
+    BatchDoc saved(&m_listener, m_prompt);
+    std::vector<wxString> written;
+    for (const char* name : {"first", "second"}) {
+        m_prompt.fileName = wxString::FromUTF8(Path(name));
+        ASSERT_TRUE(saved.SaveAs());
+        written.push_back(wxString::FromUTF8(Path(std::string(name) + ".ovb")));
+        EXPECT_EQ(saved.GetFilename(), written.back());
+    }
+    EXPECT_EQ(m_listener.saved, written);
+}
+
 TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     const wxString image = WriteImage("a.tga", 8, 4);
     BatchDoc batch(&m_listener, m_prompt);
@@ -677,6 +703,7 @@ TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     EXPECT_EQ(m_prompt.questions[0],
               "The current image is not in the batch.\r\rDo you want to add the image to the batch?");
     EXPECT_EQ(batch.GetSingleSelection(), entry);
+    EXPECT_EQ(m_listener.pendingImagesAdded, 1);
 
     // No deletes the pending image.
     batch.SetPendingImage(m_manager->CreateImageDoc(&batch), false);
@@ -684,6 +711,7 @@ TEST_F(BatchDocTest, AddingImagesAndThePendingImage) {
     EXPECT_FALSE(batch.AskAddPendingImage());
     EXPECT_EQ(batch.GetPendingImage(), nullptr);
     EXPECT_EQ(m_manager->GetDocumentsVector().size(), 2u);
+    EXPECT_EQ(m_listener.pendingImagesAdded, 1);
 }
 
 // Whatever fails in opening a file (its header, its pixels, the memory they need), the image opened before

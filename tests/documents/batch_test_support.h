@@ -36,9 +36,13 @@ class RecordingListener : public BatchListener {
 public:
     void AddListItem(ImageDoc& doc) override { rows.push_back(&doc); }
     void ModifiedChanged(bool modified) override { titles.push_back(modified); }
+    void PendingImageAdded() override { ++pendingImagesAdded; }
+    void Saved(const wxString& path) override { saved.push_back(path); }
 
     std::vector<ImageDoc*> rows;
     std::vector<bool> titles;
+    int pendingImagesAdded = 0;
+    std::vector<wxString> saved;
 };
 
 class BatchTest : public DocumentTest {

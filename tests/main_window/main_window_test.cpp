@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 #include <wx/filehistory.h>
 #include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -25,6 +26,7 @@
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/value_setting_row.h"
 #include "app/ui/navigator/navigator_canvas.h"
+#include "app/ui/navigator/navigator_tool_palette.h"
 #include "app/ui/navigator/navigator_view.h"
 #include "app/ui/prompt/dialog_prompt.h"
 #include "app/ui/size/output_size_view.h"
@@ -429,6 +431,101 @@ TEST_F(MainWindowTest, TheOpenImageJoinsOnlyABatchThatIsShown) {
     EXPECT_TRUE(BatchItemEnabled(kBatchMenuAddPendingImage));
     PostMenuCommand(&Frame(), BatchItem(kBatchMenuAddPendingImage));
     EXPECT_TRUE(PumpUntil([] { return App().GetCurrentBatch()->GetEntryCount() == 1; }));
+}
+
+// Add Image to Batch makes the open image a row that is not selected: the navigator, the panels, the title and
+// the commands then show the batch's own selection, which is empty, rather than the image.
+TEST_F(MainWindowTest, AnImageAddedToTheBatchLeavesTheViewsToTheBatchsSelection) {
+    ASSERT_TRUE(NewBatchAndWait());
+    ASSERT_TRUE(Frame().OpenImage(wxFileName(Fixture("photo.jpg"))));
+    ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle().StartsWith("photo.jpg - "); })) << Frame().GetTitle();
+    wxMenuBar* bar = Frame().GetMenuBar();
+    const OutputSizePanel* sizes = FindWindow<OutputSizePanel>(&Frame());
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_TRUE(sizes->IsShown());
+    EXPECT_TRUE(bar->IsEnabled(kCmdRotateRight));
+
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuAddPendingImage));
+    ASSERT_TRUE(PumpUntil([] { return App().GetCurrentBatch()->GetEntryCount() == 1; }));
+    PumpEvents();
+    EXPECT_EQ(App().GetSelectionCount(), 0u);
+    EXPECT_EQ(Frame().GetBatchView()->GetPanel()->GetList()->GetSelectedItemCount(), 0);
+    EXPECT_FALSE(Frame().GetTitle().Contains("photo.jpg")) << Frame().GetTitle();
+    EXPECT_FALSE(sizes->IsShown());
+    EXPECT_FALSE(Frame().GetNavigator()->GetPanel()->IsEnabled());
+    for (const int command : {kCmdFlipHorizontal, kCmdFlipVertical, kCmdRotateLeft, kCmdRotateRight})
+        EXPECT_FALSE(bar->IsEnabled(command)) << command;
+    const NavigatorToolPalette* tools = Frame().GetNavigator()->GetToolPalette();
+    ASSERT_NE(tools, nullptr);
+    for (const wxBitmapButton* tool : {tools->GetFlipHorizontalButton(), tools->GetFlipVerticalButton(),
+                                       tools->GetRotateLeftButton(), tools->GetRotateRightButton()})
+        EXPECT_FALSE(tool->IsEnabled()) << tool->GetToolTipText();
+    EXPECT_FALSE(Frame().GetToolBar()->GetToolEnabled(wxID_SAVEAS));
+    SettleWindow(&Frame());
+    SaveScreenshot(&Frame(), "main_window_image_added_to_batch");
+}
+
+// An image open beside a batch is the selection but no row: Select None and Remove Selected are off in the
+// menu and on the buttons, and Remove Selected, should it come all the same, leaves the batch unmodified.
+TEST_F(MainWindowTest, SelectNoneAndRemoveSelectedActOnlyOnRows) {
+    ASSERT_TRUE(NewBatchAndWait());
+    BatchDoc& batch = *App().GetCurrentBatch();
+    ASSERT_TRUE(batch.AddImage(Fixture("second.jpg"), *App().GetCurrentMethod()));
+    batch.Modify(false);
+    ASSERT_TRUE(Frame().OpenImage(wxFileName(Fixture("photo.jpg"))));
+    BatchPanel* panel = Frame().GetBatchView()->GetPanel();
+    for (const BatchMenuItem item : {kBatchMenuSelectNone, kBatchMenuRemoveSelected})
+        EXPECT_FALSE(BatchItemEnabled(item)) << item;
+    for (const char* label : {"Select None", "Remove Selected"}) {
+        const wxButton* button = FindButton(panel, label);
+        ASSERT_NE(button, nullptr) << label;
+        EXPECT_FALSE(button->IsEnabled()) << label;
+    }
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuRemoveSelected));
+    ASSERT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
+    EXPECT_FALSE(batch.IsModified());
+    EXPECT_EQ(batch.GetEntryCount(), 1u);
+    EXPECT_EQ(Frame().GetTitle(), "photo.jpg - " + batch.GetUserReadableName());
+}
+
+// The batch's name is the file last written: Save As under a new name renames it in the title and the recent
+// batches at once, and a Save As that is refused leaves the name it had.
+TEST_F(MainWindowTest, SaveAsNamesTheBatchAfterTheFileWritten) {
+    ASSERT_TRUE(NewBatchAndWait());
+    BatchDoc& batch = *App().GetCurrentBatch();
+    ASSERT_TRUE(batch.AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    for (const char* name : {"named.ovb", "renamed.ovb"}) {
+        prompt.AnswerFile(Fixture(name), 0, "Save Batch As");
+        PostMenuCommand(&Frame(), BatchItem(kBatchMenuSaveAs));
+        ASSERT_TRUE(PumpUntil([name] { return wxFileName::FileExists(Fixture(name)); })) << name;
+        // An unmodified batch saved again under a new name changes no modified flag.
+        EXPECT_TRUE(PumpUntil([name] { return Frame().GetTitle() == name; })) << Frame().GetTitle();
+        wxFileHistory& recent = App().GetRecentBatches();
+        ASSERT_GE(recent.GetCount(), 1u);
+        EXPECT_EQ(recent.GetHistoryFile(0), Fixture(name));
+    }
+
+    const fs::path quoted = g_folder->Path() / "quote\"d.jpg";
+    fs::copy_file(g_folder->Path() / "photo.jpg", quoted, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(batch.AddImage(wxString::FromUTF8(quoted.string()), *App().GetCurrentMethod()));
+    prompt.AnswerFile(Fixture("quote_batch.ovb"), 0, "Save Batch As");
+    prompt.AnswerMessage(wxOK, "holds a double quote");
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuSaveAs));
+    // The reasons are shown once logged, as the idle time of the program's own loop shows them.
+    ASSERT_TRUE(PumpUntil([&prompt] {
+        wxLog::FlushActive();
+        return prompt.Unanswered() == 0;
+    }));
+    EXPECT_FALSE(wxFileName::FileExists(Fixture("quote_batch.ovb")));
+    EXPECT_EQ(batch.GetFilename(), Fixture("renamed.ovb"));
+    EXPECT_TRUE(PumpUntil([] { return Frame().GetTitle() == "renamed.ovb*"; })) << Frame().GetTitle();
+    prompt.AnswerMessage(wxCANCEL,
+                         wxString::Format("The settings in the '%s' batch have changed.", Fixture("renamed.ovb")));
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuClose));
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+    EXPECT_TRUE(App().IsBatchMode());
 }
 
 // Takes the menu commands of one id before the window does.

@@ -20,6 +20,7 @@
 #include "app/core/main_window/command_ids.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/application/orvale_app.h"
+#include "app/ui/batch/batch_view.h"
 #include "app/ui/main_window/main_frame.h"
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
@@ -192,7 +193,7 @@ TEST(SystemLanguageTest, AGermanSystemGivesGermanMenus) {
 }
 
 // LANG=ru_RU.UTF-8, started in batch mode: Russian menus with Cyrillic mnemonics; the example image joins the
-// batch for the screenshot.
+// batch, and its row is selected, for the screenshot.
 TEST(SystemLanguageTest, ARussianSystemGivesRussianMenusWithMnemonics) {
     if (!IsProcessStep("system-russian"))
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-russian)";
@@ -204,6 +205,8 @@ TEST(SystemLanguageTest, ARussianSystemGivesRussianMenusWithMnemonics) {
     ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));  // the example image
     PostMenuCommand(&frame, static_cast<int>(kCmdFirstBatch) + kBatchMenuAddPendingImage);
     ASSERT_TRUE(PumpUntil([&app] { return app.GetCurrentBatch()->GetEntryCount() == 1; }));
+    frame.GetBatchView()->SetItemSelected(0, true);
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetSelectionCount() == 1; }));
     SettleWindow(&frame);
     SaveScreenshot(&frame, "main_window_russian_batch");
 }

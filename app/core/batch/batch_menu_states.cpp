@@ -13,7 +13,10 @@ bool HasPendingImageToAdd(const BatchState& state) { return state.explicitBatch 
 
 bool HasEntries(const BatchState& state) { return state.explicitBatch && state.rowCount > 0; }
 
-bool HasSelection(const BatchState& state) { return state.explicitBatch && state.selectionCount != 0; }
+// Rows are selected: an image open beside the batch is the selection then, but no row of it.
+bool HasSelectedRows(const BatchState& state) {
+    return state.explicitBatch && !state.hasPendingImage && state.selectionCount != 0;
+}
 
 }  // namespace
 
@@ -39,9 +42,9 @@ const std::vector<BatchCommandRow>& BatchMenuRows() {
          HasPendingImageToAdd},
         SeparatorRow<Handler, BatchState>(),
         {kBatchMenuSelectAll, "Select All", "\tCtrl+A", nullptr, kNormal, &Handler::SelectAll, HasEntries},
-        {kBatchMenuSelectNone, "Select None", nullptr, nullptr, kNormal, &Handler::SelectNone, HasSelection},
+        {kBatchMenuSelectNone, "Select None", nullptr, nullptr, kNormal, &Handler::SelectNone, HasSelectedRows},
         {kBatchMenuRemoveSelected, "Remove Selected", nullptr, nullptr, kNormal, &Handler::RemoveSelected,
-         HasSelection},
+         HasSelectedRows},
         SeparatorRow<Handler, BatchState>(),
         {kBatchMenuRun, "Run...", "\tF5", nullptr, kNormal, &Handler::RunBatch, HasEntries},
     };

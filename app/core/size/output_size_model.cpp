@@ -302,9 +302,9 @@ void OutputSizeModel::ApplyRequest(ImageDoc& doc, const Request& request) const 
             // The pixel sizes follow the resolution, so that the print size stays. Both resolutions are
             // compared in dpi: a ratio of a dpi value and a percent would mean nothing.
             const double inputDpi = InputDpi(doc);
-            const double oldDpi = doc.IsSizeSet(kSlotXResolution) ? ToDpi(doc.GetSizeValue(kSlotXResolution),
-                                                                          doc.GetSizeUnit(kSlotXResolution), inputDpi)
-                                                                  : inputDpi;
+            const int oldSlot = doc.FindResolutionRequest();
+            const double oldDpi =
+                oldSlot >= 0 ? ToDpi(doc.GetSizeValue(oldSlot), doc.GetSizeUnit(oldSlot), inputDpi) : inputDpi;
             const double ratio = ToDpi(value, unit, inputDpi) / oldDpi;
             for (const int pixelSlot : {kSlotWidth, kSlotHeight})
                 if (doc.IsSizeSet(pixelSlot))

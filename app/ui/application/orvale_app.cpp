@@ -474,6 +474,8 @@ wxFileHistory& OrvaleApp::GetRecentBatches() {
 
 void OrvaleApp::AddRecentImage(const wxString& path) { GetRecentImages().AddFileToHistory(path); }
 
+void OrvaleApp::AddRecentBatch(const wxString& path) { GetRecentBatches().AddFileToHistory(path); }
+
 // ---- Texts and the rest -------------------------------------------------------------------------------------
 
 wxString OrvaleApp::GetVersion() const { return kProductVersion; }

@@ -115,6 +115,7 @@ public:
     wxFileHistory& GetRecentImages();
     wxFileHistory& GetRecentBatches();
     void AddRecentImage(const wxString& path);
+    void AddRecentBatch(const wxString& path) override;
 
     // ---- Texts and the rest ----------------------------------------------------------------------------
     wxCommandProcessor* GetCommandProcessor();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <wx/string.h>
 
 class ResizeMethod;
 
@@ -18,6 +19,8 @@ public:
     virtual void UpdateTitle() = 0;
     // A batch command has run: the menus and tools follow the batch. A host without them has nothing to do.
     virtual void UpdateCommandStates() {}
+    // The batch was written to path: it joins the recent batches, where a host keeps them.
+    virtual void AddRecentBatch(const wxString&) {}
     // A new copy of the method the method panel shows.
     virtual std::unique_ptr<ResizeMethod> GetCurrentMethod() = 0;
 };

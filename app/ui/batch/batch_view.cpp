@@ -178,14 +178,7 @@ BatchPanel::BatchPanel(wxWindow* parent, BatchView& view, BatchHost& host)
           },
           [this] { m_view.SelectNone(); },
           [this] { m_host.StopPreview(); },
-          [this] {
-              if (BatchDoc* batch = m_view.GetBatch()) {
-                  ViewUpdateHint hint(kHintEverything, 0);
-                  batch->UpdateAllViews(&m_view, &hint);
-              }
-              m_host.UpdateTitle();
-              UpdateButtons();
-          },
+          [this] { ShowSelection(); },
       }) {
     auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, Translate("Batch"));
     wxWindow* inBox = box->GetStaticBox();
@@ -246,6 +239,15 @@ void BatchPanel::OnUpdateUI(wxUpdateUIEvent& event) {
 }
 
 void BatchPanel::OnSelectionChanged() { m_selection.Apply(m_view.GetBatch()); }
+
+void BatchPanel::ShowSelection() {
+    if (BatchDoc* batch = m_view.GetBatch()) {
+        ViewUpdateHint hint(kHintEverything, 0);
+        batch->UpdateAllViews(&m_view, &hint);
+    }
+    m_host.UpdateTitle();
+    UpdateButtons();
+}
 
 void BatchPanel::UpdateButtons() {
     const BatchButtonStates states = BatchPanelButtonStates(BatchStateOf(m_view.GetBatch()));
@@ -382,27 +384,31 @@ void BatchView::RemoveSelected() {
     if (batch->GetSelectionCount() > 1 &&
         !AskYesNo(Translate("Are you sure you want to remove the selected items from the batch?")))
         return;
-    const std::vector<ImageDoc*> removed = batch->GetSelection();
+    const std::vector<ImageDoc*> selected = batch->GetSelection();
     BatchListCtrl* list = m_panel->GetList();
     list->Freeze();
-    for (ImageDoc* doc : removed) {
+    bool removed = false;
+    for (ImageDoc* doc : selected) {
         const long row = list->FindRow(doc);
         if (row >= 0)
             list->DeleteItem(row);
-        RemoveDocument(doc);
+        removed = RemoveDocument(doc) || removed;
     }
     list->Thaw();
     batch->SetSelection({});
-    batch->Modify(true);
+    // An image open beside the batch is selected but no entry: removing it changes nothing.
+    if (removed)
+        batch->Modify(true);
     UpdateSelection();
 }
 
-void BatchView::RemoveDocument(ImageDoc* doc) {
+bool BatchView::RemoveDocument(ImageDoc* doc) {
     BatchDoc* batch = GetBatch();
     if (!batch || !batch->RemoveEntry(doc))
-        return;
+        return false;
     // It stays with the document manager until the program ends: its pixels need not.
     doc->InvalidateLoadedImage();
+    return true;
 }
 
 void BatchView::AddListItem(ImageDoc& doc, bool select) { m_panel->GetList()->AddItem(doc, select); }
@@ -444,18 +450,10 @@ void BatchView::SetDocument(wxDocument* doc) {
 void BatchView::OnUpdate(wxView*, wxObject* hint) {
     const auto* update = dynamic_cast<const ViewUpdateHint*>(hint);
     const BatchDoc* batch = GetBatch();
-    if (!update || !batch || !batch->IsBatchMode() || batch->GetSelectionCount() == 0 || batch->GetPendingImage())
+    if (!update || !batch || !batch->IsBatchMode())
         return;
     BatchListCtrl* list = m_panel->GetList();
-    std::vector<long> rows;
-    if (update->type & kHintInputReloaded) {
-        rows.push_back(list->FindRow(reinterpret_cast<const ImageDoc*>(update->value)));
-    } else {
-        for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
-             row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-            rows.push_back(row);
-    }
-    for (long row : rows) {
+    for (long row : RowsChangedBy(*update)) {
         if (row < 0)
             continue;
         const ImageDoc& doc = *list->GetDocument(row);
@@ -469,4 +467,27 @@ void BatchView::OnUpdate(wxView*, wxObject* hint) {
     }
 }
 
+std::vector<long> BatchView::RowsChangedBy(const ViewUpdateHint& update) const {
+    BatchListCtrl* list = m_panel->GetList();
+    // An entry read again after a run follows its file, selected or not.
+    if (update.type & kHintInputReloaded)
+        return {list->FindRow(reinterpret_cast<const ImageDoc*>(update.value))};
+    // Other changes are the selection's edits; an image open beside the batch is the selection then.
+    const BatchDoc* batch = GetBatch();
+    if (batch->GetSelectionCount() == 0 || batch->GetPendingImage())
+        return {};
+    std::vector<long> rows;
+    for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(row);
+    return rows;
+}
+
 void BatchView::ModifiedChanged(bool) { m_host.UpdateTitle(); }
+
+void BatchView::PendingImageAdded() { m_panel->ShowSelection(); }
+
+void BatchView::Saved(const wxString& path) {
+    m_host.AddRecentBatch(path);
+    m_host.UpdateTitle();
+}

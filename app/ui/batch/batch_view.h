@@ -3,6 +3,7 @@
 // the panel meet. The view is the batch's BatchListener and builds the Batch menu.
 #pragma once
 
+#include <vector>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -16,6 +17,7 @@ class BatchDoc;
 class BatchHost;
 class ImageDoc;
 class BatchView;
+class ViewUpdateHint;
 class wxButton;
 class wxCheckBox;
 class wxMenu;
@@ -49,6 +51,8 @@ public:
     int GetBaseId() const { return m_baseId; }
     // Applies the list's selection at once.
     void OnSelectionChanged();
+    // The batch's selection is new: the other views, the title and the buttons follow it.
+    void ShowSelection();
     // Enables the buttons by the rules of their menu items.
     void UpdateButtons();
     bool IsIncludeSubfolders() const;
@@ -101,7 +105,8 @@ public:
     void AddFolder();
     void AddFiles(const std::vector<wxString>& paths);
     void RemoveSelected();
-    void RemoveDocument(ImageDoc* doc);
+    // Whether the document was an entry.
+    bool RemoveDocument(ImageDoc* doc);
 
     void AddListItem(ImageDoc& doc, bool select);
     void ClearList();
@@ -119,8 +124,12 @@ public:
     // BatchListener
     void AddListItem(ImageDoc& doc) override { AddListItem(doc, false); }
     void ModifiedChanged(bool modified) override;
+    void PendingImageAdded() override;
+    void Saved(const wxString& path) override;
 
 private:
+    // The rows whose entries the update changed.
+    std::vector<long> RowsChangedBy(const ViewUpdateHint& update) const;
     // notFiles: entries that are no regular file, refused without being opened.
     void AddFilesWithProgress(const std::vector<wxString>& paths, const std::vector<wxString>& notFiles,
                               const AdditionProgress& keepGoing);

@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/radiobox.h>
@@ -21,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "app/core/batch/batch_row_texts.h"
 #include "app/core/batch/batch_settings.h"
 #include "app/core/navigator/preview_suspension.h"
 #include "app/core/prompt/prompt_adapters.h"
@@ -215,7 +217,8 @@ protected:
                     format->SetSelection(static_cast<int>(n));
             }
             FindWindow<wxRadioBox>(dialog)->SetSelection(kFileExistsOverwrite);
-            m_prompt.AnswerMessage(wxYES, "doesn't exist");
+            if (!fs::exists(m_out))
+                m_prompt.AnswerMessage(wxYES, "doesn't exist");
             Click(FindButton(dialog, "Start Batch"));
             return true;
         });
@@ -461,6 +464,73 @@ TEST_F(BatchWindowTest, RemovingAsksOnlyForSeveralAndHintsRefreshTheirRows) {
     EXPECT_EQ(list->FindRow(first), -1);
     EXPECT_TRUE(m_manager->Holds(first));
     EXPECT_TRUE(m_batch->IsModified());
+}
+
+// Entry 1 writes the file entry 2 reads: after the run entry 2 is read again with its size request cleared,
+// and its row shows so although no row is selected.
+TEST_F(BatchWindowTest, AnEntryReadAgainAfterARunShowsItInItsRow) {
+    fs::create_directories(m_out);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler());
+    wxImage written(40, 30);
+    ASSERT_TRUE(written.SaveFile(wxString::FromUTF8((m_out / "a.png").string()), wxBITMAP_TYPE_PNG));
+    fs::create_directories(FilePath("in"));
+    WriteGreyTga(FilePath("in/a.tga"), 16, 12, PositionValue);
+    m_frame->view->AddFiles(
+        {wxString::FromUTF8(FilePath("in/a.tga").string()), wxString::FromUTF8((m_out / "a.png").string())});
+    ASSERT_EQ(m_batch->GetEntryCount(), 2u);
+    ImageDoc& reader = *m_batch->GetEntries().At(1);
+    reader.SetWidth(50, kUnitPercent);
+    BatchListCtrl* list = m_frame->view->GetPanel()->GetList();
+    list->FillRow(1);
+    EXPECT_EQ(list->GetItemText(1, 2), "PiW: 50 %, AR: X");
+    m_frame->view->SelectNone();
+    ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 0; }));
+
+    ScopedDialogHandler dialogs([&](wxDialog* dialog) {
+        if (dynamic_cast<GlobalBatchSettingsDialog*>(dialog))
+            return DriveSettings(dialog);
+        auto* save = dynamic_cast<SaveDialog*>(dialog);
+        if (!save)
+            return static_cast<int>(wxID_CANCEL);
+        m_driver = std::make_unique<ModalDriver>(save, [save] {
+            if (!save->Run().IsOver())
+                return false;
+            Click(FindButton(save, "Done"));
+            return true;
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    m_frame->StartBatch();
+    EXPECT_EQ(dialogs.Count(), 2);
+    ASSERT_FALSE(reader.IsSizeSet(kSlotWidth)) << "entry 2 was not read again";
+    for (const auto& [column, text] : {std::pair(1, GetInputSizeText(reader)), std::pair(2, GetResizeInfoText(reader)),
+                                       std::pair(4, GetOutputSizeText(reader))})
+        EXPECT_EQ(list->GetItemText(1, column), text) << column;
+}
+
+// An image open beside the batch is the selection but no row: Select None and Remove Selected are off, and
+// Remove Selected, should it come all the same, leaves the batch as it was.
+TEST_F(BatchWindowTest, SelectNoneAndRemoveSelectedActOnlyOnRows) {
+    m_frame->view->AddFiles({WriteImage("a.tga", 8, 8)});
+    ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 1; }));
+    BatchPanel* panel = m_frame->view->GetPanel();
+    wxButton* selectNone = FindButton(panel, "Select None");
+    wxButton* removeSelected = FindButton(panel, "Remove Selected");
+    ASSERT_TRUE(selectNone && removeSelected);
+    EXPECT_TRUE(selectNone->IsEnabled() && removeSelected->IsEnabled());
+    m_frame->view->SelectNone();
+    ASSERT_TRUE(PumpUntil([this] { return m_batch->GetSelectionCount() == 0; }));
+    m_batch->Modify(false);
+
+    ASSERT_NE(m_batch->OpenPendingImage(WriteImage("open.tga", 8, 6), [](ImageDoc&) {}), nullptr);
+    panel->UpdateButtons();
+    EXPECT_FALSE(selectNone->IsEnabled());
+    EXPECT_FALSE(removeSelected->IsEnabled());
+    m_frame->view->RemoveSelected();
+    EXPECT_FALSE(m_batch->IsModified());
+    EXPECT_EQ(m_batch->GetEntryCount(), 1u);
+    EXPECT_NE(m_batch->GetPendingImage(), nullptr);
 }
 
 // After two additions the second row alone is selected; a plain click on the first selects it alone, so that

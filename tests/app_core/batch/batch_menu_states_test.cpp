@@ -17,7 +17,9 @@ TEST(BatchMenuStates, FollowModeRowsSelectionAndPendingImage) {
         {"batch, no rows", {true, false, 0, 0}, "EEEEEEE-----"},
         {"batch, rows, nothing selected", {true, false, 3, 0}, "EEEEEEE-E--E"},
         {"batch, rows, two selected", {true, false, 3, 2}, "EEEEEEE-EEEE"},
-        {"batch, image pending", {true, true, 3, 1}, "EEEEEEEEEEEE"},
+        // The open image is the selection but no row: Select None and Remove Selected would do nothing.
+        {"batch, image pending", {true, true, 3, 1}, "EEEEEEEEE--E"},
+        {"batch, no rows, image pending", {true, true, 0, 1}, "EEEEEEEE----"},
     };
     for (const Case& c : cases) {
         const auto enabled = BatchMenuEnabledStates(c.state);
@@ -36,6 +38,9 @@ TEST(BatchMenuStates, PanelButtonsFollowTheMenu) {
     EXPECT_FALSE(rows.selectNone || rows.removeSelected);
     const BatchButtonStates selected = BatchPanelButtonStates({true, false, 2, 1});
     EXPECT_TRUE(selected.selectNone && selected.removeSelected);
+    const BatchButtonStates pending = BatchPanelButtonStates({true, true, 2, 1});
+    EXPECT_TRUE(pending.selectAll && pending.run);
+    EXPECT_FALSE(pending.selectNone || pending.removeSelected);
 }
 
 }  // namespace

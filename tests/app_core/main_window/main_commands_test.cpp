@@ -82,10 +82,11 @@ TEST(MainCommandsTest, EveryItemAndToolFollowsItsRule) {
          {true, false, 3, 2},
          "E-EEEE --------- EEEEEEE-EEEE -E EEEE |E-E-EE",
          "E-EEEE --------- EEEEEEE-EEEE -E EEEE |E-E-EE"},
+        // The open image is the selection but no row: Select None and Remove Selected have nothing to act on.
         {"batch, image pending",
          {true, true, 3, 1},
-         "EEEEEE E-EEEEEEE EEEEEEEEEEEE -E EEEE |EEE-EE",
-         "EEEEEE E-EEEEEEE EEEEEEEEEEEE EE EEEE |EEEEEE"},
+         "EEEEEE E-EEEEEEE EEEEEEEEE--E -E EEEE |EEE-EE",
+         "EEEEEE E-EEEEEEE EEEEEEEEE--E EE EEEE |EEEEEE"},
     };
     for (const Case& c : cases) {
         for (const bool autoPreview : {true, false}) {

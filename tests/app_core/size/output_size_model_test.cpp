@@ -338,4 +338,29 @@ TEST_F(OutputSizeModelTest, PanelEditsLeaveTheUndoHistoryAndShowAnUndoneTurn) {
     EXPECT_EQ(Shown(kSizeHeightField), 300);
 }
 
+TEST_F(OutputSizeModelTest, ATurnKeepsATypedResolutionAndSwapsThePrintSize) {
+    ImageDoc& doc = AddGreyImage("a.tga", 400, 300);  // 96 dpi, 100 percent with the aspect kept
+    Select({&doc});
+    m_model->EditUnit(kSizePixelUnitChoice, kUnitPixels);
+    m_model->EditUnit(kSizePrintUnitChoice, kUnitInch);
+    m_model->EditUnit(kSizeResolutionUnitChoice, kUnitDpi);
+    m_model->EditField(kSizeResolutionField, 192);
+    EXPECT_EQ(Shown(kSizeWidthField), 800);
+    EXPECT_DOUBLE_EQ(Shown(kSizePrintWidthField), 400.0 / 96);
+
+    doc.SubmitRotateLeft(nullptr);
+    m_model->HandleUpdate(nullptr);
+    EXPECT_EQ(Shown(kSizeResolutionField), 192);
+    EXPECT_EQ(Shown(kSizeWidthField), 600);
+    EXPECT_EQ(Shown(kSizeHeightField), 800);
+    EXPECT_DOUBLE_EQ(Shown(kSizePrintWidthField), 300.0 / 96);
+    EXPECT_DOUBLE_EQ(Shown(kSizePrintHeightField), 400.0 / 96);
+
+    // A resolution typed after the turn scales the pixels from the one in force, so the print size stays.
+    m_model->EditField(kSizeResolutionField, 96);
+    EXPECT_EQ(Shown(kSizeWidthField), 300);
+    EXPECT_EQ(Shown(kSizeHeightField), 400);
+    EXPECT_DOUBLE_EQ(Shown(kSizePrintHeightField), 400.0 / 96);
+}
+
 }  // namespace
