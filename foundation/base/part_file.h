@@ -51,13 +51,14 @@ std::optional<std::uint64_t> FreeSpaceBeside(const Str& path);
 // where they were, when the part file cannot be synced or the rename fails.
 bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath);
 
-// How a write through a part file failed: the step, the part file's name once it had one, and the errno of a
-// failed creation.
+// How a write through a part file failed: the step, the part file's name once it had one, the errno of a
+// failed creation, and whether the disk (or the quota) was full.
 enum class PartFileStage { kCreate, kWrite, kReplace };
 struct PartFileFailure {
     PartFileStage stage = PartFileStage::kCreate;
     Str partPath;
     int error = 0;
+    bool outOfSpace = false;
 };
 
 // Writes a new part file through the stream that fill gets, syncs it and replaces the target with it; on any
