@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <optional>
 #include <set>
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -15,6 +17,7 @@
 #include "documents/job_options.h"
 #include "documents/save_job.h"
 #include "engine/resize_method.h"
+#include "foundation/base/link_target.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_text.h"
@@ -229,13 +232,19 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
     }
     const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
     const std::size_t length = text.GetLength();
-    PartFileFailure failure;
-    const bool saved = WriteThroughPartFile(
-        Str(path.utf8_str().data()),
-        [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; }, &failure);
+    // A batch file that is a symbolic link stays one: the new text replaces its target.
+    const std::optional<Str> target = FinalLinkTarget(Str(path.utf8_str().data()));
+    PartFileFailure failure{PartFileStage::kCreate, Str(), ELOOP};
+    const bool saved =
+        target &&
+        WriteThroughPartFile(
+            *target, [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; },
+            &failure);
     if (saved)
         return true;
-    if (failure.stage == PartFileStage::kReplace)
+    if (failure.outOfSpace)
+        LogSaveFailure(wxString::Format(Translate("The disk is full: the file '%s' could not be written."), path));
+    else if (failure.stage == PartFileStage::kReplace)
         LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."),
                                         wxString::FromUTF8(failure.partPath.c_str()), path));
     else if (const wxString refusal = FolderRefusalText(path, failure.error); !refusal.empty())
@@ -284,16 +293,21 @@ void BatchDoc::ReadSettings(wxFileConfig& config) {
 }
 
 bool BatchDoc::LoadBatch(const wxString& path) {
-    // The text is checked before the toolkit reads it: one header nesting many thousand groups would
+    // The text is checked as the toolkit will read it: one header nesting many thousand groups would
     // overflow the stack as the configuration goes, and a line of megabytes would be parsed in gigabytes.
-    std::string text;
-    if (!ReadRegularFile(path.utf8_string(), text) || HasTooDeepConfigGroup(text)) {
+    // The depth is counted after the NUL bytes became blanks, since a blank may lead a header.
+    const auto refuse = [&] {
         m_prompt.ShowWarning(wxString::Format(Translate("Could not open file '%s'."), path));
         return false;
-    }
+    };
+    std::string text;
+    if (!ReadRegularFile(path.utf8_string(), text))
+        return refuse();
     const std::set<wxString> badGroups = BadLineGroups(text);
-    text = BlankOverlongValues(text, kMaxBatchLineLength);
     std::replace(text.begin(), text.end(), '\0', ' ');
+    if (HasTooDeepConfigGroup(text))
+        return refuse();
+    text = BlankOverlongValues(text, kMaxBatchLineLength);
     wxMemoryInputStream stream(text.data(), text.size());
     wxFileConfig config(stream);
     // A batch file's values are taken as written: "$HOME" in a path is part of the path.
@@ -301,10 +315,8 @@ bool BatchDoc::LoadBatch(const wxString& path) {
     double version = 0.0;
     double supported = 0.0;
     wxString(kBatchVersion).ToCDouble(&supported);
-    if (!ReadVersion(config, version)) {
-        m_prompt.ShowWarning(wxString::Format(Translate("Could not open file '%s'."), path));
-        return false;
-    }
+    if (!ReadVersion(config, version))
+        return refuse();
     if (version > supported) {
         m_prompt.ShowWarning(wxString::Format(Translate("The batch format of '%s' is incompatible with this format."),
                                               wxFileName(path).GetFullPath()));

@@ -283,12 +283,14 @@ PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, Par
 }
 
 bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileFailure* failure) {
-    PartFile part = CreatePartFile(targetPath);
+    const auto errors = std::make_shared<PartFileWriteErrors>();
+    PartFile part = CreatePartFile(targetPath, errors);
     const auto fail = [&](PartFileStage stage) {
         if (stage != PartFileStage::kCreate)
             RemovePartFile(part);
+        const bool outOfSpace = errors->outOfSpace || part.error == ENOSPC || part.error == EDQUOT;
         if (failure)
-            *failure = PartFileFailure{stage, part.path, part.error};
+            *failure = PartFileFailure{stage, part.path, part.error, outOfSpace};
         return false;
     };
     if (!part.stream)

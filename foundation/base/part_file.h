@@ -67,13 +67,14 @@ enum class PartCommitResult { kCommitted, kNameTaken, kFailed };
 // kNameTaken; the part file then stays, for another name or for its removal.
 PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode);
 
-// How a write through a part file failed: the step, the part file's name once it had one, and the errno of a
-// failed creation.
+// How a write through a part file failed: the step, the part file's name once it had one, the errno of a
+// failed creation, and whether the disk (or the quota) was full.
 enum class PartFileStage { kCreate, kWrite, kReplace };
 struct PartFileFailure {
     PartFileStage stage = PartFileStage::kCreate;
     Str partPath;
     int error = 0;
+    bool outOfSpace = false;
 };
 
 // Writes a new part file through the stream that fill gets, syncs it and replaces the target with it; on any

@@ -1,8 +1,8 @@
 #include "foundation/settings/config_scope.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -14,7 +14,9 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "foundation/i18n/translate.h"
 #include "foundation/settings/config_text.h"
+#include "foundation/settings/settings_file_config.h"
 
 namespace {
 
@@ -45,21 +47,6 @@ wxString ScopeFileName(ConfigScope scope) {
         default: return wxString();
     }
 }
-
-// The file configuration of the settings: numbers are written in the C locale ("2.5" under a German
-// locale too, where the toolkit would write "2,5"), as the shortest text that reads back exactly. Reading
-// needs no help: the toolkit tries the C locale first.
-class SettingsFileConfig final : public wxFileConfig {
-public:
-    using wxFileConfig::wxFileConfig;
-
-protected:
-    bool DoWriteDouble(const wxString& key, double value) override {
-        char text[32];
-        const auto result = std::to_chars(text, text + sizeof text, value);
-        return DoWriteString(key, wxString::FromAscii(text, result.ptr - text));
-    }
-};
 
 // Switches the toolkit's logging off for its lifetime when asked to, and restores the previous state.
 class LogSilencer {
@@ -152,7 +139,7 @@ FileStamp StampOf(const wxString& path) {
 // reading a setting costs a stat, not a parse of the whole file, and an edit by another program is still
 // seen at the next access.
 struct ParsedFile {
-    std::shared_ptr<wxFileConfig> config;
+    std::shared_ptr<SettingsFileConfig> config;
     wxString localPath;
     FileStamp local;
     FileStamp global;
@@ -163,7 +150,25 @@ ParsedFile& ParsedSlot(ConfigScope scope) {
     return slots.at(scope);
 }
 
-std::shared_ptr<wxFileConfig> ParsedConfig(ConfigScope scope) {
+std::unique_ptr<SettingsFileConfig> CreateSettingsFileConfig(const wxString& name) {
+    if (name.empty())
+        return nullptr;
+    // Explicit absolute file names: the toolkit's own choice would be a dot-file in the home folder, and
+    // finding its folders would need a running application object (which wxCONFIG_USE_RELATIVE_PATH,
+    // meaningless for absolute names, keeps it from asking for).
+    // An unsafe file that cannot be moved is not read, and nothing is written over it (without a local file
+    // nothing is written).
+    const wxString localFile = SetAsideIfUnsafe(LocalFileOf(name)) ? LocalFileOf(name) : wxString();
+    // The global file is not ours to move: one the toolkit cannot read safely is left out.
+    const wxString globalFile = IsSafeToRead(GlobalFileOf(name)) ? GlobalFileOf(name) : wxString();
+    const long style = (localFile.empty() ? 0 : wxCONFIG_USE_LOCAL_FILE) |
+                       (globalFile.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE) | wxCONFIG_USE_RELATIVE_PATH;
+    auto config = std::make_unique<SettingsFileConfig>(name, Names().vendor, localFile, globalFile, style);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+std::shared_ptr<SettingsFileConfig> ParsedConfig(ConfigScope scope) {
     if (scope > kScopeProduct)
         return nullptr;
     ParsedFile& slot = ParsedSlot(scope);
@@ -176,9 +181,9 @@ std::shared_ptr<wxFileConfig> ParsedConfig(ConfigScope scope) {
     const FileStamp local = StampOf(localPath);
     const FileStamp global = StampOf(GlobalFileOf(name));
     if (!slot.config || slot.localPath != localPath || slot.local != local || slot.global != global) {
-        slot.config = CreateFileConfig(name);
+        slot.config = CreateSettingsFileConfig(name);
         // The file is written only by Commit, so a failed write is reported once, not again on deletion.
-        slot.config->DisableAutoSave();
+        slot.config->WriteOnlyWhenFlushed();
         slot.localPath = localPath;
         slot.local = StampOf(localPath);  // the file may have been set aside meanwhile
         slot.global = global;
@@ -186,16 +191,44 @@ std::shared_ptr<wxFileConfig> ParsedConfig(ConfigScope scope) {
     return slot.config;
 }
 
+std::vector<SettingsWriteFailure>& WriteFailures() {
+    static std::vector<SettingsWriteFailure> failures;
+    return failures;
+}
+
+// A file whose write failed is noted, and logged, only when its last write had not failed too: a full disk
+// meets every write of a session, and is told once.
+void NoteWriteFailure(const wxString& path, bool diskFull) {
+    std::vector<SettingsWriteFailure>& failures = WriteFailures();
+    if (std::ranges::any_of(failures, [&path](const SettingsWriteFailure& failure) { return failure.path == path; }))
+        return;
+    const wxString message =
+        wxString::Format(diskFull ? Translate("The disk is full: the file '%s' could not be written.")
+                                  : Translate("Could not create file '%s'."),
+                         path);
+    failures.push_back({path, message});
+    wxLogError("%s", message);
+}
+
+void ForgetWriteFailure(const wxString& path) {
+    std::erase_if(WriteFailures(), [&path](const SettingsWriteFailure& failure) { return failure.path == path; });
+}
+
 // After a write: the file as written is what the parsed one holds; after a failed write the parsed file is
-// let go, so that the value that could not be written is not read back either. False on failure.
-bool FlushParsed(ConfigScope scope, wxFileConfig& config) {
+// let go, so that the value that could not be written is not read back either, and the failure is noted
+// unless silent. False on failure.
+bool FlushParsed(ConfigScope scope, SettingsFileConfig& config, bool silent) {
     ParsedFile& slot = ParsedSlot(scope);
     const bool owned = slot.config.get() == &config;
+    const wxString path = LocalFileOf(ScopeFileName(scope));
     if (EnsureSettingsFolder() && config.Flush()) {
         if (owned)
             slot.local = StampOf(slot.localPath);
+        ForgetWriteFailure(path);
         return true;
     }
+    if (!silent)
+        NoteWriteFailure(path, config.FoundDiskFull());
     if (owned)
         slot = ParsedFile{};
     return false;
@@ -229,11 +262,11 @@ public:
     explicit operator bool() const { return m_config != nullptr; }
 
     // Writes the file (creating the maker's folder first); false on failure.
-    bool Commit() { return FlushParsed(m_scope, *m_config); }
+    bool Commit(bool silent) { return FlushParsed(m_scope, *m_config, silent); }
 
 private:
     ConfigScope m_scope;
-    std::shared_ptr<wxFileConfig> m_config;
+    std::shared_ptr<SettingsFileConfig> m_config;
     wxConfigBase* m_previousGlobal = nullptr;
     bool m_installedGlobal = false;
 };
@@ -242,7 +275,7 @@ template <typename WriteEntry>
 bool WriteEntryToScope(ConfigScope scope, bool silent, WriteEntry write) {
     LogSilencer silencer(silent);
     ScopeAccess config(scope);
-    return config && write(*config) && config.Commit();
+    return config && write(*config) && config.Commit(silent);
 }
 
 // The update-check times belong to the suite when there is one.
@@ -281,23 +314,9 @@ bool EnsureSettingsFolder() {
     return wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
-std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) {
-    if (name.empty())
-        return nullptr;
-    // Explicit absolute file names: the toolkit's own choice would be a dot-file in the home folder, and
-    // finding its folders would need a running application object (which wxCONFIG_USE_RELATIVE_PATH,
-    // meaningless for absolute names, keeps it from asking for).
-    // An unsafe file that cannot be moved is not read, and nothing is written over it (without a local file the
-    // toolkit writes nowhere).
-    const wxString localFile = SetAsideIfUnsafe(LocalFileOf(name)) ? LocalFileOf(name) : wxString();
-    // The global file is not ours to move: one the toolkit cannot read safely is left out.
-    const wxString globalFile = IsSafeToRead(GlobalFileOf(name)) ? GlobalFileOf(name) : wxString();
-    const long style = (localFile.empty() ? 0 : wxCONFIG_USE_LOCAL_FILE) |
-                       (globalFile.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE) | wxCONFIG_USE_RELATIVE_PATH;
-    auto config = std::make_unique<SettingsFileConfig>(name, Names().vendor, localFile, globalFile, style, wxConvUTF8);
-    config->SetExpandEnvVars(false);
-    return config;
-}
+std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) { return CreateSettingsFileConfig(name); }
+
+std::vector<SettingsWriteFailure> TakeSettingsWriteFailures() { return std::exchange(WriteFailures(), {}); }
 
 ProductConfig::ProductConfig() : m_config(ParsedConfig(kScopeProduct)) {
     if (m_config)
@@ -306,7 +325,7 @@ ProductConfig::ProductConfig() : m_config(ParsedConfig(kScopeProduct)) {
 
 ProductConfig::~ProductConfig() {
     if (m_config)
-        FlushParsed(kScopeProduct, *m_config);
+        FlushParsed(kScopeProduct, *m_config, false);
 }
 
 ProductConfig OpenProductConfig() {

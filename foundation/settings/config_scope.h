@@ -18,7 +18,7 @@
 #include <vector>
 #include <wx/string.h>
 
-class wxFileConfig;
+#include "foundation/settings/settings_file_config.h"
 
 using ConfigScope = std::uint8_t;
 inline constexpr ConfigScope kScopeCommon = 0;  // "Common", shared by the maker's programs
@@ -54,6 +54,15 @@ struct SetAsideSettingsFile {
 // The unsafe files met since the last call, set aside or not, so that each is reported once.
 std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles();
 
+// A settings file whose last write failed, with the translated message that says so (and names a full disk).
+struct SettingsWriteFailure {
+    wxString path;
+    wxString message;
+};
+// The files whose last write failed, each once, so that a program that writes its settings as it ends can tell
+// the user in a window of its own. A later successful write drops its file from the list.
+std::vector<SettingsWriteFailure> TakeSettingsWriteFailures();
+
 // Makes the folder of the maker's files when it is missing; false when it cannot be made.
 bool EnsureSettingsFolder();
 
@@ -78,7 +87,7 @@ public:
     explicit operator bool() const { return m_config != nullptr; }
 
 private:
-    std::shared_ptr<wxFileConfig> m_config;
+    std::shared_ptr<SettingsFileConfig> m_config;
 };
 // EnsureSettingsFolder, then the product's file. Empty when there is no product name.
 ProductConfig OpenProductConfig();
@@ -86,8 +95,8 @@ ProductConfig OpenProductConfig();
 // Reads a text entry into out; true when the entry exists. A missing entry (or a file that cannot be
 // read) gives def, except that an empty def leaves out as it is.
 bool ReadScopeString(ConfigScope scope, const wxString& key, wxString& out, const wxString& def = wxString());
-// Writes a text entry; true when the file was written. Failures are reported through the toolkit's
-// log, and not at all when silent.
+// Writes a text entry; true when the file was written. A failure is noted (see TakeSettingsWriteFailures) and
+// logged, once while the file's writes keep failing, and not at all when silent.
 bool WriteScopeString(ConfigScope scope, const wxString& key, const wxString& value, bool silent = false);
 // Reads a boolean entry (stored as 1 or 0) into value; true when it exists and is a number. A missing
 // entry leaves value as it is, so the caller supplies the default.

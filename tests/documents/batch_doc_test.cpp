@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <pthread.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
 #include "imagefiles/image_memory_limit.h"
+#include "support/foundation/full_disk.h"
 #include "support/foundation/part_files.h"
 #include "tests/documents/batch_test_support.h"
 #include "tests/documents/german_interface.h"
@@ -128,6 +130,31 @@ public:
 private:
     std::uint64_t m_limit;
 };
+
+// A header of 32 700 levels led by a NUL byte, which the reader turns into a blank: short enough for the line
+// bound, deep enough to overflow a small stack as the toolkit frees its groups.
+std::string NulLedDeepGroup() {
+    std::string text(1, '\0');
+    text += "[g";
+    for (int i = 1; i < 32700; ++i)
+        text += "/g";
+    return text + "]\nx=1\n";
+}
+
+// Runs work on a thread with a stack of the given size, as small as a worker's or another platform's.
+void RunOnStackOf(std::size_t stackBytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 }  // namespace
 
@@ -396,6 +423,7 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
         {"deep group behind an escaped bracket", root + "[a\\]/" + deep.substr(1), false, 0, {}},
         {"huge line, CR-only lines", crOnly(items({good, hugeLine, good})), true, 2, {"Item1"}},
         {"deep group after the items", items({good}) + deep, false, 0, {}},
+        {"deep group behind a NUL", root + NulLedDeepGroup(), false, 0, {}},
         {"huge line", items({good, hugeLine, good}), true, 2, {"Item1"}},
         {"huge input path", items({longPath}), true, 0, {"Item0: -i \"ppp"}},
         {"many settings", items({good + manySettings}), true, 0, {"Item0: -i"}},
@@ -452,6 +480,19 @@ TEST_F(BatchDocTest, HostileBatchFilesAreRefusedOrLoadedWithAReport) {
         EXPECT_EQ(batch.GetOutputFolder(), "");
         EXPECT_EQ(batch.GetOutputFormat(), "png");
     }
+}
+
+// The depth is counted on the text the toolkit reads: a NUL-led header is refused before it is parsed, even
+// on a 2 MB stack, where freeing its groups would crash.
+TEST_F(BatchDocTest, ADeepGroupBehindANulIsRefusedOnASmallStack) {
+    WriteText("nul.ovb", "Version=1.1\nPathFormat=unix\n" + NulLedDeepGroup());
+    bool loaded = true;
+    RunOnStackOf(std::size_t{2} << 20, [&] {
+        BatchDoc batch(&m_listener, m_prompt);
+        loaded = batch.LoadBatch(Path("nul.ovb"));
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(m_prompt.warnings.size(), 1u);
 }
 
 TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
@@ -607,6 +648,52 @@ TEST_F(BatchDocTest, AKilledSaveLeavesTheOldBatchOrTheWholeNewOne) {
         newSeen += text == whole;
     }
     EXPECT_GT(newSeen, 0);
+}
+
+// A batch file that is a symbolic link stays one: the new batch goes to the end of its chain of links, also
+// when that file does not exist yet.
+TEST_F(BatchDocTest, ABatchFileThatIsALinkStaysALink) {
+    namespace fs = std::filesystem;
+    const wxString image = WriteImage("a.tga", 4, 4);
+    BatchDoc batch(&m_listener, m_prompt);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
+    fs::create_directories(FilePath("kept"));
+    const std::vector<wxString> expected{ToCommandLine(*batch.GetEntries()[0])};
+    for (const bool targetExists : {true, false}) {
+        const std::string link = targetExists ? "link.ovb" : "dangling.ovb";
+        const std::string text = "kept/" + link;
+        if (targetExists)
+            WriteText(text, "old");
+        fs::create_symlink(text, FilePath(link));
+        ASSERT_TRUE(batch.DoSaveDocument(Path(link))) << link;
+        ASSERT_TRUE(fs::is_symlink(FilePath(link))) << link;
+        EXPECT_EQ(fs::read_symlink(FilePath(link)).string(), text) << link;
+        EXPECT_EQ(CommandLines(Path(text)), expected) << link;
+    }
+}
+
+// On a full disk the save says so, and the old batch stays whole.
+TEST_F(BatchDocTest, AFullDiskIsNamedAndTheOldBatchStaysWhole) {
+    const wxString image = WriteImage("a.tga", 4, 4);
+    BatchDoc batch(&m_listener, m_prompt);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
+    const std::filesystem::path small = FilePath("small");
+    const std::string target = (small / "batch.ovb").string();
+    const std::optional<std::string> report = RunOnFullDisk(
+        small, [&] { std::ofstream(target, std::ios::binary) << "old"; },
+        [&] {
+            const LogRecorder log;
+            std::string result = batch.DoSaveDocument(target) ? "saved" : "failed";
+            for (const std::string& message : log.Messages())
+                result += " | " + message;
+            return result + " | file: " + ReadText(target) +
+                   " | part files: " + std::to_string(PartFilesOf(target).size());
+        });
+    if (!report)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(*report, "failed | The disk is full: the file '" + target +
+                           "' could not be written. | Saving batch failed. | file: old | part files: 0");
 }
 
 TEST_F(BatchDocTest, APathWithAQuoteIsNotSaved) {

@@ -765,6 +765,46 @@ TEST_F(MainWindowTest, QuitWithAModifiedBatchCanBeCancelled) {
     EXPECT_FALSE(App().GetSettingsStore()->ReadBool(kSettingBatchWasOpen, written));
 }
 
+// A settings folder that cannot be written (a full disk; here a file in the folder's place) is told once, in a
+// box over the window while it is still shown, and nothing is logged: not a message for each setting, nor the
+// toolkit's own about its configuration file.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceOverTheWindow) {
+    namespace fs = std::filesystem;
+    const fs::path folder = GetSettingsFolder().utf8_string();
+    const fs::path aside = folder.string() + ".aside";
+    std::error_code missing;
+    fs::rename(folder, aside, missing);
+    std::ofstream(folder) << "not a folder";
+    class LogRecorder : public wxLog {
+    public:
+        LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
+        ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
+        std::vector<wxString> messages;
+
+    protected:
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
+
+    private:
+        wxLog* m_previous;
+    };
+    {
+        const LogRecorder log;
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(prompt);
+        prompt.AnswerMessage(wxOK, "Could not create file '" + GetSettingsFolder() + "/");
+        EXPECT_EQ(Frame().SaveSettings(false), SaveSettingsResult::kSaved);
+        ASSERT_EQ(prompt.Asked().size(), 1u);
+        EXPECT_EQ(prompt.Asked()[0].parent, &Frame());
+        EXPECT_TRUE(prompt.Asked()[0].parentShown);
+        EXPECT_FALSE(Frame().IsShown());
+        EXPECT_EQ(log.messages, std::vector<wxString>{});
+    }
+    fs::remove(folder);
+    if (!missing)
+        fs::rename(aside, folder);
+    Frame().Show();
+}
+
 // A batch saved under a name goes first in the recent batches when it closes, ahead of one saved before it:
 // the next start reopens the batch the user worked on last.
 TEST_F(MainWindowTest, ClosingASavedBatchPutsItFirstAmongTheRecentBatches) {

@@ -278,15 +278,27 @@ void MainFrame::SetWindowSize() {
 
 SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
     OrvaleApp& app = wxGetApp();
-    if (mayVeto) {
-        const bool batchMode = app.IsBatchMode();
-        if (!app.CloseBatch())
-            return SaveSettingsResult::kCancelled;
-        app.WriteBoolSetting(kSettingBatchWasOpen, batchMode);
+    const bool batchMode = app.IsBatchMode();
+    if (mayVeto && !app.CloseBatch())
+        return SaveSettingsResult::kCancelled;
+    // Written while the window is still shown: a settings file that cannot be written (a full disk) is told
+    // once, in a box over the window, instead of by the log for each setting once the window has gone.
+    {
+        const wxLogNull toldBelow;
+        if (mayVeto)
+            app.WriteBoolSetting(kSettingBatchWasOpen, batchMode);
+        WriteWindowSettings();
     }
+    for (const SettingsWriteFailure& failure : TakeSettingsWriteFailures())
+        ShowWarning(failure.message, this);
     Hide();
     m_timer.reset();
     StopPreview();
+    return SaveSettingsResult::kSaved;
+}
+
+void MainFrame::WriteWindowSettings() {
+    OrvaleApp& app = wxGetApp();
     if (const auto config = OpenProductConfig()) {
         for (const char* group : {"/Recent Images", "/Recent Batches"}) {
             if (config->HasGroup(group))
@@ -306,7 +318,6 @@ SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
         app.WriteStringSetting(kUnitKeys[i].key, GetUnitName(units[i], true));
     if (m_viewMenu && m_viewMenu->FindItem(kCmdAutoPreview))
         app.WriteBoolSetting(kSettingAutoPreview, m_viewMenu->IsChecked(kCmdAutoPreview));
-    return SaveSettingsResult::kSaved;
 }
 
 // ---- Window parts ---------------------------------------------------------------------------------------------

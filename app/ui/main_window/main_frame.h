@@ -49,7 +49,8 @@ public:
     bool IsAutoPreview() const;
     // Enables every menu item, tool and batch button by its command's rule for the state of the moment.
     void UpdateCommandStates();
-    // Writes the window's settings; when mayVeto, the open batch is closed first and the user may cancel.
+    // Writes the window's settings and hides the window; when mayVeto, the open batch is closed first and the
+    // user may cancel. A settings file that could not be written is told in a box over the window first.
     SaveSettingsResult SaveSettings(bool mayVeto);
 
     void ShowBatchPanel(bool show);
@@ -72,6 +73,8 @@ public:
                        std::unique_ptr<OutputSizeView> outputSize, std::unique_ptr<MethodView> method);
 
 private:
+    // The recent files, the output format, the units and the automatic preview.
+    void WriteWindowSettings();
     void CreateMenus();
     wxMenu* CreateFileMenu();
     wxMenu* CreateEditMenu();

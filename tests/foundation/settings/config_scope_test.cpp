@@ -1,7 +1,9 @@
 #include "foundation/settings/config_scope.h"
 
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 
 #include "foundation/units/german_numeric_locale.h"
 #include "foundation/units/number_format.h"
+#include "support/foundation/full_disk.h"
+#include "support/foundation/part_files.h"
 #include "support/foundation/temp_config_home.h"
 
 namespace {
@@ -431,6 +435,89 @@ TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
     EXPECT_TRUE(config->Read("Ratio", &ratio));
     EXPECT_EQ(ratio, 2.5);
     EXPECT_GT(ReadLastUpdateCheckTime(), 1000000000);
+}
+
+// A settings file that is a symbolic link stays one: the new text goes to the end of its chain of links,
+// wherever that lies and whether or not it exists yet.
+TEST_F(ConfigScopeTest, ASettingsFileThatIsALinkStaysALink) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = Home() / "dotfiles";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* name;
+        std::string linkText;  // what the product file's link holds
+        fs::path target;  // the file at the end of the chain
+        bool targetExists;
+        std::string hop;  // when not empty, a link of that name in the vendor folder leads on to target
+    };
+    const Case cases[] = {
+        {"absolute link", (elsewhere / "a.conf").string(), elsewhere / "a.conf", true, ""},
+        {"relative link", "../dotfiles/b.conf", elsewhere / "b.conf", true, ""},
+        {"dangling link", "../dotfiles/new.conf", elsewhere / "new.conf", false, ""},
+        {"chain of links", "hop.conf", elsewhere / "c.conf", true, "hop.conf"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(ProductFile());
+        fs::create_directories(VendorFolder());
+        if (c.targetExists)
+            WriteText(c.target, "PixelUnit=px\n");
+        if (!c.hop.empty()) {
+            fs::remove(VendorFolder() / c.hop);
+            fs::create_symlink(c.target, VendorFolder() / c.hop);
+        }
+        fs::create_symlink(c.linkText, ProductFile());
+
+        ASSERT_TRUE(WriteProductString("OutputFormat", "png")) << c.name;
+        ASSERT_TRUE(fs::is_symlink(ProductFile())) << c.name;
+        EXPECT_EQ(fs::read_symlink(ProductFile()).string(), c.linkText) << c.name;
+        const std::string expected = c.targetExists ? "PixelUnit=px\nOutputFormat=png\n" : "OutputFormat=png\n";
+        EXPECT_EQ(ReadText(c.target), expected) << c.name;
+        EXPECT_EQ(PartFilesOf(c.target), std::vector<std::string>{}) << c.name;
+    }
+    // A loop of links is refused, and the links stay as they were.
+    fs::remove(ProductFile());
+    fs::create_symlink("loop.conf", ProductFile());
+    fs::create_symlink("Orvale Professional.conf", VendorFolder() / "loop.conf");
+    EXPECT_FALSE(WriteProductString("OutputFormat", "png", true));
+    EXPECT_EQ(fs::read_symlink(ProductFile()).string(), "loop.conf");
+}
+
+// On a full disk a settings write fails with one message of the program's own that names the full disk, never
+// the toolkit's, however often the session writes; the file stays whole. A later good write clears it.
+TEST_F(ConfigScopeTest, AFullDiskIsToldOnceAndTheFileStaysWhole) {
+    const std::optional<std::string> report = RunOnFullDisk(
+        VendorFolder(), [this] { WriteText(ProductFile(), "PixelUnit=px\n"); },
+        [this] {
+            LogRecorder log;
+            wxLog::EnableLogging(true);
+            std::string result;
+            for (const char* format : {"png", "jpg", "tif"})
+                result += WriteProductString("OutputFormat", format) ? "written " : "failed ";
+            {
+                const ProductConfig config = OpenProductConfig();
+                config->Write("/Recent Images/File1", "/a.png");
+            }
+            // Each logged line, after the time and level the log puts first.
+            for (const wxString& message : log.Messages()) {
+                const std::string line = message.utf8_string();
+                const std::size_t error = line.find("Error: ");
+                result += "| log: " + (error == std::string::npos ? line : line.substr(error + 7));
+            }
+            for (const SettingsWriteFailure& failure : TakeSettingsWriteFailures())
+                result += "| failure: " + failure.message.utf8_string();
+            result += "| file: " + ReadText(ProductFile());
+            result += "| part files: " + std::to_string(PartFilesOf(ProductFile()).size());
+            return result;
+        });
+    if (!report)
+        GTEST_SKIP() << "no mount namespace can be made here";
+    const std::string full = "The disk is full: the file '" + ProductFile().string() + "' could not be written.";
+    EXPECT_EQ(*report,
+              "failed failed failed | log: " + full + "| failure: " + full + "| file: PixelUnit=px\n| part files: 0");
+
+    // Written at last: nothing is left to tell.
+    EXPECT_TRUE(WriteProductString("OutputFormat", "png"));
+    EXPECT_TRUE(TakeSettingsWriteFailures().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/window.h>
 
 namespace {
 
@@ -80,7 +81,14 @@ std::optional<ScriptedPrompt::Answer> ScriptedPrompt::Take(Kind kind, const wxSt
 }
 
 int ScriptedPrompt::ShowMessage(const MessageRequest& request) {
-    m_asked.push_back({Kind::kMessage, request.message, request.caption, request.style, {}, {}});
+    m_asked.push_back({Kind::kMessage,
+                       request.message,
+                       request.caption,
+                       request.style,
+                       {},
+                       {},
+                       request.parent,
+                       request.parent && request.parent->IsShown()});
     const auto answer = Take(Kind::kMessage, request.message);
     return answer ? answer->button : wxCANCEL;
 }

@@ -20,6 +20,8 @@ public:
         long style = 0;
         FileRequest file;  // for Files
         ListsReport lists;  // for Lists
+        wxWindow* parent = nullptr;  // for Message
+        bool parentShown = false;  // whether that parent was on screen when asked
     };
 
     ScriptedPrompt() = default;

@@ -1,0 +1,72 @@
+#include "foundation/settings/settings_file_config.h"
+
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <wx/mstream.h>
+
+#include "foundation/base/link_target.h"
+#include "foundation/base/part_file.h"
+
+SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
+                                       const wxString& globalFile, long style)
+    : wxFileConfig(name, vendor, localFile, globalFile, style, wxConvUTF8), m_localFile(localFile) {
+    // The toolkit's destructor would write the file its own way.
+    DisableAutoSave();
+}
+
+SettingsFileConfig::~SettingsFileConfig() {
+    if (m_writeOnDeletion)
+        Flush();
+}
+
+bool SettingsFileConfig::Flush(bool /*currentOnly*/) {
+    if (!m_changed || m_localFile.empty())
+        return true;
+    m_diskFull = false;
+    if (!WriteLocalFile())
+        return false;
+    m_changed = false;
+    return true;
+}
+
+bool SettingsFileConfig::WriteLocalFile() {
+    wxMemoryOutputStream text;
+    if (!Save(text, wxConvUTF8))
+        return false;
+    const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
+    const std::size_t length = text.GetLength();
+    const std::optional<Str> target = FinalLinkTarget(Str(m_localFile.utf8_str().data()));
+    PartFileFailure failure{PartFileStage::kCreate, Str(), ELOOP};
+    const bool written =
+        target &&
+        WriteThroughPartFile(
+            *target, [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; },
+            &failure);
+    m_diskFull = !written && failure.outOfSpace;
+    return written;
+}
+
+bool SettingsFileConfig::RenameEntry(const wxString& oldName, const wxString& newName) {
+    return NoteChange(wxFileConfig::RenameEntry(oldName, newName));
+}
+
+bool SettingsFileConfig::RenameGroup(const wxString& oldName, const wxString& newName) {
+    return NoteChange(wxFileConfig::RenameGroup(oldName, newName));
+}
+
+bool SettingsFileConfig::DeleteEntry(const wxString& key, bool groupIfEmptyAlso) {
+    return NoteChange(wxFileConfig::DeleteEntry(key, groupIfEmptyAlso));
+}
+
+bool SettingsFileConfig::DeleteGroup(const wxString& key) { return NoteChange(wxFileConfig::DeleteGroup(key)); }
+
+bool SettingsFileConfig::DoWriteString(const wxString& key, const wxString& value) {
+    return NoteChange(wxFileConfig::DoWriteString(key, value));
+}
+
+bool SettingsFileConfig::DoWriteDouble(const wxString& key, double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return DoWriteString(key, wxString::FromAscii(text, result.ptr - text));
+}
