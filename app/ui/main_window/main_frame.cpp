@@ -83,6 +83,13 @@ constexpr UnitKey kUnitKeys[] = {
     {kSettingDensityUnit, kKindResolution},
 };
 
+// The commands the window runs itself: the recent files, a file given to open and the main menus' commands.
+bool IsWindowCommand(int id) {
+    return (id >= wxID_FILE1 && id < wxID_FILE1 + kRecentFileCount) ||
+           (id >= kCmdFirstRecentBatch && id < kCmdFirstRecentBatch + kRecentFileCount) || id == kCmdOpenGivenFile ||
+           FindMainCommand(id) != nullptr;
+}
+
 }  // namespace
 
 MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, wxString()) {
@@ -572,34 +579,41 @@ void MainFrame::OnMenuCommand(wxCommandEvent& event) {
     // A command queued before the window closed finds its views gone.
     if (!m_batchView)
         return;
-    OrvaleApp& app = wxGetApp();
     const int id = event.GetId();
-    if (id >= wxID_FILE1 && id < wxID_FILE1 + kRecentFileCount) {
-        const size_t entry = static_cast<size_t>(id - wxID_FILE1);
-        if (entry < app.GetRecentImages().GetCount())
-            OpenImage(wxFileName(app.GetRecentImages().GetHistoryFile(entry)));
-        return;
-    }
-    if (id >= kCmdFirstRecentBatch && id < kCmdFirstRecentBatch + kRecentFileCount) {
-        const size_t entry = static_cast<size_t>(id - kCmdFirstRecentBatch);
-        if (entry < app.GetRecentBatches().GetCount())
-            app.OpenBatch(app.GetRecentBatches().GetHistoryFile(entry), true);
-        return;
-    }
     if (id >= kCmdFirstBatch && id <= kCmdLastBatch) {
         m_batchView->GetPanel()->GetEventHandler()->AddPendingEvent(event);
         return;
     }
-    if (id == kCmdOpenGivenFile) {
-        OpenDocumentFile(event.GetString());
-        return;
-    }
-    if (const MainCommandRow* row = FindMainCommand(id)) {
-        row->Run(*this, GetCommandContext());
-        return;
-    }
     // The languages and the Toolbar item reach the application this way.
-    event.Skip();
+    if (!IsWindowCommand(id)) {
+        event.Skip();
+        return;
+    }
+    // Run after the key press or click that chose the command is done, as the Batch menu's commands are: GTK
+    // hides a control's tool tip only once the key press is handled, and a dialog the command opens would
+    // otherwise keep the tip on screen above it until it closes. Every command waits the same, so that they
+    // keep their order.
+    CallAfter([this, id, text = event.GetString()] {
+        if (m_batchView)
+            RunWindowCommand(id, text);
+    });
+}
+
+void MainFrame::RunWindowCommand(int id, const wxString& text) {
+    OrvaleApp& app = wxGetApp();
+    if (id >= wxID_FILE1 && id < wxID_FILE1 + kRecentFileCount) {
+        const size_t entry = static_cast<size_t>(id - wxID_FILE1);
+        if (entry < app.GetRecentImages().GetCount())
+            OpenImage(wxFileName(app.GetRecentImages().GetHistoryFile(entry)));
+    } else if (id >= kCmdFirstRecentBatch && id < kCmdFirstRecentBatch + kRecentFileCount) {
+        const size_t entry = static_cast<size_t>(id - kCmdFirstRecentBatch);
+        if (entry < app.GetRecentBatches().GetCount())
+            app.OpenBatch(app.GetRecentBatches().GetHistoryFile(entry), true);
+    } else if (id == kCmdOpenGivenFile) {
+        OpenDocumentFile(text);
+    } else if (const MainCommandRow* row = FindMainCommand(id)) {
+        row->Run(*this, GetCommandContext());
+    }
 }
 
 void MainFrame::OnMenuOpen(wxMenuEvent& event) {

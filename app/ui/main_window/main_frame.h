@@ -109,6 +109,7 @@ private:
     void ShowAbout() override;
 
     void OnMenuCommand(wxCommandEvent& event);
+    void RunWindowCommand(int id, const wxString& text);
     void OnMenuOpen(wxMenuEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
