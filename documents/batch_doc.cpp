@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <optional>
 #include <set>
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -17,10 +15,10 @@
 #include "documents/job_options.h"
 #include "documents/save_job.h"
 #include "engine/resize_method.h"
-#include "foundation/base/link_target.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_text.h"
+#include "foundation/settings/settings_file_config.h"
 
 namespace {
 
@@ -225,21 +223,9 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
     wxFileConfig config(nothing);
     config.SetExpandEnvVars(false);
     WriteBatch(config);
-    wxMemoryOutputStream text;
-    if (!config.Save(text, wxConvUTF8)) {
-        LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), path));
-        return false;
-    }
-    const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
-    const std::size_t length = text.GetLength();
     // A batch file that is a symbolic link stays one: the new text replaces its target.
-    const std::optional<Str> target = FinalLinkTarget(Str(path.utf8_str().data()));
-    PartFileFailure failure{PartFileStage::kCreate, Str(), ELOOP};
-    const bool saved =
-        target &&
-        WriteThroughPartFile(
-            *target, [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; },
-            &failure);
+    PartFileFailure failure;
+    const bool saved = WriteFileConfig(config, path, failure);
     if (saved)
         return true;
     if (failure.outOfSpace)

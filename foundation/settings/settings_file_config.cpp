@@ -6,7 +6,6 @@
 #include <wx/mstream.h>
 
 #include "foundation/base/link_target.h"
-#include "foundation/base/part_file.h"
 
 SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
                                        const wxString& globalFile, long style)
@@ -30,19 +29,26 @@ bool SettingsFileConfig::Flush(bool /*currentOnly*/) {
     return true;
 }
 
-bool SettingsFileConfig::WriteLocalFile() {
+bool WriteFileConfig(wxFileConfig& config, const wxString& path, PartFileFailure& failure) {
+    failure = PartFileFailure{PartFileStage::kCreate, Str(), 0};
     wxMemoryOutputStream text;
-    if (!Save(text, wxConvUTF8))
+    if (!config.Save(text, wxConvUTF8))
         return false;
     const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
     const std::size_t length = text.GetLength();
-    const std::optional<Str> target = FinalLinkTarget(Str(m_localFile.utf8_str().data()));
-    PartFileFailure failure{PartFileStage::kCreate, Str(), ELOOP};
-    const bool written =
-        target &&
-        WriteThroughPartFile(
-            *target, [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; },
-            &failure);
+    const std::optional<Str> target = FinalLinkTarget(Str(path.utf8_str().data()));
+    if (!target) {
+        failure.error = ELOOP;
+        return false;
+    }
+    return WriteThroughPartFile(
+        *target, [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; },
+        &failure);
+}
+
+bool SettingsFileConfig::WriteLocalFile() {
+    PartFileFailure failure;
+    const bool written = WriteFileConfig(*this, m_localFile, failure);
     m_diskFull = !written && failure.outOfSpace;
     return written;
 }

@@ -9,6 +9,12 @@
 
 #include <wx/fileconf.h>
 
+#include "foundation/base/part_file.h"
+
+// Writes the configuration's text through a part file to the end of path's chain of links, so that a linked
+// file stays a link; failure says how a write failed. Batch files are written this way too.
+bool WriteFileConfig(wxFileConfig& config, const wxString& path, PartFileFailure& failure);
+
 class SettingsFileConfig final : public wxFileConfig {
 public:
     // localFile is the file written; empty when nothing may be written.
