@@ -3,9 +3,29 @@
 #include <cerrno>
 #include <charconv>
 #include <optional>
-#include <wx/mstream.h>
+#include <string>
+#include <wx/stream.h>
 
 #include "foundation/base/link_target.h"
+
+namespace {
+
+// The text of a configuration, gathered in a string that grows geometrically: the toolkit's memory stream
+// grows by each write, which costs a copy of everything so far per line of a large file.
+class TextOutputStream final : public wxOutputStream {
+public:
+    explicit TextOutputStream(std::string& text) : m_text(text) {}
+
+private:
+    std::size_t OnSysWrite(const void* buffer, std::size_t size) override {
+        m_text.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+
+    std::string& m_text;
+};
+
+}  // namespace
 
 SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
                                        const wxString& globalFile, long style)
@@ -31,18 +51,17 @@ bool SettingsFileConfig::Flush(bool /*currentOnly*/) {
 
 bool WriteFileConfig(wxFileConfig& config, const wxString& path, PartFileFailure& failure) {
     failure = PartFileFailure{PartFileStage::kCreate, Str(), 0};
-    wxMemoryOutputStream text;
-    if (!config.Save(text, wxConvUTF8))
+    std::string text;
+    TextOutputStream stream(text);
+    if (!config.Save(stream, wxConvUTF8))
         return false;
-    const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
-    const std::size_t length = text.GetLength();
     const std::optional<Str> target = FinalLinkTarget(Str(path.utf8_str().data()));
     if (!target) {
         failure.error = ELOOP;
         return false;
     }
     return WriteThroughPartFile(
-        *target, [&](Stream& out) { return length == 0 || out.Write(bytes.GetBufferStart(), length) == length; },
+        *target, [&](Stream& out) { return text.empty() || out.Write(text.data(), text.size()) == text.size(); },
         &failure);
 }
 
