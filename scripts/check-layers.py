@@ -29,7 +29,7 @@ ALLOWED = {
 # framework and the other classes that open no window.
 TOOLKIT_ALLOWED = {
     "foundation": {"string", "intl", "defs", "utils", "uilocale", "strconv", "log", "fontenc", "filename",
-                   "fileconf", "mstream", "app"},
+                   "fileconf", "stream", "app"},
     "engine": {"string", "msgout", "fileconf", "cmdline"},
     "imagefiles": {"string", "log"},
     "documents": {"string", "log", "filename", "docview", "thread", "cmdproc", "tokenzr", "timer", "sstream",
