@@ -13,6 +13,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
+#include "support/imagefiles/error_log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_decode.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
@@ -20,24 +21,6 @@
 using gif_test::Bytes;
 
 namespace {
-
-// Collects the errors logged while it is the active log target.
-class LogRecorder : public wxLog {
-public:
-    LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
-    const std::vector<std::string>& Messages() const { return m_messages; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-        if (level == wxLOG_Error)
-            m_messages.push_back(text.utf8_string());
-    }
-
-private:
-    wxLog* m_previous;
-    std::vector<std::string> m_messages;
-};
 
 ImageHandle Load(Bytes file, PixelFormat pixelType) {
     const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
@@ -102,13 +85,13 @@ TEST_F(ImageLoading, TheRequestedPixelTypeIsUsedAndPalettedRequestsBecomeRgb) {
 }
 
 TEST_F(ImageLoading, DataNoFormatAcceptsIsAnUnrecognizedFormat) {
-    const LogRecorder log;
+    const ErrorLogRecorder log;
     EXPECT_FALSE(Load({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, kPixelFormatNone).IsOk());
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unrecognized file format"});
 }
 
 TEST_F(ImageLoading, AReaderFailureLogsNothingOfItsOwn) {
-    const LogRecorder log;
+    const ErrorLogRecorder log;
     Bytes damaged = m_gif.file;
     damaged.resize(damaged.size() - 12);
     EXPECT_FALSE(Load(damaged, kPixelFormatNone).IsOk());
@@ -120,7 +103,7 @@ TEST_F(ImageLoading, AnImageBeyondTheMemoryLimitInTheRequestedTypeIsRefused) {
     // of indexes either way). The reader refuses, and the application logs its errors.
     SetImageMemoryLimit(200);
     ASSERT_TRUE(Load(m_gif.file, kPixelFormatRGB24).IsOk());
-    const LogRecorder log;
+    const ErrorLogRecorder log;
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     EXPECT_FALSE(Load(m_gif.file, kPixelFormatARGB64).IsOk());
     SetImageErrorHandler({});

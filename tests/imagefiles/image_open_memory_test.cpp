@@ -17,6 +17,7 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "imagefiles/read_stop.h"
+#include "support/imagefiles/error_log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
@@ -155,24 +156,6 @@ std::vector<Form> Forms() {
     };
 }
 
-// Collects the errors logged while it is the active log target.
-class ErrorLog : public wxLog {
-public:
-    ErrorLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~ErrorLog() override { wxLog::SetActiveTarget(m_previous); }
-    const std::vector<std::string>& Messages() const { return m_messages; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-        if (level == wxLOG_Error)
-            m_messages.push_back(text.utf8_string());
-    }
-
-private:
-    wxLog* m_previous;
-    std::vector<std::string> m_messages;
-};
-
 struct Outcome {
     bool opened = false;
     unsigned polls = 0;  // how often the reader asked whether to stop
@@ -185,7 +168,7 @@ Outcome Open(Bytes file, std::uint32_t editCopies) {
         ++outcome.polls;
         return false;
     });
-    const ErrorLog log;
+    const ErrorLogRecorder log;
     // The readers' reports reach the log as the application has them do.
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
