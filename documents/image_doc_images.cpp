@@ -209,15 +209,15 @@ void ImageDoc::BuildTransformedImage() {
         m_transformedImage = m_loadedImage;
         return;
     }
-    // A cropped image is copied even when the crop covers all of it.
+    // A cropped image is copied even when the crop covers all of it. The copy is made transformed, straight
+    // from the file's pixels, so that nothing but the one copy is held beside them.
+    const ScopedBusyCursor busy;
+    Raster cropped;
     auto raster = std::make_unique<Raster>();
-    if (!raster->AttachSubRect(*m_loadedImage.GetRaster(), GetCropPixels()) || !raster->MakeOwnCopy()) {
+    if (!cropped.AttachSubRect(*m_loadedImage.GetRaster(), GetCropPixels()) ||
+        !raster->CopyTransformed(cropped, turns, m_flipHorizontal)) {
         m_transformedImage = kNullImageHandle;
         return;
-    }
-    if (turned) {
-        const ScopedBusyCursor busy;
-        raster->Transform(turns, m_flipHorizontal);
     }
     m_transformedImage = ImageHandle(std::move(raster));
 }

@@ -5,8 +5,6 @@
 #include "imagefiles/image_memory_limit.h"
 
 std::uint32_t ImageOpenMemory::EditCopies(int quarterTurns, bool mirrored, bool cropped) {
-    if (quarterTurns % 2 != 0)
-        return 2;
     return quarterTurns != 0 || mirrored || cropped ? 1 : 0;
 }
 

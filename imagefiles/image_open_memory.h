@@ -17,8 +17,8 @@ public:
     explicit ImageOpenMemory(PixelFormat requestedType = kPixelFormatNone, std::uint32_t editCopies = 0)
         : m_requestedType(requestedType), m_editCopies(editCopies) {}
 
-    // The copies an edit holds beside the decoded image: a crop, a mirror and any turn make one, and a
-    // quarter turn one more while it turns.
+    // The copies an edit holds beside the decoded image: a crop, a mirror and any turn make one, made
+    // transformed straight from the decoded pixels.
     static std::uint32_t EditCopies(int quarterTurns, bool mirrored, bool cropped);
 
     // The bytes held at once for a width x height image stored in fileType, with readerBytes of the reader's

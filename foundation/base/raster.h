@@ -139,8 +139,13 @@ public:
 
     // ---- Transform ----------------------------------------------------------------------------------------
     // Rotates by quarterTurns clockwise (modulo 4) after an optional horizontal mirror, in place. Odd turns
-    // re-create the raster as height x width with the default stride (owned). Failure leaves it unchanged.
-    void Transform(int quarterTurns, bool mirror);
+    // re-create the raster as height x width with the default stride (owned). False when memory runs out,
+    // which leaves it unchanged.
+    bool Transform(int quarterTurns, bool mirror);
+    // Makes this raster an owned copy of src transformed as Transform would, holding no more than the one
+    // copy beside src while it works; src must be another raster that shares no pixels with this one. False
+    // when memory runs out.
+    bool CopyTransformed(const Raster& src, int quarterTurns, bool mirror);
 
     // ---- Drawing -----------------------------------------------------------------------------
     // Combines a colour into one pixel under mode.
@@ -177,6 +182,9 @@ private:
     // The coordinates of a write (wrapped with kDrawWrap); false when the pixel is skipped.
     bool WriteCoords(int& x, int& y, DrawMode mode) const;
     void BecomeEmpty();
+    // Case c of Transform where the pixels are (see raster_transform.cpp); false when memory runs out.
+    bool TransformInPlace(int c);
+    bool FlipRowsInPlace();
     // An owned copy of src's pixels in `into` (aligned to pixel offset 0); false when allocation fails.
     static bool CopyPixels(const Raster& src, Raster& into, std::ptrdiff_t stride);
     void Swap(Raster& other) noexcept;

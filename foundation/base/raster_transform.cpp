@@ -1,4 +1,5 @@
-// Raster::Transform: quarter turns and mirrors in place.
+// Raster::Transform and Raster::CopyTransformed: quarter turns and mirrors.
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/base/memory.h"
@@ -53,39 +54,64 @@ const InPlaceOps* InPlaceFor(unsigned bytes) {
     }
 }
 
-// The copy path: destination pixel (x, y) of a w x h destination, row by row, from a source position that
-// starts at (sx0, sy0), moves by (dx, dy) per column and by (ex, ey) per row.
+// Case c of the transform table: quarter turns 0-3, plus 4 when mirrored.
+int TransformCase(int quarterTurns, bool mirror) { return ((quarterTurns % 4) + 4) % 4 + (mirror ? 4 : 0); }
+
+// True when case c is done on the pixels where they are: an upside-down flip in any depth, a mirror or a half
+// turn of whole-byte pixels.
+bool IsInPlace(int c, std::uint32_t bits) {
+    return c == 0 || c == 6 || ((c == 2 || c == 4) && bits % 8 == 0 && InPlaceFor(bits / 8));
+}
+
+// The copy path: destination pixel (x, y) from source pixel (sx0 + x * dx + y * ex, sy0 + x * dy + y * ey).
 struct Walk {
     std::ptrdiff_t sx0, sy0, dx, dy, ex, ey;
 };
 
+Walk WalkOf(int c, const Raster& src) {
+    // (a, b, dx, dy, ex, ey) per case c; destination (0, 0) comes from ((w - 1) * a, (h - 1) * b).
+    static constexpr int kWalks[8][6] = {
+        {0, 0, 1, 0, 0, 1},  {0, 1, 0, -1, 1, 0},  {1, 1, -1, 0, 0, -1}, {1, 0, 0, 1, -1, 0},
+        {1, 0, -1, 0, 0, 1}, {1, 1, 0, -1, -1, 0}, {0, 1, 1, 0, 0, -1},  {0, 0, 0, 1, 1, 0},
+    };
+    const int* k = kWalks[c];
+    return {static_cast<std::ptrdiff_t>(src.Width() - 1) * k[0],
+            static_cast<std::ptrdiff_t>(src.Height() - 1) * k[1],
+            k[2],
+            k[3],
+            k[4],
+            k[5]};
+}
+
+// Square tiles of the destination: a turn reads the source down its columns, and within a tile the source
+// rows it touches stay in the cache until every destination row of the tile has used them.
+constexpr int kTile = 32;
+
+template <unsigned Bits>
+void CopyTile(const Raster& src, Raster& dst, const Walk& walk, int x0, int y0) {
+    const std::size_t srcOffset = src.FirstPixelOffset(), dstOffset = dst.FirstPixelOffset();
+    const std::ptrdiff_t step = walk.dy * src.Stride();
+    const int x1 = std::min(x0 + kTile, dst.Width()), y1 = std::min(y0 + kTile, dst.Height());
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* out = dst.Row(y);
+        std::ptrdiff_t sx = walk.sx0 + x0 * walk.dx + y * walk.ex;
+        const std::uint8_t* in = src.Row(static_cast<int>(walk.sy0 + x0 * walk.dy + y * walk.ey));
+        for (int x = x0;;) {
+            Store<Bits>(out, dstOffset + static_cast<std::size_t>(x),
+                        Load<Bits>(in, srcOffset + static_cast<std::size_t>(sx)));
+            if (++x == x1)
+                break;  // never step past the last source row
+            sx += walk.dx;
+            in += step;
+        }
+    }
+}
+
 template <unsigned Bits>
 void CopyWalk(const Raster& src, Raster& dst, const Walk& walk) {
-    const std::size_t srcOffset = src.FirstPixelOffset(), dstOffset = dst.FirstPixelOffset();
-    std::ptrdiff_t rowX = walk.sx0, rowY = walk.sy0;
-    for (int y = 0; y < dst.Height(); ++y) {
-        std::uint8_t* out = dst.Row(y);
-        std::ptrdiff_t sx = rowX, sy = rowY;
-        if (walk.dy == 0) {
-            // Columns walk along one source row.
-            const std::uint8_t* in = src.Row(static_cast<int>(sy));
-            for (int x = 0; x < dst.Width(); ++x, sx += walk.dx)
-                Store<Bits>(out, dstOffset + static_cast<std::size_t>(x),
-                            Load<Bits>(in, srcOffset + static_cast<std::size_t>(sx)));
-        } else {
-            // Columns walk down or up one source column.
-            const std::ptrdiff_t step = walk.dy * src.Stride();
-            const std::uint8_t* in = src.Row(static_cast<int>(sy));
-            const std::size_t column = srcOffset + static_cast<std::size_t>(sx);
-            for (int x = 0; x < dst.Width(); ++x) {
-                Store<Bits>(out, dstOffset + static_cast<std::size_t>(x), Load<Bits>(in, column));
-                if (x + 1 < dst.Width())
-                    in += step;  // never step past the last source row
-            }
-        }
-        rowX += walk.ex;
-        rowY += walk.ey;
-    }
+    for (int y0 = 0; y0 < dst.Height(); y0 += kTile)
+        for (int x0 = 0; x0 < dst.Width(); x0 += kTile)
+            CopyTile<Bits>(src, dst, walk, x0, y0);
 }
 
 using CopyWalkFn = void (*)(const Raster&, Raster&, const Walk&);
@@ -107,81 +133,86 @@ CopyWalkFn CopyWalkFor(unsigned bits) {
 
 }  // namespace
 
-void Raster::Transform(int quarterTurns, bool mirror) {
-    const int turns = ((quarterTurns % 4) + 4) % 4;
-    const int c = turns + (mirror ? 4 : 0);
+bool Raster::Transform(int quarterTurns, bool mirror) {
+    const int c = TransformCase(quarterTurns, mirror);
     if (c == 0 || IsEmpty() || !m_row0)
-        return;
-    const std::uint32_t bits = Bits();
-    const std::size_t width = static_cast<std::size_t>(m_width);
-
-    if (c == 6) {
-        // Vertical flip: exchange rows i and height - 1 - i through a scratch row.
-        if (m_height < 2)
-            return;
-        const std::size_t scratchBytes = static_cast<std::size_t>(BytesForPixels(bits, width + m_pixelOffset));
-        auto* scratch = static_cast<std::uint8_t*>(MemAlloc(scratchBytes));
-        if (!scratch)
-            return;
-        for (int i = 0, j = m_height - 1; i < m_height / 2; ++i, --j) {
-            std::uint8_t* a = Row(i);
-            std::uint8_t* b = Row(j);
-            if (m_pixelOffset == 0 && (bits >= 8 || (width * bits) % 8 == 0)) {
-                const std::size_t rowBytes = RowBytes();
-                MemCopy(scratch, a, rowBytes);
-                MemCopy(a, b, rowBytes);
-                MemCopy(b, scratch, rowBytes);
-            } else {
-                // Sub-byte rows that share bytes with pixels outside the raster: copy exactly the row's bits.
-                pixel_codec::CopyPixelBits(scratch, m_pixelOffset, a, m_pixelOffset, width, bits);
-                pixel_codec::CopyPixelBits(a, m_pixelOffset, b, m_pixelOffset, width, bits);
-                pixel_codec::CopyPixelBits(b, m_pixelOffset, scratch, m_pixelOffset, width, bits);
-            }
-        }
-        MemFree(scratch);
-        return;
+        return true;
+    if (IsInPlace(c, Bits()))
+        return TransformInPlace(c);
+    if (c % 2 != 0) {
+        // Turned straight into a new raster: no copy of the pixels as they are.
+        Raster turned(m_format);
+        if (!turned.CopyTransformed(*this, quarterTurns, mirror))
+            return false;
+        Swap(turned);
+        return true;
     }
+    // A mirror or half turn of sub-byte pixels stays within the raster's own, maybe borrowed, area.
+    const CopyWalkFn copyWalk = CopyWalkFor(Bits());
+    Raster copy(m_format);
+    if (!copyWalk || !CopyPixels(*this, copy, 0))
+        return false;
+    copyWalk(copy, *this, WalkOf(c, copy));
+    return true;
+}
 
-    if ((c == 2 || c == 4) && bits % 8 == 0) {
-        const InPlaceOps* ops = InPlaceFor(bits / 8);
-        if (!ops)
-            return;
-        if (c == 4) {
-            for (int y = 0; y < m_height; ++y)
-                ops->mirror(Row(y), width);
-            return;
-        }
+bool Raster::CopyTransformed(const Raster& src, int quarterTurns, bool mirror) {
+    const int c = TransformCase(quarterTurns, mirror);
+    if (IsInPlace(c, src.Bits()))
+        return CopyPixels(src, *this, 0) && Transform(quarterTurns, mirror);
+    const CopyWalkFn copyWalk = CopyWalkFor(src.Bits());
+    const bool odd = c % 2 != 0;
+    if (!copyWalk || !Create(odd ? src.m_height : src.m_width, odd ? src.m_width : src.m_height, src.m_format, 0))
+        return false;
+    if (!IsEmpty())
+        copyWalk(src, *this, WalkOf(c, src));
+    return true;
+}
+
+bool Raster::TransformInPlace(int c) {
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    if (c == 6)
+        return FlipRowsInPlace();
+    const InPlaceOps* ops = InPlaceFor(Bits() / 8);
+    if (c == 4) {
+        for (int y = 0; y < m_height; ++y)
+            ops->mirror(Row(y), width);
+        return true;
+    }
+    if (c == 2) {
         for (int i = 0, j = m_height - 1; i < m_height / 2; ++i, --j)
             ops->exchangeReversed(Row(i), Row(j), width);
         if (m_height % 2 != 0)
             ops->mirror(Row(m_height / 2), width);
-        return;
     }
+    return true;
+}
 
-    // Everything else: copy into an owned temporary, re-create for odd turns, then walk the temporary.
-    const CopyWalkFn copyWalk = CopyWalkFor(bits);
-    if (!copyWalk)
-        return;
-    Raster temp(m_format);
-    if (!CopyPixels(*this, temp, 0))
-        return;
-    if (turns % 2 != 0) {
-        if (!Create(temp.Height(), temp.Width(), m_format, 0)) {
-            Swap(temp);  // keep the pixels, untransformed
-            return;
+bool Raster::FlipRowsInPlace() {
+    if (m_height < 2)
+        return true;
+    // Rows i and height - 1 - i are exchanged through a scratch row.
+    const std::uint32_t bits = Bits();
+    const std::size_t width = static_cast<std::size_t>(m_width);
+    const std::size_t scratchBytes = static_cast<std::size_t>(BytesForPixels(bits, width + m_pixelOffset));
+    auto* scratch = static_cast<std::uint8_t*>(MemAlloc(scratchBytes));
+    if (!scratch)
+        return false;
+    for (int i = 0, j = m_height - 1; i < m_height / 2; ++i, --j) {
+        std::uint8_t* a = Row(i);
+        std::uint8_t* b = Row(j);
+        if (m_pixelOffset == 0 && (bits >= 8 || (width * bits) % 8 == 0)) {
+            const std::size_t rowBytes = RowBytes();
+            MemCopy(scratch, a, rowBytes);
+            MemCopy(a, b, rowBytes);
+            MemCopy(b, scratch, rowBytes);
+        } else {
+            // Sub-byte rows that share bytes with pixels outside the raster: copy exactly the row's bits.
+            pixel_codec::CopyPixelBits(scratch, m_pixelOffset, a, m_pixelOffset, width, bits);
+            pixel_codec::CopyPixelBits(a, m_pixelOffset, b, m_pixelOffset, width, bits);
+            pixel_codec::CopyPixelBits(b, m_pixelOffset, scratch, m_pixelOffset, width, bits);
         }
     }
-    // (a, b, dx, dy, ex, ey) per case c; destination (x, y) starts from ((w - 1) * a, (h - 1) * b).
-    static constexpr int kWalks[8][6] = {
-        {0, 0, 1, 0, 0, 1},  {0, 1, 0, -1, 1, 0},  {1, 1, -1, 0, 0, -1}, {1, 0, 0, 1, -1, 0},
-        {1, 0, -1, 0, 0, 1}, {1, 1, 0, -1, -1, 0}, {0, 1, 1, 0, 0, -1},  {0, 0, 0, 1, 1, 0},
-    };
-    const int* k = kWalks[c];
-    const Walk walk = {static_cast<std::ptrdiff_t>(temp.Width() - 1) * k[0],
-                       static_cast<std::ptrdiff_t>(temp.Height() - 1) * k[1],
-                       k[2],
-                       k[3],
-                       k[4],
-                       k[5]};
-    copyWalk(temp, *this, walk);
+    MemFree(scratch);
+    return true;
 }

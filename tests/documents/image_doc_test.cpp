@@ -207,27 +207,29 @@ TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
     EXPECT_EQ(loaded.GetRaster()->GetPixel(0, 0), PositionValue(0, 0));
 }
 
-// A transformed image is held beside the file's, and a quarter turn needs a third while it turns: a file
-// whose image would fit the memory limit once but not as often as that is refused before it is decoded.
+// A transformed image is held beside the file's, and a quarter turn is turned straight from the file's pixels
+// into it: at a limit of both every edit loads, a byte short it is refused before the file is decoded.
 TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
     const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
     struct Case {
         const char* name;
         int degrees;
         bool mirrored;
+        std::uint64_t limit;
         bool loads;
     };
     const Case cases[] = {
-        {"as it is", 0, false, true},
-        {"half turn", 180, false, true},
-        {"mirrored", 0, true, true},
-        {"quarter turn", 90, false, false},
-        {"three quarter turns", 270, false, false},
+        {"as it is", 0, false, 1000, true},
+        {"mirrored", 0, true, 2000, true},
+        {"quarter turn", 90, false, 2000, true},
+        {"three quarter turns, mirrored", 270, true, 2000, true},
+        {"quarter turn, a byte short", 90, false, 1999, false},
+        {"three quarter turns, a byte short", 270, false, 1999, false},
     };
     const std::uint64_t oldLimit = GetImageMemoryLimit();
-    SetImageMemoryLimit(2500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetImageMemoryLimit(c.limit);
         GetImageCache().Clear();
         ImageDoc doc;
         ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));

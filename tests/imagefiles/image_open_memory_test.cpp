@@ -187,7 +187,7 @@ protected:
     }
 };
 
-TEST_F(ImageOpenMemoryTest, EditsHoldACopyAndAQuarterTurnTwo) {
+TEST_F(ImageOpenMemoryTest, EveryEditHoldsOneCopy) {
     struct Case {
         const char* name;
         int quarterTurns;
@@ -197,7 +197,7 @@ TEST_F(ImageOpenMemoryTest, EditsHoldACopyAndAQuarterTurnTwo) {
     const Case cases[] = {
         {"as it is", 0, false, false, 0},     {"cropped", 0, false, true, 1},
         {"mirrored", 0, true, false, 1},      {"half turn", 2, false, false, 1},
-        {"quarter turn", 1, false, false, 2}, {"three quarters, mirrored and cropped", 3, true, true, 2},
+        {"quarter turn", 1, false, false, 1}, {"three quarters, mirrored and cropped", 3, true, true, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageOpenMemory::EditCopies(c.quarterTurns, c.mirrored, c.cropped), c.copies) << c.name;

@@ -43,7 +43,8 @@ class TransformTable : public testing::TestWithParam<PixelFormat> {};
 TEST_P(TransformTable, EveryCaseMovesPixelsAsTheTableSays) {
     const PixelFormat format = GetParam();
     const std::uint32_t bits = PixelFormatBits(format);
-    for (const auto& [w, h] : {std::pair{5, 3}, std::pair{4, 4}, std::pair{9, 2}, std::pair{1, 1}, std::pair{1, 6}}) {
+    for (const auto& [w, h] :
+         {std::pair{5, 3}, std::pair{4, 4}, std::pair{9, 2}, std::pair{1, 1}, std::pair{1, 6}, std::pair{70, 131}}) {
         for (const TransformCase& c : kCases) {
             SCOPED_TRACE(testing::Message() << w << " x " << h << " turns " << c.turns << " mirror " << c.mirror);
             Raster r(w, h, format);
@@ -61,6 +62,40 @@ TEST_P(TransformTable, EveryCaseMovesPixelsAsTheTableSays) {
                     ASSERT_EQ(r.GetPixel64(x, y), Value(sx, sy, bits)) << "at " << x << ", " << y;
                 }
         }
+    }
+}
+
+// A transformed copy of a sub-rectangle (starting inside a byte for sub-byte pixels) is the table's
+// transform of that area alone, in a raster of its own, and the parent is left as it was.
+TEST_P(TransformTable, CopiesOfABorrowedAreaAreMadeTransformed) {
+    const PixelFormat format = GetParam();
+    const std::uint32_t bits = PixelFormatBits(format);
+    constexpr int kLeft = 3, kTop = 1;
+    for (const auto& [w, h] : {std::pair{5, 3}, std::pair{1, 1}, std::pair{70, 131}}) {
+        Raster parent(w + kLeft + 2, h + kTop + 1, format);
+        for (int y = 0; y < parent.Height(); ++y)
+            for (int x = 0; x < parent.Width(); ++x)
+                parent.SetPixel64(x, y, Value(x, y, bits));
+        Raster area;
+        ASSERT_TRUE(area.AttachSubRect(parent, kLeft, kTop, w, h));
+        for (const TransformCase& c : kCases) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " turns " << c.turns << " mirror " << c.mirror);
+            Raster copy(format);
+            ASSERT_TRUE(copy.CopyTransformed(area, c.turns, c.mirror));
+            EXPECT_TRUE(copy.OwnsPixels());
+            const bool odd = c.turns % 2 != 0;
+            ASSERT_EQ(copy.Width(), odd ? h : w);
+            ASSERT_EQ(copy.Height(), odd ? w : h);
+            for (int y = 0; y < copy.Height(); ++y)
+                for (int x = 0; x < copy.Width(); ++x) {
+                    int sx = 0, sy = 0;
+                    c.from(x, y, w, h, sx, sy);
+                    ASSERT_EQ(copy.GetPixel64(x, y), Value(sx + kLeft, sy + kTop, bits)) << "at " << x << ", " << y;
+                }
+        }
+        for (int y = 0; y < parent.Height(); ++y)
+            for (int x = 0; x < parent.Width(); ++x)
+                ASSERT_EQ(parent.GetPixel64(x, y), Value(x, y, bits)) << "parent at " << x << ", " << y;
     }
 }
 
