@@ -5,7 +5,36 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-void* MemAlloc(std::size_t n) { return std::malloc(n); }
+namespace {
+
+// Blocks this large are images, written whole right after they are made: large pages make that one fault per
+// 2 MiB instead of one per 4 KiB, which on a large image is most of the time its decoding takes.
+constexpr std::size_t kLargePageBlock = std::size_t{32} << 20;
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+
+void AskForLargePages(void* p, std::size_t n) {
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) / kLargePage * kLargePage;
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) / kLargePage * kLargePage;
+    // Only a hint: where the system has no large pages, the block keeps its ordinary ones.
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void* MemAlloc(std::size_t n) {
+    void* p = std::malloc(n);
+    if (p && n >= kLargePageBlock)
+        AskForLargePages(p, n);
+    return p;
+}
+
+void* MemAllocZeroed(std::size_t n) {
+    void* p = std::calloc(n, 1);
+    if (p && n >= kLargePageBlock)
+        AskForLargePages(p, n);
+    return p;
+}
 
 void MemFree(void* p) { std::free(p); }
 

@@ -6,13 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 // n bytes from the C library's allocator; null on failure (and for n == 0 it may be null or not).
 void* MemAlloc(std::size_t n);
-// Frees memory from MemAlloc; null is ignored.
+// n zeroed bytes, as MemAlloc gives them. A large block comes as fresh pages that are zero already: the
+// pages nobody writes cost neither time nor memory.
+void* MemAllocZeroed(std::size_t n);
+// Frees memory from MemAlloc or MemAllocZeroed; null is ignored.
 void MemFree(void* p);
+
+// Owns bytes from MemAlloc or MemAllocZeroed.
+struct MemFreeDeleter {
+    void operator()(void* p) const { MemFree(p); }
+};
+using MemBytes = std::unique_ptr<std::uint8_t[], MemFreeDeleter>;
 // Copies n bytes; the areas must not overlap.
 void MemCopy(void* dst, const void* src, std::size_t n);
 // Copies n bytes; the areas may overlap.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 
 #include "foundation/base/memory.h"
 #include "imagefiles/codecs/bmp_run_length.h"
@@ -162,7 +161,7 @@ int BmpReader::DecodeRunLength() {
     const std::uint64_t indexBytes = std::uint64_t{header.GetBytesPerRow()} * header.GetHeight();
     if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), header.GetPixelType(), indexBytes))
         return kImageReportError;
-    m_runLengthPixels.reset(new (std::nothrow) std::uint8_t[header.GetBytesPerRow() * header.GetHeight()]());
+    m_runLengthPixels.reset(static_cast<std::uint8_t*>(MemAllocZeroed(header.GetBytesPerRow() * header.GetHeight())));
     if (!m_runLengthPixels)
         return kImageReportError;
     if (!DecodeBmpRunLength8(GetStream(), m_runLengthPixels.get(), header.GetWidth(), header.GetHeight())) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/base/memory.h"
 #include "imagefiles/codecs/bmp_bit_fields.h"
 #include "imagefiles/codecs/bmp_header.h"
 #include "imagefiles/image_palette.h"
@@ -39,7 +40,7 @@ private:
 
     BmpInfo m_info;
     std::uint64_t m_pixelDataPosition = 0;
-    std::unique_ptr<std::uint8_t[]> m_runLengthPixels;  // the decoded stored rows of an RLE8 file
+    MemBytes m_runLengthPixels;  // the decoded stored rows of an RLE8 file
     bool m_greyRamp = false;
     std::unique_ptr<ImagePalette> m_colourTable;  // the file's colours as opaque ARGB; null when none or a ramp
     std::optional<BmpBitFieldDecoder> m_bitFields;  // set for masks that no format of the program has

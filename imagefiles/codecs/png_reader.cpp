@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <new>
 
 #include "imagefiles/codecs/chunked_input.h"
 #include "imagefiles/codecs/codec_messages.h"
@@ -137,7 +136,7 @@ int PngReader::StartDecoding(int colourType) {
 int PngReader::DecodeWholeImage(int passes) {
     const std::uint32_t height = Header().GetHeight();
     // Zeroed: libpng leaves the unused bits after the last packed pixel of a row as it finds them.
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[m_rowBytes * height]());
+    MemBytes pixels(static_cast<std::uint8_t*>(MemAllocZeroed(m_rowBytes * height)));
     if (!pixels)
         return kImageReportError;
     if (!CatchLibraryError(m_errors.jump,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/base/memory.h"
 #include "imagefiles/codecs/chunked_input.h"
 #include "imagefiles/codecs/png_library.h"
 #include "imagefiles/image_reader.h"
@@ -31,6 +32,6 @@ private:
     PngErrorContext m_errors;
     std::unique_ptr<PngStructs> m_structs;  // while the file is being read
     std::unique_ptr<ChunkedInput> m_input;  // what libpng reads the file through
-    std::unique_ptr<std::uint8_t[]> m_pixels;  // an interlaced image, decoded: rows top-down, unpadded
+    MemBytes m_pixels;  // an interlaced image, decoded: rows top-down, unpadded
     std::size_t m_rowBytes = 0;
 };

@@ -1,7 +1,6 @@
 #include "imagefiles/codecs/tga_reader.h"
 
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -129,7 +128,7 @@ int TgaReader::DecodePixels() {
     if (BytesLeft(GetStream()) < fewestDataBytes)
         return Fail(kFileTruncatedMessage);
     const std::size_t rowBytes = Header().GetBytesPerRow();
-    m_pixels.reset(new (std::nothrow) std::uint8_t[rowBytes * height]());
+    m_pixels.reset(static_cast<std::uint8_t*>(MemAllocZeroed(rowBytes * height)));
     if (!m_pixels)
         return kImageReportError;
     std::vector<std::uint8_t> stored(std::size_t{width} * storedBytes);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/base/memory.h"
 #include "imagefiles/codecs/tga_header.h"
 #include "imagefiles/image_reader.h"
 
@@ -36,5 +37,5 @@ private:
 
     TgaHeader m_fileHeader;
     std::vector<ColourMapEntry> m_colourMap;  // from index 0: entries before the map's first index are 0
-    std::unique_ptr<std::uint8_t[]> m_pixels;  // the decoded image, rows top-down, unpadded
+    MemBytes m_pixels;  // the decoded image, rows top-down, unpadded
 };
