@@ -96,7 +96,7 @@ GifStatus GifDecoder::DecodeFirstImage() {
     const auto pixels = CheckedMultiply(frame.width, frame.height);
     if (!pixels)
         return GifStatus::kOutOfMemory;
-    frame.indexes.reset(static_cast<std::uint8_t*>(std::calloc(*pixels, 1)));
+    frame.indexes.reset(static_cast<std::uint8_t*>(MemAllocZeroed(*pixels)));
     if (!frame.indexes)
         return GifStatus::kOutOfMemory;
     GifBlockWalker bytes(m_stream);

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+
+#include "foundation/base/memory.h"
 
 class Stream;
 
@@ -15,17 +15,13 @@ using GifColourTable = std::array<std::uint8_t, 256 * 3>;
 
 // The first image of a file.
 struct GifFrame {
-    struct FreeMemory {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     bool interlaced = false;
     GifColourTable colours{};  // the image's local table, else the file's global one
     // width x height colour indexes, row by row; zero-filled, so pixels the data never reaches use entry 0.
-    // calloc keeps a large buffer's untouched pages from being committed.
-    std::unique_ptr<std::uint8_t, FreeMemory> indexes;
+    // Fresh zeroed memory keeps a large buffer's untouched pages from being committed.
+    MemBytes indexes;
 
     const std::uint8_t* Row(std::uint32_t y) const { return indexes.get() + std::size_t{y} * width; }
 };
