@@ -279,7 +279,7 @@ int TiffReader::PrepareRows() {
 int TiffReader::PrepareWholeRgba() {
     const std::uint32_t width = Header().GetWidth();
     const std::uint32_t height = Header().GetHeight();
-    m_rgba.reset(new (std::nothrow) std::uint32_t[std::size_t{width} * height]);
+    m_rgba.reset(static_cast<std::uint32_t*>(MemAlloc(std::size_t{width} * height * sizeof(std::uint32_t))));
     if (!m_rgba)
         return Report(kImageReportError, OutOfMemoryMessage(width, height, kPixelFormatARGB32).c_str());
     if (TIFFReadRGBAImage(m_tiff.get(), width, height, m_rgba.get(), 1) != 1) {

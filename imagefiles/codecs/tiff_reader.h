@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/base/memory.h"
 #include "imagefiles/codecs/tiff_band_reader.h"
 #include "imagefiles/codecs/tiff_layout.h"
 #include "imagefiles/codecs/tiff_stream.h"
@@ -39,7 +40,7 @@ private:
     int Fail(const char* text) const;
 
     TiffPtr m_tiff;
-    std::unique_ptr<std::uint32_t[]> m_rgba;  // the whole image, when it is read through RGBA
+    std::unique_ptr<std::uint32_t[], MemFreeDeleter> m_rgba;  // the whole image, when it is read through RGBA
     std::unique_ptr<std::uint8_t[]> m_scanline;  // one row of samples as libtiff gives it
     std::unique_ptr<TiffBandReader> m_bands;  // rows of tiled and separate-plane files
     std::optional<TiffRowReader> m_rowReader;  // samples to pixels; none for 1-bit and RGBA rows
