@@ -4,7 +4,8 @@
 Each file is made here: a GIF whose one frame claims 37000 x 37000, an interlaced RGB PNG claiming the same, a
 paletted TIFF of 32768 x 32768 read through libtiff's whole-image path, a baseline JPEG claiming 30000 x 30000
 whose scan stops short (made from fuzz/corpus/jpeg/rgb444.jpg), and an RLE8 BMP of 20000 x 20000 holding only
-its end code. Each case is resized to 64 pixels wide by both builds in turns, TRIALS times; the smallest wall
+its end code; then files of the same kinds whose open fits the memory limit: a GIF of 30000 x 30000, a TIFF of
+20480 x 20480 and a BMP of 40000 x 40000. Each case is resized to 64 pixels wide by both builds in turns, TRIALS times; the smallest wall
 time, the largest peak resident memory and the outcome (written, or the first line of the refusal) of each
 build are printed. A case is stopped after TIMEOUT seconds.
 
@@ -32,6 +33,10 @@ CASES = [
     ("big.bmp", []),
     ("big.bmp", ["--rotate=90"]),
     ("big.bmp", ["--rotate=180"]),
+    ("fits.gif", []),
+    ("fits.tif", []),
+    ("fits.bmp", []),
+    ("fits.bmp", ["--rotate=90"]),
 ]
 
 
@@ -39,8 +44,7 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def make_gif():
-    side = 37000
+def make_gif(side=37000):
     gif = b"GIF89a" + struct.pack("<HHBBB", side, side, 0, 0, 0)
     return gif + b"," + struct.pack("<HHHHB", 0, 0, side, side, 0) + bytes([2, 1, 0x2C, 0]) + b";"
 
@@ -51,11 +55,11 @@ def make_png():
             png_chunk(b"IEND", b""))
 
 
-def make_bmp():
+def make_bmp(side=20000):
     palette = b"".join(bytes([i, i, i, 0]) for i in range(256))
     data = b"\x00\x01"
     offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, 20000, 20000, 1, 8, 1, len(data), 2835, 2835, 256, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 8, 1, len(data), 2835, 2835, 256, 0)
     return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + palette + data
 
 
@@ -74,8 +78,7 @@ def make_jpeg():
     return bytes(out + source[i:i + 40] + b"\xff\xd9")
 
 
-def make_tiff():
-    side = 32768
+def make_tiff(side=32768):
     packer = zlib.compressobj(9)
     rows = bytes(side) * 1024
     strip = b"".join([packer.compress(rows) for _ in range(side // 1024)] + [packer.flush()])
@@ -95,7 +98,16 @@ def make_tiff():
     return b"II*\x00" + struct.pack("<I", ifd_offset) + colour_map + strip + ifd
 
 
-MAKERS = {"big.gif": make_gif, "big.png": make_png, "big.bmp": make_bmp, "big.jpg": make_jpeg, "big.tif": make_tiff}
+MAKERS = {
+    "big.gif": make_gif,
+    "big.png": make_png,
+    "big.bmp": make_bmp,
+    "big.jpg": make_jpeg,
+    "big.tif": make_tiff,
+    "fits.gif": lambda: make_gif(30000),
+    "fits.tif": lambda: make_tiff(20480),
+    "fits.bmp": lambda: make_bmp(40000),
+}
 
 
 def run(binary, source, edits, work, timeout):
