@@ -1,5 +1,7 @@
 #include "imagefiles/image_open_memory.h"
 
+#include <algorithm>
+
 #include "foundation/base/memory.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
@@ -11,8 +13,15 @@ std::uint32_t ImageOpenMemory::EditCopies(int quarterTurns, bool mirrored, bool 
 std::optional<std::uint64_t> ImageOpenMemory::Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                                                     std::uint64_t readerBytes) const {
     const auto image = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
-    const auto images = image ? CheckedMultiply(*image, std::uint64_t{m_editCopies} + 1) : std::nullopt;
-    return images ? CheckedAdd(*images, readerBytes) : std::nullopt;
+    if (!image)
+        return std::nullopt;
+    // The reader lets its buffers go before the edits copy the image: the most held at once is the image
+    // with the one or the other.
+    const auto whileRead = CheckedAdd(*image, readerBytes);
+    const auto edited = CheckedMultiply(*image, std::uint64_t{m_editCopies} + 1);
+    if (!whileRead || !edited)
+        return std::nullopt;
+    return std::max(*whileRead, *edited);
 }
 
 bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
@@ -22,7 +31,8 @@ bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelForma
 }
 
 std::uint64_t ImageOpenMemory::LeftForLibrary(std::uint32_t width, std::uint32_t height, PixelFormat fileType) const {
-    const auto bytes = Bytes(width, height, fileType);
+    // The library's buffers, as the reader's own, are gone before the edits copy the image.
+    const auto bytes = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
     const std::uint64_t limit = GetImageMemoryLimit();
     return bytes && *bytes < limit ? limit - *bytes : 0;
 }

@@ -21,8 +21,9 @@ public:
     // transformed straight from the decoded pixels.
     static std::uint32_t EditCopies(int quarterTurns, bool mirrored, bool cropped);
 
-    // The bytes held at once for a width x height image stored in fileType, with readerBytes of the reader's
-    // own; nullopt when they cannot be counted.
+    // The most bytes held at once for a width x height image stored in fileType: the image with readerBytes
+    // of the reader's own while it reads, or with the edits' copies once the reader is done; nullopt when
+    // they cannot be counted.
     std::optional<std::uint64_t> Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                                        std::uint64_t readerBytes = 0) const;
     // True when those bytes are within the memory limit.

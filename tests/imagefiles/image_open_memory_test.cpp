@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 #include <wx/log.h>
@@ -203,13 +205,14 @@ TEST_F(ImageOpenMemoryTest, EveryEditHoldsOneCopy) {
         EXPECT_EQ(ImageOpenMemory::EditCopies(c.quarterTurns, c.mirrored, c.cropped), c.copies) << c.name;
 }
 
-// Claimed size x format x edit: the image, its copies and the reader's own buffer all count, and a file that
-// needs one byte more than the limit is refused before its pixels are decoded (fewer polls than its open).
+// Claimed size x format x edit: the image counts with the reader's own buffer while it reads, and with its
+// copies after the reader is done; a file that needs one byte more than the limit is refused before its
+// pixels are decoded (fewer polls than its open).
 TEST_F(ImageOpenMemoryTest, TheWholeOpenIsCountedBeforeAnythingIsDecoded) {
     for (const Form& form : Forms()) {
         for (const std::uint32_t copies : {0u, 1u, 2u}) {
             SCOPED_TRACE(std::string(form.name) + ", edit copies " + std::to_string(copies));
-            const std::uint64_t needed = form.imageBytes * (copies + 1) + form.readerBytes;
+            const std::uint64_t needed = std::max(form.imageBytes + form.readerBytes, form.imageBytes * (copies + 1));
             SetImageMemoryLimit(needed);
             const Outcome fits = Open(form.file, copies);
             EXPECT_TRUE(fits.opened);
