@@ -281,6 +281,13 @@ void MainFrame::SetWindowSize() {
     SetSize(placement.width, placement.height);
     if (placement.maximized)
         Maximize();
+#ifdef __WXGTK__
+    // Shown at once, at this size. Under a window manager GTK would otherwise first make the window on screen at
+    // a tiny size and show it once the manager has told the extents of its frame; the manager tells the window
+    // that tiny size as it takes the window into its frame, and the whole window was laid out at it: GTK
+    // complained of the tool bar's and the scroll bars' negative sizes.
+    m_deferShow = false;
+#endif
 }
 
 SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
