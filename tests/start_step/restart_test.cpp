@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/display.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
 
+#include "app/core/application/startup_plan.h"
 #include "app/core/batch/batch_menu_states.h"
 #include "app/core/main_window/command_ids.h"
 #include "app/core/prompt/prompt.h"
@@ -81,6 +83,12 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     // and GTK complained of the tool bar's and the scroll bars' negative sizes.
     ASSERT_TRUE(PumpUntil([] { return FrameExtentsAnswered() > 0; }))
         << "the stand-in window manager was never asked (ORVALE_TEST_WINDOW_MANAGER unset?)";
+    // The manager's frame is part of the size the screen gives the window, not added to it.
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const WindowPlacement placement = ComputeWindowPlacement(screen.width, screen.height);
+    const wxSize placed(placement.width, placement.height);
+    EXPECT_TRUE(PumpUntil([&app, placed] { return app.GetMainFrame()->GetSize() == placed; }))
+        << app.GetMainFrame()->GetSize().x << "x" << app.GetMainFrame()->GetSize().y;
     SettleWindow(app.GetMainFrame());
     EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
     SaveScreenshot(app.GetMainFrame(), "main_window_german_batch");
