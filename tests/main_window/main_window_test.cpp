@@ -592,6 +592,38 @@ TEST_F(MainWindowTest, ADropOfTwoFilesOpensTheFirst) {
     EXPECT_FALSE(target.OnDropFiles(0, 0, wxArrayString()));
 }
 
+// Closes the save dialog with Done once its button says so, while it lives: the dialog runs its own loop, so a
+// timer watches it from inside, with a deadline of its own.
+class SaveDialogCloser {
+public:
+    SaveDialogCloser()
+        : m_handler([this](wxDialog* dialog) {
+              m_shown = dialog;
+              return static_cast<int>(wxID_NONE);
+          }) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        m_watcher.Bind(wxEVT_TIMER, [this, deadline](wxTimerEvent&) {
+            if (!m_shown || !m_shown->IsModal())
+                return;
+            auto* done = wxDynamicCast(m_shown->FindWindow(wxID_OK), wxButton);
+            const bool finished = done && done->GetLabelText() == "Done";
+            if (finished || std::chrono::steady_clock::now() > deadline) {
+                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                click.SetEventObject(done);
+                m_shown->GetEventHandler()->ProcessEvent(click);
+            }
+        });
+        m_watcher.Start(50);
+    }
+    // The dialogs shown.
+    int Count() const { return m_handler.Count(); }
+
+private:
+    wxDialog* m_shown = nullptr;
+    ScopedDialogHandler m_handler;
+    wxTimer m_watcher;
+};
+
 // Resize and Save As: the chooser is answered, the save dialog runs for real and is closed with Done once the
 // button says so; the output decodes at the document's size and no ".part" is left.
 TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
@@ -602,29 +634,9 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     ScopedPrompt scoped(prompt);
     prompt.AnswerFile(Fixture("small"), ImageFormatRegistry::FindWritableIndex("png"), "Save As");
 
-    wxDialog* shown = nullptr;
-    ScopedDialogHandler handler([&shown](wxDialog* dialog) {
-        shown = dialog;
-        return static_cast<int>(wxID_NONE);
-    });
-    // The dialog runs its own loop: a timer watches it from inside, with a deadline of its own.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    wxTimer watcher;
-    watcher.Bind(wxEVT_TIMER, [&shown, deadline](wxTimerEvent&) {
-        if (!shown || !shown->IsModal())
-            return;
-        auto* done = wxDynamicCast(shown->FindWindow(wxID_OK), wxButton);
-        const bool finished = done && done->GetLabelText() == "Done";
-        if (finished || std::chrono::steady_clock::now() > deadline) {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(done);
-            shown->GetEventHandler()->ProcessEvent(click);
-        }
-    });
-    watcher.Start(50);
+    SaveDialogCloser closer;
     ASSERT_TRUE(Frame().ResizeAndSaveAs());
-    watcher.Stop();
-    EXPECT_EQ(handler.Count(), 1);
+    EXPECT_EQ(closer.Count(), 1);
     EXPECT_TRUE(wxFileName::FileExists(output));
     EXPECT_EQ(PartFilesOf(output.utf8_string()), std::vector<std::string>{});
     const StreamPtr stream(OpenFileStream(output.utf8_str(), kOpenRead));
@@ -633,6 +645,47 @@ TEST_F(MainWindowTest, ResizeAndSaveAsWritesTheOutputThroughTheSaveDialog) {
     ASSERT_TRUE(image.IsOk());
     EXPECT_EQ(image.GetWidth(), 320);
     EXPECT_EQ(image.GetHeight(), 240);
+}
+
+// A prompt that notes, for each file chooser, whether GTK was handling a key press when it was asked.
+class KeyPressNotingPrompt : public ScriptedPrompt {
+public:
+    bool ChooseFiles(const FileRequest& request, FileChoice& choice) override {
+        askedInKeyPress.push_back(IsKeyPressBeingHandled());
+        return ScriptedPrompt::ChooseFiles(request, choice);
+    }
+    std::vector<bool> askedInKeyPress;
+};
+
+// Ctrl+S typed in the width field asks for the name only once the key press is handled, and the image is then
+// saved: GTK hides the field's tool tip when it has handled the key press, and a dialog opened inside it kept
+// the tip on screen above the Save As and progress dialogs until they closed.
+TEST_F(MainWindowTest, CtrlSInTheWidthFieldAsksForTheNameOnceTheKeyPressIsHandled) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    App().GetSelectedImageDoc()->SetWidth(320, kUnitPixels);
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    // What the key press looks like from inside its handling, so that the note below cannot be false for want
+    // of a way to tell.
+    bool fieldSawAKeyPress = false;
+    const auto onKey = [&fieldSawAKeyPress](wxKeyEvent& event) {
+        fieldSawAKeyPress = fieldSawAKeyPress || IsKeyPressBeingHandled();
+        event.Skip();
+    };
+    width->Bind(wxEVT_KEY_DOWN, onKey);
+    KeyPressNotingPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerFile(Fixture("typed"), ImageFormatRegistry::FindWritableIndex("png"), "Save As");
+    SaveDialogCloser closer;
+    const bool focused = FocusWindow(width);
+    const bool typed = focused && TypeKey('s', wxMOD_CONTROL);
+    const bool saved = typed && PumpUntil([] { return wxFileName::FileExists(Fixture("typed.png")); });
+    width->Unbind(wxEVT_KEY_DOWN, onKey);
+    ASSERT_TRUE(focused);
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(fieldSawAKeyPress);
+    EXPECT_EQ(prompt.askedInKeyPress, std::vector<bool>{false});
+    EXPECT_EQ(closer.Count(), 1);
 }
 
 // The temporary TIFF for print: each export is a file of its own holding the document's turned image,

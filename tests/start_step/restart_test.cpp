@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/display.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
 
+#include "app/core/application/startup_plan.h"
 #include "app/core/batch/batch_menu_states.h"
 #include "app/core/main_window/command_ids.h"
 #include "app/core/prompt/prompt.h"
@@ -22,6 +24,7 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/screenshot.h"
+#include "support/app_gui/stand_in_window_manager.h"
 #include "support/app_gui/toolkit_warnings.h"
 #include "support/app_gui/window_search.h"
 
@@ -75,12 +78,23 @@ TEST(RestartTest, SecondRunIsGermanAndReopensTheBatch) {
     ASSERT_TRUE(app.IsBatchMode());
     EXPECT_EQ(app.GetCurrentBatch()->GetFilename(), BatchPath());
     EXPECT_EQ(app.GetCurrentBatch()->GetEntryCount(), 1u);
+    // The window is shown as under a window manager, which tells it its size on screen as it takes it into a
+    // frame: a window made at a tiny size first, to be sized once the frame was known, was laid out at that size,
+    // and GTK complained of the tool bar's and the scroll bars' negative sizes.
+    ASSERT_TRUE(PumpUntil([] { return FrameExtentsAnswered() > 0; }))
+        << "the stand-in window manager was never asked (ORVALE_TEST_WINDOW_MANAGER unset?)";
+    // The manager's frame is part of the size the screen gives the window, not added to it.
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const WindowPlacement placement = ComputeWindowPlacement(screen.width, screen.height);
+    const wxSize placed(placement.width, placement.height);
+    EXPECT_TRUE(PumpUntil([&app, placed] { return app.GetMainFrame()->GetSize() == placed; }))
+        << app.GetMainFrame()->GetSize().x << "x" << app.GetMainFrame()->GetSize().y;
     SettleWindow(app.GetMainFrame());
+    EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
     SaveScreenshot(app.GetMainFrame(), "main_window_german_batch");
     // The reopened batch is split as a new batch is. Under a window manager, which gave the window a tiny size on
     // screen before its own, the batch panel pushed the sash to the top and left it there: the panels above were
-    // squashed into a strip, and GTK complained of their negative sizes.
-    EXPECT_EQ(TakeToolkitWarnings(), std::vector<std::string>{});
+    // squashed into a strip.
     const auto* splitter = FindWindow<wxSplitterWindow>(app.GetMainFrame());
     ASSERT_TRUE(splitter && splitter->IsSplit());
     const int reopenedSash = splitter->GetSashPosition();

@@ -281,7 +281,32 @@ void MainFrame::SetWindowSize() {
     SetSize(placement.width, placement.height);
     if (placement.maximized)
         Maximize();
+#ifdef __WXGTK__
+    // Shown at once, at this size. Under a window manager GTK would otherwise first make the window on screen at
+    // a tiny size and show it once the manager has told the extents of its frame; the manager tells the window
+    // that tiny size as it takes the window into its frame, and the whole window was laid out at it: GTK
+    // complained of the tool bar's and the scroll bars' negative sizes.
+    m_deferShow = false;
+    // The frame's extents are then told once the window is shown, and GTK adds them to its size.
+    m_placedSize = wxSize(placement.width, placement.height);
+    if (!placement.maximized)
+        Bind(wxEVT_SIZE, &MainFrame::OnFrameExtentsKnown, this);
+#endif
 }
+
+#ifdef __WXGTK__
+// The window manager's frame is part of the size the screen gave the window, as when GTK waited for it.
+void MainFrame::OnFrameExtentsKnown(wxSizeEvent& event) {
+    event.Skip();
+    if (m_decorSize.left + m_decorSize.right + m_decorSize.top + m_decorSize.bottom == 0)
+        return;
+    Unbind(wxEVT_SIZE, &MainFrame::OnFrameExtentsKnown, this);
+    CallAfter([this] {
+        if (!IsMaximized())
+            SetSize(m_placedSize);
+    });
+}
+#endif
 
 SaveSettingsResult MainFrame::SaveSettings(bool mayVeto) {
     OrvaleApp& app = wxGetApp();

@@ -85,6 +85,9 @@ private:
     void HideBatchPanel();
     void ReadWindowSettings();
     void SetWindowSize();
+#ifdef __WXGTK__
+    void OnFrameExtentsKnown(wxSizeEvent& event);
+#endif
     CommandContext GetCommandContext() const;
 
     // MainCommandHandler
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<FrameView> m_frameView;
     int m_minWidth = 0;
     int m_minHeight = 0;
+    // The size the screen gave the window as it was made.
+    wxSize m_placedSize;
     std::unique_ptr<wxTimer> m_timer;
     AppToolBar* m_toolBar = nullptr;
     MainPanel* m_mainPanel = nullptr;

@@ -124,3 +124,23 @@ bool TurnWheelOver(wxWindow* window, int steps) {
     }
     return HandleInputSentSoFar();
 }
+
+bool IsKeyPressBeingHandled() {
+    // GTK's and GDK's functions, looked up in the toolkit already loaded so that their headers need not be
+    // installed.
+    using CurrentEvent = void* (*)();
+    using EventType = int (*)(const void*);
+    using FreeEvent = void (*)(void*);
+    static const auto currentEvent = reinterpret_cast<CurrentEvent>(dlsym(RTLD_DEFAULT, "gtk_get_current_event"));
+    static const auto eventType = reinterpret_cast<EventType>(dlsym(RTLD_DEFAULT, "gdk_event_get_event_type"));
+    static const auto freeEvent = reinterpret_cast<FreeEvent>(dlsym(RTLD_DEFAULT, "gdk_event_free"));
+    constexpr int kKeyPress = 8;  // GDK_KEY_PRESS
+    if (!currentEvent || !eventType || !freeEvent)
+        return false;
+    void* event = currentEvent();
+    if (!event)
+        return false;
+    const bool keyPress = eventType(event) == kKeyPress;
+    freeEvent(event);
+    return keyPress;
+}

@@ -26,6 +26,9 @@ bool PressLeftButton();
 bool ReleaseLeftButton();
 // A left click at a point of the window (window coordinates).
 bool ClickAt(wxWindow* window, int x, int y);
+// Whether GTK is handling a key press at this moment: what runs inside it runs before GTK's own reactions to
+// the key that come once it is handled (hiding a tool tip among them).
+bool IsKeyPressBeingHandled();
 // Turns the mouse wheel over the middle of the window, as the X server reports a real wheel: steps
 // downwards (negative: upwards). False when the server's test extension is missing.
 bool TurnWheelOver(wxWindow* window, int steps);

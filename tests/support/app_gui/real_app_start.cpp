@@ -15,6 +15,7 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/assert_failure.h"
 #include "support/app_gui/dialog_guard.h"
+#include "support/app_gui/stand_in_window_manager.h"
 #include "support/app_gui/toolkit_warnings.h"
 
 namespace {
@@ -64,8 +65,13 @@ int RunTestsInRealApplication(int argc, char** argv) {
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
     int argumentCount = static_cast<int>(words.size());
-    // Before the toolkit starts: GLib takes one writer per process.
+    // Before the toolkit starts: GLib takes one writer per process, and the toolkit looks for a window manager
+    // once.
     CatchToolkitWarnings();
+    if (std::getenv("ORVALE_TEST_WINDOW_MANAGER") && !StartStandInWindowManager()) {
+        fprintf(stderr, "cannot start the stand-in window manager (no display?)\n");
+        return 1;
+    }
     wxApp::SetInstance(new OrvaleApp());
     if (!wxEntryStart(argumentCount, arguments.data())) {
         fprintf(stderr, "cannot start the toolkit (no display?)\n");
@@ -87,5 +93,6 @@ int RunTestsInRealApplication(int argc, char** argv) {
         wxTheApp->ProcessIdle();
     }
     wxEntryCleanup();
+    StopStandInWindowManager();
     return result;
 }
