@@ -311,8 +311,12 @@ void SaveJob::EndReadAhead() {
 }
 
 void SaveJob::TellUnreadableInput() {
-    const ImageDoc& document = *GetDocument();
-    if (!document.IsReadFailureTold())
+    ImageDoc& document = *GetDocument();
+    if (document.IsReadFailureTold())
+        return;
+    // The loads before read the header quietly; one that fails there is read again aloud, so that the reader
+    // tells why with the failure.
+    if (document.ReadImageInfo())
         wxLogError(Translate("Could not open file '%s'."), document.GetFilename());
 }
 

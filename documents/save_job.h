@@ -112,8 +112,9 @@ private:
     void InstallWriteFailureHandler();
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();
-    // Says that the input could not be read, unless the document's own read has said so: once per failed
-    // read. A failure remembered from before is said again, in this save's log.
+    // Says that the input could not be read, and why where its reader can tell, unless the document's own
+    // read has said so: once per failed read. A failure remembered from before is said again, in this save's
+    // log.
     void TellUnreadableInput();
 
     // A reader that finishes a damaged input (a truncated JPEG ends in flat grey) says so, and so does a

@@ -382,25 +382,31 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
         std::string input;
         std::string output;
         std::vector<std::string> messages;  // each printed once
+        std::vector<std::string> edits;
     };
     const auto couldNotOpen = [this](const std::string& name) {
         return "Could not open file '" + FilePath(name).string() + "'.";
     };
     const Case cases[] = {
-        {"missing.tga", output, {couldNotOpen("missing.tga")}},
-        {"text.tga", output, {couldNotOpen("text.tga")}},
-        {"short.tga", output, {couldNotOpen("short.tga")}},
-        {"many.gif", output, {"Too many images", couldNotOpen("many.gif")}},
-        {"bad\xff.tga", output, {couldNotOpen("bad\\377.tga")}},
+        {"missing.tga", output, {couldNotOpen("missing.tga")}, {}},
+        {"text.tga", output, {couldNotOpen("text.tga")}, {}},
+        {"short.tga", output, {couldNotOpen("short.tga")}, {}},
+        {"many.gif", output, {"Too many images", couldNotOpen("many.gif")}, {}},
+        // A turn reads the header before the pixels: its reason is told too.
+        {"many.gif", output, {"Too many images", couldNotOpen("many.gif")}, {"--rotate=90"}},
+        {"bad\xff.tga", output, {couldNotOpen("bad\\377.tga")}, {}},
         {"grey.tga",
          FilePath("bad\xff.png").string(),
-         {"Unable to create the file '" + FilePath("bad\\377.png").string() + "'."}},
+         {"Unable to create the file '" + FilePath("bad\\377.png").string() + "'."},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " -> " + c.output);
         fs::remove(FilePath("run.png"));
-        const auto [printed, status] =
-            RunRunner({"--out", c.output, "--", "-i", FilePath(c.input).string(), "-w", "13", "-h", "9"});
+        std::vector<std::string> arguments{"--out", c.output, "--", "-i", FilePath(c.input).string(),
+                                           "-w",    "13",     "-h", "9"};
+        arguments.insert(arguments.end(), c.edits.begin(), c.edits.end());
+        const auto [printed, status] = RunRunner(arguments);
         EXPECT_EQ(status, 1) << printed;
         for (const std::string& message : c.messages)
             EXPECT_EQ(CountOf(printed, message), 1u) << message << " in\n" << printed;
