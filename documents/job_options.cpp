@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kCropDecimals = 2;
+// A crop under half a hundredth of the image wide or high, a detail to be enlarged, would be written as
+// nothing at two decimals and refused when read back: it is written to the float's own precision.
+constexpr int kSmallCropDecimals = 7;
 constexpr int kSizeDecimals = 4;
 
 // The option table of a job; the toolkit shows the descriptions as the usage text.
@@ -398,9 +401,12 @@ wxString FormatCrop(const ImageDoc& doc) {
     if (!doc.HasCrop())
         return wxString();
     const FloatRect& crop = doc.GetCrop().Values();
+    // As two decimals round it: below 0.005 it would read 0.00.
+    const bool small = double{crop.width} * 100 < 0.5 || double{crop.height} * 100 < 0.5;
+    const int decimals = small ? kSmallCropDecimals : kCropDecimals;
     wxString text;
     for (const double value : {crop.x, crop.y, crop.width, crop.height})
-        text << (text.empty() ? "" : ";") << FormatFixed(value, kCropDecimals);
+        text << (text.empty() ? "" : ";") << FormatFixed(value, decimals);
     return text;
 }
 

@@ -302,6 +302,32 @@ TEST_F(JobOptionsTest, ACropAtTheEdgeSurvivesTheLine) {
     EXPECT_EQ(FormatCrop(*m_doc), "0.00;0.00;0.50;1.00");
 }
 
+// A detail under half a hundredth of the image was written as 0.00 wide and refused when its batch was read
+// back; it is written precisely enough to come back as it was.
+TEST_F(JobOptionsTest, ASmallCropSurvivesTheLine) {
+    const struct {
+        FloatRect crop;
+        const char* text;
+        FloatRect readBack;
+    } cases[] = {
+        {{0.5, 0.25, 0.004, 0.5}, "0.5000000;0.2500000;0.0040000;0.5000000", {0.5, 0.25, 0.004, 0.5}},
+        {{0.996, 0.1, 0.004, 0.0008}, "0.9960000;0.1000000;0.0040000;0.0008000", {0.996, 0.1, 0.004, 0.0008}},
+        {{0.5, 0.25, 0.006, 0.006}, "0.50;0.25;0.01;0.01", {0.5, 0.25, 0.01, 0.01}},
+    };
+    for (const auto& c : cases) {
+        EditedImageDoc job;
+        job.SetCrop(RelativeRect(c.crop));
+        const wxString text = FormatCrop(job);
+        EXPECT_EQ(text, c.text);
+        EditedImageDoc target;
+        ASSERT_TRUE(ParseCrop(target, text)) << text;
+        const FloatRect& crop = target.GetCrop().Values();
+        EXPECT_NEAR(crop.x, c.readBack.x, 1e-6) << text;
+        EXPECT_NEAR(crop.width, c.readBack.width, 1e-6) << text;
+        EXPECT_NEAR(crop.height, c.readBack.height, 1e-6) << text;
+    }
+}
+
 TEST_F(JobOptionsTest, QuotesInPathsAreNotWritable) {
     EXPECT_TRUE(CanWriteInCommandLine("/a b/c's.jpg"));
     EXPECT_FALSE(CanWriteInCommandLine("/a\" -w 1 \"b.jpg"));
