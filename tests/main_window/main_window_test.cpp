@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include "app/core/batch/batch_menu_states.h"
 #include "app/core/main_window/command_ids.h"
@@ -619,7 +620,8 @@ public:
     int Count() const { return m_handler.Count(); }
 
 private:
-    wxDialog* m_shown = nullptr;
+    // Weak: the timer may tick again after the dialog is gone.
+    wxWeakRef<wxDialog> m_shown;
     ScopedDialogHandler m_handler;
     wxTimer m_watcher;
 };
