@@ -12,29 +12,23 @@ namespace {
 constexpr std::size_t kLargePageBlock = std::size_t{32} << 20;
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
-void AskForLargePages(void* p, std::size_t n) {
+// p, with large pages asked for when its block is large.
+void* WithLargePages(void* p, std::size_t n) {
+    if (!p || n < kLargePageBlock)
+        return p;
     const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) / kLargePage * kLargePage;
     const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) / kLargePage * kLargePage;
     // Only a hint: where the system has no large pages, the block keeps its ordinary ones.
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    return p;
 }
 
 }  // namespace
 
-void* MemAlloc(std::size_t n) {
-    void* p = std::malloc(n);
-    if (p && n >= kLargePageBlock)
-        AskForLargePages(p, n);
-    return p;
-}
+void* MemAlloc(std::size_t n) { return WithLargePages(std::malloc(n), n); }
 
-void* MemAllocZeroed(std::size_t n) {
-    void* p = std::calloc(n, 1);
-    if (p && n >= kLargePageBlock)
-        AskForLargePages(p, n);
-    return p;
-}
+void* MemAllocZeroed(std::size_t n) { return WithLargePages(std::calloc(n, 1), n); }
 
 void MemFree(void* p) { std::free(p); }
 

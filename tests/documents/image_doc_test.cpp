@@ -207,8 +207,9 @@ TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
     EXPECT_EQ(loaded.GetRaster()->GetPixel(0, 0), PositionValue(0, 0));
 }
 
-// A transformed image is held beside the file's, and a quarter turn is turned straight from the file's pixels
-// into it: at a limit of both every edit loads, a byte short it is refused before the file is decoded.
+// A transformed image is held beside the file's, whatever the edit (a half turn too), and a quarter turn is
+// turned straight from the file's pixels into it: at a limit of both every edit loads, a byte short it is
+// refused before the file is decoded.
 TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
     const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
     struct Case {
@@ -225,6 +226,9 @@ TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
         {"three quarter turns, mirrored", 270, true, 2000, true},
         {"quarter turn, a byte short", 90, false, 1999, false},
         {"three quarter turns, a byte short", 270, false, 1999, false},
+        {"half turn", 180, false, 2000, true},
+        {"half turn, a byte short", 180, false, 1999, false},
+        {"half turn mirrored, a byte short", 180, true, 1999, false},
     };
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     for (const Case& c : cases) {
@@ -241,37 +245,6 @@ TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
         EXPECT_EQ(GetImageCache().GetEntryCount(), c.loads ? 1u : 0u) << "decoded only when it fits";
     }
     SetImageMemoryLimit(oldLimit);
-}
-
-// A half turn, mirrored or not, is a copy held beside the file's image as any other edit is: at a limit of
-// both it loads, a byte short it is refused before the file is decoded.
-TEST_F(ImageDocTest, AHalfTurnCountsItsCopy) {
-    const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
-    struct Case {
-        const char* name;
-        std::uint64_t limit;
-        bool mirrored;
-        bool loads;
-    };
-    const Case cases[] = {
-        {"room for both", 2000, false, true},
-        {"a byte short", 1999, false, false},
-        {"a byte short, mirrored", 1999, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetImageMemoryLimit(c.limit);
-        GetImageCache().Clear();
-        ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
-        doc.SetRotation(180);
-        doc.SetFlipHorizontal(c.mirrored);
-        const LogRecorder log;
-        EXPECT_EQ(doc.GetTransformedImage().IsOk(), c.loads);
-        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), c.loads ? 0u : 1u);
-        EXPECT_EQ(GetImageCache().GetEntryCount(), c.loads ? 1u : 0u) << "decoded only when it fits";
-    }
-    SetImageMemoryLimit(kDefaultImageMemoryLimit);
 }
 
 TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {
