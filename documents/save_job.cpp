@@ -121,7 +121,9 @@ bool SaveJob::MayStart() {
     return true;
 }
 
-void SaveJob::LogNotAFile() const { wxLogError(Translate("'%s' is not a regular file."), TargetPath()); }
+void SaveJob::LogNotAFile() const {
+    wxLogError(Translate("'%s' is not a regular file and was left as it is."), TargetPath());
+}
 
 bool SaveJob::IsRequestWithinLimits() const {
     const ImageDoc& document = *GetDocument();

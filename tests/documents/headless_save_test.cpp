@@ -482,7 +482,8 @@ TEST_F(HeadlessSaveTest, TheRunnerOverwritesOnlyAFile) {
         const auto [printed, status] = RunRunner(
             {"--exists", "overwrite", "--out", output.string(), "--", "-i", FilePath("grey.tga").string(), "-w", "13"});
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(CountOf(printed, "'" + output.string() + "' is not a regular file."), 1u) << printed;
+        EXPECT_EQ(CountOf(printed, "'" + output.string() + "' is not a regular file and was left as it is."), 1u)
+            << printed;
         EXPECT_EQ(CountOf(printed, "resize-job: nothing was saved to " + output.string() + "\n"), 1u) << printed;
         EXPECT_EQ(fs::symlink_status(output).type(), holder.kind);
         EXPECT_EQ(PartFilesOf(output), std::vector<std::string>{});

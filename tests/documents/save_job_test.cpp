@@ -341,8 +341,8 @@ TEST_F(SaveJobTest, OverwriteReplacesOnlyAFile) {
             } else {
                 EXPECT_FALSE(RunInline(doc));
             }
-            EXPECT_EQ(log.Messages(),
-                      std::vector<std::string>{"'" + FilePath("out.tga").string() + "' is not a regular file."});
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{"'" + FilePath("out.tga").string() +
+                                                               "' is not a regular file and was left as it is."});
             EXPECT_EQ(fs::symlink_status(FilePath("out.tga")).type(), kind);
             EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
         }
