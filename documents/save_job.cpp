@@ -46,8 +46,18 @@ constexpr std::uint64_t kHeaderAllowance = std::uint64_t{64} << 10;
 
 wxFileName NumberedOutputName(const wxFileName& output, unsigned number) {
     wxFileName numbered = output;
-    if (number != 0)
-        numbered.SetName(wxString::Format("%s%u", output.GetName(), number));
+    if (number == 0)
+        return numbered;
+    const wxString digits = wxString::Format("%u", number);
+    wxString stem = output.GetName();
+    numbered.SetName(stem + digits);
+    // A name that would pass the file system's limit gives up whole characters at the end of its stem, as a
+    // part file's name does.
+    const std::size_t limit = FileNameLimitBeside(ToStr(output.GetFullPath()));
+    while (!stem.empty() && numbered.GetFullName().utf8_str().length() > limit) {
+        stem.RemoveLast();
+        numbered.SetName(stem + digits);
+    }
     return numbered;
 }
 
@@ -103,8 +113,16 @@ bool SaveJob::MayStart() {
     } else if (action == kFileExistsSkip) {
         m_skipped = true;
         return false;
+    } else if (IsTakenByNonFile(ToStr(TargetPath()))) {
+        // A device, a FIFO, a socket or a folder, or a link to one, is no file that a save may replace.
+        LogNotAFile();
+        return false;
     }
     return true;
+}
+
+void SaveJob::LogNotAFile() const {
+    wxLogError(Translate("'%s' is not a regular file and was left as it is."), TargetPath());
 }
 
 bool SaveJob::IsRequestWithinLimits() const {
@@ -329,18 +347,25 @@ bool SaveJob::CommitPart(const PartFile& part) {
     const FileExistsAction action = document.GetFileExistsAction();
     const bool keepsExisting = action == kFileExistsSkip || action == kFileExistsUniqueName;
     const PartCommitMode mode = keepsExisting ? PartCommitMode::kKeepExisting : PartCommitMode::kReplace;
-    PartCommitResult result = CommitPartFile(part, ToStr(TargetPath()), mode);
+    const wxString firstName = TargetPath();
+    PartCommitResult result =
+        SyncPartFile(part) ? CommitSyncedPartFile(part, ToStr(firstName), mode) : PartCommitResult::kFailed;
     // Another save, or anything else, may have taken the name since the start: a unique name is the next
-    // free one, and skip skips.
-    while (result == PartCommitResult::kNameTaken && action == kFileExistsUniqueName) {
+    // free one, and skip skips. Names taken as fast as they are tried are not chased for ever.
+    for (unsigned tried = 1; result == PartCommitResult::kNameTaken && action == kFileExistsUniqueName; ++tried) {
+        if (tried == kUniqueNameTries) {
+            wxLogError(Translate("The names from '%s' to '%s' were all taken; the file was not saved."), firstName,
+                       TargetPath());
+            return false;
+        }
         document.SetOutputFileName(NumberedOutputName(m_requestedOutput, ++m_uniqueNumber));
-        result = CommitPartFile(part, ToStr(TargetPath()), mode);
+        result = CommitSyncedPartFile(part, ToStr(TargetPath()), mode);
     }
-    if (result == PartCommitResult::kCommitted)
-        return true;
-    if (result == PartCommitResult::kNameTaken) {
-        m_skipped = true;
-        return false;
+    switch (result) {
+        case PartCommitResult::kCommitted: return true;
+        case PartCommitResult::kNameTaken: m_skipped = true; return false;
+        case PartCommitResult::kNotAFile: LogNotAFile(); return false;
+        case PartCommitResult::kFailed: break;
     }
     wxLogError(Translate("Unable to rename '%s' to '%s'."), wxString::FromUTF8(part.path.c_str()), TargetPath());
     return false;

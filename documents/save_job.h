@@ -23,7 +23,8 @@ class ImageDoc;
 class ImageHeader;
 
 // The output's name with a number by the unique-name policy: "photo.jpg" with 2 is "photo2.jpg"; a name
-// without an extension gets no dot ("notes" gives "notes2"); 0 gives the name itself.
+// without an extension gets no dot ("notes" gives "notes2"); 0 gives the name itself. A name that the number
+// would make longer than its file system takes loses characters at the end of the name before the number.
 wxFileName NumberedOutputName(const wxFileName& output, unsigned number);
 // The number of the first free name by the unique-name policy, 0 when nothing holds the output's own: so
 // "photo.jpg" becomes "photo1.jpg", or "photo2.jpg" when that exists too. Anything takes a name: a file, a
@@ -49,6 +50,9 @@ class SaveJob : public ResizeJob {
 public:
     // How many finished rows may wait for the writer.
     static constexpr std::size_t kRowsWrittenBehind = 16;
+    // How many names a unique name tries when it commits, the first one included: each one taken after it
+    // was found free means another program is saving beside this one.
+    static constexpr unsigned kUniqueNameTries = 100;
 
     // For the job's life, from the copy of its document (which loads the input) to its end, the image files'
     // warnings go to the log; the handler that was installed before is put back when the job goes.
@@ -81,8 +85,9 @@ protected:
     void OnCompleted() override {}
     // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy. Refused
     // with a message, whatever the policy: an output that is the input, and a document in test mode. Only
-    // overwrite replaces what holds the name when the file is committed; the others keep it, and skip or
-    // take the next free name then.
+    // overwrite replaces what holds the name when the file is committed, and only a file (IsTakenByNonFile
+    // refuses, with a message, now and at the commit); the others keep it, and skip or take the next free name
+    // then.
     bool MayStart() override;
     // Logs that the target was not written, so that a short run never passes for a save in silence.
     void OnRunIncomplete() override;
@@ -107,8 +112,10 @@ private:
     std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
     bool OpenOutput(ImageHeader& header);
     // Moves the part file to the target's name by the file-exists policy; false (job failed, message
-    // logged, unless skipped) when it cannot.
+    // logged, unless skipped) when it cannot. A unique name gives up after kUniqueNameTries names.
     bool CommitPart(const PartFile& part);
+    // Says that the target is a device, a FIFO, a socket or a folder (or a link to one): nothing a save replaces.
+    void LogNotAFile() const;
     void InstallWriteFailureHandler();
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();

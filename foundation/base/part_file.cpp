@@ -127,14 +127,21 @@ const char* NameOf(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-// Opened for the *at calls only: it needs no right to read the folder, as creating a file in it needs none.
+// Opened for the *at calls only: it needs no right to read the folder, as creating a file in it needs none
+// (SyncFolder then does without the folder's sync).
 FileDescriptor OpenFolderOf(const char* path) {
     return FileDescriptor(::open(FolderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+// Syncing a folder takes a descriptor opened for reading it. A folder that the user may write but not read
+// (a drop box) cannot be synced by the user at all: its entries reach the disk when the system writes them,
+// as on a file system that cannot sync.
+bool SyncOpenedFolder(const FileDescriptor& listing) {
+    return listing ? SyncDescriptor(listing.Get()) : errno == EACCES;
+}
+
 bool SyncFolder(const FileDescriptor& folder) {
-    const FileDescriptor listing(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return listing && SyncDescriptor(listing.Get());
+    return SyncOpenedFolder(FileDescriptor(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
 }
 
 bool SyncPartData(const PartFile& part) {
@@ -185,19 +192,78 @@ std::string RandomPartName(const std::string& stem) {
 // Taken names are tried again under new random ones; a folder that is full of them is not worth more.
 constexpr int kPartNameAttempts = 100;
 
+// What holds name in folder is no regular file, nor a link whose end is one or nothing. A name that cannot be
+// looked at is not known to be taken so.
+bool IsTakenByNonFile(int folder, const char* name) {
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode))
+        return false;
+    if (!S_ISLNK(info.st_mode))
+        return true;
+    // A link is replaced itself, never written through; what it points at only tells whether it may be.
+    return ::fstatat(folder, name, &info, 0) == 0 && !S_ISREG(info.st_mode);
+}
+
+PartCommitResult TakenOrFailed() { return errno == EEXIST ? PartCommitResult::kNameTaken : PartCommitResult::kFailed; }
+
+// Whether name still holds the empty file that claimed it.
+bool IsOwnClaim(int folder, const char* name, const struct stat& claim) {
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == claim.st_dev &&
+           info.st_ino == claim.st_ino && S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// The last way to take a free name without replacing anything, for a file system that neither renames without
+// replacing nor makes hard links (some FUSE shares, VirtualBox's shared folders): the name is claimed with an
+// exclusive create, which fails as atomically on a taken name, and the part file is renamed over the claim.
+// Between the last look at the claim and the rename lies a window of two calls: a program that removed the
+// claim and put a file of its own there within it would lose that file. A claim that another program has
+// removed or written to is its own by then, and is left to it.
+PartCommitResult RenameOverClaim(const PartFile& part, const char* targetName) {
+    const int folder = part.folder.Get();
+    struct stat claim {};
+    {
+        const FileDescriptor claimed(
+            ::openat(folder, targetName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!claimed)
+            return TakenOrFailed();
+        if (::fstat(claimed.Get(), &claim) != 0) {
+            ::unlinkat(folder, targetName, 0);
+            return PartCommitResult::kFailed;
+        }
+    }  // closed before the rename: some shared folders refuse to replace a file that is open
+    if (!IsOwnClaim(folder, targetName, claim))
+        return PartCommitResult::kNameTaken;
+    if (::renameat(folder, part.name.c_str(), folder, targetName) == 0)
+        return PartCommitResult::kCommitted;
+    if (IsOwnClaim(folder, targetName, claim))
+        ::unlinkat(folder, targetName, 0);
+    return PartCommitResult::kFailed;
+}
+
 // Gives the part file the target's name unless something holds that name already. A file system that cannot
 // rename so (EINVAL) is asked for a hard link instead, which fails as atomically on a taken name, and the
-// part file's own name then goes.
+// part file's own name then goes; one that makes no links either gets a claim (RenameOverClaim).
 PartCommitResult RenameKeepingExisting(const PartFile& part, const char* targetName) {
     const int folder = part.folder.Get();
     if (::renameat2(folder, part.name.c_str(), folder, targetName, RENAME_NOREPLACE) == 0)
         return PartCommitResult::kCommitted;
     if (errno != EINVAL && errno != ENOSYS)
-        return errno == EEXIST ? PartCommitResult::kNameTaken : PartCommitResult::kFailed;
+        return TakenOrFailed();
     if (::linkat(folder, part.name.c_str(), folder, targetName, 0) != 0)
-        return errno == EEXIST ? PartCommitResult::kNameTaken : PartCommitResult::kFailed;
+        return errno == EEXIST ? PartCommitResult::kNameTaken : RenameOverClaim(part, targetName);
     ::unlinkat(folder, part.name.c_str(), 0);
     return PartCommitResult::kCommitted;
+}
+
+// Replaces what holds the target's name with the part file, when that is a file to replace. What is put in
+// its place after the look and before the rename is replaced as the rename finds it.
+PartCommitResult RenameReplacingFile(const PartFile& part, const char* targetName) {
+    const int folder = part.folder.Get();
+    if (IsTakenByNonFile(folder, targetName))
+        return PartCommitResult::kNotAFile;
+    return ::renameat(folder, part.name.c_str(), folder, targetName) == 0 ? PartCommitResult::kCommitted
+                                                                          : PartCommitResult::kFailed;
 }
 
 }  // namespace
@@ -244,13 +310,15 @@ std::optional<std::uint64_t> FreeSpaceBeside(const Str& path) {
     return std::uint64_t{info.f_bavail} * info.f_frsize;
 }
 
+bool IsTakenByNonFile(const Str& path) {
+    const FileDescriptor folder = OpenFolderOf(path.c_str());
+    return folder && IsTakenByNonFile(folder.Get(), NameOf(path.c_str()));
+}
+
+std::size_t FileNameLimitBeside(const Str& path) { return NameLimit(OpenFolderOf(path.c_str())); }
+
 bool SyncFolderOf(const char* path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = SyncDescriptor(fd);
-    ::close(fd);
-    return synced;
+    return SyncOpenedFolder(FileDescriptor(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
 }
 
 bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
@@ -261,21 +329,27 @@ bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
     ::close(fd);
     if (!synced || !SyncFolderOf(partPath.c_str()))
         return false;
-    if (std::rename(partPath.c_str(), targetPath.c_str()) != 0)
+    const FileDescriptor folder = OpenFolderOf(targetPath.c_str());
+    const char* targetName = NameOf(targetPath.c_str());
+    if (!folder || IsTakenByNonFile(folder.Get(), targetName) ||
+        ::renameat(AT_FDCWD, partPath.c_str(), folder.Get(), targetName) != 0)
         return false;
     // The rename itself is only lasting once the folder is.
-    return SyncFolderOf(targetPath.c_str());
+    return SyncFolder(folder);
 }
 
+bool SyncPartFile(const PartFile& part) { return part.folder && SyncPartData(part) && SyncFolder(part.folder); }
+
 PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode) {
-    if (!part.folder || !SyncPartData(part) || !SyncFolder(part.folder))
+    return SyncPartFile(part) ? CommitSyncedPartFile(part, targetPath, mode) : PartCommitResult::kFailed;
+}
+
+PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode) {
+    if (!part.folder)
         return PartCommitResult::kFailed;
     const char* targetName = NameOf(targetPath.c_str());
-    PartCommitResult result = PartCommitResult::kFailed;
-    if (mode == PartCommitMode::kKeepExisting)
-        result = RenameKeepingExisting(part, targetName);
-    else if (::renameat(part.folder.Get(), part.name.c_str(), part.folder.Get(), targetName) == 0)
-        result = PartCommitResult::kCommitted;
+    const PartCommitResult result = mode == PartCommitMode::kKeepExisting ? RenameKeepingExisting(part, targetName)
+                                                                          : RenameReplacingFile(part, targetName);
     // The rename itself is only lasting once the folder is.
     if (result == PartCommitResult::kCommitted && !SyncFolder(part.folder))
         return PartCommitResult::kFailed;
@@ -285,12 +359,12 @@ PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, Par
 bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileFailure* failure) {
     const auto errors = std::make_shared<PartFileWriteErrors>();
     PartFile part = CreatePartFile(targetPath, errors);
-    const auto fail = [&](PartFileStage stage) {
+    const auto fail = [&](PartFileStage stage, bool notAFile = false) {
         if (stage != PartFileStage::kCreate)
             RemovePartFile(part);
         const bool outOfSpace = errors->outOfSpace || part.error == ENOSPC || part.error == EDQUOT;
         if (failure)
-            *failure = PartFileFailure{stage, part.path, part.error, outOfSpace};
+            *failure = PartFileFailure{stage, part.path, part.error, outOfSpace, notAFile};
         return false;
     };
     if (!part.stream)
@@ -300,8 +374,9 @@ bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream
     if (!written)
         return fail(PartFileStage::kWrite);
     KeepPermissions(part, NameOf(targetPath.c_str()));
-    if (CommitPartFile(part, targetPath, PartCommitMode::kReplace) != PartCommitResult::kCommitted)
-        return fail(PartFileStage::kReplace);
+    const PartCommitResult result = CommitPartFile(part, targetPath, PartCommitMode::kReplace);
+    if (result != PartCommitResult::kCommitted)
+        return fail(PartFileStage::kReplace, result == PartCommitResult::kNotAFile);
     return true;
 }
 

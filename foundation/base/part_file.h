@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,30 +52,53 @@ bool IsSameFile(const Str& first, const Str& second);
 // when that cannot be told.
 std::optional<std::uint64_t> FreeSpaceBeside(const Str& path);
 
+// Whether what holds the path's name is something a save never replaces: anything but a regular file (a
+// device, a FIFO, a socket, a folder), or a symbolic link whose end is one. A link whose end is a regular file
+// or nothing may be replaced, as may a free name; so may a name that cannot be looked at, whose rename then
+// fails on its own.
+bool IsTakenByNonFile(const Str& path);
+
+// The longest name the file system of the folder that holds path takes.
+std::size_t FileNameLimitBeside(const Str& path);
+
 // Moves the finished part file over the target in one step: the old target stays in place until the new one
 // replaces it. The part file's bytes and its folder reach the disk before the rename, and the folder again
 // after it, so that the new name never points at data that a power cut could lose. False, with both files
-// where they were, when the part file cannot be synced or the rename fails.
+// where they were, when the part file cannot be synced, the rename fails or the target is no file
+// (IsTakenByNonFile).
 bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath);
 
 // Whether a committed part file may replace what holds the target's name, or leaves it as it is.
 enum class PartCommitMode { kReplace, kKeepExisting };
-enum class PartCommitResult { kCommitted, kNameTaken, kFailed };
+// kNotAFile: a commit that replaces found no file to replace at the name (IsTakenByNonFile) and left it alone.
+enum class PartCommitResult { kCommitted, kNameTaken, kNotAFile, kFailed };
+
+// Writes the part file's bytes and its folder's entries to the disk, as every commit needs before its rename;
+// false when either cannot be synced. A save that may try several names syncs once, then commits with
+// CommitSyncedPartFile.
+bool SyncPartFile(const PartFile& part);
 
 // Moves the finished part file to the target's name in the folder it was made in (only the last component
-// of targetPath counts), synced as ReplaceTargetWithPart does. With kKeepExisting, anything that holds the
-// name by then (a file, a folder, a FIFO, a link, dangling or not) is left alone and the answer is
-// kNameTaken; the part file then stays, for another name or for its removal.
+// of targetPath counts), synced as ReplaceTargetWithPart does. With kReplace, only a regular file, a free
+// name or a link as IsTakenByNonFile allows is replaced, looked at right before the rename. With
+// kKeepExisting, anything that holds the name by then (a file, a folder, a FIFO, a link, dangling or not) is
+// left alone and the answer is kNameTaken; where the file system renames so only with a flag it does not take
+// and makes no hard links, the name is first claimed with a new empty file of the save's own, which the part
+// file then replaces. Unless committed, the part file stays, for another name or for its removal.
 PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode);
+// CommitPartFile for a part file that SyncPartFile has synced.
+PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode);
 
 // How a write through a part file failed: the step, the part file's name once it had one, the errno of a
-// failed creation, and whether the disk (or the quota) was full.
+// failed creation, whether the disk (or the quota) was full, and whether the target was left alone because it
+// is no file to replace (IsTakenByNonFile; the step is then kReplace).
 enum class PartFileStage { kCreate, kWrite, kReplace };
 struct PartFileFailure {
     PartFileStage stage = PartFileStage::kCreate;
     Str partPath;
     int error = 0;
     bool outOfSpace = false;
+    bool targetNotAFile = false;
 };
 
 // Writes a new part file through the stream that fill gets, syncs it and replaces the target with it; on any
@@ -82,7 +106,8 @@ struct PartFileFailure {
 bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill,
                           PartFileFailure* failure = nullptr);
 
-// Writes the folder entries of the folder that holds path to the disk; false when that fails.
+// Writes the folder entries of the folder that holds path to the disk; false when that fails. A folder that
+// the user may write but not read cannot be synced by the user, and counts as synced.
 bool SyncFolderOf(const char* path);
 
 // Removes the part file that CreatePartFile made, from the folder it was made in, when it is still a regular

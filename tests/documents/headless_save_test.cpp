@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -23,6 +25,7 @@
 #include "imagefiles/image_loading.h"
 #include "support/documents/document_test_support.h"
 #include "support/foundation/part_files.h"
+#include "support/foundation/special_files.h"
 #include "support/imagefiles/test_data_folder.h"
 #include "tests/engine/test_methods.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
@@ -451,6 +454,41 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
         {"--exists", "unique", "--out", output, "--", "-i", FilePath("grey.tga").string(), "-w", "13", "-test"});
     EXPECT_EQ(status, 0);
     EXPECT_NE(printed.find("Name: '" + FilePath("run3.png").string() + "'"), std::string::npos) << printed;
+#endif
+}
+
+// Told to overwrite, the runner still replaces only a file: a FIFO or a device node at the output's name is left
+// as it is, with the reason, and nothing is written. Both once became a PNG file.
+TEST_F(HeadlessSaveTest, TheRunnerOverwritesOnlyAFile) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    const fs::path output = FilePath("dev.png");
+    const struct {
+        const char* holder;
+        bool (*make)(const fs::path&);
+        fs::file_type kind;
+    } holders[] = {
+        {"FIFO", MakeFifo, fs::file_type::fifo},
+        {"device", MakeDevice, fs::file_type::character},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.holder);
+        fs::remove(output);
+        if (!holder.make(output)) {
+            std::printf("%s: cannot be made here (%s), not tried\n", holder.holder, std::strerror(errno));
+            continue;
+        }
+        const auto [printed, status] = RunRunner(
+            {"--exists", "overwrite", "--out", output.string(), "--", "-i", FilePath("grey.tga").string(), "-w", "13"});
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(CountOf(printed, "'" + output.string() + "' is not a regular file and was left as it is."), 1u)
+            << printed;
+        EXPECT_EQ(CountOf(printed, "resize-job: nothing was saved to " + output.string() + "\n"), 1u) << printed;
+        EXPECT_EQ(fs::symlink_status(output).type(), holder.kind);
+        EXPECT_EQ(PartFilesOf(output), std::vector<std::string>{});
+    }
+    fs::remove(output);
 #endif
 }
 

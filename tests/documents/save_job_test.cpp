@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,7 +30,10 @@
 #include "imagefiles/image_writer.h"
 #include "imagefiles/metadata/metadata.h"
 #include "support/documents/document_test_support.h"
+#include "support/foundation/counted_syncs.h"
 #include "support/foundation/part_files.h"
+#include "support/foundation/refused_renames.h"
+#include "support/foundation/special_files.h"
 #include "tests/documents/resize_job_test_support.h"
 
 namespace {
@@ -133,6 +140,116 @@ TEST_F(SaveJobTest, UniqueNameOfAFileWithoutExtensionHasNoDot) {
     EXPECT_EQ(unique.GetFullName(), "notes1");
 }
 
+// A name that the number would make longer than a file system takes (255 bytes) loses whole characters at the
+// end of its stem instead; the number and the extension stay. A 255-byte name's unique try was once 256 bytes
+// long: "Unable to rename".
+TEST_F(SaveJobTest, NumberedNamesKeepToTheFileSystemsLimit) {
+    const auto stem = [](const std::string& character, std::size_t count) {
+        std::string text = "ab";
+        for (std::size_t i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    const std::string cjk = "\xE6\x97\xA5";
+    const struct {
+        std::string name;
+        unsigned number;
+        std::string numbered;
+    } cases[] = {
+        {"photo.jpg", 2, "photo2.jpg"},
+        {stem(cjk, 83) + ".tga", 1, stem(cjk, 82) + "1.tga"},
+        {stem(cjk, 83) + ".tga", 10, stem(cjk, 82) + "10.tga"},
+        {stem(cjk, 83) + ".tga", 1000, stem(cjk, 81) + "1000.tga"},
+        {stem("a", 249) + ".tga", 12, stem("a", 247) + "12.tga"},
+        {stem("a", 253), 7, stem("a", 252) + "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numbered);
+        const wxFileName output(wxString::FromUTF8(FilePath(c.name).string()));
+        EXPECT_EQ(NumberedOutputName(output, c.number).GetFullName().utf8_string(), c.numbered);
+    }
+    const std::string taken = stem(cjk, 83) + ".tga";
+    ASSERT_EQ(taken.size(), kLongestFileName);
+    WriteFile(FilePath(taken), kOldContent);
+    ImageDoc doc;
+    Prepare(doc, taken, kFileExistsUniqueName);
+    LogRecorder log;
+    auto job = MakeResizeJob<TestSaveJob>(std::make_shared<JobReport>());
+    job->BeginProgress();
+    job->Start(doc, false);
+    EXPECT_TRUE(job->Succeeded());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(job->WrittenPath().utf8_string(), FilePath(stem(cjk, 82) + "1.tga").string());
+    EXPECT_EQ(TgaSize(FilePath(stem(cjk, 82) + "1.tga")), std::make_pair(16, 12));
+    EXPECT_EQ(ReadFile(FilePath(taken)), kOldContent);
+}
+
+// Names taken after the save found its own free, as fast as it tries them: the save gives up after so many,
+// says why, and leaves no part file; the file reached the disk once, before the first name. It once tried on
+// for ever, syncing the file and its folder again at every name.
+TEST_F(SaveJobTest, AUniqueNameGivesUpWhenEveryNameItTriesIsTaken) {
+    ImageDoc doc;
+    Prepare(doc, "out.tga", kFileExistsUniqueName);
+    auto report = std::make_shared<JobReport>();
+    auto job = StartPaused(doc, report);
+    const auto numbered = [this](unsigned number) {
+        return FilePath(number == 0 ? "out.tga" : "out" + std::to_string(number) + ".tga");
+    };
+    for (unsigned number = 0; number < SaveJob::kUniqueNameTries; ++number)
+        WriteFile(numbered(number), kOldContent);
+    wxLog::FlushActive();
+    LogRecorder log;
+    const CountedSyncs syncs;
+    job->Resume();
+    EXPECT_FALSE(report->Wait());
+    job.reset();
+    // The writer's last flush, the file's and the folder's sync before the first name.
+    EXPECT_LE(syncs.Count(), 3);
+    wxLog::FlushActive();
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"The names from '" + numbered(0).string() + "' to '" +
+                                                       numbered(SaveJob::kUniqueNameTries - 1).string() +
+                                                       "' were all taken; the file was not saved."});
+    EXPECT_FALSE(fs::exists(numbered(SaveJob::kUniqueNameTries)));
+    EXPECT_EQ(ReadFile(numbered(0)), kOldContent);
+    EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+}
+
+// Where the file system takes no rename flag and makes no hard link (a FUSE share, a VirtualBox shared folder),
+// skip and unique name save as overwrite does, and still leave a taken name alone. Nothing was saved there.
+TEST_F(SaveJobTest, SkipAndUniqueNameSaveWithoutRenameFlagsOrLinks) {
+    const struct {
+        FileExistsAction action;
+        bool taken;
+        const char* writtenTo;  // empty: nothing
+    } cases[] = {
+        {kFileExistsSkip, false, "out.tga"},
+        {kFileExistsUniqueName, false, "out.tga"},
+        {kFileExistsUniqueName, true, "out1.tga"},
+        {kFileExistsSkip, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << c.action << (c.taken ? ", taken" : ""));
+        for (const char* name : {"out.tga", "out1.tga"})
+            fs::remove(FilePath(name));
+        if (c.taken)
+            WriteFile(FilePath("out.tga"), kOldContent);
+        ImageDoc doc;
+        Prepare(doc, "out.tga", c.action);
+        LogRecorder log;
+        const RefusedRenames refused;
+        EXPECT_EQ(RunInline(doc), *c.writtenTo != 0);
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+        if (*c.writtenTo) {
+            EXPECT_GE(refused.Refused(), 2);
+            EXPECT_EQ(TgaSize(FilePath(c.writtenTo)), std::make_pair(16, 12));
+        }
+        if (c.taken) {
+            EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
+        }
+        EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+    }
+}
+
 TEST_F(SaveJobTest, AbortPartWayLeavesNoPartFileAndTheOldTarget) {
     WriteFile(FilePath("out.tga"), kOldContent);
     ImageDoc doc;
@@ -163,16 +280,73 @@ TEST_F(SaveJobTest, PauseHoldsTheJobAndItsClockUntilResumed) {
 }
 
 TEST_F(SaveJobTest, FailedRenameFailsTheJobAndKeepsTheOldTarget) {
-    // A folder in the target's place cannot be renamed over.
-    fs::create_directories(FilePath("out.tga"));
-    WriteFile(FilePath("out.tga") / "kept", kOldContent);
+    WriteFile(FilePath("out.tga"), kOldContent);
     ImageDoc doc;
     Prepare(doc, "out.tga");
     LogRecorder log;
-    EXPECT_FALSE(RunInline(doc));
+    {
+        const RefusedRenames refused(EIO);
+        EXPECT_FALSE(RunInline(doc));
+    }
     EXPECT_EQ(log.CountContaining("Unable to rename '"), 1u);
-    EXPECT_EQ(ReadFile(FilePath("out.tga") / "kept"), kOldContent);
+    EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
     EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+}
+
+// Overwrite replaces a file, or a link whose end is a file or nothing; what else holds the name (a FIFO, a
+// socket, a device, a folder, or a link to one) is no file to replace, whether it is there at the start or
+// comes while the file is made: the save says so, writes nothing and leaves it as it is. A FIFO, a device node
+// and a link to one once became a regular file.
+TEST_F(SaveJobTest, OverwriteReplacesOnlyAFile) {
+    const auto folder = [](const fs::path& at) { return fs::create_directory(at); };
+    const auto linkTo = [this](const std::function<bool(const fs::path&)>& make) {
+        return [this, make](const fs::path& at) {
+            return make(FilePath("end")) && (fs::create_symlink(FilePath("end"), at), true);
+        };
+    };
+    const struct {
+        const char* holder;
+        std::function<bool(const fs::path&)> make;
+    } holders[] = {
+        {"FIFO", MakeFifo},
+        {"socket", MakeSocket},
+        {"device", MakeDevice},
+        {"folder", folder},
+        {"link to a FIFO", linkTo(MakeFifo)},
+        {"link to a device", linkTo(MakeDevice)},
+    };
+    for (const auto& holder : holders) {
+        for (const bool meanwhile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << holder.holder << (meanwhile ? ", made during the save" : ""));
+            for (const char* name : {"out.tga", "end"})
+                fs::remove(FilePath(name));
+            ImageDoc doc;
+            Prepare(doc, "out.tga");
+            ResizeJobPtr<TestSaveJob> job;
+            auto report = std::make_shared<JobReport>();
+            if (meanwhile)
+                job = StartPaused(doc, report);
+            if (!holder.make(FilePath("out.tga"))) {
+                std::printf("%s: cannot be made here (%s), not tried\n", holder.holder, std::strerror(errno));
+                continue;
+            }
+            const fs::file_type kind = fs::symlink_status(FilePath("out.tga")).type();
+            wxLog::FlushActive();
+            LogRecorder log;
+            if (meanwhile) {
+                job->Resume();
+                EXPECT_FALSE(report->Wait());
+                job.reset();
+                wxLog::FlushActive();
+            } else {
+                EXPECT_FALSE(RunInline(doc));
+            }
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{"'" + FilePath("out.tga").string() +
+                                                               "' is not a regular file and was left as it is."});
+            EXPECT_EQ(fs::symlink_status(FilePath("out.tga")).type(), kind);
+            EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST_F(SaveJobTest, OnlyARunThatWroteEveryRowAndDidNotFailIsCommitted) {

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <wx/string.h>
 
 #include "support/foundation/part_files.h"
+#include "support/foundation/refused_renames.h"
+#include "support/foundation/special_files.h"
 #include "tests/foundation/base/stream_test_support.h"
 
 namespace {
@@ -30,6 +37,7 @@ TEST(WriteThroughPartFile, ReplacesTheTargetOnlyWithAWholeFile) {
         {"written", "t.txt", true, true, PartFileStage::kCreate, "new text"},
         {"fill fails", "t.txt", false, false, PartFileStage::kWrite, "old"},
         {"target is a folder", "folder", true, false, PartFileStage::kReplace, nullptr},
+        {"target is a FIFO", "fifo", true, false, PartFileStage::kReplace, nullptr},
         {"no such folder", "missing/t.txt", true, false, PartFileStage::kCreate, nullptr},
     };
     for (const auto& c : cases) {
@@ -37,6 +45,7 @@ TEST(WriteThroughPartFile, ReplacesTheTargetOnlyWithAWholeFile) {
         WriteFileBytes(folder / "t.txt", Bytes("old"));
         ::chmod((folder / "t.txt").c_str(), 0640);
         std::filesystem::create_directories(folder.Path() / "folder" / "inside");
+        ASSERT_TRUE(MakeFifo(folder / "fifo"));
         PartFileFailure failure;
         const bool saved = WriteThroughPartFile(
             Str((folder / c.target).c_str()),
@@ -44,11 +53,14 @@ TEST(WriteThroughPartFile, ReplacesTheTargetOnlyWithAWholeFile) {
         EXPECT_EQ(saved, c.saved) << c.name;
         if (!saved) {
             EXPECT_EQ(failure.stage, c.failedStage) << c.name;
+            // Only what is there and no file is reported so; the caller names it.
+            EXPECT_EQ(failure.targetNotAFile, !c.afterwards && c.failedStage == PartFileStage::kReplace) << c.name;
         }
         if (c.afterwards) {
             EXPECT_EQ(ReadFileBytes(folder / c.target), Bytes(c.afterwards)) << c.name;
         }
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"folder", "t.txt"})) << c.name;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"fifo", "folder", "t.txt"})) << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(folder / "fifo").type(), std::filesystem::file_type::fifo);
     }
 }
 
@@ -89,55 +101,133 @@ TEST(CreatePartFile, AFailedCreationKeepsItsReason) {
     EXPECT_EQ(part.error, ENOTDIR);
 }
 
+// The things that can hold a target's name, made at path beside a regular file "other" and a FIFO "fifo" in
+// its folder; false when this one cannot be made here (a device node needs the right to make one).
+bool MakeHolder(const std::string& holder, const std::string& path, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    if (holder == "file")
+        WriteFileBytes(path, Bytes("old"));
+    else if (holder == "FIFO")
+        return MakeFifo(path);
+    else if (holder == "socket")
+        return MakeSocket(path);
+    else if (holder == "device")
+        return MakeDevice(path);
+    else if (holder == "folder")
+        fs::create_directory(path);
+    else if (holder == "dangling link")
+        fs::create_symlink(folder / "missing", path);
+    else if (holder == "link to a file")
+        fs::create_symlink(folder / "other", path);
+    else if (holder == "link to a FIFO")
+        fs::create_symlink(folder / "fifo", path);
+    else if (holder == "link to a folder")
+        fs::create_symlink(folder, path);
+    else if (holder == "link to a device")
+        return MakeDevice(folder / "device") && (fs::create_symlink(folder / "device", path), true);
+    return true;
+}
+
 // A commit that keeps what holds the target's name leaves every kind of thing there as it is, and says so;
-// only a free name is taken. A commit that replaces replaces a file. Either way, once taken, the part file is
-// gone; when refused, it stays for its owner to remove.
-TEST(CommitPartFile, KeepingExistingLeavesWhateverHoldsTheName) {
+// only a free name is taken. A commit that replaces replaces a file, or a link whose end is a file or nothing
+// (the link, never its end), and leaves anything else (a device, a FIFO, a socket, a folder, a link to one)
+// as it is: it once made each of them a regular file. Either way, once taken, the part file is gone; when
+// refused, it stays for its owner to remove.
+TEST(CommitPartFile, LeavesWhatItMayNotReplace) {
+    using Result = PartCommitResult;
     const struct {
         const char* holder;
-        PartCommitMode mode;
-        PartCommitResult result;
+        Result keeping;  // with kKeepExisting
+        Result replacing;  // with kReplace
     } cases[] = {
-        {"nothing", PartCommitMode::kKeepExisting, PartCommitResult::kCommitted},
-        {"file", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
-        {"FIFO", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
-        {"dangling link", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
-        {"link to a file", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
-        {"folder", PartCommitMode::kKeepExisting, PartCommitResult::kNameTaken},
-        {"file", PartCommitMode::kReplace, PartCommitResult::kCommitted},
+        {"nothing", Result::kCommitted, Result::kCommitted},
+        {"file", Result::kNameTaken, Result::kCommitted},
+        {"dangling link", Result::kNameTaken, Result::kCommitted},
+        {"link to a file", Result::kNameTaken, Result::kCommitted},
+        {"FIFO", Result::kNameTaken, Result::kNotAFile},
+        {"socket", Result::kNameTaken, Result::kNotAFile},
+        {"device", Result::kNameTaken, Result::kNotAFile},
+        {"folder", Result::kNameTaken, Result::kNotAFile},
+        {"link to a FIFO", Result::kNameTaken, Result::kNotAFile},
+        {"link to a folder", Result::kNameTaken, Result::kNotAFile},
+        {"link to a device", Result::kNameTaken, Result::kNotAFile},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.holder);
+        for (const PartCommitMode mode : {PartCommitMode::kKeepExisting, PartCommitMode::kReplace}) {
+            const Result expected = mode == PartCommitMode::kReplace ? c.replacing : c.keeping;
+            SCOPED_TRACE(testing::Message() << c.holder << (mode == PartCommitMode::kReplace ? ", replacing" : ""));
+            TempFolder folder;
+            const std::string target = folder / "t.txt";
+            WriteFileBytes(folder / "other", Bytes("other"));
+            ASSERT_TRUE(MakeFifo(folder / "fifo"));
+            if (!MakeHolder(c.holder, target, folder.Path())) {
+                std::printf("%s: cannot be made here (%s), not tried\n", c.holder, std::strerror(errno));
+                continue;
+            }
+            const auto kind = std::filesystem::symlink_status(target).type();
+            EXPECT_EQ(IsTakenByNonFile(Str(target.c_str())), c.replacing == Result::kNotAFile);
+            PartFile part = CreatePartFile(Str(target.c_str()));
+            ASSERT_TRUE(part.stream);
+            ASSERT_EQ(part.stream->Write("new", 3), 3u);
+            part.stream.reset();
+            EXPECT_EQ(CommitPartFile(part, Str(target.c_str()), mode), expected);
+            if (expected == Result::kCommitted) {
+                EXPECT_EQ(std::filesystem::symlink_status(target).type(), std::filesystem::file_type::regular);
+                EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
+                EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(std::filesystem::symlink_status(target).type(), kind);
+                EXPECT_EQ(PartFilesOf(target).size(), 1u);
+                RemovePartFile(part);
+                EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
+            }
+            EXPECT_EQ(ReadFileBytes(folder / "other"), Bytes("other"));
+            EXPECT_EQ(std::filesystem::symlink_status(folder / "fifo").type(), std::filesystem::file_type::fifo);
+        }
+    }
+}
+
+// Where the file system takes no rename flag and makes no hard link (a FUSE share, a VirtualBox shared folder),
+// a commit that keeps what holds the name claims a free name with a file of its own and renames over that
+// claim; it once saved nothing there ("Unable to rename"). A taken name is still left alone, and a claim whose
+// rename fails goes with it.
+TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
+    const struct {
+        const char* holder;
+        int renameError;  // of the final, plain rename
+        PartCommitResult result;
+    } cases[] = {
+        {"nothing", 0, PartCommitResult::kCommitted},       {"file", 0, PartCommitResult::kNameTaken},
+        {"dangling link", 0, PartCommitResult::kNameTaken}, {"FIFO", 0, PartCommitResult::kNameTaken},
+        {"nothing", EIO, PartCommitResult::kFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.holder << ", rename error " << c.renameError);
         TempFolder folder;
         const std::string target = folder / "t.txt";
-        const std::string holder = c.holder;
-        WriteFileBytes(folder / "other", Bytes("other"));
-        if (holder == "file")
-            WriteFileBytes(target, Bytes("old"));
-        else if (holder == "FIFO")
-            ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
-        else if (holder == "dangling link")
-            std::filesystem::create_symlink(folder / "missing", target);
-        else if (holder == "link to a file")
-            std::filesystem::create_symlink(folder / "other", target);
-        else if (holder == "folder")
-            std::filesystem::create_directory(target);
+        ASSERT_TRUE(MakeHolder(c.holder, target, folder.Path()));
         const auto kind = std::filesystem::symlink_status(target).type();
         PartFile part = CreatePartFile(Str(target.c_str()));
         ASSERT_TRUE(part.stream);
         ASSERT_EQ(part.stream->Write("new", 3), 3u);
         part.stream.reset();
-        EXPECT_EQ(CommitPartFile(part, Str(target.c_str()), c.mode), c.result);
+        {
+            const RefusedRenames refused(c.renameError);
+            EXPECT_EQ(CommitPartFile(part, Str(target.c_str()), PartCommitMode::kKeepExisting), c.result);
+            EXPECT_GE(refused.Refused(), 2);
+        }
         if (c.result == PartCommitResult::kCommitted) {
             EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
-            EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
         } else {
             EXPECT_EQ(std::filesystem::symlink_status(target).type(), kind);
             EXPECT_EQ(PartFilesOf(target).size(), 1u);
             RemovePartFile(part);
-            EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
         }
-        EXPECT_EQ(ReadFileBytes(folder / "other"), Bytes("other"));
+        if (c.holder == std::string("file")) {
+            EXPECT_EQ(ReadFileBytes(target), Bytes("old"));
+        }
+        const bool nameHeld = c.result == PartCommitResult::kCommitted || c.holder != std::string("nothing");
+        EXPECT_EQ(folder.Names(), nameHeld ? std::vector<std::string>{"t.txt"} : std::vector<std::string>{});
     }
 }
 
@@ -209,6 +299,37 @@ TEST(CreatePartFile, ATargetNameNearTheLimitGetsAPartFileThatFits) {
         ASSERT_TRUE(WriteThroughPartFile(Str(target.c_str()), [](Stream& out) { return out.Write("x", 1) == 1; }));
         EXPECT_EQ(folder.Names(), std::vector<std::string>{c.target});
     }
+}
+
+// A folder that its user may write but not read (a drop box, mode 0300) takes files, and so takes a save: the
+// folder cannot be synced there, which a save once took for a failure ("Unable to rename"). Run as another
+// user when the test runs as root, whom no mode keeps from reading.
+TEST(WriteThroughPartFile, SavesIntoAFolderItsUserMayWriteButNotRead) {
+    constexpr int kNoOtherUser = 77;
+    TempFolder folder;
+    const std::string dropBox = folder / "drop";
+    std::filesystem::create_directory(dropBox);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::chown(dropBox.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+                                 ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(kNoOtherUser);
+        ::chmod(dropBox.c_str(), 0300);
+        const bool saved = WriteThroughPartFile(Str((dropBox + "/t.txt").c_str()),
+                                                [](Stream& out) { return out.Write("new", 3) == 3; });
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(dropBox.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoOtherUser)
+        GTEST_SKIP() << "no other user to run as";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes(dropBox + "/t.txt"), Bytes("new"));
+    EXPECT_EQ(PartFilesOf(dropBox + "/t.txt"), std::vector<std::string>{});
 }
 
 TEST(WriteThroughPartFile, TheNewFileKeepsTheOldOnesPermissions) {
