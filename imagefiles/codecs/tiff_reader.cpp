@@ -145,12 +145,12 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
         return 0;
     if (const int code = CheckFirstDirectory(); code < 0)
         return code;
+    Close();
     // libtiff reads every value of the directory as it opens the file.
     const TiffDirectoryValues directory = MeasureFirstDirectory(GetStream());
     if (directory.bytes > GetImageMemoryLimit())
         return Report(kImageReportError,
                       OutOfMemoryMessageFor(directory.bytes, directory.width, directory.height).c_str());
-    Close();
     m_directoryBytes = directory.bytes;
     m_tiff = OpenTiff(Status(), TiffAccess::kRead);
     if (!m_tiff)
