@@ -4,17 +4,13 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/base/memory.h"
 #include "foundation/base/pixel_format.h"
-#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/read_stop.h"
 
 namespace {
 
-std::unique_ptr<std::uint8_t[]> AllocateWithinLimit(std::optional<std::size_t> bytes) {
-    if (!bytes || *bytes == 0 || *bytes > GetImageMemoryLimit())
-        return nullptr;
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[*bytes]());
+std::optional<std::size_t> BandBytes(const TiffBandReader::Geometry& geometry) {
+    return CheckedMultiply(geometry.rowBytes, geometry.bandRows);
 }
 
 }  // namespace
@@ -65,17 +61,26 @@ bool TiffBandReader::IsUsable(const Geometry& g) {
     return wholeBytes && g.chunkRowBytes >= placedBytes && bandChunkBytes && *bandChunkBytes <= g.chunkBytes;
 }
 
+std::optional<std::uint64_t> TiffBandReader::BufferBytes(const Geometry& geometry) {
+    const auto band = BandBytes(geometry);
+    return band ? CheckedAdd(*band, geometry.chunkBytes) : std::nullopt;
+}
+
 std::unique_ptr<TiffBandReader> TiffBandReader::Create(TIFF* tiff, const Geometry& geometry) {
-    auto band = AllocateWithinLimit(CheckedMultiply(geometry.rowBytes, geometry.bandRows));
-    auto chunk = band ? AllocateWithinLimit(std::optional<std::size_t>(geometry.chunkBytes)) : nullptr;
+    const auto bandBytes = BandBytes(geometry);
+    if (!bandBytes || *bandBytes == 0 || geometry.chunkBytes == 0 || !BufferBytes(geometry))
+        return nullptr;
+    // Zeroed blocks come as fresh pages: a band or chunk that is never filled whole (a short last band, a
+    // damaged tile) costs only what is written, and reads as zeros.
+    Buffer band(static_cast<std::uint8_t*>(MemAllocZeroed(*bandBytes)));
+    Buffer chunk(band ? static_cast<std::uint8_t*>(MemAllocZeroed(geometry.chunkBytes)) : nullptr);
     if (!chunk)
         return nullptr;
     return std::unique_ptr<TiffBandReader>(new (std::nothrow)
                                                TiffBandReader(tiff, geometry, std::move(band), std::move(chunk)));
 }
 
-TiffBandReader::TiffBandReader(TIFF* tiff, const Geometry& geometry, std::unique_ptr<std::uint8_t[]> band,
-                               std::unique_ptr<std::uint8_t[]> chunk)
+TiffBandReader::TiffBandReader(TIFF* tiff, const Geometry& geometry, Buffer band, Buffer chunk)
     : m_tiff(tiff), m_geometry(geometry), m_band(std::move(band)), m_chunk(std::move(chunk)) {}
 
 const std::uint8_t* TiffBandReader::Row(std::uint32_t row) {

@@ -10,6 +10,8 @@
 
 #include <tiffio.h>
 
+#include "foundation/base/memory.h"
+
 class TiffBandReader {
 public:
     struct Geometry {
@@ -31,8 +33,10 @@ public:
     // The bands of the open file; nothing when they cannot be assembled from its tiles or strips (separate
     // planes need whole-byte samples, contiguous tiles must start on whole bytes).
     static std::optional<Geometry> GeometryOf(TIFF* tiff);
-    // A reader of the bands whose buffers stay within the image memory limit; null when they would not, or
-    // cannot be allocated.
+    // What the reader holds beside the image: a band of interleaved rows and one tile or strip; nullopt when
+    // that cannot be counted. The caller counts it against the memory limit before Create.
+    static std::optional<std::uint64_t> BufferBytes(const Geometry& geometry);
+    // A reader of the bands; null when its buffers cannot be allocated.
     static std::unique_ptr<TiffBandReader> Create(TIFF* tiff, const Geometry& geometry);
 
     // The interleaved samples of a row (width * samples per pixel * bits per sample, rounded up to bytes);
@@ -42,8 +46,8 @@ public:
 private:
     // Whether the band can be assembled from the chunks without reading or writing past them.
     static bool IsUsable(const Geometry& geometry);
-    TiffBandReader(TIFF* tiff, const Geometry& geometry, std::unique_ptr<std::uint8_t[]> band,
-                   std::unique_ptr<std::uint8_t[]> chunk);
+    using Buffer = std::unique_ptr<std::uint8_t[], MemFreeDeleter>;
+    TiffBandReader(TIFF* tiff, const Geometry& geometry, Buffer band, Buffer chunk);
 
     bool LoadBand(std::uint32_t band);
     // Reads the tile or strip of one plane at (x, first row of the band) into the chunk buffer.
@@ -53,7 +57,7 @@ private:
 
     TIFF* m_tiff;
     Geometry m_geometry;
-    std::unique_ptr<std::uint8_t[]> m_band;
-    std::unique_ptr<std::uint8_t[]> m_chunk;
+    Buffer m_band;
+    Buffer m_chunk;
     std::optional<std::uint32_t> m_loadedBand;
 };

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
 #include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/codecs/codec_stream.h"
 #include "imagefiles/codecs/resolution_fallback.h"
+#include "imagefiles/codecs/tiff_directory_values.h"
 #include "imagefiles/codecs/tiff_exif.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
@@ -144,6 +146,12 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
     if (const int code = CheckFirstDirectory(); code < 0)
         return code;
     Close();
+    // libtiff reads every value of the directory as it opens the file.
+    const TiffDirectoryValues directory = MeasureFirstDirectory(GetStream());
+    if (directory.bytes > GetImageMemoryLimit())
+        return Report(kImageReportError,
+                      OutOfMemoryMessageFor(directory.bytes, directory.width, directory.height).c_str());
+    m_directoryBytes = directory.bytes;
     m_tiff = OpenTiff(Status(), TiffAccess::kRead);
     if (!m_tiff)
         return kImageReportError;
@@ -243,25 +251,24 @@ PixelFormat TiffReader::ChooseRowPath() {
 int TiffReader::PrepareRows() {
     const std::uint32_t width = Header().GetWidth();
     const std::uint32_t height = Header().GetHeight();
-    // libtiff's RGBA image is held whole beside the caller's copy.
-    const std::uint64_t rgbaBytes = m_wholeRgba ? std::uint64_t{width} * height * sizeof(std::uint32_t) : 0;
-    if (!CheckImageMemory(width, height, Header().GetPixelType(), rgbaBytes))
-        return kImageReportError;
     TIFF* tiff = m_tiff.get();
+    const bool banded = !m_wholeRgba && TiffBandReader::IsNeededFor(tiff);
+    const auto geometry = banded ? TiffBandReader::GeometryOf(tiff) : std::nullopt;
+    const std::uint64_t readerBytes = ReaderBytes(geometry).value_or(std::numeric_limits<std::uint64_t>::max());
+    if (!CheckImageMemory(width, height, Header().GetPixelType(), readerBytes))
+        return kImageReportError;
     switch (CheckChunksLieInFile(tiff, GetStream().Size())) {
         case ChunkCheck::kOutside: return Fail(kFileTruncatedMessage);
         case ChunkCheck::kStopped: return kImageReportError;
         case ChunkCheck::kInside: break;
     }
     if (m_wholeRgba)
-        return PrepareWholeRgba();
-    if (TiffBandReader::IsNeededFor(tiff)) {
-        const auto geometry = TiffBandReader::GeometryOf(tiff);
+        return PrepareWholeRgba(readerBytes);
+    if (banded) {
         if (!geometry)
             return Fail(kUnknownImageTypeMessage);
         m_bands = TiffBandReader::Create(tiff, *geometry);
-        return m_bands ? 0
-                       : Report(kImageReportError, OutOfMemoryMessage(width, height, Header().GetPixelType()).c_str());
+        return m_bands ? 0 : RefuseMemory(readerBytes);
     }
     std::uint16_t samplesPerPixel = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
@@ -276,12 +283,31 @@ int TiffReader::PrepareRows() {
     return 0;
 }
 
-int TiffReader::PrepareWholeRgba() {
+std::optional<std::uint64_t> TiffReader::ReaderBytes(const std::optional<TiffBandReader::Geometry>& geometry) const {
+    const std::uint32_t width = GetHeader()->GetWidth();
+    const std::uint32_t height = GetHeader()->GetHeight();
+    // libtiff's RGBA image is held whole beside the caller's copy.
+    const auto buffers = m_wholeRgba ? CheckedMultiply(width, height, sizeof(std::uint32_t))
+                         : geometry  ? TiffBandReader::BufferBytes(*geometry)
+                                     : std::optional<std::uint64_t>(0);
+    return buffers ? CheckedAdd(*buffers, m_directoryBytes) : std::nullopt;
+}
+
+int TiffReader::RefuseMemory(std::uint64_t readerBytes) const {
+    const ImageHeader& header = *GetHeader();
+    return Report(kImageReportError,
+                  GetOpenMemory()
+                      .RefusalMessage(header.GetWidth(), header.GetHeight(), header.GetPixelType(), readerBytes)
+                      .c_str());
+}
+
+int TiffReader::PrepareWholeRgba(std::uint64_t readerBytes) {
     const std::uint32_t width = Header().GetWidth();
     const std::uint32_t height = Header().GetHeight();
-    m_rgba.reset(static_cast<std::uint32_t*>(MemAlloc(std::size_t{width} * height * sizeof(std::uint32_t))));
+    const auto bytes = CheckedMultiply(width, height, sizeof(std::uint32_t));
+    m_rgba.reset(bytes ? static_cast<std::uint32_t*>(MemAlloc(*bytes)) : nullptr);
     if (!m_rgba)
-        return Report(kImageReportError, OutOfMemoryMessage(width, height, kPixelFormatARGB32).c_str());
+        return RefuseMemory(readerBytes);
     if (TIFFReadRGBAImage(m_tiff.get(), width, height, m_rgba.get(), 1) != 1) {
         m_rgba.reset();
         return kImageReportError;

@@ -33,7 +33,13 @@ private:
     PixelFormat ChooseRowPath();
     // Decodes the RGBA image, or prepares the buffers of row reading; negative on failure.
     int PrepareRows();
-    int PrepareWholeRgba();
+    // What the open holds beside the image: libtiff's directory values and the RGBA image or the band
+    // reader's buffers (geometry, when it is needed); nullopt when that cannot be counted.
+    std::optional<std::uint64_t> ReaderBytes(const std::optional<TiffBandReader::Geometry>& geometry) const;
+    // readerBytes: ReaderBytes, named when the RGBA image cannot be allocated.
+    int PrepareWholeRgba(std::uint64_t readerBytes);
+    // Reports the out-of-memory message for the image with readerBytes beside it.
+    int RefuseMemory(std::uint64_t readerBytes) const;
     // The interleaved samples of the row, from the band reader or a scanline; null after libtiff failed.
     const std::uint8_t* SamplesOfRow(std::uint32_t row);
     void CopyRgbaRow(std::uint32_t row, std::uint8_t* pixels);
@@ -44,6 +50,7 @@ private:
     std::unique_ptr<std::uint8_t[]> m_scanline;  // one row of samples as libtiff gives it
     std::unique_ptr<TiffBandReader> m_bands;  // rows of tiled and separate-plane files
     std::optional<TiffRowReader> m_rowReader;  // samples to pixels; none for 1-bit and RGBA rows
+    std::uint64_t m_directoryBytes = 0;  // the values libtiff keeps of the directory
     std::uint16_t m_photometric = 0;
     std::uint16_t m_bitsPerSample = 0;
     bool m_wholeRgba = false;

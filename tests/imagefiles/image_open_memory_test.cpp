@@ -129,6 +129,57 @@ Bytes PalettedTiff(std::uint32_t side) {
     return tiff_test::MakeTiff(recipe, Bytes(std::size_t{side} * side, 7));
 }
 
+// An 8-bit RGB TIFF of tiles (when tileWidth is set) or strips of tileLength rows, its planes apart when
+// separate. Every chunk is the same stored bytes: the whole chunk for a file that decodes, a few bytes for one
+// that only claims its size.
+struct BandedTiff {
+    std::uint32_t width, height, tileWidth, tileLength;
+    bool separate;
+    std::uint32_t storedBytes;
+
+    std::uint32_t Chunks() const {
+        const std::uint32_t across = tileWidth ? (width + tileWidth - 1) / tileWidth : 1;
+        return across * ((height + tileLength - 1) / tileLength) * (separate ? 3 : 1);
+    }
+    // The chunks' offsets and byte counts, stored apart from their entries when there are several.
+    std::uint64_t TagBytes() const { return Chunks() > 1 ? 2 * 4 * std::uint64_t{Chunks()} : 0; }
+
+    Bytes Build() const {
+        const std::vector<std::uint32_t> offsets(Chunks(), tiff_test::HandMadeTiff::kPixelOffset);
+        const std::vector<std::uint32_t> counts(Chunks(), storedBytes);
+        tiff_test::HandMadeTiff file;
+        file.AddIfd();
+        file.Long(TIFFTAG_IMAGEWIDTH, width).Long(TIFFTAG_IMAGELENGTH, height).Short(TIFFTAG_BITSPERSAMPLE, 8);
+        file.Short(TIFFTAG_COMPRESSION, COMPRESSION_NONE).Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        if (!tileWidth)
+            file.Longs(TIFFTAG_STRIPOFFSETS, offsets);
+        file.Short(TIFFTAG_SAMPLESPERPIXEL, 3);
+        if (!tileWidth)
+            file.Long(TIFFTAG_ROWSPERSTRIP, tileLength).Longs(TIFFTAG_STRIPBYTECOUNTS, counts);
+        file.Short(TIFFTAG_PLANARCONFIG, separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+        if (tileWidth) {
+            file.Long(TIFFTAG_TILEWIDTH, tileWidth).Long(TIFFTAG_TILELENGTH, tileLength);
+            file.Longs(TIFFTAG_TILEOFFSETS, offsets).Longs(TIFFTAG_TILEBYTECOUNTS, counts);
+        }
+        return file.Build(Bytes(storedBytes, 7));
+    }
+};
+
+// A side x side 8-bit RGB TIFF of one strip with private tags whose values, count bytes each, all lie at its
+// pixels.
+Bytes TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t count) {
+    constexpr std::uint16_t kFirstPrivateTag = 60000;
+    const std::uint32_t stripBytes = 3 * side * side;
+    tiff_test::HandMadeTiff file;
+    file.AddIfd();
+    file.Long(TIFFTAG_IMAGEWIDTH, side).Long(TIFFTAG_IMAGELENGTH, side).Short(TIFFTAG_BITSPERSAMPLE, 8);
+    file.Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB).StripOffset().Short(TIFFTAG_SAMPLESPERPIXEL, 3);
+    file.Long(TIFFTAG_ROWSPERSTRIP, side).Long(TIFFTAG_STRIPBYTECOUNTS, stripBytes);
+    for (std::uint32_t i = 0; i < tags; ++i)
+        file.BytesAtPixels(static_cast<std::uint16_t>(kFirstPrivateTag + i), count);
+    return file.Build(Bytes(std::max(stripBytes, count), 7));
+}
+
 Bytes SquareGif(std::uint32_t side) {
     const auto size = static_cast<std::uint16_t>(side);
     return gif_test::GifBuilder()
@@ -148,13 +199,23 @@ struct Form {
 
 std::vector<Form> Forms() {
     constexpr std::uint32_t kJpegRows = 400;
+    constexpr BandedTiff kTiled{kSide, kSide, 16, 16, false, 16 * 16 * 3};
+    constexpr BandedTiff kPlanar{kSide, kSide, 0, kSide, true, kSide * kSide};
     return {
         {"GIF (its colour indexes)", SquareGif(kSide), kSide, kSide, 3 * kPixels, kPixels},
         {"interlaced PNG (the decoded passes)", InterlacedPng(kSide), kSide, kSide, 3 * kPixels, 3 * kPixels},
-        {"paletted TIFF (libtiff's RGBA image)", PalettedTiff(kSide), kSide, kSide, 3 * kPixels, 4 * kPixels},
+        {"paletted TIFF (libtiff's RGBA image, its colour map)", PalettedTiff(kSide), kSide, kSide, 3 * kPixels,
+         4 * kPixels + 3 * 256 * 2},
         {"RLE8 BMP (the decoded indexes)", RunLengthBmp(kSide), kSide, kSide, 3 * kPixels, kPixels},
         {"truncated JPEG (rows only)", hostile_files::TruncatedJpegOfRows(kJpegRows), 16, kJpegRows, 16 * kJpegRows * 3,
          0},
+        // A band of interleaved rows, one tile or strip, and the chunks' offsets and byte counts libtiff keeps.
+        {"tiled TIFF (a band of 16 rows, a tile)", kTiled.Build(), kSide, kSide, 3 * kPixels,
+         16 * 3 * kSide + kTiled.storedBytes + kTiled.TagBytes()},
+        {"planar TIFF (a band of all rows, a plane's strip)", kPlanar.Build(), kSide, kSide, 3 * kPixels,
+         3 * kPixels + kPlanar.storedBytes + kPlanar.TagBytes()},
+        {"TIFF with private tags (the values libtiff keeps)", TiffWithPrivateTags(kSide, 3, 4096), kSide, kSide,
+         3 * kPixels, 3 * 4096},
     };
 }
 
@@ -260,6 +321,45 @@ TEST_F(ImageOpenMemoryTest, HugeClaimsAreRefusedAtOnceAtTheDefaultLimit) {
         EXPECT_EQ(outcome.errors.size(), 1u);
         const std::string error = outcome.errors.empty() ? std::string() : outcome.errors.front();
         EXPECT_EQ(error.rfind("Out of memory (allocating ", 0), 0u) << error;
+        EXPECT_LE(outcome.polls, 10u);
+    }
+}
+
+// TIFF files of a few bytes (or, for the tags, of their one shared value) that claim buffers beside the image:
+// refused at once at the default limit, naming the image with those buffers (a band of rows, one tile or
+// strip, the directory's values).
+TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::uint32_t width, height;
+        std::uint64_t bytes;
+    };
+    constexpr std::uint32_t kSideOfAll = 36992;  // 3.82 GiB as 24-bit RGB: the image alone fits
+    constexpr std::uint64_t kImage = std::uint64_t{3} * kSideOfAll * kSideOfAll;
+    constexpr BandedTiff kTallTiles{kSideOfAll, kSideOfAll, 16, kSideOfAll, false, 16};
+    constexpr BandedTiff kOneTile{kSideOfAll, kSideOfAll, kSideOfAll, kSideOfAll, false, 16};
+    constexpr BandedTiff kPlanes{kSideOfAll, kSideOfAll, 0, kSideOfAll, true, 16};
+    constexpr BandedTiff kHugeTile{16, 16, 65520, 65520, false, 16};
+    constexpr std::uint32_t kTags = 4000;
+    constexpr std::uint32_t kTagBytes = 1200000;
+    const Case cases[] = {
+        {"tiles 16 wide and as tall as the image", kTallTiles.Build(), kSideOfAll, kSideOfAll,
+         2 * kImage + 16 * 3 * kSideOfAll + kTallTiles.TagBytes()},
+        {"one tile of the whole image", kOneTile.Build(), kSideOfAll, kSideOfAll, 3 * kImage},
+        {"separate planes of one strip each", kPlanes.Build(), kSideOfAll, kSideOfAll,
+         2 * kImage + kImage / 3 + kPlanes.TagBytes()},
+        {"a 16 x 16 image in a 65520 x 65520 tile", kHugeTile.Build(), 16, 16,
+         2 * 768 + std::uint64_t{3} * 65520 * 65520},
+        {"4000 private tags sharing one value", TiffWithPrivateTags(16, kTags, kTagBytes), 16, 16,
+         std::uint64_t{kTags} * kTagBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Open(c.file, 0);
+        EXPECT_FALSE(outcome.opened);
+        ASSERT_EQ(outcome.errors.size(), 1u);
+        EXPECT_EQ(outcome.errors.front(), OutOfMemoryMessageFor(c.bytes, c.width, c.height).c_str());
         EXPECT_LE(outcome.polls, 10u);
     }
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "foundation/base/memory_stream.h"
@@ -484,6 +485,25 @@ TEST_F(TiffReaderTest, AnImageBeyondTheMemoryLimitIsRefusedBeforeDecoding) {
     SetImageMemoryLimit(std::uint64_t{1} << 30);
     EXPECT_EQ(RefusalOf(*m_tiff, file.Build({0x80, 0, 0, 0})).rfind("Out of memory", 0), 0u)
         << GetLastImageMessage().c_str();
+    SetImageMemoryLimit(oldLimit);
+}
+
+// libtiff's RGBA image of 2^31 x 2^31 pixels takes 2^64 bytes, which no size holds: however high the limit,
+// the image is refused rather than read into a buffer of the wrapped size.
+TEST_F(TiffReaderTest, AnRgbaImageBeyondCountingIsRefused) {
+    constexpr std::uint32_t kSide = std::uint32_t{1} << 31;
+    HandMadeTiff file;
+    file.AddIfd();
+    file.Long(TIFFTAG_IMAGEWIDTH, kSide).Long(TIFFTAG_IMAGELENGTH, kSide).Short(TIFFTAG_BITSPERSAMPLE, 4);
+    file.Short(TIFFTAG_COMPRESSION, COMPRESSION_LZW)
+        .Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK)
+        .StripOffset()
+        .Short(TIFFTAG_SAMPLESPERPIXEL, 1);
+    file.Long(TIFFTAG_ROWSPERSTRIP, std::numeric_limits<std::uint32_t>::max()).Long(TIFFTAG_STRIPBYTECOUNTS, 4);
+    const std::uint64_t oldLimit = GetImageMemoryLimit();
+    SetImageMemoryLimit(std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(RefusalOf(*m_tiff, file.Build({0x80, 0, 0, 0})),
+              OutOfMemoryMessageFor(std::nullopt, kSide, kSide).c_str());
     SetImageMemoryLimit(oldLimit);
 }
 

@@ -144,6 +144,15 @@ HandMadeTiff& HandMadeTiff::Long(std::uint16_t tag, std::uint32_t value) {
     return Add({tag, TIFF_LONG, 1, EncodeLong(value)});
 }
 
+HandMadeTiff& HandMadeTiff::Longs(std::uint16_t tag, const std::vector<std::uint32_t>& values) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint32_t value : values) {
+        const std::vector<std::uint8_t> encoded = EncodeLong(value);
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    return Add({tag, TIFF_LONG, static_cast<std::uint32_t>(values.size()), std::move(bytes)});
+}
+
 HandMadeTiff& HandMadeTiff::Rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator) {
     std::vector<std::uint8_t> value = EncodeLong(numerator);
     const std::vector<std::uint8_t> second = EncodeLong(denominator);
@@ -168,8 +177,11 @@ HandMadeTiff& HandMadeTiff::Pointer(std::uint16_t tag, std::size_t ifd) {
 
 HandMadeTiff& HandMadeTiff::StripOffset() { return Add({TIFFTAG_STRIPOFFSETS, TIFF_LONG, 1, {}, Entry::kPixelOffset}); }
 
+HandMadeTiff& HandMadeTiff::BytesAtPixels(std::uint16_t tag, std::uint32_t count) {
+    return Add({tag, TIFF_UNDEFINED, count, {}, Entry::kPixelOffset});
+}
+
 std::vector<std::uint8_t> HandMadeTiff::Build(const std::vector<std::uint8_t>& pixels) const {
-    constexpr std::uint32_t kPixelOffset = 8;
     auto even = [](std::size_t n) { return static_cast<std::uint32_t>((n + 1) & ~std::size_t{1}); };
     // Where each IFD starts: its table, then its values that do not fit in an entry.
     std::vector<std::uint32_t> offsets;

@@ -53,6 +53,7 @@ public:
     std::size_t AddIfd();
     HandMadeTiff& Short(std::uint16_t tag, std::uint16_t value);
     HandMadeTiff& Long(std::uint16_t tag, std::uint32_t value);
+    HandMadeTiff& Longs(std::uint16_t tag, const std::vector<std::uint32_t>& values);
     HandMadeTiff& Rational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator);
     HandMadeTiff& Ascii(std::uint16_t tag, const std::string& text);
     HandMadeTiff& Undefined(std::uint16_t tag, const std::vector<std::uint8_t>& bytes);
@@ -60,6 +61,10 @@ public:
     HandMadeTiff& Pointer(std::uint16_t tag, std::size_t ifd);
     // StripOffsets: one strip, at the pixels.
     HandMadeTiff& StripOffset();
+    // An UNDEFINED value of count bytes read from the pixels: any number of entries may share their bytes.
+    HandMadeTiff& BytesAtPixels(std::uint16_t tag, std::uint32_t count);
+    // Where the pixels start.
+    static constexpr std::uint32_t kPixelOffset = 8;
 
     std::vector<std::uint8_t> Build(const std::vector<std::uint8_t>& pixels) const;
 
