@@ -113,22 +113,6 @@ void TouchLater(const std::filesystem::path& path, int seconds) {
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
 }
 
-LogRecorder::LogRecorder(wxLogLevel level) : m_level(level), m_previous(wxLog::SetActiveTarget(this)) {}
-
-LogRecorder::~LogRecorder() { wxLog::SetActiveTarget(m_previous); }
-
-std::size_t LogRecorder::CountContaining(const std::string& text) const {
-    std::size_t count = 0;
-    for (const std::string& message : m_messages)
-        count += message.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
-void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) {
-    if (level <= m_level)
-        m_messages.push_back(text.utf8_string());
-}
-
 void RecordingView::OnUpdate(wxView* sender, wxObject* hint) {
     const auto* update = dynamic_cast<ViewUpdateHint*>(hint);
     updates.push_back({sender, update ? update->type : 0, update ? update->value : 0});

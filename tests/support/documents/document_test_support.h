@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 #include <wx/docview.h>
-#include <wx/log.h>
 
 #include "documents/busy_cursor.h"
+#include "support/foundation/log_recorder.h"
 #include "support/foundation/temp_config_home.h"
 #include "support/imagefiles/tga_file.h"
 
@@ -30,23 +30,6 @@ inline std::uint8_t PositionValue(int x, int y) { return static_cast<std::uint8_
 
 // Moves the file's modification time by seconds, as rewriting it later would.
 void TouchLater(const std::filesystem::path& path, int seconds);
-
-// Collects the texts of the messages logged at or above a level while it is the active log target.
-class LogRecorder : public wxLog {
-public:
-    explicit LogRecorder(wxLogLevel level = wxLOG_Error);
-    ~LogRecorder() override;
-    const std::vector<std::string>& Messages() const { return m_messages; }
-    std::size_t CountContaining(const std::string& text) const;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override;
-
-private:
-    wxLogLevel m_level;
-    wxLog* m_previous;
-    std::vector<std::string> m_messages;
-};
 
 // What a view was told.
 struct ViewUpdate {
