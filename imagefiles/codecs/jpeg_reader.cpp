@@ -235,6 +235,7 @@ int JpegReader::ReadHeader(ReadHeaderMode mode) {
     JpegDecompression& decompression = *m_decompression;
     if (!CatchLibraryError(decompression.errors.jump, [&] { ReadJpegHeader(decompression); }))
         return ReportLibraryError(Status(), decompression.errors.jump);
+    TellJpegTruncation(decompression.errors);
     const PixelFormat format = DecodedFormat();
     if (format == kPixelFormatNone)
         return Fail(kUnknownImageTypeMessage);
@@ -311,6 +312,7 @@ int JpegReader::StartDecoding() {
             return Report(kImageReportError, OutOfMemoryMessage(header.GetWidth(), header.GetHeight(), format).c_str());
         return ReportLibraryError(Status(), jump);
     }
+    TellJpegTruncation(decompression.errors);
     const std::size_t rowBytes = header.GetBytesPerRow();
     // The decoder's rows must be exactly the program's; anything else would overrun the caller's line.
     if (info.output_height != header.GetHeight() ||
@@ -340,6 +342,7 @@ int JpegReader::DecodeRow(std::uint8_t* row) {
         m_decompression.reset();
         return code;
     }
+    TellJpegTruncation(decompression.errors);
     if (Header().GetPixelType() == kPixelFormatCMYK32)
         CmykValuesFromAdobeSamples(row, Header().GetWidth());
     KeepFillerRow(row);

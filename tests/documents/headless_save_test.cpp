@@ -417,6 +417,40 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
 #endif
 }
 
+// Each fault of an input is told once, with its reason, though the runner reads the input's header before it
+// decodes it: a JPEG whose EXIF data is too large to read, and one cut short in its image data, are saved with
+// one warning each; a JPEG cut short in its header is refused for that, and named once.
+TEST_F(HeadlessSaveTest, TheRunnerTellsEachFaultOfItsInputOnce) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    WriteJpegWithOversizedExif(FilePath("exif.jpg"));
+    WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
+    WriteJpegCutInItsHeader(FilePath("header.jpg"));
+    const auto path = [this](const std::string& name) { return FilePath(name).string(); };
+    struct Case {
+        std::string input;
+        int status;
+        std::vector<std::string> messages;  // each printed once, and no other warning or error
+    };
+    const Case cases[] = {
+        {"exif.jpg", 0, {"Warning: The EXIF data is too large and was left out"}},
+        {"cut.jpg", 0, {"Warning: The file '" + path("cut.jpg") + "' is truncated: part of the image is missing."}},
+        {"header.jpg", 1, {"Error: File truncated", "Error: Could not open file '" + path("header.jpg") + "'."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        fs::remove(FilePath("run.png"));
+        const auto [printed, status] = RunRunner({"--out", path("run.png"), "--", "-i", path(c.input), "-w", "32"});
+        EXPECT_EQ(status, c.status) << printed;
+        for (const std::string& message : c.messages)
+            EXPECT_EQ(CountOf(printed, message), 1u) << message << " in\n" << printed;
+        EXPECT_EQ(CountOf(printed, "Warning: ") + CountOf(printed, "Error: "), c.messages.size()) << printed;
+        EXPECT_EQ(fs::exists(FilePath("run.png")), c.status == 0);
+    }
+#endif
+}
+
 // The runner says which name a unique name took, and only then; and that a skip skipped. It once said
 // nothing, so that a file written as run1.png had to be looked for.
 TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {

@@ -84,6 +84,20 @@ protected:
         return succeeded;
     }
 
+    // Runs a save job on its worker, as a batch's entries are saved; answers its success once its messages
+    // are logged.
+    static bool RunOnWorker(ImageDoc& doc, std::vector<std::string> warningsAlreadyTold = {}) {
+        auto report = std::make_shared<JobReport>();
+        auto job = MakeResizeJob<TestSaveJob>(report);
+        job->SetInputWarnings(doc.GetFilename(), std::move(warningsAlreadyTold));
+        job->BeginProgress();
+        job->Start(doc, true);
+        const bool succeeded = report->Wait();
+        job.reset();
+        wxLog::FlushActive();
+        return succeeded;
+    }
+
     // Starts a threaded save job held paused at its first poll, after its part file exists.
     ResizeJobPtr<TestSaveJob> StartPaused(ImageDoc& doc, const std::shared_ptr<JobReport>& report,
                                           std::shared_ptr<JobClock> clock = nullptr) {
@@ -242,25 +256,41 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(RunInline(doc));
 }
 
-// A truncated JPEG is finished as the reader does, and the save's log says which file was truncated, unless
-// the user was told so when the image was opened.
-TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarningNotToldTwice) {
-    WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
-    const std::string warning =
-        "The file '" + FilePath("in.jpg").string() + "' is truncated: part of the image is missing.";
-    for (const bool toldAtOpening : {false, true}) {
-        SCOPED_TRACE(toldAtOpening ? "told when opened" : "not told before");
-        fs::remove(FilePath("out.png"));
-        ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::kFile));
-        doc.SetMethodByIndex(0);
-        doc.SetWidth(32, kUnitPixels);
-        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
-        LogRecorder log(wxLOG_Warning);
-        EXPECT_TRUE(RunInline(doc, toldAtOpening ? std::vector<std::string>{warning} : std::vector<std::string>{}));
-        EXPECT_EQ(log.CountContaining(warning), toldAtOpening ? 0u : 1u);
-        EXPECT_TRUE(fs::exists(FilePath("out.png")));
-    }
+// A damaged input that the reader finishes as best it can (a truncated JPEG, EXIF data too large to read) is
+// saved, and the save's log tells each fault once, naming the file where the reader's words do not: on a
+// worker, as a batch's entries are saved, the header is read before the decoding, and both meet the fault.
+// A fault the user was told of when the image was opened is not told again.
+TEST_F(SaveJobTest, ADamagedInputIsSavedWithEachWarningOnce) {
+    WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
+    WriteJpegWithOversizedExif(FilePath("exif.jpg"));
+    const struct {
+        const char* input;
+        std::string warning;
+    } inputs[] = {
+        {"cut.jpg", "The file '" + FilePath("cut.jpg").string() + "' is truncated: part of the image is missing."},
+        {"exif.jpg", "The EXIF data is too large and was left out"},
+    };
+    for (const auto& input : inputs)
+        for (const bool threaded : {false, true})
+            for (const bool toldAtOpening : {false, true}) {
+                SCOPED_TRACE(std::string(input.input) + (threaded ? ", on a worker" : ", inline") +
+                             (toldAtOpening ? ", told when opened" : ", not told before"));
+                GetImageCache().Clear();
+                fs::remove(FilePath("out.png"));
+                ImageDoc doc;
+                ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input.input).string()), SourceKind::kFile));
+                doc.SetMethodByIndex(0);
+                doc.SetWidth(32, kUnitPixels);
+                doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
+                wxLog::FlushActive();  // what earlier workers left goes to the log before this one
+                const LogRecorder log(wxLOG_Warning);
+                const std::vector<std::string> told =
+                    toldAtOpening ? std::vector<std::string>{input.warning} : std::vector<std::string>{};
+                EXPECT_TRUE(threaded ? RunOnWorker(doc, told) : RunInline(doc, told));
+                EXPECT_EQ(log.CountContaining(input.warning), toldAtOpening ? 0u : 1u);
+                EXPECT_EQ(log.Messages().size(), toldAtOpening ? 0u : 1u);
+                EXPECT_TRUE(fs::exists(FilePath("out.png")));
+            }
 }
 
 // Pixels are written as the program shows them: once the user turned or mirrored them, the carried

@@ -24,6 +24,11 @@ std::size_t ExifThumbnailSizeOf(const std::filesystem::path& path);
 
 // A JPEG of a gradient cut to its first third, as a download that broke off leaves it.
 void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
+// A 64 x 48 JPEG cut off in its header, before its image data: nothing of the image can be decoded.
+void WriteJpegCutInItsHeader(const std::filesystem::path& path);
+// A 64 x 48 JPEG whose EXIF block is small on disk but whose entries all point at one long value: together
+// they would take far more than a file can carry, and the reader leaves the EXIF data out, with a warning.
+void WriteJpegWithOversizedExif(const std::filesystem::path& path);
 
 // Pixel values that tell positions apart on images of up to 16 x 16 pixels.
 inline std::uint8_t PositionValue(int x, int y) { return static_cast<std::uint8_t>(y * 16 + x); }
