@@ -299,7 +299,8 @@ int JpegReader::StartDecoding() {
     JpegDecompression& decompression = *m_decompression;
     jpeg_decompress_struct& info = decompression.info;
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
-    // The decoder has what the image and the caller's copies leave; libjpeg takes 0 for no limit at all.
+    // The decoder has what the limit leaves beside the decoded image alone: its buffers are gone before the
+    // edits copy the image. libjpeg takes 0 for no limit at all, so it has at least a byte.
     const std::uint64_t left = GetOpenMemory().LeftForLibrary(header.GetWidth(), header.GetHeight(), format);
     const long memoryLimit = static_cast<long>(std::clamp<std::uint64_t>(left, 1, LONG_MAX));
     if (!CatchLibraryError(decompression.errors.jump,

@@ -198,7 +198,7 @@ TEST_F(HeadlessSaveTest, ASaveDecodesItsInputOnceWhateverTypesReaderAndWriterUse
     }
 }
 
-// The job line's turns and mirrors are the user's too: the saved JPEG's orientation tag no longer turns the
+// The job line's turns and mirrors are the user's too: the saved JPEG's orientation tag does not turn the
 // pixels again, while a job line that leaves the image as it is keeps the camera's tag. The camera's
 // thumbnail, which file managers show, goes with any turn, mirror or crop, and stays on an untouched picture.
 TEST_F(HeadlessSaveTest, ATurnMirrorOrCropOnTheJobLineResetsTheOrientationAndDropsTheThumbnail) {
@@ -451,8 +451,8 @@ TEST_F(HeadlessSaveTest, TheRunnerTellsEachFaultOfItsInputOnce) {
 #endif
 }
 
-// The runner says which name a unique name took, and only then; and that a skip skipped. It once said
-// nothing, so that a file written as run1.png had to be looked for.
+// The runner says which name a unique name took (a file written as run1.png), and only then; and that a skip
+// skipped.
 TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -488,9 +488,8 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
 #endif
 }
 
-// Every file name reaches the job whole, whatever it holds (a blank, a tab, backslashes, a leading dash);
-// the runner once quoted only blanks, so that a tab split the name. A double quote, which no job line can
-// carry, is refused by name.
+// Every file name reaches the job whole, whatever it holds (a blank, a tab, backslashes, a leading dash): a
+// tab splits no name. A double quote, which no job line can carry, is refused by name.
 TEST_F(HeadlessSaveTest, TheRunnerPassesEveryFileNameWhole) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";

@@ -343,8 +343,8 @@ TEST_F(SaveJobTest, UncreatablePartFileIsReportedByTheTargetsName) {
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unable to create the file '" + target + "'."});
 }
 
-// Files that carry the name the part file once had, "<target>.part", are someone else's (a stale file, another
-// entry's input, a link to a file elsewhere): the save writes beside them and leaves each as it was.
+// Files named "<target>.part" are someone else's (a stale file, another entry's input, a link to a file
+// elsewhere): the save writes beside them and leaves each as it was.
 TEST_F(SaveJobTest, AFileOrLinkOfThePartFilesOldNameIsLeftAlone) {
     const std::string stale(100000, 'x');
     WriteFile(FilePath("out.tga.part"), stale);
@@ -400,9 +400,9 @@ TEST_F(SaveJobTest, TwoSavesOfOneTargetEachWriteTheirOwnPartFile) {
     }
 }
 
-// Two saves of one target at once under a policy that keeps existing files: both decided on the free name at
-// their start, and the one that finished second once replaced the first's result with its own. Now the second
-// takes the next free name, or skips.
+// Two saves of one target at once under a policy that keeps existing files, both of which find the name free
+// at their start: the one that finishes second keeps the first's result, and takes the next free name, or
+// skips.
 TEST_F(SaveJobTest, TwoSavesAtOnceThatKeepExistingFilesLoseNoResult) {
     for (const FileExistsAction action : {kFileExistsUniqueName, kFileExistsSkip}) {
         SCOPED_TRACE(action);
@@ -443,7 +443,7 @@ TEST_F(SaveJobTest, TwoSavesAtOnceThatKeepExistingFilesLoseNoResult) {
 }
 
 // A FIFO or a symbolic link, dangling or not, holds its name as a file does: skip leaves it, and a unique name
-// goes beside it. Skip once replaced a FIFO or a dangling link with a regular file, and so did a unique name.
+// goes beside it; neither puts a regular file in its place.
 TEST_F(SaveJobTest, AnyExistingNameIsLeftAloneBySkipAndUniqueName) {
     struct Holder {
         const char* name;
@@ -474,8 +474,7 @@ TEST_F(SaveJobTest, AnyExistingNameIsLeftAloneBySkipAndUniqueName) {
 }
 
 // The output folder reached through a symbolic link that is changed to another folder during the save: the
-// save goes on in the folder it opened, whether it is committed or aborted. The rename once failed ("Unable
-// to rename") and left the part file behind.
+// save goes on in the folder it opened, whether it is committed or aborted, and leaves no part file behind.
 TEST_F(SaveJobTest, AFolderLinkSwappedDuringTheSaveSendsNothingElsewhere) {
     for (const bool finishes : {true, false}) {
         SCOPED_TRACE(finishes ? "finishes" : "aborted");
@@ -509,8 +508,8 @@ TEST_F(SaveJobTest, AFolderLinkSwappedDuringTheSaveSendsNothingElsewhere) {
     }
 }
 
-// A target name a few bytes short of the longest a file system takes is a valid name, and is saved under it.
-// Its part file's name once passed that limit: "Unable to create the file".
+// A target name a few bytes short of the longest a file system takes is a valid name, and is saved under it,
+// though its part file's name, whole, would pass that limit.
 TEST_F(SaveJobTest, ATargetNameNearTheLengthLimitIsSaved) {
     const std::string name = std::string(kLongestFileName - 4, 'a') + ".tga";
     ImageDoc doc;
