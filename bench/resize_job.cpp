@@ -26,12 +26,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/core/application/shown_file_name.h"
 #include "documents/headless_save.h"
 #include "documents/job_options.h"
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"

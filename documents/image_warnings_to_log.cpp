@@ -6,6 +6,14 @@
 #include "foundation/i18n/translate.h"
 #include "imagefiles/codecs/codec_messages.h"
 
+namespace {
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace
+
 ImageWarningsToLog::ImageWarningsToLog()
     : m_previous(SetImageWarningHandler([this](const char* text) { Log(text); })) {}
 
@@ -27,6 +35,9 @@ std::vector<std::string> ImageWarningsToLog::Told() const {
 }
 
 void ImageWarningsToLog::Log(const char* text) {
+    // A read whose messages nobody sees (a quiet header read) tells the user nothing: a later read tells it.
+    if (!wxLog::IsEnabled())
+        return;
     wxString message = wxString::FromUTF8(text);
     {
         const std::lock_guard lock(m_mutex);
@@ -34,7 +45,8 @@ void ImageWarningsToLog::Log(const char* text) {
         if (!m_inputName.empty() && message == Translate(kFileTruncatedMessage))
             message = wxString::Format(Translate(kTruncatedFileMessage), m_inputName);
         const std::string told(message.utf8_str().data());
-        if (std::find(m_alreadyTold.begin(), m_alreadyTold.end(), told) != m_alreadyTold.end())
+        // The header read and the decoding that follows it meet the same fault in the same file.
+        if (Contains(m_alreadyTold, told) || Contains(m_told, told))
             return;
         m_told.push_back(told);
     }

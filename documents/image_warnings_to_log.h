@@ -1,7 +1,7 @@
 // While one lives, the image-file layer's warnings (a damaged file that a reader finished as best it could,
 // a writer that left something out) are logged as warnings, so that the user hears of them with the errors
-// of the same action. The handler it replaces comes back when it goes. The warnings may come from any
-// thread (a save's reader and writer have their own).
+// of the same action; each text once, however often the file is read meanwhile. The handler it replaces comes
+// back when it goes. The warnings may come from any thread (a save's reader and writer have their own).
 #pragma once
 
 #include <mutex>
@@ -22,7 +22,7 @@ public:
     void SetInputName(const wxString& name);
     // Warnings with these texts, which the user has been shown already, are not logged again.
     void SetAlreadyTold(std::vector<std::string> texts);
-    // The texts logged so far.
+    // The texts logged so far (a warning the log did not take, under wxLogNull, is not counted).
     std::vector<std::string> Told() const;
 
 private:

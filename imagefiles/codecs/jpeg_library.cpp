@@ -11,24 +11,25 @@ namespace {
 
 // The library's error texts are its own English; a sample precision it does not decode is a kind of image
 // the program does not read, and says so in its own words.
+// A file whose data ran out before the error fails for that: the library met what was missing.
 [[noreturn]] void ExitWithError(j_common_ptr info) noexcept {
+    JpegErrorManager& manager = JpegErrorsOf(info);
     if (info->err->msg_code == JERR_BAD_PRECISION)
-        JumpWithOwnMessage(JpegErrorsOf(info).jump, kUnknownImageTypeMessage);
-    JumpWithLibraryError(JpegErrorsOf(info).jump);
+        JumpWithOwnMessage(manager.jump, kUnknownImageTypeMessage);
+    if (manager.truncated)
+        JumpWithOwnMessage(manager.jump, kFileTruncatedMessage);
+    JumpWithLibraryError(manager.jump);
 }
 
-// Of libjpeg's warnings only the end of the data is passed on, in the user's own words: a file that ends
-// early, or whose scan stops short at its end-of-image marker, is finished in flat grey. The others (stray
-// bytes before a marker, say) are the library's English texts about damage it has already worked around.
-// The end may be met more than once (a scan after the data): it is told once.
-void ReportWarning(j_common_ptr info) noexcept {
+// Of libjpeg's warnings only the end of the data counts: a file that ends early, or whose scan stops short at
+// its end-of-image marker, is finished in flat grey. It is told once the step that met it has succeeded
+// (TellJpegTruncation); a step that fails instead gives it as its error. The others (stray bytes before a
+// marker, say) are the library's English texts about damage it has already worked around.
+void NoteTruncation(j_common_ptr info) noexcept {
     JpegErrorManager& manager = JpegErrorsOf(info);
     const int code = info->err->msg_code;
-    const bool dataEnded = code == JWRN_JPEG_EOF || (code == JWRN_HIT_MARKER && manager.dataEnded);
-    if (!manager.status || !dataEnded || manager.truncationTold)
-        return;
-    manager.truncationTold = true;
-    ReportTranslated(*manager.status, kImageReportWarning, kFileTruncatedMessage);
+    if (code == JWRN_JPEG_EOF || (code == JWRN_HIT_MARKER && manager.dataEnded))
+        manager.truncated = true;
 }
 
 // Notes where a decompression's data ended: libjpeg warns once it needs bits that are not there, and the
@@ -59,12 +60,19 @@ jpeg_error_mgr* SetUpJpegErrors(JpegErrorManager& manager, const ImageIOStatus& 
     jpeg_std_error(&manager.library);
     manager.library.error_exit = ExitWithError;
     manager.library.emit_message = EmitMessage;
-    manager.library.output_message = ReportWarning;
+    manager.library.output_message = NoteTruncation;
     manager.status = &status;
     return &manager.library;
 }
 
 JpegErrorManager& JpegErrorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrorManager*>(info->err); }
+
+void TellJpegTruncation(JpegErrorManager& manager) {
+    if (!manager.status || !manager.truncated || manager.truncationTold)
+        return;
+    manager.truncationTold = true;
+    ReportTranslated(*manager.status, kImageReportWarning, kFileTruncatedMessage);
+}
 
 void LeaveIfReadStopped(j_common_ptr info) noexcept {
     if (ReadStopRequested())

@@ -1,6 +1,7 @@
 // What the JPEG reader and writer share around libjpeg: its header (which needs <cstdio> first) and the error
 // manager, libjpeg's standard one with a fatal error taken out through a LibraryErrorJump and its messages
-// kept from the terminal; of its warnings only a truncated file reaches the report channel.
+// kept from the terminal; of its warnings only a truncated file reaches the report channel, as a warning when
+// the image is finished all the same and as the error when it is not.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ struct JpegErrorManager {
     jpeg_error_mgr library;  // first: libjpeg hands its address back to the callbacks
     LibraryErrorJump jump;
     const ImageIOStatus* status = nullptr;  // receives the warning of a truncated file
+    // The data ran out before the image's end (the library warned): a step that fails afterwards fails for
+    // that, one that succeeds is followed by the warning, told once (a scan after the data meets it again).
+    bool truncated = false;
     bool truncationTold = false;
     // A decompression's entropy data ran out at the end of the image (its end-of-image marker, or the one a
     // truncated file is given): from then on libjpeg decodes nothing but empty blocks.
@@ -31,6 +35,8 @@ struct JpegErrorManager {
 jpeg_error_mgr* SetUpJpegErrors(JpegErrorManager& manager, const ImageIOStatus& status);
 // The manager a library structure was set up with.
 JpegErrorManager& JpegErrorsOf(j_common_ptr info);
+// After a decompression's step succeeded: reports the warning of a truncated file, once, when its data ran out.
+void TellJpegTruncation(JpegErrorManager& manager);
 // From inside a library step (a callback of libjpeg's): leaves the step, without a message, when the
 // thread's reading is to stop.
 void LeaveIfReadStopped(j_common_ptr info) noexcept;

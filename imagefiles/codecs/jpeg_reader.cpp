@@ -235,6 +235,7 @@ int JpegReader::ReadHeader(ReadHeaderMode mode) {
     JpegDecompression& decompression = *m_decompression;
     if (!CatchLibraryError(decompression.errors.jump, [&] { ReadJpegHeader(decompression); }))
         return ReportLibraryError(Status(), decompression.errors.jump);
+    TellJpegTruncation(decompression.errors);
     const PixelFormat format = DecodedFormat();
     if (format == kPixelFormatNone)
         return Fail(kUnknownImageTypeMessage);
@@ -298,7 +299,8 @@ int JpegReader::StartDecoding() {
     JpegDecompression& decompression = *m_decompression;
     jpeg_decompress_struct& info = decompression.info;
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
-    // The decoder has what the image and the caller's copies leave; libjpeg takes 0 for no limit at all.
+    // The decoder has what the limit leaves beside the decoded image alone: its buffers are gone before the
+    // edits copy the image. libjpeg takes 0 for no limit at all, so it has at least a byte.
     const std::uint64_t left = GetOpenMemory().LeftForLibrary(header.GetWidth(), header.GetHeight(), format);
     const long memoryLimit = static_cast<long>(std::clamp<std::uint64_t>(left, 1, LONG_MAX));
     if (!CatchLibraryError(decompression.errors.jump,
@@ -311,6 +313,7 @@ int JpegReader::StartDecoding() {
             return Report(kImageReportError, OutOfMemoryMessage(header.GetWidth(), header.GetHeight(), format).c_str());
         return ReportLibraryError(Status(), jump);
     }
+    TellJpegTruncation(decompression.errors);
     const std::size_t rowBytes = header.GetBytesPerRow();
     // The decoder's rows must be exactly the program's; anything else would overrun the caller's line.
     if (info.output_height != header.GetHeight() ||
@@ -340,6 +343,7 @@ int JpegReader::DecodeRow(std::uint8_t* row) {
         m_decompression.reset();
         return code;
     }
+    TellJpegTruncation(decompression.errors);
     if (Header().GetPixelType() == kPixelFormatCMYK32)
         CmykValuesFromAdobeSamples(row, Header().GetWidth());
     KeepFillerRow(row);

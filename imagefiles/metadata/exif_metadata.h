@@ -54,8 +54,6 @@ public:
     std::unique_ptr<Metadata> Clone() const override;
 
     const ExifData* GetExifData() const { return m_exifData.get(); }
-    // The saved form of the data as loaded, shared with the copies; null once an entry changed.
-    const std::vector<std::uint8_t>* GetSavedBlock() const { return m_savedBlock.get(); }
 
 private:
     // The first entry with the tag, searching IFD 0, IFD 1, EXIF, GPS and interoperability; null when none.

@@ -573,8 +573,8 @@ TEST_F(BatchDocTest, AnEmptyBatchWritesItsSettingsOnly) {
     EXPECT_EQ(config.Read("/Settings/File Exists Action", ""), "Overwrite");
 }
 
-// A batch file's name a few bytes short of the longest a file system takes is saved under it. Its part file's
-// name once passed that limit: "Could not create file".
+// A batch file's name a few bytes short of the longest a file system takes is saved under it, though its
+// part file's name, whole, would pass that limit.
 TEST_F(BatchDocTest, ABatchNameNearTheLengthLimitIsSaved) {
     BatchDoc batch(&m_listener, m_prompt);
     batch.SetOutputFolder("/o");

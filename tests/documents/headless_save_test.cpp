@@ -201,7 +201,7 @@ TEST_F(HeadlessSaveTest, ASaveDecodesItsInputOnceWhateverTypesReaderAndWriterUse
     }
 }
 
-// The job line's turns and mirrors are the user's too: the saved JPEG's orientation tag no longer turns the
+// The job line's turns and mirrors are the user's too: the saved JPEG's orientation tag does not turn the
 // pixels again, while a job line that leaves the image as it is keeps the camera's tag. The camera's
 // thumbnail, which file managers show, goes with any turn, mirror or crop, and stays on an untouched picture.
 TEST_F(HeadlessSaveTest, ATurnMirrorOrCropOnTheJobLineResetsTheOrientationAndDropsTheThumbnail) {
@@ -420,8 +420,42 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
 #endif
 }
 
-// The runner says which name a unique name took, and only then; and that a skip skipped. It once said
-// nothing, so that a file written as run1.png had to be looked for.
+// Each fault of an input is told once, with its reason, though the runner reads the input's header before it
+// decodes it: a JPEG whose EXIF data is too large to read, and one cut short in its image data, are saved with
+// one warning each; a JPEG cut short in its header is refused for that, and named once.
+TEST_F(HeadlessSaveTest, TheRunnerTellsEachFaultOfItsInputOnce) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    WriteJpegWithOversizedExif(FilePath("exif.jpg"));
+    WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
+    WriteJpegCutInItsHeader(FilePath("header.jpg"));
+    const auto path = [this](const std::string& name) { return FilePath(name).string(); };
+    struct Case {
+        std::string input;
+        int status;
+        std::vector<std::string> messages;  // each printed once, and no other warning or error
+    };
+    const Case cases[] = {
+        {"exif.jpg", 0, {"Warning: The EXIF data is too large and was left out"}},
+        {"cut.jpg", 0, {"Warning: The file '" + path("cut.jpg") + "' is truncated: part of the image is missing."}},
+        {"header.jpg", 1, {"Error: File truncated", "Error: Could not open file '" + path("header.jpg") + "'."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        fs::remove(FilePath("run.png"));
+        const auto [printed, status] = RunRunner({"--out", path("run.png"), "--", "-i", path(c.input), "-w", "32"});
+        EXPECT_EQ(status, c.status) << printed;
+        for (const std::string& message : c.messages)
+            EXPECT_EQ(CountOf(printed, message), 1u) << message << " in\n" << printed;
+        EXPECT_EQ(CountOf(printed, "Warning: ") + CountOf(printed, "Error: "), c.messages.size()) << printed;
+        EXPECT_EQ(fs::exists(FilePath("run.png")), c.status == 0);
+    }
+#endif
+}
+
+// The runner says which name a unique name took (a file written as run1.png), and only then; and that a skip
+// skipped.
 TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -458,7 +492,7 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
 }
 
 // Told to overwrite, the runner still replaces only a file: a FIFO or a device node at the output's name is left
-// as it is, with the reason, and nothing is written. Both once became a PNG file.
+// as it is, with the reason, and nothing is written.
 TEST_F(HeadlessSaveTest, TheRunnerOverwritesOnlyAFile) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -492,9 +526,8 @@ TEST_F(HeadlessSaveTest, TheRunnerOverwritesOnlyAFile) {
 #endif
 }
 
-// Every file name reaches the job whole, whatever it holds (a blank, a tab, backslashes, a leading dash);
-// the runner once quoted only blanks, so that a tab split the name. A double quote, which no job line can
-// carry, is refused by name.
+// Every file name reaches the job whole, whatever it holds (a blank, a tab, backslashes, a leading dash): a
+// tab splits no name. A double quote, which no job line can carry, is refused by name.
 TEST_F(HeadlessSaveTest, TheRunnerPassesEveryFileNameWhole) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";

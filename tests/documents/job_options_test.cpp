@@ -302,8 +302,8 @@ TEST_F(JobOptionsTest, ACropAtTheEdgeSurvivesTheLine) {
     EXPECT_EQ(FormatCrop(*m_doc), "0.00;0.00;0.50;1.00");
 }
 
-// A detail under half a hundredth of the image was written as 0.00 wide and refused when its batch was read
-// back; it is written precisely enough to come back as it was.
+// A detail under half a hundredth of the image is written precisely enough to come back as it was, not as
+// 0.00 wide, which its batch would refuse when read back.
 TEST_F(JobOptionsTest, ASmallCropSurvivesTheLine) {
     const struct {
         FloatRect crop;

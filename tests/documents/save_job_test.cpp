@@ -91,6 +91,20 @@ protected:
         return succeeded;
     }
 
+    // Runs a save job on its worker, as a batch's entries are saved; answers its success once its messages
+    // are logged.
+    static bool RunOnWorker(ImageDoc& doc, std::vector<std::string> warningsAlreadyTold = {}) {
+        auto report = std::make_shared<JobReport>();
+        auto job = MakeResizeJob<TestSaveJob>(report);
+        job->SetInputWarnings(doc.GetFilename(), std::move(warningsAlreadyTold));
+        job->BeginProgress();
+        job->Start(doc, true);
+        const bool succeeded = report->Wait();
+        job.reset();
+        wxLog::FlushActive();
+        return succeeded;
+    }
+
     // Starts a threaded save job held paused at its first poll, after its part file exists.
     ResizeJobPtr<TestSaveJob> StartPaused(ImageDoc& doc, const std::shared_ptr<JobReport>& report,
                                           std::shared_ptr<JobClock> clock = nullptr) {
@@ -416,25 +430,41 @@ TEST_F(SaveJobTest, ASizeWhoseRowsCannotFitIsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(RunInline(doc));
 }
 
-// A truncated JPEG is finished as the reader does, and the save's log says which file was truncated, unless
-// the user was told so when the image was opened.
-TEST_F(SaveJobTest, ATruncatedInputIsSavedWithAWarningNotToldTwice) {
-    WriteTruncatedJpeg(FilePath("in.jpg"), 64, 48);
-    const std::string warning =
-        "The file '" + FilePath("in.jpg").string() + "' is truncated: part of the image is missing.";
-    for (const bool toldAtOpening : {false, true}) {
-        SCOPED_TRACE(toldAtOpening ? "told when opened" : "not told before");
-        fs::remove(FilePath("out.png"));
-        ImageDoc doc;
-        ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("in.jpg").string()), SourceKind::kFile));
-        doc.SetMethodByIndex(0);
-        doc.SetWidth(32, kUnitPixels);
-        doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
-        LogRecorder log(wxLOG_Warning);
-        EXPECT_TRUE(RunInline(doc, toldAtOpening ? std::vector<std::string>{warning} : std::vector<std::string>{}));
-        EXPECT_EQ(log.CountContaining(warning), toldAtOpening ? 0u : 1u);
-        EXPECT_TRUE(fs::exists(FilePath("out.png")));
-    }
+// A damaged input that the reader finishes as best it can (a truncated JPEG, EXIF data too large to read) is
+// saved, and the save's log tells each fault once, naming the file where the reader's words do not: on a
+// worker, as a batch's entries are saved, the header is read before the decoding, and both meet the fault.
+// A fault the user was told of when the image was opened is not told again.
+TEST_F(SaveJobTest, ADamagedInputIsSavedWithEachWarningOnce) {
+    WriteTruncatedJpeg(FilePath("cut.jpg"), 64, 48);
+    WriteJpegWithOversizedExif(FilePath("exif.jpg"));
+    const struct {
+        const char* input;
+        std::string warning;
+    } inputs[] = {
+        {"cut.jpg", "The file '" + FilePath("cut.jpg").string() + "' is truncated: part of the image is missing."},
+        {"exif.jpg", "The EXIF data is too large and was left out"},
+    };
+    for (const auto& input : inputs)
+        for (const bool threaded : {false, true})
+            for (const bool toldAtOpening : {false, true}) {
+                SCOPED_TRACE(std::string(input.input) + (threaded ? ", on a worker" : ", inline") +
+                             (toldAtOpening ? ", told when opened" : ", not told before"));
+                GetImageCache().Clear();
+                fs::remove(FilePath("out.png"));
+                ImageDoc doc;
+                ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath(input.input).string()), SourceKind::kFile));
+                doc.SetMethodByIndex(0);
+                doc.SetWidth(32, kUnitPixels);
+                doc.SetOutputFileName(wxFileName(wxString::FromUTF8(FilePath("out.png").string())));
+                wxLog::FlushActive();  // what earlier workers left goes to the log before this one
+                const LogRecorder log(wxLOG_Warning);
+                const std::vector<std::string> told =
+                    toldAtOpening ? std::vector<std::string>{input.warning} : std::vector<std::string>{};
+                EXPECT_TRUE(threaded ? RunOnWorker(doc, told) : RunInline(doc, told));
+                EXPECT_EQ(log.CountContaining(input.warning), toldAtOpening ? 0u : 1u);
+                EXPECT_EQ(log.Messages().size(), toldAtOpening ? 0u : 1u);
+                EXPECT_TRUE(fs::exists(FilePath("out.png")));
+            }
 }
 
 // Pixels are written as the program shows them: once the user turned or mirrored them, the carried
@@ -487,8 +517,8 @@ TEST_F(SaveJobTest, UncreatablePartFileIsReportedByTheTargetsName) {
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unable to create the file '" + target + "'."});
 }
 
-// Files that carry the name the part file once had, "<target>.part", are someone else's (a stale file, another
-// entry's input, a link to a file elsewhere): the save writes beside them and leaves each as it was.
+// Files named "<target>.part" are someone else's (a stale file, another entry's input, a link to a file
+// elsewhere): the save writes beside them and leaves each as it was.
 TEST_F(SaveJobTest, AFileOrLinkOfThePartFilesOldNameIsLeftAlone) {
     const std::string stale(100000, 'x');
     WriteFile(FilePath("out.tga.part"), stale);
@@ -544,9 +574,9 @@ TEST_F(SaveJobTest, TwoSavesOfOneTargetEachWriteTheirOwnPartFile) {
     }
 }
 
-// Two saves of one target at once under a policy that keeps existing files: both decided on the free name at
-// their start, and the one that finished second once replaced the first's result with its own. Now the second
-// takes the next free name, or skips.
+// Two saves of one target at once under a policy that keeps existing files, both of which find the name free
+// at their start: the one that finishes second keeps the first's result, and takes the next free name, or
+// skips.
 TEST_F(SaveJobTest, TwoSavesAtOnceThatKeepExistingFilesLoseNoResult) {
     for (const FileExistsAction action : {kFileExistsUniqueName, kFileExistsSkip}) {
         SCOPED_TRACE(action);
@@ -587,7 +617,7 @@ TEST_F(SaveJobTest, TwoSavesAtOnceThatKeepExistingFilesLoseNoResult) {
 }
 
 // A FIFO or a symbolic link, dangling or not, holds its name as a file does: skip leaves it, and a unique name
-// goes beside it. Skip once replaced a FIFO or a dangling link with a regular file, and so did a unique name.
+// goes beside it; neither puts a regular file in its place.
 TEST_F(SaveJobTest, AnyExistingNameIsLeftAloneBySkipAndUniqueName) {
     struct Holder {
         const char* name;
@@ -618,8 +648,7 @@ TEST_F(SaveJobTest, AnyExistingNameIsLeftAloneBySkipAndUniqueName) {
 }
 
 // The output folder reached through a symbolic link that is changed to another folder during the save: the
-// save goes on in the folder it opened, whether it is committed or aborted. The rename once failed ("Unable
-// to rename") and left the part file behind.
+// save goes on in the folder it opened, whether it is committed or aborted, and leaves no part file behind.
 TEST_F(SaveJobTest, AFolderLinkSwappedDuringTheSaveSendsNothingElsewhere) {
     for (const bool finishes : {true, false}) {
         SCOPED_TRACE(finishes ? "finishes" : "aborted");
@@ -653,8 +682,8 @@ TEST_F(SaveJobTest, AFolderLinkSwappedDuringTheSaveSendsNothingElsewhere) {
     }
 }
 
-// A target name a few bytes short of the longest a file system takes is a valid name, and is saved under it.
-// Its part file's name once passed that limit: "Unable to create the file".
+// A target name a few bytes short of the longest a file system takes is a valid name, and is saved under it,
+// though its part file's name, whole, would pass that limit.
 TEST_F(SaveJobTest, ATargetNameNearTheLengthLimitIsSaved) {
     const std::string name = std::string(kLongestFileName - 4, 'a') + ".tga";
     ImageDoc doc;

@@ -61,8 +61,8 @@ protected:
     std::string m_original;
 };
 
-// Sizes asked for in pixels outside 1..1000000 were once handed on unclamped: 4294967300 became a 32-bit 4,
-// two million a PNG two million pixels wide, and the others no file without a word.
+// Sizes asked for in pixels outside 1..1000000 are refused with the size asked for, none cut to 32 bits
+// (4294967300 is no 4) nor written (two million is no PNG two million pixels wide).
 TEST_F(SaveRefusalTest, PixelSizesOutsideTheLimitsAreRefusedWithTheRequest) {
     struct Case {
         std::string size;
@@ -121,9 +121,8 @@ TEST_F(SaveRefusalTest, AnOutputThatIsTheInputIsNeverWritten) {
     EXPECT_TRUE(fs::exists(FilePath("photo1.tga")));
 }
 
-// A file that carries the name the part file once had (another entry's input, a user's file, a link) belongs
-// to someone else: the save writes a part file of its own, whatever the policy, and leaves that file as it
-// was. The saves used to remove it, or refuse.
+// A file named "<target>.part" (another entry's input, a user's file, a link) belongs to someone else: the
+// save writes a part file of its own, whatever the policy, and leaves that file as it was.
 TEST_F(SaveRefusalTest, AFileNamedLikeThePartFileIsNeitherDeletedNorRefused) {
     fs::copy_file(FilePath("photo.tga"), FilePath("out.tga.part"));
     fs::create_symlink(FilePath("photo.tga"), FilePath("linked.tga.part"));

@@ -13,7 +13,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
-#include "support/imagefiles/error_log_recorder.h"
+#include "support/foundation/log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_decode.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
@@ -85,13 +85,13 @@ TEST_F(ImageLoading, TheRequestedPixelTypeIsUsedAndPalettedRequestsBecomeRgb) {
 }
 
 TEST_F(ImageLoading, DataNoFormatAcceptsIsAnUnrecognizedFormat) {
-    const ErrorLogRecorder log;
+    const LogRecorder log;
     EXPECT_FALSE(Load({'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}, kPixelFormatNone).IsOk());
     EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unrecognized file format"});
 }
 
 TEST_F(ImageLoading, AReaderFailureLogsNothingOfItsOwn) {
-    const ErrorLogRecorder log;
+    const LogRecorder log;
     Bytes damaged = m_gif.file;
     damaged.resize(damaged.size() - 12);
     EXPECT_FALSE(Load(damaged, kPixelFormatNone).IsOk());
@@ -103,7 +103,7 @@ TEST_F(ImageLoading, AnImageBeyondTheMemoryLimitInTheRequestedTypeIsRefused) {
     // of indexes either way). The reader refuses, and the application logs its errors.
     SetImageMemoryLimit(200);
     ASSERT_TRUE(Load(m_gif.file, kPixelFormatRGB24).IsOk());
-    const ErrorLogRecorder log;
+    const LogRecorder log;
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     EXPECT_FALSE(Load(m_gif.file, kPixelFormatARGB64).IsOk());
     SetImageErrorHandler({});

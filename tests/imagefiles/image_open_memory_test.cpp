@@ -19,7 +19,7 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "imagefiles/read_stop.h"
-#include "support/imagefiles/error_log_recorder.h"
+#include "support/foundation/log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
@@ -231,7 +231,7 @@ Outcome Open(Bytes file, std::uint32_t editCopies) {
         ++outcome.polls;
         return false;
     });
-    const ErrorLogRecorder log;
+    const LogRecorder log;
     // The readers' reports reach the log as the application has them do.
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));

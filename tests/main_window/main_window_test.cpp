@@ -51,6 +51,7 @@
 #include "support/app_gui/start_state.h"
 #include "support/app_gui/toolkit_warnings.h"
 #include "support/app_gui/window_search.h"
+#include "support/foundation/log_recorder.h"
 #include "support/foundation/part_files.h"
 #include "support/imagefiles/temp_folder.h"
 
@@ -830,20 +831,8 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceOverTheWindow) {
     std::error_code missing;
     fs::rename(folder, aside, missing);
     std::ofstream(folder) << "not a folder";
-    class LogRecorder : public wxLog {
-    public:
-        LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
-        ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
-        std::vector<wxString> messages;
-
-    protected:
-        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
-
-    private:
-        wxLog* m_previous;
-    };
     {
-        const LogRecorder log;
+        const LogRecorder log(wxLOG_Max);
         ScriptedPrompt prompt;
         ScopedPrompt scoped(prompt);
         prompt.AnswerMessage(wxOK, "Could not create file '" + GetSettingsFolder() + "/");
@@ -852,7 +841,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceOverTheWindow) {
         EXPECT_EQ(prompt.Asked()[0].parent, &Frame());
         EXPECT_TRUE(prompt.Asked()[0].parentShown);
         EXPECT_FALSE(Frame().IsShown());
-        EXPECT_EQ(log.messages, std::vector<wxString>{});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
     }
     fs::remove(folder);
     if (!missing)

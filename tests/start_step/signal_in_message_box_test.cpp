@@ -1,8 +1,7 @@
 // SIGTERM to the program while a message box is open: the signal ends the program at once, the box
 // notwithstanding. The box is the one Help shows when the desktop's opener finds no browser, the toolkit's own
-// box with its own loop. expect_signal_end.sh checks afterwards that the process ended by the signal. Before, the
-// box was shown from inside the toolkit's handling of the opener's end, itself a signal, and SIGTERM was heard
-// only once the box was closed.
+// box with its own loop, shown when the opener ends (itself a signal). expect_signal_end.sh checks afterwards
+// that the process ended by the signal.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>

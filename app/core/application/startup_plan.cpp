@@ -5,8 +5,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include "app/core/application/shown_file_name.h"
 #include "app/core/main_window/command_ids.h"
+#include "foundation/i18n/shown_file_name.h"
 
 namespace {
 

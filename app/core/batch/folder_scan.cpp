@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/application/shown_file_name.h"
+#include "foundation/i18n/shown_file_name.h"
 
 namespace fs = std::filesystem;
 

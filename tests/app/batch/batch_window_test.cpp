@@ -150,20 +150,6 @@ private:
     BatchDoc*& m_batch;
 };
 
-// Keeps what is logged outside the batch log, where the default target would show boxes.
-class LogKeeper : public wxLog {
-public:
-    LogKeeper() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogKeeper() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> messages;
-
-protected:
-    void DoLogText(const wxString& text) override { messages.push_back(text); }
-
-private:
-    wxLog* m_previous;
-};
-
 class BatchWindowTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -235,7 +221,8 @@ protected:
 
     ScriptedPrompt m_prompt;
     ScopedPrompt m_scopedPrompt{m_prompt};
-    LogKeeper m_log;
+    // Keeps what is logged outside the batch log, where the default target would show boxes.
+    LogRecorder m_log{wxLOG_Max};
     PromptBatchAdapter m_batchPrompt;
     std::unique_ptr<DocManager> m_manager;
     BatchDoc* m_batch = nullptr;

@@ -35,6 +35,7 @@
 #include "support/app_gui/repaint.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/window_search.h"
+#include "support/foundation/log_recorder.h"
 
 namespace {
 
@@ -53,23 +54,6 @@ class TestBatch : public BatchDoc {
 public:
     explicit TestBatch(BatchPrompt& prompt) : BatchDoc(nullptr, prompt) {}
     void OnChangedViewList() override {}
-};
-
-// Collects the status texts logged while it is the log target.
-class StatusRecorder : public wxLog {
-public:
-    StatusRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~StatusRecorder() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<wxString> texts;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-        if (level == wxLOG_Status)
-            texts.push_back(text);
-    }
-
-private:
-    wxLog* m_previous;
 };
 
 class NavigatorViewTest : public testing::Test {
@@ -258,7 +242,7 @@ TEST_F(NavigatorViewTest, ThePaletteFollowsTheImageAndTheSelection) {
 }
 
 TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
-    const StatusRecorder status;
+    const LogRecorder log(wxLOG_Status);
     m_navigator->SelectSelectionTool();
     const wxPoint from(30, 25), to(101, 70);
     const wxSize canvas = m_navigator->GetCanvas()->GetClientSize();
@@ -270,9 +254,11 @@ TEST_F(NavigatorViewTest, ASpanShowsItsRectangleInTheStatusAndCrops) {
     const IntRect expected(anchor.x, anchor.y, end.x - anchor.x + 1, end.y - anchor.y + 1);
     EXPECT_EQ(SelectionPixels(selection), expected);
     EXPECT_EQ(SelectionPixels(m_document->GetSelection()), expected) << "stored in the document on release";
-    ASSERT_FALSE(status.texts.empty());
-    EXPECT_EQ(status.texts.back(),
-              wxString::Format("X:%d, Y:%d  (%dx%d)", expected.x, expected.y, expected.width, expected.height));
+    const std::vector<std::string> status = log.MessagesAt(wxLOG_Status);
+    ASSERT_FALSE(status.empty());
+    EXPECT_EQ(
+        status.back(),
+        wxString::Format("X:%d, Y:%d  (%dx%d)", expected.x, expected.y, expected.width, expected.height).utf8_string());
     ASSERT_TRUE(RunPreview());
     SaveScreenshot(m_frame, "navigator_selection");
 

@@ -147,8 +147,8 @@ TEST_F(DocumentPanelsTest, AWidthTypedReachesBothDocuments) {
     EXPECT_TRUE(Batch().IsModified());
 }
 
-// A field that shows no single value still holds the last one it had: leaving it by Tab (or in any other
-// way: the field's text loses the focus) once wrote that value into every selected document.
+// A field that shows no single value still holds the last one it had: leaving it untouched by Tab (or in any
+// other way: the field's text loses the focus) writes that value into none of the selected documents.
 TEST_F(DocumentPanelsTest, LeavingABlankFieldUntouchedChangesNothing) {
     m_first->SetWidth(800, kUnitPixels);
     m_second->SetWidth(1024, kUnitPixels);

@@ -13,29 +13,13 @@
 #include "support/app_core/scripted_prompt.h"
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/window_search.h"
+#include "support/foundation/log_recorder.h"
 #include "support/foundation/temp_config_home.h"
 
 namespace {
 
 constexpr std::int64_t kNow = 1700000000;
 constexpr std::int64_t kEarlier = 1600000000;
-
-// Collects the messages logged while it lives, so that no log window opens.
-class LogRecorder : public wxLog {
-public:
-    LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
-    const std::vector<std::pair<wxLogLevel, wxString>>& Messages() const { return m_messages; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
-        m_messages.emplace_back(level, text);
-    }
-
-private:
-    wxLog* m_previous;
-    std::vector<std::pair<wxLogLevel, wxString>> m_messages;
-};
 
 class CheckForUpdatesTest : public TempConfigHome {
 protected:
@@ -49,7 +33,7 @@ protected:
         CheckForUpdates("Orvale Professional", "1.2.8", "", services);
     }
 
-    LogRecorder m_log;
+    LogRecorder m_log{wxLOG_Max};  // so that no log window opens
     std::vector<wxString> m_opened;
     ScopedBrowserLauncher m_browser{[this](const wxString& url, const BrowserFailure&) { m_opened.push_back(url); }};
 };
@@ -112,8 +96,8 @@ TEST_F(CheckForUpdatesTest, TheOutcomeIsLogged) {
         const size_t before = m_log.Messages().size();
         Check(server);
         ASSERT_EQ(m_log.Messages().size(), before + 1);
-        EXPECT_EQ(m_log.Messages().back().first, c.level);
-        EXPECT_EQ(m_log.Messages().back().second, c.message);
+        EXPECT_EQ(m_log.Levels().back(), c.level);
+        EXPECT_EQ(m_log.Messages().back(), c.message);
         EXPECT_EQ(ReadLastUpdateCheckTime(), c.checkTime);
     }
     EXPECT_TRUE(m_opened.empty());

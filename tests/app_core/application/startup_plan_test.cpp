@@ -84,9 +84,8 @@ TEST(StartupPlanTest, ReopeningAndTheQueuedCommand) {
     }
 }
 
-// A file name of bytes that are no UTF-8 was dropped by the toolkit and the example opened instead. Read
-// from the process's own bytes, it is the file start-up names as not opened, even should a file of its
-// shown name exist; UTF-8 names read as before.
+// A file name of bytes that are no UTF-8, read from the process's own bytes, is the file start-up names as
+// not opened, instead of the example, even should a file of its shown name exist; UTF-8 names open.
 TEST(StartupPlanTest, AnArgumentThatIsNoUtf8IsNamedAsNotOpened) {
     const auto plan = [](const std::vector<std::string>& bytes) {
         StartupArguments arguments{{}, "/work", [](const wxString&) { return true; }};

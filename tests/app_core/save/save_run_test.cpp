@@ -272,8 +272,8 @@ TEST_F(SaveRunTest, AnEntryWrittenOverAnotherEntrysInputReloadsIt) {
     EXPECT_EQ(reader.GetImageInfo().GetWidth(), 24u);  // entry 2 read the file entry 1 wrote
 }
 
-// A batch whose first entry writes out/one.png and whose last entry reads out/one.png.part, the name the part
-// file once had: the first save removed the last entry's input, which then could not be opened.
+// A batch whose first entry writes out/one.png and whose last entry reads out/one.png.part, named like a part
+// file of the first: the first save leaves that input as it is, and the last entry reads and saves it.
 TEST_F(SaveRunTest, AnInputNamedLikeAnotherEntrysPartFileIsNotRemoved) {
     ImageDoc& reader = AddEntry("one.png.part", 12, 10);
     const fs::path input = reader.GetFilename().utf8_string();
@@ -296,8 +296,8 @@ TEST_F(SaveRunTest, AnInputNamedLikeAnotherEntrysPartFileIsNotRemoved) {
     EXPECT_EQ(readInput(), before);
 }
 
-// A batch whose output is an entry's own input (same folder, same format, overwrite) once replaced every
-// original without a word: that entry fails with the reason in the log, its input stays, the others go on.
+// A batch whose output is an entry's own input (same folder, same format, overwrite): that entry fails with
+// the reason in the log, its input stays as it was, and the others go on.
 TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
     ImageDoc& own = *m_batch->GetEntries().At(1);
     own.SetOutputFileName(wxFileName(own.GetFilename()));
@@ -343,8 +343,7 @@ TEST_F(SaveRunTest, AnEntryThatWroteNothingOverItsInputKeepsEverySetting) {
 
 // Under the unique-name policy the information block names the file the entry writes: the name a unique name
 // gives when the output exists, and, should that name be taken by the time the file is whole, a line after it
-// names the file written instead. The block once named the output as set, and the save then replaced
-// whatever had taken the name meanwhile.
+// names the file written instead; what took the name meanwhile stays as it is.
 TEST_F(SaveRunTest, TheLogNamesTheFileAUniqueNameWrote) {
     MethodGate gate;
     ImageDoc& gated = *m_batch->GetEntries().At(1);

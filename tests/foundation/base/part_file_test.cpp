@@ -232,8 +232,8 @@ TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
 }
 
 // The folder is opened when the part file is made: a symbolic link on the way to it that is changed to
-// another folder meanwhile sends neither the commit nor the removal there. The rename once failed, and the
-// part file stayed behind in the first folder.
+// another folder meanwhile sends neither the commit nor the removal there, and no part file stays behind in
+// the first folder.
 TEST(CommitPartFile, WorksInTheFolderTheSaveOpenedWhenALinkIsSwapped) {
     for (const bool commits : {true, false}) {
         SCOPED_TRACE(commits ? "committed" : "removed");
@@ -259,9 +259,9 @@ TEST(CommitPartFile, WorksInTheFolderTheSaveOpenedWhenALinkIsSwapped) {
     }
 }
 
-// A target's name near the longest a file system takes (255 bytes) once left no room for the part file's
-// ".<random>.part": "Unable to create the file". The part file's name keeps to the limit, cut before a whole
-// character of the name, and the target is written under its own name.
+// A target's name near the longest a file system takes (255 bytes) leaves no room for the part file's whole
+// ".<random>.part": the part file's name keeps to the limit, cut before a whole character of the name, and the
+// target is written under its own name.
 TEST(CreatePartFile, ATargetNameNearTheLimitGetsAPartFileThatFits) {
     const auto repeated = [](const std::string& piece, std::size_t bytes) {
         std::string name;

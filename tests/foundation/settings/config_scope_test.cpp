@@ -15,27 +15,13 @@
 #include "foundation/units/german_numeric_locale.h"
 #include "foundation/units/number_format.h"
 #include "support/foundation/full_disk.h"
+#include "support/foundation/log_recorder.h"
 #include "support/foundation/part_files.h"
 #include "support/foundation/temp_config_home.h"
 
 namespace {
 
 using ConfigScopeTest = TempConfigHome;
-
-// Collects every message logged while it is the active log target.
-class LogRecorder : public wxLog {
-public:
-    LogRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
-    const std::vector<wxString>& Messages() const { return m_messages; }
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { m_messages.push_back(text); }
-
-private:
-    wxLog* m_previous;
-    std::vector<wxString> m_messages;
-};
 
 TEST_F(ConfigScopeTest, ProductStringRoundTripsThroughTheVendorFolder) {
     ASSERT_TRUE(WriteProductString("OutputFormat", "png"));
@@ -164,7 +150,7 @@ TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
             WriteText(setAsidePath, "older\n");
         const bool moved = c.blocker == kNoBlocker;
 
-        LogRecorder log;
+        const LogRecorder log(wxLOG_Max);
         EXPECT_EQ(ReadLanguageSetting("en"), "en") << c.name;
         bool batchWasOpen = false;
         EXPECT_FALSE(ReadScopeBool(kScopeProduct, "BatchWasOpen", batchWasOpen)) << c.name;
@@ -216,7 +202,7 @@ TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
         const std::set<std::string> expected = {"Other.conf", "Common.conf", "Orvale Professional.conf",
                                                 setAsidePath.filename().string()};
         EXPECT_EQ(names, expected) << c.name;
-        EXPECT_EQ(log.Messages(), std::vector<wxString>{}) << c.name;
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{}) << c.name;
     }
 }
 
@@ -397,7 +383,7 @@ TEST_F(ConfigScopeTest, NumbersRoundTripExactly) {
 TEST_F(ConfigScopeTest, ASilentWriteThatFailsShowsNoMessage) {
     // A file where the vendor's folder should be: neither the folder nor the file can be made, even by root.
     WriteText(VendorFolder(), "not a folder");
-    LogRecorder log;
+    const LogRecorder log(wxLOG_Max);
     wxLog::EnableLogging(true);
 
     EXPECT_FALSE(WriteProductString("OutputFormat", "png", true));
@@ -488,7 +474,7 @@ TEST_F(ConfigScopeTest, AFullDiskIsToldOnceAndTheFileStaysWhole) {
     const std::optional<std::string> report = RunOnFullDisk(
         VendorFolder(), [this] { WriteText(ProductFile(), "PixelUnit=px\n"); },
         [this] {
-            LogRecorder log;
+            const LogRecorder log(wxLOG_Max);
             wxLog::EnableLogging(true);
             std::string result;
             for (const char* format : {"png", "jpg", "tif"})
@@ -497,12 +483,8 @@ TEST_F(ConfigScopeTest, AFullDiskIsToldOnceAndTheFileStaysWhole) {
                 const ProductConfig config = OpenProductConfig();
                 config->Write("/Recent Images/File1", "/a.png");
             }
-            // Each logged line, after the time and level the log puts first.
-            for (const wxString& message : log.Messages()) {
-                const std::string line = message.utf8_string();
-                const std::size_t error = line.find("Error: ");
-                result += "| log: " + (error == std::string::npos ? line : line.substr(error + 7));
-            }
+            for (const std::string& message : log.Messages())
+                result += "| log: " + message;
             for (const SettingsWriteFailure& failure : TakeSettingsWriteFailures())
                 result += "| failure: " + failure.message.utf8_string();
             result += "| file: " + ReadText(ProductFile());

@@ -92,7 +92,7 @@ TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
 }
 
 // The first byte of a stored pixel is its map index at 8, 24 and 32 bits, the other bytes are not used; a
-// 16-bit pixel is its 16-bit index. The 16-bit case is the file ("blue, red") that was once refused.
+// 16-bit pixel is its 16-bit index, so that the file ("blue, red") opens at that depth too.
 TEST_F(TgaReaderTest, AStoredPixelGivesItsMapIndexAtEveryDepth) {
     const Bytes map{0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};  // entry 0 blue, entry 1 red (blue, green, red each)
     struct Case {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <set>
@@ -224,24 +225,27 @@ TEST(LibExif, CloneIsAnIndependentCopy) {
     EXPECT_EQ(cloneResolution, 150.0f);
 }
 
-// Header copies share the block saved when the data was loaded instead of saving it again each; a copy whose
-// entry changed saves its own.
-TEST(LibExif, HeaderCopiesShareTheSavedBlockUntilAnEntryChanges) {
+// A copy of a header, and a copy of that, carry the EXIF data as loaded: each saves the same bytes. A copy
+// whose entry changes saves its change, and the others keep theirs.
+TEST(LibExif, HeaderCopiesCarryTheDataAndOnlyTheirOwnChanges) {
     ImageHeader original;
     original.SetMetadata(Loaded(ResolutionBlock(false)));
+    const std::vector<std::uint8_t> loaded = original.GetMetadata()->Save();
+    ASSERT_FALSE(loaded.empty());
     const ImageHeader copy(original);
     const ImageHeader copyOfCopy(copy);
-    const auto& source = dynamic_cast<const ExifMetadata&>(*original.GetMetadata());
-    auto& copied = dynamic_cast<ExifMetadata&>(*copyOfCopy.GetMetadata());
-    ASSERT_NE(source.GetSavedBlock(), nullptr);
-    EXPECT_EQ(copied.GetSavedBlock(), source.GetSavedBlock());
-    copied.SetShort(kResolutionUnit, 3);
-    EXPECT_EQ(copied.GetSavedBlock(), nullptr);
+    EXPECT_EQ(copyOfCopy.GetMetadata()->Save(), loaded);
+
+    copyOfCopy.GetMetadata()->SetShort(kResolutionUnit, 3);
+    const std::vector<std::uint8_t> changed = copyOfCopy.GetMetadata()->Save();
     std::uint16_t unit = 0;
-    EXPECT_TRUE(CloneMetadata(&copied)->GetShort(kResolutionUnit, unit));
+    EXPECT_TRUE(Loaded(changed)->GetShort(kResolutionUnit, unit));
     EXPECT_EQ(unit, 3);
-    EXPECT_TRUE(CloneMetadata(&source)->GetShort(kResolutionUnit, unit));
-    EXPECT_EQ(unit, 2);
+    for (const ImageHeader* unchanged : std::initializer_list<const ImageHeader*>{&original, &copy}) {
+        EXPECT_EQ(unchanged->GetMetadata()->Save(), loaded);
+        EXPECT_TRUE(unchanged->GetMetadata()->GetShort(kResolutionUnit, unit));
+        EXPECT_EQ(unit, 2);
+    }
 }
 
 // ---- Camera files ---------------------------------------------------------------------------------------

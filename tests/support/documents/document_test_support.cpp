@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <wx/init.h>
 
 #include <libexif/exif-data.h>
@@ -58,6 +60,28 @@ std::unique_ptr<Metadata> OrientationExif(std::uint16_t orientation) {
     return std::make_unique<ExifMetadata>(std::move(data));
 }
 
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A JPEG of a gradient.
+void WriteGradientJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
+    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
+    ASSERT_TRUE(writer);
+    ImageHeader header;
+    header.Set(width, height, kPixelFormatRGB24, 72, 72);
+    ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
+    std::vector<std::uint8_t> row(3 * width);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < 3 * width; ++x)
+            row[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+        ASSERT_TRUE(writer->WriteRow(ImageLine(width, kPixelFormatRGB24, row.data())));
+    }
+    ASSERT_TRUE(writer->Finish());
+    DeleteImageWriter(writer);
+}
+
 }  // namespace
 
 void WriteJpegWithOrientation(const std::filesystem::path& path, std::uint16_t orientation) {
@@ -93,40 +117,59 @@ std::uint16_t OrientationOf(const std::filesystem::path& path) {
 }
 
 void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
-    std::unique_ptr<ImageWriter> writer = ImageFormatRegistry::CreateWriterFor("jpg");
-    ASSERT_TRUE(writer);
-    ImageHeader header;
-    header.Set(width, height, kPixelFormatRGB24, 72, 72);
-    ASSERT_TRUE(writer->Begin(StreamPtr(OpenFileStream(path.string().c_str(), kOpenCreate)), header));
-    std::vector<std::uint8_t> row(3 * width);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < 3 * width; ++x)
-            row[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
-        ASSERT_TRUE(writer->WriteRow(ImageLine(width, kPixelFormatRGB24, row.data())));
-    }
-    ASSERT_TRUE(writer->Finish());
-    DeleteImageWriter(writer);
+    WriteGradientJpeg(path, width, height);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+}
+
+void WriteJpegCutInItsHeader(const std::filesystem::path& path) {
+    WriteGradientJpeg(path, 64, 48);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    constexpr std::uint8_t kStartOfScan[] = {0xFF, 0xDA};
+    const auto scan = std::search(bytes.begin(), bytes.end(), std::begin(kStartOfScan), std::end(kStartOfScan));
+    ASSERT_NE(scan, bytes.end());
+    // Within the table before the scan.
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(scan - bytes.begin() - 10));
+}
+
+void WriteJpegWithOversizedExif(const std::filesystem::path& path) {
+    WriteGradientJpeg(path, 64, 48);
+    // 2000 entries of private tags, each 32000 bytes long, all at the one value after the IFD.
+    constexpr std::uint32_t kEntries = 2000;
+    constexpr std::uint32_t kValueBytes = 32000;
+    std::vector<std::uint8_t> block{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto u16 = [&block](std::uint32_t value) {
+        block.push_back(static_cast<std::uint8_t>(value));
+        block.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    const auto u32 = [&u16](std::uint32_t value) {
+        u16(value & 0xFFFF);
+        u16(value >> 16);
+    };
+    constexpr std::uint16_t kFirstPrivateTag = 0xC000;
+    constexpr std::uint16_t kUndefined = 7;
+    const std::uint32_t valueOffset = 8 + 2 + kEntries * 12 + 4;
+    u16(kEntries);
+    for (std::uint32_t i = 0; i < kEntries; ++i) {
+        u16(kFirstPrivateTag + i);
+        u16(kUndefined);
+        u32(kValueBytes);
+        u32(valueOffset);
+    }
+    u32(0);
+    block.insert(block.end(), kValueBytes, 'x');
+    const std::size_t segmentLength = block.size() + 2;
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    std::vector<std::uint8_t> segment{0xFF, 0xE1, static_cast<std::uint8_t>(segmentLength >> 8),
+                                      static_cast<std::uint8_t>(segmentLength)};
+    segment.insert(segment.end(), block.begin(), block.end());
+    // After the start-of-image marker.
+    bytes.insert(bytes.begin() + 2, segment.begin(), segment.end());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void TouchLater(const std::filesystem::path& path, int seconds) {
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
-}
-
-LogRecorder::LogRecorder(wxLogLevel level) : m_level(level), m_previous(wxLog::SetActiveTarget(this)) {}
-
-LogRecorder::~LogRecorder() { wxLog::SetActiveTarget(m_previous); }
-
-std::size_t LogRecorder::CountContaining(const std::string& text) const {
-    std::size_t count = 0;
-    for (const std::string& message : m_messages)
-        count += message.find(text) != std::string::npos ? 1 : 0;
-    return count;
-}
-
-void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) {
-    if (level <= m_level)
-        m_messages.push_back(text.utf8_string());
 }
 
 void RecordingView::OnUpdate(wxView* sender, wxObject* hint) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 #include <wx/docview.h>
-#include <wx/log.h>
 
 #include "documents/busy_cursor.h"
+#include "support/foundation/log_recorder.h"
 #include "support/foundation/temp_config_home.h"
 #include "support/imagefiles/tga_file.h"
 
@@ -24,29 +24,17 @@ std::size_t ExifThumbnailSizeOf(const std::filesystem::path& path);
 
 // A JPEG of a gradient cut to its first third, as a download that broke off leaves it.
 void WriteTruncatedJpeg(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
+// A 64 x 48 JPEG cut off in its header, before its image data: nothing of the image can be decoded.
+void WriteJpegCutInItsHeader(const std::filesystem::path& path);
+// A 64 x 48 JPEG whose EXIF block is small on disk but whose entries all point at one long value: together
+// they would take far more than a file can carry, and the reader leaves the EXIF data out, with a warning.
+void WriteJpegWithOversizedExif(const std::filesystem::path& path);
 
 // Pixel values that tell positions apart on images of up to 16 x 16 pixels.
 inline std::uint8_t PositionValue(int x, int y) { return static_cast<std::uint8_t>(y * 16 + x); }
 
 // Moves the file's modification time by seconds, as rewriting it later would.
 void TouchLater(const std::filesystem::path& path, int seconds);
-
-// Collects the texts of the messages logged at or above a level while it is the active log target.
-class LogRecorder : public wxLog {
-public:
-    explicit LogRecorder(wxLogLevel level = wxLOG_Error);
-    ~LogRecorder() override;
-    const std::vector<std::string>& Messages() const { return m_messages; }
-    std::size_t CountContaining(const std::string& text) const;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) override;
-
-private:
-    wxLogLevel m_level;
-    wxLog* m_previous;
-    std::vector<std::string> m_messages;
-};
 
 // What a view was told.
 struct ViewUpdate {

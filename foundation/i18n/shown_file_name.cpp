@@ -1,4 +1,4 @@
-#include "app/core/application/shown_file_name.h"
+#include "foundation/i18n/shown_file_name.h"
 
 #include <wx/strconv.h>
 
