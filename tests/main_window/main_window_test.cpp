@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,7 @@
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/start_state.h"
+#include "support/app_gui/tool_tip.h"
 #include "support/app_gui/toolkit_warnings.h"
 #include "support/app_gui/window_search.h"
 #include "support/foundation/log_recorder.h"
@@ -218,23 +220,44 @@ private:
     }
 };
 
+// The method's details shown while it lives, as they were afterwards: its value fields are among them.
+class ShownMethodDetails {
+public:
+    ShownMethodDetails() {
+        auto* chooser = dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kCmdMethodChooser, &Frame()));
+        m_page = chooser ? dynamic_cast<MethodPage*>(chooser->GetCurrentPage()) : nullptr;
+        m_wereShown = !m_page || m_page->AreDetailsShown();
+        if (!m_wereShown)
+            Click(m_page->GetDetailsButton());
+    }
+    ~ShownMethodDetails() {
+        if (!m_wereShown)
+            Click(m_page->GetDetailsButton());
+    }
+    ShownMethodDetails(const ShownMethodDetails&) = delete;
+    ShownMethodDetails& operator=(const ShownMethodDetails&) = delete;
+
+    // The first value field on screen, once the details show; null when they never do.
+    ValueSettingField* ValueField() const {
+        MethodPage* page = m_page;
+        if (!page || !PumpUntil([page] { return page->AreDetailsShown(); }))
+            return nullptr;
+        return FindWindow<ValueSettingField>(page, [](ValueSettingField* field) { return field->IsShownOnScreen(); });
+    }
+
+private:
+    MethodPage* m_page = nullptr;
+    bool m_wereShown = true;
+};
+
 // Alt and each title's letter opens its menu also while a number field of the left column has the focus,
 // whichever letters the field takes as typing.
 TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenuFromEveryNumberField) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     const OutputSizePanel* sizes = FindWindow<OutputSizePanel>(&Frame());
     ASSERT_NE(sizes, nullptr);
-    // The method's values are among its details.
-    auto* chooser = dynamic_cast<MethodChoicebook*>(wxWindow::FindWindowById(kCmdMethodChooser, &Frame()));
-    ASSERT_NE(chooser, nullptr);
-    auto* page = dynamic_cast<MethodPage*>(chooser->GetCurrentPage());
-    ASSERT_NE(page, nullptr);
-    const bool detailsWereShown = page->AreDetailsShown();
-    if (!detailsWereShown)
-        Click(page->GetDetailsButton());
-    ASSERT_TRUE(PumpUntil([page] { return page->AreDetailsShown(); }));
-    const ValueSettingField* methodValue =
-        FindWindow<ValueSettingField>(page, [](ValueSettingField* field) { return field->IsShownOnScreen(); });
+    const ShownMethodDetails details;
+    const ValueSettingField* methodValue = details.ValueField();
     ASSERT_NE(methodValue, nullptr);
     const std::pair<const char*, const NumberField*> fields[] = {
         {"pixel width", sizes->GetSlotField(kSlotWidth)},
@@ -261,26 +284,37 @@ TEST_F(MainWindowTest, AltAndATitlesLetterOpensItsMenuFromEveryNumberField) {
             }
         }
     }
-    if (!detailsWereShown)
-        Click(page->GetDetailsButton());
 }
 
-// Letters typed into a pixel field are refused; the digits between them are taken.
-TEST_F(MainWindowTest, APixelFieldRefusesLetters) {
+// Letters and the percent sign typed into any size field are refused, the unit being the unit choice's; the
+// digits and the point between them are taken.
+TEST_F(MainWindowTest, SizeFieldsRefuseLettersAndThePercentSign) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
-    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
-    const wxString before = width->GetValue();
-    ASSERT_TRUE(FocusWindow(width));
-    width->SelectAll();
-    TypeText("q1w2");
-    EXPECT_TRUE(PumpUntil([width] { return width->GetValue() == "12"; })) << width->GetValue();
-    width->SelectAll();
-    TypeText(before);
-    EXPECT_TRUE(PumpUntil([width, before] { return width->GetValue() == before; }));
+    const OutputSizePanel& sizes = *FindWindow<OutputSizePanel>(&Frame());
+    const std::pair<const char*, int> fields[] = {
+        {"width", kSlotWidth},
+        {"height", kSlotHeight},
+        {"print width", kSlotPrintWidth},
+        {"print height", kSlotPrintHeight},
+        {"resolution", kSlotXResolution},
+    };
+    for (const auto& [name, slot] : fields) {
+        NumberFieldText* text = sizes.GetSlotField(slot)->GetTextField();
+        const wxString before = text->GetValue();
+        ASSERT_TRUE(FocusWindow(text)) << name;
+        text->SelectAll();
+        TypeText("1.1qxm");
+        TypeKey('5', wxMOD_SHIFT);  // "%"
+        TypeText("5");
+        EXPECT_TRUE(PumpUntil([text] { return text->GetValue() == "1.15"; })) << name << ": " << text->GetValue();
+        text->SelectAll();
+        TypeText(before);
+        EXPECT_TRUE(PumpUntil([text, before] { return text->GetValue() == before; })) << name;
+    }
 }
 
-// Edit > Select's M chooses the selection tool from the batch list, the canvas and a pixel field, none of which
-// types a letter; a print field types it as text and keeps it. GTK gave the plain key to the focused control
+// Edit > Select's M chooses the selection tool from the batch list, the canvas and the size fields, none of which
+// types a letter; a method's value field types it as text and keeps it. GTK gave the plain key to the focused control
 // first, which kept it.
 TEST_F(MainWindowTest, MChoosesTheSelectionToolWhereverItIsNoTypedText) {
     ASSERT_TRUE(NewBatchAndWait());
@@ -293,6 +327,9 @@ TEST_F(MainWindowTest, MChoosesTheSelectionToolWhereverItIsNoTypedText) {
     }
     NavigatorView& navigator = *Frame().GetNavigator();
     const OutputSizePanel& sizes = *FindWindow<OutputSizePanel>(&Frame());
+    const ShownMethodDetails details;
+    ValueSettingField* methodValue = details.ValueField();
+    ASSERT_NE(methodValue, nullptr);
     const struct {
         const char* name;
         wxWindow* window;
@@ -301,7 +338,8 @@ TEST_F(MainWindowTest, MChoosesTheSelectionToolWhereverItIsNoTypedText) {
         {"the batch list", Frame().GetBatchView()->GetPanel()->GetList(), false},
         {"the canvas", navigator.GetCanvas(), false},
         {"a pixel field", sizes.GetSlotField(kSlotWidth)->GetTextField(), false},
-        {"a print field", sizes.GetSlotField(kSlotPrintWidth)->GetTextField(), true},
+        {"a print field", sizes.GetSlotField(kSlotPrintWidth)->GetTextField(), false},
+        {"a method value", methodValue->GetTextField(), true},
     };
     for (const auto& place : places) {
         navigator.SelectNavigationTool();
@@ -317,22 +355,6 @@ TEST_F(MainWindowTest, MChoosesTheSelectionToolWhereverItIsNoTypedText) {
         }
     }
     navigator.SelectNavigationTool();
-}
-
-// A pixel field refuses what no number holds, the percent sign as letters; the digits between are taken.
-TEST_F(MainWindowTest, APixelFieldRefusesThePercentSign) {
-    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
-    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
-    const wxString before = width->GetValue();
-    ASSERT_TRUE(FocusWindow(width));
-    width->SelectAll();
-    TypeText("20");
-    TypeKey('5', wxMOD_SHIFT);  // "%"
-    TypeText("0");
-    EXPECT_TRUE(PumpUntil([width] { return width->GetValue() == "200"; })) << width->GetValue();
-    width->SelectAll();
-    TypeText(before);
-    EXPECT_TRUE(PumpUntil([width, before] { return width->GetValue() == before; }));
 }
 
 // Every recent image shows its whole path, the first too, also when they share a folder.
@@ -689,6 +711,58 @@ TEST_F(MainWindowTest, CtrlSInTheWidthFieldAsksForTheNameOnceTheKeyPressIsHandle
     EXPECT_TRUE(fieldSawAKeyPress);
     EXPECT_EQ(prompt.askedInKeyPress, std::vector<bool>{false});
     EXPECT_EQ(closer.Count(), 1);
+}
+
+// A modal dialog that opens while a control's tool tip shows (the pointer resting on the control, as after a batch
+// run that ends in a report) opens with no tip over it, and none comes back while it shows: the tip's window
+// lies above every other.
+TEST_F(MainWindowTest, AModalDialogOpensWithNoToolTipOverIt) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    // The pointer comes to rest on the field: from another point of it, as a move that goes nowhere makes no
+    // motion.
+    const wxSize size = width->GetClientSize();
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(2, 2)));
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(size.x / 2, size.y / 2)));
+    ASSERT_TRUE(PumpUntil([] { return MappedToolTipWindows() > 0; })) << "no tool tip shows over the field";
+    DialogPrompt toolkitBoxes;
+    ScopedPrompt scoped(toolkitBoxes);
+    bool settled = false;
+    int tipsAtOpening = -1;
+    bool tipCameBack = true;
+    ScopedDialogHandler handler([&](wxDialog* dialog) {
+        dialog->CallAfter([&, dialog] {
+            settled = SettleWindow(dialog);
+            tipsAtOpening = MappedToolTipWindows();
+            // GTK shows a tip half a second after the pointer came to rest: waited for three times as long.
+            tipCameBack = PumpUntil([] { return MappedToolTipWindows() > 0; }, std::chrono::milliseconds(1500));
+            dialog->EndModal(wxID_OK);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    GetPrompt().ShowLists({"Batch Results", "Saved", {"a.png"}, "Not saved", {"b.png"}, &Frame()});
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(tipsAtOpening, 0);
+    EXPECT_FALSE(tipCameBack);
+}
+
+// Help whose opener starts but ends in failure (as xdg-open does without a browser) says where the help file is,
+// as when no browser starts at all. The opener is a stand-in, first found on the PATH.
+TEST_F(MainWindowTest, HelpSaysWhereTheHelpIsWhenTheOpenerFails) {
+    const fs::path bin = g_folder->Path() / "failing-opener";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 1\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", wxString::FromUTF8(bin.string()));
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK, "The web browser could not be started.");
+    PostMenuCommand(&Frame(), wxID_HELP);
+    const bool told = PumpUntil([&prompt] { return prompt.Unanswered() == 0; });
+    wxSetEnv("PATH", path);
+    EXPECT_TRUE(told);
 }
 
 // The temporary TIFF for print: each export is a file of its own holding the document's turned image,

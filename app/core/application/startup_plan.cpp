@@ -1,6 +1,7 @@
 #include "app/core/application/startup_plan.h"
 
 #include <algorithm>
+#include <optional>
 #include <wx/cmdline.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -20,7 +21,8 @@ const wxCmdLineEntryDesc kStartModeSwitches[] = {
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
-// Messages of the parser go nowhere while it runs.
+// The parser's log messages go nowhere while it runs. Its report of an unknown option is no log message: it goes
+// to the message output (the standard error stream).
 class QuietParsing {
 public:
     QuietParsing() : m_enabled(wxLog::EnableLogging(false)) {}
@@ -32,17 +34,21 @@ private:
     bool m_enabled;
 };
 
-bool SwitchFound(wxCmdLineParser& parser, const wxString& name) { return parser.FoundSwitch(name) == wxCMD_SWITCH_ON; }
-
-// An unknown option stops the toolkit's parser; each argument is therefore read on its own.
-bool ArgumentIsSwitch(const wxString& argument, const wxString& name) {
+// The start mode an argument asks for, if any. An unknown option stops the toolkit's parser, so each argument is
+// read on its own; and only once, as each reading of an unknown option reports it.
+std::optional<StartMode> ArgumentStartMode(const wxString& argument) {
     QuietParsing quiet;
     wxCmdLineParser parser(kStartModeSwitches);
     const wxString program = "orvale";
     wxChar* argv[] = {const_cast<wxChar*>(program.wc_str()), const_cast<wxChar*>(argument.wc_str()), nullptr};
     parser.SetCmdLine(2, argv);
     parser.SetSwitchChars("-");
-    return parser.Parse(false) == 0 && SwitchFound(parser, name);
+    if (parser.Parse(false) != 0)
+        return std::nullopt;
+    for (const StartMode mode : {kStartModeNormal, kStartModeBatch})
+        if (parser.FoundSwitch(GetStartModeName(mode)) == wxCMD_SWITCH_ON)
+            return mode;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -56,13 +62,16 @@ wxString GetStartModeName(int index) {
 }
 
 StartMode ParseStartModeSwitches(const std::vector<wxString>& arguments) {
-    for (int index : {kStartModeNormal, kStartModeBatch}) {
-        for (const wxString& argument : arguments) {
-            if (argument.StartsWith("-") && ArgumentIsSwitch(argument, GetStartModeName(index)))
-                return static_cast<StartMode>(index);
-        }
+    bool batch = false;
+    for (const wxString& argument : arguments) {
+        if (!argument.StartsWith("-"))
+            continue;
+        const std::optional<StartMode> mode = ArgumentStartMode(argument);
+        if (mode == kStartModeNormal)
+            return kStartModeNormal;
+        batch = batch || mode == kStartModeBatch;
     }
-    return kStartModeNormal;
+    return batch ? kStartModeBatch : kStartModeNormal;
 }
 
 void DecodeProgramArguments(const std::vector<std::string>& bytes, StartupArguments& arguments) {

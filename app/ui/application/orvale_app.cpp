@@ -38,6 +38,7 @@
 #include "app/ui/prompt/dialog_prompt.h"
 #include "app/ui/save/save_dialog.h"
 #include "app/ui/updates/check_for_updates.h"
+#include "app/ui/widgets/dialog_tool_tips.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
 #include "documents/job_options.h"
@@ -115,6 +116,7 @@ OrvaleApp::~OrvaleApp() {
 bool OrvaleApp::OnInit() {
     for (const int signal : {SIGTERM, SIGINT})
         SetSignalHandler(signal, EndBySignal);
+    HideToolTipsBeforeModalDialogs();
     PrepareStart();
     ChooseStartupLanguage();
     LoadToolkitCatalog();

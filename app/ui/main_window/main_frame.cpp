@@ -281,7 +281,7 @@ void MainFrame::SetWindowSize() {
     SetSize(placement.width, placement.height);
     if (placement.maximized)
         Maximize();
-#ifdef __WXGTK__
+#if ORVALE_GTK32_SHOWN_AT_ONCE
     // Shown at once, at this size. Under a window manager GTK would otherwise first make the window on screen at
     // a tiny size and show it once the manager has told the extents of its frame; the manager tells the window
     // that tiny size as it takes the window into its frame, and the whole window was laid out at it: GTK
@@ -294,7 +294,7 @@ void MainFrame::SetWindowSize() {
 #endif
 }
 
-#ifdef __WXGTK__
+#if ORVALE_GTK32_SHOWN_AT_ONCE
 // The window manager's frame is part of the size the screen gave the window, as when GTK waited for it.
 void MainFrame::OnFrameExtentsKnown(wxSizeEvent& event) {
     event.Skip();

@@ -10,6 +10,15 @@
 #include "app/core/main_window/main_commands.h"
 #include "documents/preview_display.h"
 
+// The window is shown at once at its size through wxGTK's own members (m_deferShow, m_decorSize), which are no
+// part of the toolkit's interface: only for the 3.2 series, whose members they are. Another series may have
+// changed or dropped them, and then shows the window as the toolkit does by itself.
+#if defined(__WXGTK__) && wxCHECK_VERSION(3, 2, 0) && !wxCHECK_VERSION(3, 3, 0)
+#define ORVALE_GTK32_SHOWN_AT_ONCE 1
+#else
+#define ORVALE_GTK32_SHOWN_AT_ONCE 0
+#endif
+
 class AppToolBar;
 class BatchDoc;
 class ResizeMethod;
@@ -85,7 +94,7 @@ private:
     void HideBatchPanel();
     void ReadWindowSettings();
     void SetWindowSize();
-#ifdef __WXGTK__
+#if ORVALE_GTK32_SHOWN_AT_ONCE
     void OnFrameExtentsKnown(wxSizeEvent& event);
 #endif
     CommandContext GetCommandContext() const;

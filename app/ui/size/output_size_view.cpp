@@ -126,8 +126,8 @@ NumberField* OutputSizePanel::CreateField(wxWindow* parent, SizeControl field, c
     edit->SetFormat(0, 0, GetSlotDimensionKind(field) == kKindPixel ? 0 : 4);
     edit->SetToolTip(toolTip);
     edit->GetTextField()->SetToolTip(toolTip);
-    if (GetSlotDimensionKind(field) == kKindPixel)
-        edit->TakeNumberCharactersOnly();
+    // The unit is the choice's: a letter or a percent sign typed here would be dropped unread.
+    edit->TakeNumberCharactersOnly();
     return edit;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
+#include <wx/msgout.h>
 
 #include "app/core/main_window/command_ids.h"
 
@@ -103,6 +105,30 @@ TEST(StartupPlanTest, AnArgumentThatIsNoUtf8IsNamedAsNotOpened) {
     EXPECT_TRUE(utf8Arguments.undecoded.empty());
     EXPECT_FALSE(utf8.showVersion);
     EXPECT_EQ(utf8.givenFile, wxString::FromUTF8("/work/\xC3\xA9t\xC3\xA9.jpg"));
+}
+
+// What the toolkit's parser reports on the message output (the standard error stream of the program).
+class RecordedMessageOutput : public wxMessageOutput {
+public:
+    RecordedMessageOutput() : m_previous(wxMessageOutput::Set(this)) {}
+    ~RecordedMessageOutput() override { wxMessageOutput::Set(m_previous); }
+    RecordedMessageOutput(const RecordedMessageOutput&) = delete;
+    RecordedMessageOutput& operator=(const RecordedMessageOutput&) = delete;
+
+    void Output(const wxString& text) override { texts.push_back(text); }
+
+    std::vector<wxString> texts;
+
+private:
+    wxMessageOutput* m_previous;
+};
+
+// Each unknown option is reported once, beside the switches that are read.
+TEST(StartupPlanTest, AnUnknownOptionIsReportedOnce) {
+    RecordedMessageOutput output;
+    EXPECT_EQ(Plan({"--anything-unknown", "--batch"}).startMode, kStartModeBatch);
+    ASSERT_EQ(output.texts.size(), 1u);
+    EXPECT_TRUE(output.texts[0].Contains("anything-unknown")) << output.texts[0];
 }
 
 TEST(StartupPlanTest, BatchFilesAreKnownByTheirExtension) {

@@ -118,8 +118,8 @@ TEST(RangeValueTest, NumberFieldsRefuseTypedLettersOnly) {
         {'0', false},     {'9', false},        {'.', false},        {',', false},        {'+', false},
         {'-', false},     {'e', false},        {'E', false},        {WXK_NONE, false},   {WXK_BACK, false},
         {WXK_TAB, false}, {WXK_RETURN, false}, {WXK_ESCAPE, false}, {WXK_DELETE, false}, {'a', true},
-        {'F', true},      {'x', true},         {' ', true},         {'/', true},         {0xE4, true},
-        {0x12E, true},  // its low byte is a point
+        {'F', true},      {'x', true},         {' ', true},         {'/', true},         {'%', true},
+        {0xE4, true},     {0x12E, true},  // its low byte is a point
     };
     for (const auto& c : typed) {
         EXPECT_EQ(RangeNumberCharRefused(c.character, 0), c.refused) << "character " << c.character;

@@ -7,3 +7,6 @@
 class wxWindow;
 
 wxString ShownToolTip(const wxWindow* window);
+
+// How many tool tip windows the X server shows at this moment: mapped top-level windows of the tool tip type.
+int MappedToolTipWindows();
