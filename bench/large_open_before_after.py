@@ -5,7 +5,9 @@ Each file is made here: a GIF whose one frame claims 37000 x 37000, an interlace
 paletted TIFF of 32768 x 32768 read through libtiff's whole-image path, a baseline JPEG claiming 30000 x 30000
 whose scan stops short (made from fuzz/corpus/jpeg/rgb444.jpg), and an RLE8 BMP of 20000 x 20000 holding only
 its end code; then files of the same kinds whose open fits the memory limit: a GIF of 30000 x 30000, a TIFF of
-20480 x 20480 and a BMP of 40000 x 40000. Each case is resized to 64 pixels wide by both builds in turns, TRIALS times; the smallest wall
+20480 x 20480 and a BMP of 40000 x 40000; and files of real pixels: run-length 24-bit TGAs of 30720 x 30720 and
+37760 x 37760 (stored bottom-up, one colour) and a GIF of 32768 x 32768 (one colour, its data fully encoded),
+also with -test (a header read and the job's information). Each case is resized to 64 pixels wide by both builds in turns, TRIALS times; the smallest wall
 time, the largest peak resident memory and the outcome (written, or the first line of the refusal) of each
 build are printed. A case is stopped after TIMEOUT seconds.
 
@@ -37,6 +39,10 @@ CASES = [
     ("fits.tif", []),
     ("fits.bmp", []),
     ("fits.bmp", ["--rotate=90"]),
+    ("run.tga", []),
+    ("runbig.tga", []),
+    ("frame.gif", ["-test"]),
+    ("frame.gif", []),
 ]
 
 
@@ -53,6 +59,51 @@ def make_png():
     header = struct.pack(">IIBBBBB", 37000, 37000, 8, 2, 0, 0, 1)
     return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(bytes(64))) +
             png_chunk(b"IEND", b""))
+
+
+def make_run_length_tga(side):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, side, side, 24, 0)
+    return header + bytes([0xFF, 40, 80, 120]) * (side // 128) * side
+
+
+def make_frame_gif(side=32768):
+    """One colour, LZW-encoded as a common encoder does: each code one pixel longer than the last, the table
+    cleared when it is full."""
+    clear, end = 4, 5
+    out, bits, held = bytearray(), 0, 0
+    width, next_code, longest = 3, end + 1, 1
+
+    def emit(code):
+        nonlocal bits, held, width
+        bits |= code << held
+        held += width
+        while held >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            held -= 8
+        if next_code >= 1 << width and code <= 4095:
+            width += 1
+
+    emit(clear)
+    left = side * side
+    while True:
+        taken = min(longest, left)
+        left -= taken
+        emit(1 if taken == 1 else end + taken - 1)
+        if left == 0:
+            break
+        if next_code >= 4095:
+            emit(clear)
+            width, next_code, longest = 3, end + 1, 1
+        else:
+            next_code += 1
+            longest += 1
+    emit(end)
+    if held:
+        out.append(bits & 0xFF)
+    blocks = b"".join(bytes([len(out[i:i + 255])]) + out[i:i + 255] for i in range(0, len(out), 255))
+    gif = b"GIF89a" + struct.pack("<HHBBB", side, side, 0x81, 0, 0) + bytes([0, 0, 0, 40, 80, 120, 0, 0, 0, 0, 0, 0])
+    return gif + b"," + struct.pack("<HHHHB", 0, 0, side, side, 0) + bytes([2]) + blocks + b"\0;"
 
 
 def make_bmp(side=20000):
@@ -107,6 +158,9 @@ MAKERS = {
     "fits.gif": lambda: make_gif(30000),
     "fits.tif": lambda: make_tiff(20480),
     "fits.bmp": lambda: make_bmp(40000),
+    "run.tga": lambda: make_run_length_tga(30720),
+    "runbig.tga": lambda: make_run_length_tga(37760),
+    "frame.gif": make_frame_gif,
 }
 
 
@@ -121,6 +175,8 @@ def run(binary, source, edits, work, timeout):
     errors = [line.split(": ", 2)[-1] for line in result.stderr.splitlines() if "Error:" in line]
     if output.exists():
         outcome = "written"
+    elif "-test" in edits and result.returncode == 0:
+        outcome = "tested"
     elif result.returncode < 0 or "Command terminated by signal" in result.stderr:
         outcome = "stopped after %d s" % timeout
     else:

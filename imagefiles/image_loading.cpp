@@ -46,12 +46,6 @@ ImageHandle ReadImage(ImageReader& reader, PixelFormat requested) {
 
 }  // namespace
 
-// The file's own format for 0, and 24-bit RGB in place of a paletted one.
-PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
-    const PixelFormat pixelType = requested == kPixelFormatNone ? fileType : requested;
-    return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
-}
-
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies) {
     std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream);
     if (!reader) {

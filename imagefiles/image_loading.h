@@ -25,6 +25,3 @@ ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t e
 // sides or the allocator. The second form makes one of any size, as a load of part of an image needs.
 std::unique_ptr<Raster> NewImageRaster(const ImageHeader& header, PixelFormat pixelType);
 std::unique_ptr<Raster> NewImageRaster(std::uint32_t width, std::uint32_t height, PixelFormat pixelType);
-
-// The format LoadImageFile gives when asked for `requested` from a file stored in `fileType`.
-PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType);

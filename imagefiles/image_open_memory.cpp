@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "foundation/base/memory.h"
-#include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_palette.h"
+
+PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
+    const PixelFormat pixelType = requested == kPixelFormatNone ? fileType : requested;
+    return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
+}
 
 std::uint32_t ImageOpenMemory::EditCopies(int quarterTurns, bool mirrored, bool cropped) {
     return quarterTurns != 0 || mirrored || cropped ? 1 : 0;

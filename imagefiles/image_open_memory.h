@@ -10,6 +10,10 @@
 #include "foundation/base/pixel_format.h"
 #include "foundation/base/str.h"
 
+// The format a load (LoadImageFile) gives when asked for `requested` from a file stored in `fileType`: the
+// file's own for 0, and 24-bit RGB in place of a paletted one.
+PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType);
+
 class ImageOpenMemory {
 public:
     // An open that keeps the image decoded in the type a load asked for requestedType gives (0: the file's

@@ -138,6 +138,10 @@ bool ImageReader::CheckImageMemory(std::uint32_t width, std::uint32_t height, Pi
     return false;
 }
 
+int ImageReader::ReportNoMemory(std::uint64_t bytes, std::uint32_t width, std::uint32_t height) const {
+    return Report(kImageReportError, OutOfMemoryMessageFor(bytes, width, height).c_str());
+}
+
 void DeleteImageReader(std::unique_ptr<ImageReader>& reader) {
     if (reader)
         reader->Finish();

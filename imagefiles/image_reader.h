@@ -74,6 +74,9 @@ protected:
     // %u pixels)" as an error, when they and what the caller holds exceed the memory limit.
     bool CheckImageMemory(std::uint32_t width, std::uint32_t height, PixelFormat pixelType,
                           std::uint64_t readerBytes = 0) const;
+    // Reports, as the check above does, a buffer of bytes for the width x height image that the system did
+    // not give; returns kImageReportError.
+    int ReportNoMemory(std::uint64_t bytes, std::uint32_t width, std::uint32_t height) const;
 
 private:
     // Copies a row read in the reader's type into the caller's line.

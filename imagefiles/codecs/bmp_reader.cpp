@@ -163,7 +163,7 @@ int BmpReader::DecodeRunLength() {
         return kImageReportError;
     m_runLengthPixels.reset(static_cast<std::uint8_t*>(MemAllocZeroed(header.GetBytesPerRow() * header.GetHeight())));
     if (!m_runLengthPixels)
-        return kImageReportError;
+        return ReportNoMemory(indexBytes, header.GetWidth(), header.GetHeight());
     if (!DecodeBmpRunLength8(GetStream(), m_runLengthPixels.get(), header.GetWidth(), header.GetHeight())) {
         m_runLengthPixels.reset();
         return Fail(kFileTruncatedMessage);

@@ -20,6 +20,7 @@ bool ChunkedInput::Refill() {
 
 bool ChunkedInput::Read(void* out, std::size_t count) {
     auto* dest = static_cast<std::uint8_t*>(out);
+    m_taken += count;
     while (count > 0) {
         if (m_position == m_end) {
             // A piece as large as a chunk goes straight to its place.

@@ -18,6 +18,8 @@ public:
 
     // Copies exactly count bytes into out; false when the stream ends first.
     bool Read(void* out, std::size_t count);
+    // The bytes Read has been asked for so far: where the reading is, from where it began.
+    std::uint64_t Taken() const { return m_taken; }
 
 private:
     // Reads the next chunk; false at the end of the stream.
@@ -27,4 +29,5 @@ private:
     std::vector<std::uint8_t> m_chunk;
     std::size_t m_position = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_taken = 0;
 };

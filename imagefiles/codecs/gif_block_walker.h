@@ -28,13 +28,13 @@ public:
     // After the 0x2C introducer: the descriptor, the local colour table, the code size and the data
     // sub-blocks. False when the stream ends first.
     bool SkipImage();
+    // Data sub-blocks up to and including the 0-length one. False when the stream ends first.
+    bool SkipSubBlocks();
     // The walk ended because the thread's reading was to stop.
     bool Stopped() const { return m_stopped; }
 
 private:
     bool SkipBytes(std::uint64_t count);
-    // Data sub-blocks up to and including the 0-length one.
-    bool SkipSubBlocks();
     // Reads the next chunk; false at the end of the stream or at a stop.
     bool Refill();
 

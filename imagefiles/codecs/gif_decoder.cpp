@@ -113,6 +113,18 @@ GifStatus GifDecoder::DecodeFirstImage() {
     return CheckRestOfFile(bytes);
 }
 
+GifStatus GifDecoder::SkipFirstImage() {
+    GifBlockWalker blocks(m_stream);
+    const int minCodeSize = blocks.NextByte();
+    if (minCodeSize < 0)
+        return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kDamaged;
+    if (minCodeSize < static_cast<int>(kGifMinCodeSizeLowest) || minCodeSize > static_cast<int>(kGifMinCodeSizeHighest))
+        return GifStatus::kDamaged;
+    if (!blocks.SkipSubBlocks())
+        return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kBadTail;
+    return CheckRestOfFile(blocks);
+}
+
 GifStatus GifDecoder::CheckRestOfFile(GifBlockWalker& blocks) {
     // Only the trailer vouches for the file: one cut short anywhere after the first image, even one whose
     // first image is whole, does not open.

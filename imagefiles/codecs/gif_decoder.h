@@ -55,6 +55,9 @@ public:
     // Decodes the first image's indexes, then checks the blocks after it: the file must end in its trailer
     // and hold at most kMostGifImages images.
     GifStatus DecodeFirstImage();
+    // Instead of decoding: passes over the first image's data and checks the blocks after it as
+    // DecodeFirstImage does, holding nothing of the image's size.
+    GifStatus SkipFirstImage();
 
     const GifFrame& Frame() const { return *m_frame; }
     // Hands over the decoded image.

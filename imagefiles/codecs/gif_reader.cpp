@@ -2,7 +2,6 @@
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_messages.h"
-#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 
 namespace {
@@ -25,19 +24,24 @@ void ExpandRow(const GifFrame& frame, std::uint32_t y, std::uint8_t* out) {
 bool GifReader::Decode(GifDecoder& decoder, ReadHeaderMode mode) {
     if (decoder.ReadFirstImageHeader() != GifStatus::kOk)
         return false;
+    // The GIF refusals the user hears about: the open is beyond the memory the program may use or could not
+    // have it, or the file holds more images than any real one. A damaged file simply does not open.
     const GifFrame& frame = decoder.Frame();
-    // The GIF refusals the user hears about: the open is beyond the memory the program may use, or the
-    // file holds more images than any real one. A damaged file simply does not open.
-    // The colour indexes take a byte a pixel. A header read holds nothing else while it checks the file; an
-    // open holds them beside the caller's image, and so it is the open that says when they do not fit.
+    // The colour indexes take a byte a pixel, beside the caller's image.
     const std::uint64_t indexBytes = std::uint64_t{frame.width} * frame.height;
-    if (mode != ReadHeaderMode::kOpen && indexBytes > GetImageMemoryLimit())
-        return false;
-    if (mode == ReadHeaderMode::kOpen && !CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24, indexBytes))
-        return false;
-    const GifStatus status = decoder.DecodeFirstImage();
+    GifStatus status = GifStatus::kOk;
+    if (mode == ReadHeaderMode::kOpen) {
+        if (!CheckImageMemory(frame.width, frame.height, kPixelFormatRGB24, indexBytes))
+            return false;
+        status = decoder.DecodeFirstImage();
+    } else {
+        // A header read checks the file's blocks but decodes no pixel.
+        status = decoder.SkipFirstImage();
+    }
     if (status == GifStatus::kTooManyImages)
         ReportTranslated(Status(), kImageReportError, kTooManyImagesMessage);
+    if (status == GifStatus::kOutOfMemory)
+        ReportNoMemory(indexBytes, frame.width, frame.height);
     return status == GifStatus::kOk;
 }
 

@@ -1,4 +1,5 @@
-// The GIF reader: decodes the file's first image at open and hands out its rows as 24-bit RGB (format 20),
+// The GIF reader: decodes the file's first image at open (a header read only walks the file's blocks) and
+// hands out its rows as 24-bit RGB (format 20),
 // each expanded through the image's colour table as it is read. A damaged file is not reported: the read
 // fails and the caller says the file could not be opened. A file of more images than any real one is
 // refused with "Too many images".

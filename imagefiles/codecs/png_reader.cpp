@@ -138,7 +138,7 @@ int PngReader::DecodeWholeImage(int passes) {
     // Zeroed: libpng leaves the unused bits after the last packed pixel of a row as it finds them.
     MemBytes pixels(static_cast<std::uint8_t*>(MemAllocZeroed(m_rowBytes * height)));
     if (!pixels)
-        return kImageReportError;
+        return ReportNoMemory(std::uint64_t{m_rowBytes} * height, Header().GetWidth(), height);
     if (!CatchLibraryError(m_errors.jump,
                            [&] { ReadRows(m_structs->Png(), pixels.get(), m_rowBytes, height, passes); }))
         return ReportLibraryError(Status(), m_errors.jump);

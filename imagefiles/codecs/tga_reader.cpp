@@ -1,7 +1,6 @@
 #include "imagefiles/codecs/tga_reader.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "imagefiles/codecs/byte_order.h"
@@ -14,6 +13,8 @@
 namespace {
 
 constexpr const char* kSeekFailureMessage = "File seek failure";
+// How much of the file one read brings in: rows of a few bytes take a read each window, not each row.
+constexpr std::uint64_t kWindowBytes = std::uint64_t{64} << 10;
 
 PixelFormat TrueColourFormat(unsigned depth, unsigned alphaBits) {
     switch (depth) {
@@ -51,6 +52,24 @@ PixelFormat ImageFormatOf(const TgaHeader& header) {
     }
 }
 
+// One stored row's packets, read as the decoder reads the file.
+class RowPackets {
+public:
+    RowPackets(const std::uint8_t* bytes, std::size_t count) : m_next(bytes), m_end(bytes + count) {}
+
+    bool Read(void* out, std::size_t count) {
+        if (count > static_cast<std::size_t>(m_end - m_next))
+            return false;
+        std::copy_n(m_next, count, static_cast<std::uint8_t*>(out));
+        m_next += count;
+        return true;
+    }
+
+private:
+    const std::uint8_t* m_next;
+    const std::uint8_t* m_end;
+};
+
 void ReversePixels(std::uint8_t* row, std::size_t width, unsigned bytesPerPixel) {
     for (std::size_t left = 0, right = width - 1; left < right; ++left, --right)
         std::swap_ranges(row + left * bytesPerPixel, row + (left + 1) * bytesPerPixel, row + right * bytesPerPixel);
@@ -63,7 +82,7 @@ int TgaReader::Fail(const char* text) const { return ReportTranslated(Status(), 
 bool TgaReader::SkipBytes(std::uint64_t count) { return SeekExactly(GetStream(), GetStream().Tell() + count); }
 
 int TgaReader::ReadHeader(ReadHeaderMode mode) {
-    m_pixels.reset();
+    Close();
     m_colourMap.clear();
     std::array<std::uint8_t, kTgaHeaderSize> bytes{};
     if (!ReadExactly(GetStream(), bytes.data(), bytes.size()))
@@ -83,7 +102,7 @@ int TgaReader::ReadHeader(ReadHeaderMode mode) {
     // TGA carries no resolution.
     SetHeaderInfo(m_fileHeader.width, m_fileHeader.height, format, ImageHeader::kDefaultResolution,
                   ImageHeader::kDefaultResolution);
-    return mode == ReadHeaderMode::kOpen ? DecodePixels() : 0;
+    return mode == ReadHeaderMode::kOpen ? PrepareRows() : 0;
 }
 
 int TgaReader::ReadColourMap() {
@@ -114,39 +133,72 @@ const TgaReader::ColourMapEntry& TgaReader::MapEntryOf(const std::uint8_t* store
     return index < m_colourMap.size() ? m_colourMap[index] : kNoEntry;
 }
 
-int TgaReader::DecodePixels() {
+int TgaReader::PrepareRows() {
     const std::uint32_t width = m_fileHeader.width;
     const std::uint32_t height = m_fileHeader.height;
-    if (!CheckImageMemory(width, height, Header().GetPixelType()))
-        return kImageReportError;
+    const bool runLength = m_fileHeader.IsRunLength();
     const unsigned storedBytes = m_fileHeader.BytesPerPixel();
     const std::uint64_t pixelCount = std::uint64_t{width} * height;
-    // A file far too short for its pixels is refused before the image is allocated.
-    const std::uint64_t fewestDataBytes = m_fileHeader.IsRunLength()
-                                              ? TgaRunLengthDecoder::MinimumEncodedBytes(pixelCount, storedBytes)
-                                              : pixelCount * storedBytes;
+    // A file far too short for its pixels is refused before anything else.
+    const std::uint64_t fewestDataBytes =
+        runLength ? TgaRunLengthDecoder::MinimumEncodedBytes(pixelCount, storedBytes) : pixelCount * storedBytes;
     if (BytesLeft(GetStream()) < fewestDataBytes)
         return Fail(kFileTruncatedMessage);
-    const std::size_t rowBytes = Header().GetBytesPerRow();
-    m_pixels.reset(static_cast<std::uint8_t*>(MemAllocZeroed(rowBytes * height)));
-    if (!m_pixels)
+    const std::uint64_t rowStartBytes = runLength ? (std::uint64_t{height} + 1) * sizeof(RowStart) : 0;
+    if (!CheckImageMemory(width, height, Header().GetPixelType(), rowStartBytes))
         return kImageReportError;
-    std::vector<std::uint8_t> stored(std::size_t{width} * storedBytes);
-    std::optional<TgaRunLengthDecoder> runLength;
-    if (m_fileHeader.IsRunLength())
-        runLength.emplace(storedBytes);
+    m_dataStart = GetStream().Tell();
+    m_storedRowBytes = std::size_t{width} * storedBytes;
+    if (!runLength)
+        return 0;
+    m_stored.resize(m_storedRowBytes);
+    return FindRowStarts();
+}
+
+int TgaReader::FindRowStarts() {
+    const std::uint32_t height = m_fileHeader.height;
+    m_rowStarts.reserve(std::size_t{height} + 1);
+    TgaRunLengthDecoder decoder(m_fileHeader.BytesPerPixel());
     ChunkedInput input(GetStream());
     for (std::uint32_t s = 0; s < height; ++s) {
-        const bool read =
-            runLength ? runLength->ReadPixels(input, stored.data(), width) : input.Read(stored.data(), stored.size());
-        if (!read) {
-            m_pixels.reset();
+        m_rowStarts.push_back({input.Taken(), decoder});
+        if (!decoder.ReadPixels(input, nullptr, m_fileHeader.width))
             return Fail(kFileTruncatedMessage);
-        }
-        const std::uint32_t y = m_fileHeader.IsTopDown() ? s : height - 1 - s;
-        PlaceRow(stored.data(), m_pixels.get() + std::size_t{y} * rowBytes);
     }
+    m_rowStarts.push_back({input.Taken(), decoder});
     return 0;
+}
+
+std::pair<std::uint64_t, std::uint64_t> TgaReader::StoredRowSpan(std::uint32_t s) const {
+    if (m_rowStarts.empty())
+        return {std::uint64_t{s} * m_storedRowBytes, (std::uint64_t{s} + 1) * m_storedRowBytes};
+    return {m_rowStarts[s].offset, m_rowStarts[s + 1].offset};
+}
+
+const std::uint8_t* TgaReader::StoredBytes(std::uint64_t begin, std::uint64_t end) {
+    if (begin >= m_windowStart && end <= m_windowStart + m_window.size())
+        return m_window.data() + (begin - m_windowStart);
+    // The window reaches on in the order the rows are read: down the file for top-down rows, up for the others.
+    const std::uint64_t dataEnd = StoredRowSpan(m_fileHeader.height - 1).second;
+    const std::uint64_t length = std::max<std::uint64_t>(end - begin, kWindowBytes);
+    const std::uint64_t start = m_fileHeader.IsTopDown() ? begin : end - std::min(end, length);
+    m_window.resize(std::min(dataEnd, start + length) - start);
+    m_windowStart = start;
+    if (!SeekExactly(GetStream(), m_dataStart + start) || !ReadExactly(GetStream(), m_window.data(), m_window.size())) {
+        m_window.clear();
+        return nullptr;
+    }
+    return m_window.data() + (begin - start);
+}
+
+const std::uint8_t* TgaReader::ReadStoredRow(std::uint32_t s) {
+    const auto [begin, end] = StoredRowSpan(s);
+    const std::uint8_t* bytes = StoredBytes(begin, end);
+    if (!bytes || m_rowStarts.empty())
+        return bytes;
+    RowPackets packets(bytes, static_cast<std::size_t>(end - begin));
+    TgaRunLengthDecoder decoder = m_rowStarts[s].decoder;
+    return decoder.ReadPixels(packets, m_stored.data(), m_fileHeader.width) ? m_stored.data() : nullptr;
 }
 
 void TgaReader::PlaceRow(const std::uint8_t* stored, std::uint8_t* out) const {
@@ -167,9 +219,20 @@ void TgaReader::PlaceRow(const std::uint8_t* stored, std::uint8_t* out) const {
 }
 
 int TgaReader::ReadLine(ImageLine& line) {
-    const std::size_t rowBytes = Header().GetBytesPerRow();
-    if (!m_pixels || line.GetByteCount() != rowBytes || !line.GetData())
+    if (line.GetByteCount() != Header().GetBytesPerRow() || !line.GetData() || m_storedRowBytes == 0)
         return kImageReportError;
-    std::copy_n(m_pixels.get() + std::size_t{GetRow()} * rowBytes, rowBytes, line.GetData());
+    const std::uint32_t y = GetRow();
+    const std::uint8_t* stored = ReadStoredRow(m_fileHeader.IsTopDown() ? y : m_fileHeader.height - 1 - y);
+    if (!stored)
+        return Fail(kFileTruncatedMessage);
+    PlaceRow(stored, line.GetData());
     return 0;
+}
+
+void TgaReader::Close() {
+    m_rowStarts = {};
+    m_window = {};
+    m_windowStart = 0;
+    m_stored = {};
+    m_storedRowBytes = 0;
 }

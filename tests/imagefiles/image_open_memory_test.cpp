@@ -1,7 +1,8 @@
 // An open counts everything it holds at once against the memory limit before it allocates: the reader's own
 // whole-image buffer, the decoded image and the copies the caller's edits make of it. Each form is built here
-// at a small size and the limit set around what its open needs: at it the file opens, a byte short it is
-// refused with the out-of-memory message before a pixel is decoded.
+// at a small size, opened, and what the open really held at its peak is measured; the least limit at which it
+// opens must have counted all of that but the small buffers, and a byte below it the file is refused with the
+// out-of-memory message before anything of the image's size is held.
 #include "imagefiles/image_open_memory.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include "foundation/base/memory_stream.h"
+#include "foundation/base/raster.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
@@ -23,12 +25,13 @@
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
+#include "tests/imagefiles/counted_heap.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kSide = 40;
+constexpr std::uint32_t kSide = 768;
 constexpr std::uint64_t kPixels = std::uint64_t{kSide} * kSide;
 
 void PutBigEndian(Bytes& out, std::uint32_t value) {
@@ -180,6 +183,17 @@ Bytes TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t 
     return file.Build(Bytes(std::max(stripBytes, count), 7));
 }
 
+// A side x side 24-bit TGA stored bottom-up in run-length packets of 128 pixels (side a multiple of 128).
+Bytes RunLengthTga(std::uint32_t side) {
+    Bytes file{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    PutLittleEndian(file, side, 2);
+    PutLittleEndian(file, side, 2);
+    file.insert(file.end(), {24, 0});
+    for (std::uint32_t packet = 0; packet < side / 128 * side; ++packet)
+        file.insert(file.end(), {0xFF, 40, 80, 120});
+    return file;
+}
+
 Bytes SquareGif(std::uint32_t side) {
     const auto size = static_cast<std::uint16_t>(side);
     return gif_test::GifBuilder()
@@ -207,6 +221,7 @@ std::vector<Form> Forms() {
         {"paletted TIFF (libtiff's RGBA image, its colour map)", PalettedTiff(kSide), kSide, kSide, 3 * kPixels,
          4 * kPixels + 3 * 256 * 2},
         {"RLE8 BMP (the decoded indexes)", RunLengthBmp(kSide), kSide, kSide, 3 * kPixels, kPixels},
+        {"run-length TGA (rows only)", RunLengthTga(kSide), kSide, kSide, 3 * kPixels, 0},
         {"truncated JPEG (rows only)", hostile_files::TruncatedJpegOfRows(kJpegRows), 16, kJpegRows, 16 * kJpegRows * 3,
          0},
         // A band of interleaved rows, one tile or strip, and the chunks' offsets and byte counts libtiff keeps.
@@ -219,9 +234,13 @@ std::vector<Form> Forms() {
     };
 }
 
+// What a reader may hold beside the counted buffers: a row, a chunk of the file, a library's tables.
+std::uint64_t SmallBuffers(const Form& form) { return std::max<std::uint64_t>(form.imageBytes / 4, 256 << 10); }
+
 struct Outcome {
     bool opened = false;
     unsigned polls = 0;  // how often the reader asked whether to stop
+    std::int64_t held = 0;  // the most bytes held at once, the image and its edit copies included
     std::vector<std::string> errors;
 };
 
@@ -235,10 +254,31 @@ Outcome Open(Bytes file, std::uint32_t editCopies) {
     // The readers' reports reach the log as the application has them do.
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
-    outcome.opened = LoadImageFile(stream.get(), kPixelFormatNone, editCopies).IsOk();
+    {
+        const HeapPeak peak;
+        const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatNone, editCopies);
+        outcome.opened = image.IsOk();
+        // The caller's edits: each a copy of the image, made while it is held.
+        std::vector<std::unique_ptr<Raster>> copies;
+        for (std::uint32_t i = 0; outcome.opened && i < editCopies; ++i)
+            copies.push_back(std::make_unique<Raster>(*image.GetRaster(), true));
+        outcome.held = peak.Bytes();
+    }
     SetImageErrorHandler({});
     outcome.errors = log.Messages();
     return outcome;
+}
+
+// The least memory limit at which the file opens with those edit copies, found by opening it; it opens at
+// `opens`.
+std::uint64_t LeastLimitThatOpens(const Bytes& file, std::uint32_t editCopies, std::uint64_t opens) {
+    std::uint64_t refused = 0;
+    while (opens - refused > 1) {
+        const std::uint64_t middle = refused + (opens - refused) / 2;
+        SetImageMemoryLimit(middle);
+        (Open(file, editCopies).opened ? opens : refused) = middle;
+    }
+    return opens;
 }
 
 class ImageOpenMemoryTest : public ::testing::Test {
@@ -266,19 +306,36 @@ TEST_F(ImageOpenMemoryTest, EveryEditHoldsOneCopy) {
         EXPECT_EQ(ImageOpenMemory::EditCopies(c.quarterTurns, c.mirrored, c.cropped), c.copies) << c.name;
 }
 
-// Claimed size x format x edit: the image counts with the reader's own buffer while it reads, and with its
-// copies after the reader is done; a file that needs one byte more than the limit is refused before its
-// pixels are decoded (fewer polls than its open).
+// Format x edit: the least limit at which a file opens counts all that its open held at once (the image,
+// the reader's own whole-image buffers, the edits' copies) but for buffers far smaller than the image (a row,
+// a chunk of the file), and no more than that. A byte short, the open is refused before it has held
+// anything of the image's size: the refusal comes before the work.
 TEST_F(ImageOpenMemoryTest, TheWholeOpenIsCountedBeforeAnythingIsDecoded) {
     for (const Form& form : Forms()) {
         for (const std::uint32_t copies : {0u, 1u, 2u}) {
             SCOPED_TRACE(std::string(form.name) + ", edit copies " + std::to_string(copies));
-            const std::uint64_t needed = std::max(form.imageBytes + form.readerBytes, form.imageBytes * (copies + 1));
-            SetImageMemoryLimit(needed);
+            SetImageMemoryLimit(kDefaultImageMemoryLimit);
+            const Outcome unlimited = Open(form.file, copies);
+            ASSERT_TRUE(unlimited.opened);
+            const std::uint64_t smallBuffers = SmallBuffers(form);
+            const auto held = static_cast<std::uint64_t>(unlimited.held);
+            // Where the open is measured, the least limit lies below twice what it held.
+            const std::uint64_t opens =
+                HeapPeak::Counted() ? std::min(2 * held + 1, kDefaultImageMemoryLimit) : kDefaultImageMemoryLimit;
+            const std::uint64_t least = LeastLimitThatOpens(form.file, copies, opens);
+            if (HeapPeak::Counted()) {
+                EXPECT_GE(held, form.imageBytes * (copies + 1));
+                if (copies == 0) {
+                    EXPECT_GE(held, form.imageBytes + form.readerBytes);
+                }
+                EXPECT_GE(least + smallBuffers, held);
+                EXPECT_LE(least, held);
+            }
+            SetImageMemoryLimit(least);
             const Outcome fits = Open(form.file, copies);
             EXPECT_TRUE(fits.opened);
             EXPECT_TRUE(fits.errors.empty());
-            SetImageMemoryLimit(needed - 1);
+            SetImageMemoryLimit(least - 1);
             const Outcome over = Open(form.file, copies);
             EXPECT_FALSE(over.opened);
             EXPECT_EQ(over.errors.size(), 1u);
@@ -288,7 +345,48 @@ TEST_F(ImageOpenMemoryTest, TheWholeOpenIsCountedBeforeAnythingIsDecoded) {
             EXPECT_EQ(error.rfind("Out of memory (allocating ", 0), 0u) << error;
             EXPECT_NE(error.find(size), std::string::npos) << error;
             EXPECT_LE(over.polls, fits.polls);
+            if (HeapPeak::Counted()) {
+                EXPECT_LT(static_cast<std::uint64_t>(over.held), smallBuffers);
+            }
         }
+    }
+}
+
+// A header read holds nothing of the image's size: it reads headers.
+TEST_F(ImageOpenMemoryTest, AHeaderReadHoldsNothingOfTheImage) {
+    for (Form& form : Forms()) {
+        SCOPED_TRACE(form.name);
+        const StreamPtr stream(NewMemoryStreamOn(form.file.data(), form.file.size()));
+        const HeapPeak peak;
+        ImageHeader header;
+        EXPECT_TRUE(ImageFormatRegistry::ReadHeader(stream.get(), header));
+        EXPECT_EQ(header.GetWidth(), form.width);
+        if (HeapPeak::Counted()) {
+            EXPECT_LT(static_cast<std::uint64_t>(peak.Bytes()), SmallBuffers(form));
+        }
+    }
+}
+
+// Memory the system does not give is told as the limit's refusals are: once, naming the image.
+TEST_F(ImageOpenMemoryTest, MemoryTheSystemRefusesIsToldAsTheLimitsRefusalsAre) {
+    if (!HeapPeak::Counted())
+        GTEST_SKIP() << "the sanitizer keeps the allocator to itself";
+    for (const Form& form : Forms()) {
+        // An image smaller than a library's own tables cannot be the one allocation that fails.
+        if (form.imageBytes < SmallBuffers(form))
+            continue;
+        SCOPED_TRACE(form.name);
+        Outcome outcome;
+        Bytes file = form.file;
+        {
+            const AllocationCeiling ceiling(form.imageBytes / 4);
+            outcome = Open(std::move(file), 0);
+        }
+        EXPECT_FALSE(outcome.opened);
+        ASSERT_EQ(outcome.errors.size(), 1u);
+        const std::string size = ", " + std::to_string(form.width) + " x " + std::to_string(form.height) + " pixels)";
+        EXPECT_EQ(outcome.errors.front().rfind("Out of memory (allocating ", 0), 0u) << outcome.errors.front();
+        EXPECT_NE(outcome.errors.front().find(size), std::string::npos) << outcome.errors.front();
     }
 }
 

@@ -82,6 +82,16 @@ TEST_F(TgaReaderTest, PacketsRunOnIntoTheNextRowAndStopAtTheImageEnd) {
     EXPECT_EQ(run->pixels, (Bytes{9, 9, 9, 9}));
 }
 
+// Rows are read from the file as they are asked for, the bottom one first: each starts where the packets of
+// the row stored before it left off, inside a literal packet or a run.
+TEST_F(TgaReaderTest, ABottomUpRunLengthFileGoesOnFromWhereEachRowsPacketsLeftOff) {
+    // Stored rows: 1 2 3 | 4 5 5 | 5 8 9 (four literal pixels, a run of three, two literal pixels).
+    const TgaFields bottomUp{.imageType = 11, .width = 3, .height = 3, .depth = 8, .descriptor = 0};
+    const auto image = Decode(*m_tga, TgaFile(bottomUp, {0x03, 1, 2, 3, 4, 0x82, 5, 0x01, 8, 9}));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixels, (Bytes{5, 8, 9, 4, 5, 5, 1, 2, 3}));
+}
+
 TEST_F(TgaReaderTest, TheColourMapFollowsTheIdField) {
     const TgaFields mapped{
         .idLength = 5, .mapType = 1, .imageType = 1, .mapLength = 2, .mapBits = 24, .width = 2, .depth = 8};
