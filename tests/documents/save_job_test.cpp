@@ -155,8 +155,7 @@ TEST_F(SaveJobTest, UniqueNameOfAFileWithoutExtensionHasNoDot) {
 }
 
 // A name that the number would make longer than a file system takes (255 bytes) loses whole characters at the
-// end of its stem instead; the number and the extension stay. A 255-byte name's unique try was once 256 bytes
-// long: "Unable to rename".
+// end of its stem instead; the number and the extension stay, also for a 255-byte name.
 TEST_F(SaveJobTest, NumberedNamesKeepToTheFileSystemsLimit) {
     const auto stem = [](const std::string& character, std::size_t count) {
         std::string text = "ab";
@@ -199,8 +198,7 @@ TEST_F(SaveJobTest, NumberedNamesKeepToTheFileSystemsLimit) {
 }
 
 // Names taken after the save found its own free, as fast as it tries them: the save gives up after so many,
-// says why, and leaves no part file; the file reached the disk once, before the first name. It once tried on
-// for ever, syncing the file and its folder again at every name.
+// says why, and leaves no part file; the file and its folder reach the disk once, before the first name.
 TEST_F(SaveJobTest, AUniqueNameGivesUpWhenEveryNameItTriesIsTaken) {
     ImageDoc doc;
     Prepare(doc, "out.tga", kFileExistsUniqueName);
@@ -309,8 +307,7 @@ TEST_F(SaveJobTest, FailedRenameFailsTheJobAndKeepsTheOldTarget) {
 
 // Overwrite replaces a file, or a link whose end is a file or nothing; what else holds the name (a FIFO, a
 // socket, a device, a folder, or a link to one) is no file to replace, whether it is there at the start or
-// comes while the file is made: the save says so, writes nothing and leaves it as it is. A FIFO, a device node
-// and a link to one once became a regular file.
+// comes while the file is made: the save says so, writes nothing and leaves it as it is.
 TEST_F(SaveJobTest, OverwriteReplacesOnlyAFile) {
     const auto folder = [](const fs::path& at) { return fs::create_directory(at); };
     const auto linkTo = [this](const std::function<bool(const fs::path&)>& make) {

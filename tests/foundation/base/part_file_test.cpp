@@ -131,8 +131,7 @@ bool MakeHolder(const std::string& holder, const std::string& path, const std::f
 // A commit that keeps what holds the target's name leaves every kind of thing there as it is, and says so;
 // only a free name is taken. A commit that replaces replaces a file, or a link whose end is a file or nothing
 // (the link, never its end), and leaves anything else (a device, a FIFO, a socket, a folder, a link to one)
-// as it is: it once made each of them a regular file. Either way, once taken, the part file is gone; when
-// refused, it stays for its owner to remove.
+// as it is. Either way, once taken, the part file is gone; when refused, it stays for its owner to remove.
 TEST(CommitPartFile, LeavesWhatItMayNotReplace) {
     using Result = PartCommitResult;
     const struct {
@@ -189,8 +188,7 @@ TEST(CommitPartFile, LeavesWhatItMayNotReplace) {
 
 // Where the file system takes no rename flag and makes no hard link (a FUSE share, a VirtualBox shared folder),
 // a commit that keeps what holds the name claims a free name with a file of its own and renames over that
-// claim; it once saved nothing there ("Unable to rename"). A taken name is still left alone, and a claim whose
-// rename fails goes with it.
+// claim. A taken name is still left alone, and a claim whose rename fails goes with it.
 TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
     const struct {
         const char* holder;
@@ -302,8 +300,8 @@ TEST(CreatePartFile, ATargetNameNearTheLimitGetsAPartFileThatFits) {
 }
 
 // A folder that its user may write but not read (a drop box, mode 0300) takes files, and so takes a save: the
-// folder cannot be synced there, which a save once took for a failure ("Unable to rename"). Run as another
-// user when the test runs as root, whom no mode keeps from reading.
+// folder cannot be synced there, and the save goes on without that sync. Run as another user when the test
+// runs as root, whom no mode keeps from reading.
 TEST(WriteThroughPartFile, SavesIntoAFolderItsUserMayWriteButNotRead) {
     constexpr int kNoOtherUser = 77;
     TempFolder folder;
