@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/log.h>
 #include <zlib.h>
@@ -164,7 +165,7 @@ struct Outcome {
     std::vector<std::string> errors;
 };
 
-Outcome Open(Bytes file, std::uint32_t editCopies) {
+Outcome OpenWith(Bytes file, const ImageOpenMemory& memory) {
     Outcome outcome;
     const ReadStopScope count([&outcome] {
         ++outcome.polls;
@@ -174,10 +175,14 @@ Outcome Open(Bytes file, std::uint32_t editCopies) {
     // The readers' reports reach the log as the application has them do.
     SetImageErrorHandler([](const char* text) { wxLogError("%s", wxString::FromUTF8(text)); });
     const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
-    outcome.opened = LoadImageFile(stream.get(), kPixelFormatNone, editCopies).IsOk();
+    outcome.opened = LoadImageFile(stream.get(), kPixelFormatNone, memory).IsOk();
     SetImageErrorHandler({});
     outcome.errors = log.Messages();
     return outcome;
+}
+
+Outcome Open(Bytes file, std::uint32_t editCopies) {
+    return OpenWith(std::move(file), ImageOpenMemory(kPixelFormatNone, editCopies));
 }
 
 class ImageOpenMemoryTest : public ::testing::Test {
@@ -189,20 +194,38 @@ protected:
     }
 };
 
-TEST_F(ImageOpenMemoryTest, EveryEditHoldsOneCopy) {
+// An open beside images its caller keeps (a document's, while a save reads the file again) and before an
+// edit's copy of its own size (a crop's): a 40 x 40 GIF is 4800 bytes of colour with 1600 of indexes while
+// it is read, the truncated JPEG 19200 bytes with no buffer of its reader's. Each opens at the limit given and
+// is refused a byte short.
+TEST_F(ImageOpenMemoryTest, ImagesHeldBesideAndAnEditsCopyCountWithTheOpen) {
     struct Case {
         const char* name;
-        int quarterTurns;
-        bool mirrored, cropped;
-        std::uint32_t copies;
+        Bytes file;
+        std::uint64_t held, edit, limit;
     };
+    const Bytes gif = SquareGif(kSide);
+    const Bytes jpeg = hostile_files::TruncatedJpegOfRows(400);
     const Case cases[] = {
-        {"as it is", 0, false, false, 0},     {"cropped", 0, false, true, 1},
-        {"mirrored", 0, true, false, 1},      {"half turn", 2, false, false, 1},
-        {"quarter turn", 1, false, false, 1}, {"three quarters, mirrored and cropped", 3, true, true, 1},
+        {"GIF beside 1000 bytes", gif, 1000, 0, 7400},
+        {"GIF beside 1000 bytes, copied whole", gif, 1000, 4800, 10600},
+        {"GIF, a tenth copied (its indexes weigh more)", gif, 0, 480, 6400},
+        {"JPEG, a tenth copied", jpeg, 0, 1920, 21120},
+        {"JPEG beside 5000 bytes, a tenth copied", jpeg, 5000, 1920, 26120},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ImageOpenMemory::EditCopies(c.quarterTurns, c.mirrored, c.cropped), c.copies) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageOpenMemory memory(kPixelFormatNone, c.held, c.edit);
+        SetImageMemoryLimit(c.limit);
+        const Outcome fits = OpenWith(c.file, memory);
+        EXPECT_TRUE(fits.opened);
+        EXPECT_TRUE(fits.errors.empty());
+        SetImageMemoryLimit(c.limit - 1);
+        const Outcome over = OpenWith(c.file, memory);
+        EXPECT_FALSE(over.opened);
+        ASSERT_EQ(over.errors.size(), 1u);
+        EXPECT_EQ(over.errors.front().rfind("Out of memory (allocating ", 0), 0u) << over.errors.front();
+    }
 }
 
 // Claimed size x format x edit: the image counts with the reader's own buffer while it reads, and with its
