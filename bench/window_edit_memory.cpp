@@ -22,6 +22,7 @@
 #include "documents/save_job.h"
 #include "documents/view_update_hint.h"
 #include "engine/method_registration.h"
+#include "engine/method_registry.h"
 #include "imagefiles/image_format_registry.h"
 
 namespace {
@@ -94,17 +95,13 @@ void Report(const char* step, bool done) {
     std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The steps, each reported; the window's objects go before the registries.
+int Run(int argc, char** argv) {
     if (argc < 4 || std::string(argv[3]) != "--") {
         std::fprintf(stderr, "usage: window-edit-memory INPUT OUTPUT -- <job command line without -i>\n");
         return 2;
     }
-    const wxInitializer toolkit;
     wxLog::SetActiveTarget(new wxLogStderr);
-    RegisterImageFormats();
-    RegisterResizeMethods();
     wxString jobLine = "-i " + QuoteJobArgument(wxString::FromUTF8(argv[1])).value_or("");
     for (int i = 4; i < argc; ++i)
         jobLine += " " + QuoteJobArgument(wxString::FromUTF8(argv[i])).value_or("");
@@ -137,4 +134,17 @@ int main(int argc, char** argv) {
     save->Wait();
     Report("Resize and Save As", save->Succeeded());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const wxInitializer toolkit;
+    RegisterImageFormats();
+    RegisterResizeMethods();
+    const int status = Run(argc, argv);
+    // Before the statics that the methods' caches leave at exit.
+    DestroyMethodRegistry();
+    ImageFormatRegistry::UnregisterAll();
+    return status;
 }
