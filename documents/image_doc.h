@@ -28,6 +28,7 @@
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_handle.h"
 #include "imagefiles/image_header.h"
+#include "imagefiles/image_open_memory.h"
 #include "imagefiles/image_read_ahead.h"
 
 class ResizeMethod;
@@ -156,9 +157,9 @@ public:
     // The image of the path through the image cache: a remembered image or failure of the file as it now
     // is, else a load from the stream (which stays the caller's), remembered either way. A failed load logs
     // "Could not open file '%s'." (and sets failureLogged, when given; a failure remembered is not logged
-    // again). Shows the busy cursor. editCopies: as LoadImageFile counts them.
+    // again). Shows the busy cursor. memory: the count of the open, as LoadImageFile takes it.
     static ImageHandle LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
-                                       std::uint32_t editCopies = 0, bool* failureLogged = nullptr);
+                                       const ImageOpenMemory& memory, bool* failureLogged = nullptr);
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
     ImageHandle GetTransformedImage();
@@ -181,6 +182,10 @@ public:
     // The crop in input pixels (each edge rounded), clipped to the input and at least one pixel wide and
     // high.
     IntRect GetCropPixels() const;
+    // Whether the images the document would hold with this crop, mirror and quarter turns fit the memory
+    // limit: the loaded image, the transformed copy at the crop's size, and what the document a job's copy
+    // was made from keeps beside them. When not, "Out of memory (allocating %s, %u x %u pixels)" is logged.
+    bool EditFitsMemoryLimit(const RelativeRect& crop, bool mirrored, int quarterTurns) const;
 
     // The rotation in whole quarter turns clockwise, 0-3.
     int GetQuarterTurns() const;
@@ -322,14 +327,18 @@ private:
     // Logs "Could not open file '%s'." for the input and remembers that it was told (IsReadFailureTold).
     void TellUnreadable();
     void RememberFailureTold();
-    // Rebuilds the transformed image from the loaded one.
+    // Rebuilds the transformed image from the loaded one, letting the old one go first; an image beyond the
+    // memory limit is refused (logged) and left empty.
     void BuildTransformedImage();
     // Reads the input again; false when it cannot be read, or when the transformed image would not fit the
     // memory limit beside it (logged).
     bool ReloadInput();
-    bool TransformFitsMemoryLimit(PixelFormat pixelType) const;
-    // The images of the input's size that crop, flip and turns hold beside the loaded one.
-    std::uint32_t EditCopies() const;
+    IntRect CropPixelsOf(const RelativeRect& crop) const;
+    // What an open of the input in pixelType holds with that edit: see EditFitsMemoryLimit.
+    ImageOpenMemory EditMemory(PixelFormat pixelType, const RelativeRect& crop, bool mirrored, int quarterTurns) const;
+    bool FitsMemoryLimit(const ImageOpenMemory& memory) const;
+    // The bytes of the images that the document this one was copied from holds and this one does not share.
+    std::uint64_t HeldBeside() const;
     void Submit(ImageEditType type, wxView* view, const ImageRect& rect = ImageRect());
     // Empties the undo history and refreshes the Undo and Redo texts.
     void ClearEditHistory();
@@ -345,6 +354,10 @@ private:
     PixelFormat m_loadPixelType = kPixelFormatNone;
     PixelFormat m_inputPixelType = kPixelFormatNone;
     ImageHandle m_loadedImage;
+    // Of a job's copy: the bytes of the images its source document held when copied, which it keeps while
+    // the job runs, and whether the loaded image is still the source's own.
+    std::uint64_t m_heldBySource = 0;
+    bool m_sharesSourceImage = false;
     bool m_infoDirty = true;  // the loaded image may not match the input and header: reload
     ImageHandle m_transformedImage;
     bool m_transformedStale = true;  // rebuild m_transformedImage before use

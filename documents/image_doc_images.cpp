@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <wx/log.h>
@@ -10,6 +11,7 @@
 #include "documents/busy_cursor.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_loading.h"
+#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_open_memory.h"
 #include "imagefiles/read_stop.h"
 
@@ -37,12 +39,12 @@ int QuarterTurnsOf(double degrees) {
 }  // namespace
 
 ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
-                                      std::uint32_t editCopies, bool* failureLogged) {
+                                      const ImageOpenMemory& memory, bool* failureLogged) {
     const ScopedBusyCursor busy;
     ImageCache& cache = GetImageCache();
     if (const auto entry = cache.Find(path, pixelType))
         return entry->failed ? kNullImageHandle : entry->image;
-    ImageHandle image = stream ? LoadImageFile(stream, pixelType, editCopies) : ImageHandle();
+    ImageHandle image = stream ? LoadImageFile(stream, pixelType, memory) : ImageHandle();
     if (!image.IsOk()) {
         // A read given up on request says nothing about the file.
         if (ReadStopRequested())
@@ -86,11 +88,16 @@ bool ImageDoc::ReloadInput() {
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     // The images of the old type are not needed any more; released first, they are not held during the load.
     DropImages();
-    if (!TransformFitsMemoryLimit(pixelType))
+    // The edited copy and the images held beside count with the image before anything is decoded, even when
+    // the image itself is in the cache already; the reader adds its own buffers to them. An image alone is
+    // the reader's to refuse.
+    const bool edited = HasCrop() || m_flipHorizontal || GetQuarterTurns() != 0;
+    const ImageOpenMemory memory = EditMemory(pixelType, m_crop, m_flipHorizontal, GetQuarterTurns());
+    if ((edited || HeldBeside() > 0) && !FitsMemoryLimit(memory))
         return false;
     StreamPtr stream = OpenInputStream();
     bool failureLogged = false;
-    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType, EditCopies(), &failureLogged);
+    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType, memory, &failureLogged);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     const bool loaded = m_loadedImage.IsOk();
     if (!loaded)
@@ -102,23 +109,39 @@ bool ImageDoc::ReloadInput() {
     return loaded;
 }
 
-std::uint32_t ImageDoc::EditCopies() const {
-    return ImageOpenMemory::EditCopies(GetQuarterTurns(), m_flipHorizontal, HasCrop());
+ImageOpenMemory ImageDoc::EditMemory(PixelFormat pixelType, const RelativeRect& crop, bool mirrored,
+                                     int quarterTurns) const {
+    // Any edit, a crop of everything too, holds a transformed copy of the kept pixels beside the loaded ones.
+    std::uint64_t copyBytes = 0;
+    if (crop.IsValid() || mirrored || quarterTurns != 0) {
+        const IntRect kept = CropPixelsOf(crop);
+        auto width = static_cast<std::uint32_t>(kept.width);
+        auto height = static_cast<std::uint32_t>(kept.height);
+        if (quarterTurns % 2 != 0)
+            std::swap(width, height);
+        copyBytes = DecodedImageBytes(width, height, pixelType).value_or(std::numeric_limits<std::uint64_t>::max());
+    }
+    return ImageOpenMemory(pixelType, HeldBeside(), copyBytes);
 }
 
-bool ImageDoc::TransformFitsMemoryLimit(PixelFormat pixelType) const {
-    // The edited copies count with the image before anything is decoded, even when the image itself is in
-    // the cache already; the reader adds its own buffers to them.
-    const std::uint32_t copies = EditCopies();
-    if (copies == 0)
-        return true;
-    const ImageOpenMemory memory(pixelType, copies);
+bool ImageDoc::FitsMemoryLimit(const ImageOpenMemory& memory) const {
     const std::uint32_t width = m_imageInfo.GetWidth();
     const std::uint32_t height = m_imageInfo.GetHeight();
-    if (memory.Fits(width, height, pixelType))
+    const PixelFormat fileType = m_imageInfo.GetPixelType();
+    if (memory.Fits(width, height, fileType))
         return true;
-    wxLogError("%s", wxString::FromUTF8(memory.RefusalMessage(width, height, pixelType).c_str()));
+    wxLogError("%s", wxString::FromUTF8(memory.RefusalMessage(width, height, fileType).c_str()));
     return false;
+}
+
+bool ImageDoc::EditFitsMemoryLimit(const RelativeRect& crop, bool mirrored, int quarterTurns) const {
+    const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
+    return FitsMemoryLimit(EditMemory(pixelType, crop, mirrored, quarterTurns));
+}
+
+std::uint64_t ImageDoc::HeldBeside() const {
+    const std::uint64_t shared = m_sharesSourceImage ? ImageCache::ImageBytes(m_loadedImage) : 0;
+    return m_heldBySource - std::min(shared, m_heldBySource);
 }
 
 void ImageDoc::FollowFilename() {
@@ -130,6 +153,7 @@ void ImageDoc::FollowFilename() {
 
 void ImageDoc::DropImages() {
     m_loadedImage = kNullImageHandle;
+    m_sharesSourceImage = false;
     m_transformedImage = kNullImageHandle;
     m_transformedStale = true;
     m_transformedByLoad = false;
@@ -151,6 +175,11 @@ std::unique_ptr<ImageReadAhead> ImageDoc::ReadInputAhead(std::function<bool()> k
     if (GetImageCache().Find(GetFilename(), pixelType))
         return nullptr;
     DropImages();
+    // Beside the images of the document this copy was made from, a read that does not fit is left to the
+    // whole load, which says why.
+    if (HeldBeside() > 0 && !ImageOpenMemory(pixelType, HeldBeside(), 0)
+                                 .Fits(m_imageInfo.GetWidth(), m_imageInfo.GetHeight(), m_imageInfo.GetPixelType()))
+        return nullptr;
     // A crop keeps only its own rows and columns, and a mirror is made row by row as the rows are decoded: the
     // load gives the transformed image itself, as BuildTransformedImage would make it.
     std::optional<ImageReadAhead::Part> part;
@@ -205,10 +234,14 @@ void ImageDoc::BuildTransformedImage() {
     const int turns = GetQuarterTurns();
     const bool turned = m_flipHorizontal || turns != 0;
     m_transformedStale = false;
+    // The old copy goes first: the new one is never made beside it.
+    m_transformedImage = kNullImageHandle;
     if (!turned && !HasCrop()) {
         m_transformedImage = m_loadedImage;
         return;
     }
+    if (!EditFitsMemoryLimit(m_crop, m_flipHorizontal, turns))
+        return;
     // A cropped image is copied even when the crop covers all of it. The copy is made transformed, straight
     // from the file's pixels, so that nothing but the one copy is held beside them.
     const ScopedBusyCursor busy;
@@ -229,6 +262,7 @@ void ImageDoc::AdoptTransformedImage(const ImageHandle& image) {
 
 void ImageDoc::InvalidateLoadedImage() {
     m_loadedImage = kNullImageHandle;
+    m_sharesSourceImage = false;
     m_infoDirty = true;
 }
 
@@ -250,15 +284,17 @@ ImageHeader ImageDoc::GetCroppedImageInfo() const {
     return header;
 }
 
-IntRect ImageDoc::GetCropPixels() const {
+IntRect ImageDoc::GetCropPixels() const { return CropPixelsOf(m_crop); }
+
+IntRect ImageDoc::CropPixelsOf(const RelativeRect& crop) const {
     const auto inputWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(m_imageInfo.GetWidth(), INT32_MAX));
     const auto inputHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(m_imageInfo.GetHeight(), INT32_MAX));
     if (inputWidth == 0 || inputHeight == 0)
         return IntRect(0, 0, 0, 0);
     const float width = static_cast<float>(inputWidth);
     const float height = static_cast<float>(inputHeight);
-    IntRect rect(Truncate(width * m_crop.x + 0.5f), Truncate(height * m_crop.y + 0.5f),
-                 Truncate(width * m_crop.width + 0.5f), Truncate(height * m_crop.height + 0.5f));
+    IntRect rect(Truncate(width * crop.x + 0.5f), Truncate(height * crop.y + 0.5f), Truncate(width * crop.width + 0.5f),
+                 Truncate(height * crop.height + 0.5f));
     ClipSpan(rect.x, rect.width, inputWidth);
     ClipSpan(rect.y, rect.height, inputHeight);
     return rect;

@@ -33,6 +33,17 @@ ImageRect AsRelative(const ImageRect& rect, int width, int height) {
     return RelativeRect(FloatRect(rect.x / w, rect.y / h, rect.width / w, rect.height / h));
 }
 
+// The quarter turns after a flip of the image as shown. The input is mirrored before it is turned: a mirror
+// of a quarter-turned image as shown is the other mirror plus a half turn, and top to bottom is a left-to-right
+// mirror plus a half turn.
+int TurnsAfterFlip(int turns, bool vertical) { return (turns % 2 != 0) != vertical ? (turns + 2) & 3 : turns; }
+
+// The crop's values reset to the whole image, its set flag kept.
+RelativeRect WholeCrop(RelativeRect crop) {
+    static_cast<FloatRect&>(crop) = FloatRect(0, 0, 1, 1);
+    return crop;
+}
+
 // new / old in single precision; 1 when there was no old size.
 float SizeRatio(std::uint32_t newSize, std::uint32_t oldSize) {
     return oldSize == 0 ? 1.0f : static_cast<float>(newSize) / static_cast<float>(oldSize);
@@ -52,6 +63,9 @@ bool ImageEditCommand::Apply(bool undo) {
         return false;
     // A crop needs a chosen rectangle on a shown image; the interface offers none otherwise.
     if (m_type == kEditCrop && !undo && (!m_rect.IsValid() || !m_document.GetTransformedImage().IsOk()))
+        return false;
+    // Refused before anything changes: the document keeps its image, edits and history.
+    if (!FitsMemoryLimit(undo))
         return false;
     NotifyImageChanging();
     bool updateAll = false;
@@ -85,13 +99,23 @@ bool ImageEditCommand::Apply(bool undo) {
     return true;
 }
 
-void ImageEditCommand::Crop(bool undo) {
-    if (undo) {
-        m_document.ApplyCrop(m_savedCrop);
-        return;
+bool ImageEditCommand::FitsMemoryLimit(bool undo) const {
+    const RelativeRect& crop = m_document.GetCrop();
+    const bool mirrored = m_document.GetFlipHorizontal();
+    const int turns = m_document.GetQuarterTurns();
+    switch (m_type) {
+        case kEditCrop: return m_document.EditFitsMemoryLimit(undo ? m_savedCrop : NestedCrop(), mirrored, turns);
+        case kEditFlipHorizontal: return m_document.EditFitsMemoryLimit(crop, !mirrored, TurnsAfterFlip(turns, false));
+        case kEditFlipVertical: return m_document.EditFitsMemoryLimit(crop, !mirrored, TurnsAfterFlip(turns, true));
+        case kEditRotateLeft: return m_document.EditFitsMemoryLimit(crop, mirrored, (turns + (undo ? 1 : 3)) & 3);
+        case kEditRotateRight: return m_document.EditFitsMemoryLimit(crop, mirrored, (turns + (undo ? 3 : 1)) & 3);
+        case kEditResetImage: return m_document.EditFitsMemoryLimit(WholeCrop(crop), false, 0);
+        default: return true;  // a reload reads the input again, which counts what it holds
     }
-    const RelativeRect current = m_document.GetCrop();
-    m_savedCrop = RelativeRect(current.Values());
+}
+
+RelativeRect ImageEditCommand::NestedCrop() const {
+    const RelativeRect& current = m_document.GetCrop();
     // The rectangle on the shown image, carried back to the unturned, unmirrored cropped input ...
     const ImageHandle shown = m_document.GetTransformedImage();
     const int turns = m_document.GetQuarterTurns();
@@ -99,8 +123,18 @@ void ImageEditCommand::Crop(bool undo) {
         ImageRect::MapToOrientation(AsRelative(m_rect, shown.GetWidth(), shown.GetHeight()), shown.GetWidth(),
                                     shown.GetHeight(), 4 - turns, m_document.GetFlipHorizontal());
     // ... and nested in the current crop.
-    m_document.ApplyCrop(RelativeRect(FloatRect(m.x * current.width + current.x, m.y * current.height + current.y,
-                                                m.width * current.width, m.height * current.height)));
+    return RelativeRect(FloatRect(m.x * current.width + current.x, m.y * current.height + current.y,
+                                  m.width * current.width, m.height * current.height));
+}
+
+void ImageEditCommand::Crop(bool undo) {
+    if (undo) {
+        m_document.ApplyCrop(m_savedCrop);
+        return;
+    }
+    const RelativeRect nested = NestedCrop();
+    m_savedCrop = RelativeRect(m_document.GetCrop().Values());
+    m_document.ApplyCrop(nested);
 }
 
 void ImageEditCommand::Rotate(int turns) {
@@ -168,6 +202,9 @@ void ImageDoc::SubmitRotateLeft(wxView* view) { Submit(kEditRotateLeft, view); }
 void ImageDoc::SubmitRotateRight(wxView* view) { Submit(kEditRotateRight, view); }
 
 void ImageDoc::SubmitResetImage() {
+    // A reset that would not fit keeps the history too.
+    if (!EditFitsMemoryLimit(WholeCrop(m_crop), false, 0))
+        return;
     ClearEditHistory();
     Submit(kEditResetImage, nullptr);
 }
@@ -211,18 +248,13 @@ void ImageDoc::ScaleAbsoluteSizes(double horizontal, double vertical) {
 }
 
 void ImageDoc::ApplyFlipHorizontal() {
-    // The input is mirrored before it is turned: a mirror of a quarter-turned image as shown is the other
-    // mirror plus a half turn.
     SetFlipHorizontal(!m_flipHorizontal);
-    if (GetQuarterTurns() % 2 != 0)
-        AddRotation(180);
+    SetRotation(90 * TurnsAfterFlip(GetQuarterTurns(), false));
     TransformSelection(0, true);
 }
 
 void ImageDoc::ApplyFlipVertical() {
-    // Top to bottom is a left-to-right mirror plus a half turn.
     SetFlipHorizontal(!m_flipHorizontal);
-    if (GetQuarterTurns() % 2 == 0)
-        AddRotation(180);
+    SetRotation(90 * TurnsAfterFlip(GetQuarterTurns(), true));
     TransformSelection(2, true);
 }

@@ -32,6 +32,10 @@ public:
 
 private:
     bool Apply(bool undo);
+    // Whether the images the document holds after the edit fit the memory limit; a refusal is logged.
+    bool FitsMemoryLimit(bool undo) const;
+    // The crop the rectangle chosen on the image as shown sets: within the current crop.
+    RelativeRect NestedCrop() const;
     void Crop(bool undo);
     // A quarter turn: turns clockwise (1 or 3) of the image as shown.
     void Rotate(int turns);

@@ -47,12 +47,16 @@ ImageHandle ReadImage(ImageReader& reader, PixelFormat requested) {
 }  // namespace
 
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies) {
+    return LoadImageFile(stream, pixelType, ImageOpenMemory(pixelType, editCopies));
+}
+
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, const ImageOpenMemory& memory) {
     std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream);
     if (!reader) {
         wxLogError("%s", Translate("Unrecognized file format"));
         return {};
     }
-    reader->SetOpenMemory(ImageOpenMemory(pixelType, editCopies));
+    reader->SetOpenMemory(memory);
     ImageHandle image;
     if (reader->Begin())
         image = ReadImage(*reader, pixelType);

@@ -10,6 +10,7 @@
 #include "imagefiles/image_handle.h"
 
 class ImageHeader;
+class ImageOpenMemory;
 class Raster;
 class Stream;
 
@@ -19,6 +20,8 @@ class Stream;
 // file's own format. editCopies more images of its size that the caller will make (ImageOpenMemory) are
 // counted with it against the memory limit before anything is decoded. The stream stays the caller's.
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies = 0);
+// The same with the whole count of the open given: one made for pixelType.
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, const ImageOpenMemory& memory);
 
 // The raster that a load of the header's image in pixelType fills, with unpadded rows; null (after logging
 // "Out of memory (allocating %s, %u x %u pixels)") when the image is beyond the memory limit, a raster's

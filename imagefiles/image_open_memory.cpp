@@ -11,10 +11,6 @@ PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
     return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
 }
 
-std::uint32_t ImageOpenMemory::EditCopies(int quarterTurns, bool mirrored, bool cropped) {
-    return quarterTurns != 0 || mirrored || cropped ? 1 : 0;
-}
-
 std::optional<std::uint64_t> ImageOpenMemory::Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                                                     std::uint64_t readerBytes) const {
     const auto image = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
@@ -23,10 +19,11 @@ std::optional<std::uint64_t> ImageOpenMemory::Bytes(std::uint32_t width, std::ui
     // The reader lets its buffers go before the edits copy the image: the most held at once is the image
     // with the one or the other.
     const auto whileRead = CheckedAdd(*image, readerBytes);
-    const auto edited = CheckedMultiply(*image, std::uint64_t{m_editCopies} + 1);
+    const auto copies = CheckedMultiply(*image, std::uint64_t{m_editCopies} + 1);
+    const auto edited = copies ? CheckedAdd(*copies, m_editBytes) : std::nullopt;
     if (!whileRead || !edited)
         return std::nullopt;
-    return std::max(*whileRead, *edited);
+    return CheckedAdd(m_heldBytes, std::max(*whileRead, *edited));
 }
 
 bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
@@ -37,7 +34,8 @@ bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelForma
 
 std::uint64_t ImageOpenMemory::LeftForLibrary(std::uint32_t width, std::uint32_t height, PixelFormat fileType) const {
     // The library's buffers, as the reader's own, are gone before the edits copy the image.
-    const auto bytes = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
+    const auto image = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
+    const auto bytes = image ? CheckedAdd(*image, m_heldBytes) : std::nullopt;
     const std::uint64_t limit = GetImageMemoryLimit();
     return bytes && *bytes < limit ? limit - *bytes : 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <malloc.h>
 #include <thread>
 #include <wx/cmdproc.h>
 
@@ -26,6 +28,16 @@ ImageHeader Header(std::uint32_t width, std::uint32_t height, double dpi = 96) {
 }
 
 class ImageDocTest : public DocumentTest {};
+
+// The bytes the allocator holds in blocks mapped on their own whenever the busy cursor is shown: just before
+// an edit's copy is made.
+class MappedBytesAtBusyCursor : public BusyCursorPresenter {
+public:
+    void Begin() override { held.push_back(mallinfo2().hblkhd); }
+    void End() override {}
+
+    std::vector<std::size_t> held;
+};
 
 }  // namespace
 
@@ -207,28 +219,32 @@ TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
     EXPECT_EQ(loaded.GetRaster()->GetPixel(0, 0), PositionValue(0, 0));
 }
 
-// A transformed image is held beside the file's, whatever the edit (a half turn too), and a quarter turn is
-// turned straight from the file's pixels into it: at a limit of both every edit loads, a byte short it is
-// refused before the file is decoded.
+// A transformed image is held beside the file's, whatever the edit (a half turn too), at the size of the
+// pixels it keeps, and a quarter turn is turned straight from the file's pixels into it: at a limit of both
+// every edit loads, a byte short it is refused before the file is decoded.
 TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
     const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
     struct Case {
         const char* name;
         int degrees;
         bool mirrored;
+        float cropWidth;  // of a crop from the left edge; 1: none
         std::uint64_t limit;
         bool loads;
     };
     const Case cases[] = {
-        {"as it is", 0, false, 1000, true},
-        {"mirrored", 0, true, 2000, true},
-        {"quarter turn", 90, false, 2000, true},
-        {"three quarter turns, mirrored", 270, true, 2000, true},
-        {"quarter turn, a byte short", 90, false, 1999, false},
-        {"three quarter turns, a byte short", 270, false, 1999, false},
-        {"half turn", 180, false, 2000, true},
-        {"half turn, a byte short", 180, false, 1999, false},
-        {"half turn mirrored, a byte short", 180, true, 1999, false},
+        {"as it is", 0, false, 1, 1000, true},
+        {"mirrored", 0, true, 1, 2000, true},
+        {"quarter turn", 90, false, 1, 2000, true},
+        {"three quarter turns, mirrored", 270, true, 1, 2000, true},
+        {"quarter turn, a byte short", 90, false, 1, 1999, false},
+        {"three quarter turns, a byte short", 270, false, 1, 1999, false},
+        {"half turn", 180, false, 1, 2000, true},
+        {"half turn, a byte short", 180, false, 1, 1999, false},
+        {"half turn mirrored, a byte short", 180, true, 1, 1999, false},
+        {"a tenth kept, quarter turn", 90, false, 0.1f, 1100, true},  // a copy of 10 x 10
+        {"a tenth kept, quarter turn, a byte short", 90, false, 0.1f, 1099, false},
+        {"a tenth kept, mirrored", 0, true, 0.1f, 1100, true},
     };
     const std::uint64_t oldLimit = GetImageMemoryLimit();
     for (const Case& c : cases) {
@@ -239,12 +255,174 @@ TEST_F(ImageDocTest, ATransformedImageMustFitTheMemoryLimitAsOftenAsItIsHeld) {
         ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
         doc.SetRotation(c.degrees);
         doc.SetFlipHorizontal(c.mirrored);
+        if (c.cropWidth < 1)
+            doc.SetCrop(RelativeRect(FloatRect(0, 0, c.cropWidth, 1)));
         const LogRecorder log;
         EXPECT_EQ(doc.GetTransformedImage().IsOk(), c.loads);
         EXPECT_EQ(log.CountContaining("Out of memory (allocating "), c.loads ? 0u : 1u);
         EXPECT_EQ(GetImageCache().GetEntryCount(), c.loads ? 1u : 0u) << "decoded only when it fits";
     }
     SetImageMemoryLimit(oldLimit);
+}
+
+// An edit of an image already shown: the new copy must fit beside the loaded image, the old copy let go
+// first. At the limit of both the edit is made; a byte short it is refused once, with the reason, and the
+// document keeps its edits, its image and its history.
+TEST_F(ImageDocTest, AnEditAfterLoadMustFitTheMemoryLimitBesideTheLoadedImage) {
+    const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey
+    using Edit = std::function<void(ImageDoc&)>;
+    const Edit rotateRight = [](ImageDoc& doc) { doc.SubmitRotateRight(nullptr); };
+    const Edit flipVertical = [](ImageDoc& doc) { doc.SubmitFlipVertical(nullptr); };
+    const Edit flipHorizontal = [](ImageDoc& doc) { doc.SubmitFlipHorizontal(nullptr); };
+    const Edit cropATenth = [](ImageDoc& doc) { doc.SubmitCrop(RelativeRect(FloatRect(0, 0, 0.1f, 1))); };
+    struct Case {
+        const char* name;
+        std::vector<Edit> before;  // made at the default limit
+        Edit edit;
+        std::uint64_t limit;
+        bool made;
+    };
+    const Case cases[] = {
+        {"Rotate Right", {}, rotateRight, 2000, true},
+        {"Rotate Right, a byte short", {}, rotateRight, 1999, false},
+        {"Flip Vertical (a half turn)", {}, flipVertical, 2000, true},
+        {"Flip Vertical, a byte short", {}, flipVertical, 1999, false},
+        {"Flip Horizontal, a byte short", {}, flipHorizontal, 1999, false},
+        {"Crop to a tenth", {}, cropATenth, 1100, true},
+        {"Crop to a tenth, a byte short", {}, cropATenth, 1099, false},
+        {"Rotate Right again", {rotateRight}, rotateRight, 2000, true},
+        {"Rotate Right again, a byte short", {rotateRight}, rotateRight, 1999, false},
+        {"Rotate Right of a tenth", {cropATenth}, rotateRight, 1100, true},
+        {"Rotate Right of a tenth, a byte short", {cropATenth}, rotateRight, 1099, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetImageCache().Clear();
+        ImageDoc doc;
+        ASSERT_TRUE(doc.SetInputFile(path, SourceKind::kFile));
+        ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+        for (const Edit& edit : c.before)
+            edit(doc);
+        const ImageHandle shown = doc.GetTransformedImage();
+        const RelativeRect crop = doc.GetCrop();
+        const float rotation = doc.GetRotation();
+        const bool mirrored = doc.GetFlipHorizontal();
+        const std::size_t history = doc.GetCommandProcessor()->GetCommands().GetCount();
+        SetImageMemoryLimit(c.limit);
+        const LogRecorder log;
+        c.edit(doc);
+        const ImageHandle after = doc.GetTransformedImage();
+        SetImageMemoryLimit(kDefaultImageMemoryLimit);
+        EXPECT_TRUE(after.IsOk());
+        EXPECT_EQ(doc.GetCommandProcessor()->GetCommands().GetCount(), history + (c.made ? 1 : 0));
+        if (c.made) {
+            EXPECT_TRUE(log.Messages().empty());
+            EXPECT_FALSE(after.SharesWith(shown));
+            continue;
+        }
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_EQ(log.Messages().front().rfind("Out of memory (allocating ", 0), 0u) << log.Messages().front();
+        EXPECT_NE(log.Messages().front().find(", 100 x 10 pixels)"), std::string::npos) << log.Messages().front();
+        EXPECT_TRUE(after.SharesWith(shown));
+        EXPECT_EQ(doc.GetRotation(), rotation);
+        EXPECT_EQ(doc.GetFlipHorizontal(), mirrored);
+        EXPECT_EQ(doc.HasCrop(), crop.IsValid());
+        EXPECT_EQ(doc.GetCrop().width, crop.width);
+    }
+}
+
+// Undo and Redo make images as the edits do: one that does not fit is refused and stays to be done.
+TEST_F(ImageDocTest, UndoAndRedoOfAnEditMustFitTheMemoryLimitToo) {
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 100, 10), SourceKind::kFile));
+    ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+    wxCommandProcessor& history = *doc.GetCommandProcessor();
+    doc.SubmitCrop(RelativeRect(FloatRect(0, 0, 0.1f, 1)));
+    SetImageMemoryLimit(1100);  // the image and a tenth of it
+    doc.SubmitRotateRight(nullptr);
+    ASSERT_EQ(history.GetCommands().GetCount(), 2u);
+    EXPECT_TRUE(history.Undo());
+    EXPECT_EQ(doc.GetRotation(), 0.0f);
+    {
+        // Without the crop the copy is of the whole image.
+        const LogRecorder log;
+        EXPECT_FALSE(history.Undo());
+        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u);
+    }
+    EXPECT_FLOAT_EQ(doc.GetCrop().width, 0.1f);
+    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 10);
+    EXPECT_TRUE(history.CanUndo());
+    SetImageMemoryLimit(2000);
+    EXPECT_TRUE(history.Undo());
+    EXPECT_FLOAT_EQ(doc.GetCrop().width, 1.0f);
+    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 100);
+    EXPECT_TRUE(history.Redo());
+    EXPECT_TRUE(history.Redo());
+    EXPECT_EQ(doc.GetRotation(), 90.0f);
+    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 10);
+    SetImageMemoryLimit(kDefaultImageMemoryLimit);
+}
+
+// What the allocator holds when the new copy of an edit is made: the image large enough to be mapped on its
+// own, a second quarter turn finds the first one's copy given back already.
+TEST_F(ImageDocTest, AnEditGivesBackTheOldCopyBeforeItMakesTheNewOne) {
+    constexpr int kSide = 6000;  // 36 MB of grey, beyond the size the allocator ever keeps in its heap
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(WriteImage("large.tga", kSide, kSide), SourceKind::kFile));
+    ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+    doc.SubmitRotateRight(nullptr);
+    ASSERT_TRUE(doc.GetTransformedImage().IsOk());
+    const std::size_t heldBefore = mallinfo2().hblkhd;
+    MappedBytesAtBusyCursor atBuild;
+    SetBusyCursorPresenter(&atBuild);
+    doc.SubmitRotateRight(nullptr);
+    const ImageHandle turnedTwice = doc.GetTransformedImage();
+    SetBusyCursorPresenter(nullptr);
+    ASSERT_TRUE(turnedTwice.IsOk());
+    ASSERT_EQ(atBuild.held.size(), 1u);
+    EXPECT_LE(atBuild.held.front() + std::size_t{kSide} * kSide, heldBefore);
+}
+
+// A job's copy of a document reads the input again when the job wants it in another type (a save, in the
+// file's own): that read, and its copy, are made beside the images the document keeps while the job runs.
+TEST_F(ImageDocTest, AJobsCopyCountsItsReadBesideTheImagesItsSourceKeeps) {
+    const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey, shown as 4000 of colour
+    struct Case {
+        const char* name;
+        int degrees;
+        bool readAhead;  // as a save on a worker starts
+        std::uint64_t limit;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"as it is", 0, false, 5000, true},
+        {"as it is, a byte short", 0, false, 4999, false},
+        {"as it is, read ahead", 0, true, 5000, true},
+        {"as it is, read ahead, a byte short", 0, true, 4999, false},
+        {"turned", 90, false, 10000, true},  // the shown image and its copy, the read and its copy
+        {"turned, a byte short", 90, false, 9999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetImageCache().Clear();
+        ImageDoc source;
+        source.SetLoadPixelType(kPixelFormatRGB32);
+        ASSERT_TRUE(source.SetInputFile(path, SourceKind::kFile));
+        source.SetRotation(c.degrees);
+        ASSERT_TRUE(source.GetTransformedImage().IsOk());
+        const std::unique_ptr<ImageDoc> copy = ImageDoc::CopyWithoutLoading(source);
+        copy->SetLoadPixelType(kPixelFormatNone);
+        SetImageMemoryLimit(c.limit);
+        const LogRecorder log;
+        std::unique_ptr<ImageReadAhead> load;
+        if (c.readAhead)
+            load = copy->ReadInputAhead({});
+        EXPECT_EQ(load != nullptr, c.readAhead && c.loads);
+        const bool loaded = copy->GetTransformedImage().IsOk() && (!load || copy->EndInputReadAhead(*load));
+        SetImageMemoryLimit(kDefaultImageMemoryLimit);
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), c.loads ? 0u : 1u);
+    }
 }
 
 TEST_F(ImageDocTest, AFailedLoadIsNotRetriedUntilTheFileChanges) {

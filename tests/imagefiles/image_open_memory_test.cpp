@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/log.h>
 #include <zlib.h>
@@ -244,7 +245,7 @@ struct Outcome {
     std::vector<std::string> errors;
 };
 
-Outcome Open(Bytes file, std::uint32_t editCopies) {
+Outcome OpenWith(Bytes file, const ImageOpenMemory& memory, std::uint32_t editCopies = 0) {
     Outcome outcome;
     const ReadStopScope count([&outcome] {
         ++outcome.polls;
@@ -256,7 +257,7 @@ Outcome Open(Bytes file, std::uint32_t editCopies) {
     const StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
     {
         const HeapPeak peak;
-        const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatNone, editCopies);
+        const ImageHandle image = LoadImageFile(stream.get(), kPixelFormatNone, memory);
         outcome.opened = image.IsOk();
         // The caller's edits: each a copy of the image, made while it is held.
         std::vector<std::unique_ptr<Raster>> copies;
@@ -267,6 +268,10 @@ Outcome Open(Bytes file, std::uint32_t editCopies) {
     SetImageErrorHandler({});
     outcome.errors = log.Messages();
     return outcome;
+}
+
+Outcome Open(Bytes file, std::uint32_t editCopies) {
+    return OpenWith(std::move(file), ImageOpenMemory(kPixelFormatNone, editCopies), editCopies);
 }
 
 // The least memory limit at which the file opens with those edit copies, found by opening it; it opens at
@@ -290,20 +295,38 @@ protected:
     }
 };
 
-TEST_F(ImageOpenMemoryTest, EveryEditHoldsOneCopy) {
+// An open beside images its caller keeps (a document's, while a save reads the file again) and before an
+// edit's copy of its own size (a crop's): a 40 x 40 GIF is 4800 bytes of colour with 1600 of indexes while
+// it is read, the truncated JPEG 19200 bytes with no buffer of its reader's. Each opens at the limit given and
+// is refused a byte short.
+TEST_F(ImageOpenMemoryTest, ImagesHeldBesideAndAnEditsCopyCountWithTheOpen) {
     struct Case {
         const char* name;
-        int quarterTurns;
-        bool mirrored, cropped;
-        std::uint32_t copies;
+        Bytes file;
+        std::uint64_t held, edit, limit;
     };
+    const Bytes gif = SquareGif(40);
+    const Bytes jpeg = hostile_files::TruncatedJpegOfRows(400);
     const Case cases[] = {
-        {"as it is", 0, false, false, 0},     {"cropped", 0, false, true, 1},
-        {"mirrored", 0, true, false, 1},      {"half turn", 2, false, false, 1},
-        {"quarter turn", 1, false, false, 1}, {"three quarters, mirrored and cropped", 3, true, true, 1},
+        {"GIF beside 1000 bytes", gif, 1000, 0, 7400},
+        {"GIF beside 1000 bytes, copied whole", gif, 1000, 4800, 10600},
+        {"GIF, a tenth copied (its indexes weigh more)", gif, 0, 480, 6400},
+        {"JPEG, a tenth copied", jpeg, 0, 1920, 21120},
+        {"JPEG beside 5000 bytes, a tenth copied", jpeg, 5000, 1920, 26120},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ImageOpenMemory::EditCopies(c.quarterTurns, c.mirrored, c.cropped), c.copies) << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageOpenMemory memory(kPixelFormatNone, c.held, c.edit);
+        SetImageMemoryLimit(c.limit);
+        const Outcome fits = OpenWith(c.file, memory);
+        EXPECT_TRUE(fits.opened);
+        EXPECT_TRUE(fits.errors.empty());
+        SetImageMemoryLimit(c.limit - 1);
+        const Outcome over = OpenWith(c.file, memory);
+        EXPECT_FALSE(over.opened);
+        ASSERT_EQ(over.errors.size(), 1u);
+        EXPECT_EQ(over.errors.front().rfind("Out of memory (allocating ", 0), 0u) << over.errors.front();
+    }
 }
 
 // Format x edit: the least limit at which a file opens counts all that its open held at once (the image,

@@ -56,6 +56,11 @@ void NavigatorPreview::SetSource(const ImageHandle& source, std::int32_t outputW
 
 void NavigatorPreview::Clear() { SetSource(ImageHandle(), 0, 0, true, true); }
 
+void NavigatorPreview::ReleaseSource() {
+    StopPreview();
+    m_source = ImageHandle();
+}
+
 void NavigatorPreview::RenderView(const IntRect& thumbnail) {
     const NavigatorSize area = GetAreaSize();
     m_viewBuffer.Create(static_cast<int>(area.width), static_cast<int>(area.height), kPixelFormatRGB32);
@@ -156,7 +161,7 @@ void NavigatorPreview::StopPreview() {
 }
 
 void NavigatorPreview::StartPreview(const FloatRect&, const FloatRect&, const IntRect&) {
-    if (!IsReady() || IsPreviewSuspended())
+    if (!IsReady() || IsPreviewSuspended() || !m_source.IsOk())
         return;
     StopPreview();
     bool force = false;

@@ -40,6 +40,9 @@ public:
                    bool render);
     // No image, no output, view reset.
     void Clear();
+    // Stops the preview and lets go of the image while what was drawn from it stays shown, so that an edit
+    // does not make its new image beside the old one; SetSource shows the next.
+    void ReleaseSource();
     const ImageHandle& GetSource() const { return m_source; }
 
     // ---- Preview (main thread) -----------------------------------------------------------------------------

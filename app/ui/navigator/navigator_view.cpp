@@ -141,7 +141,7 @@ ImageDoc* NavigatorView::GetSingleDocument() const {
 void NavigatorView::UpdateFromDocument(wxObject* hint) {
     const std::uint32_t type = HintType(hint);
     if (type & kHintImageChanging) {
-        m_preview->StopPreview();
+        m_preview->ReleaseSource();
         return;
     }
     ImageDoc* document = GetSingleDocument();

@@ -23,6 +23,7 @@
 #include "app/ui/navigator/navigator_tool_palette.h"
 #include "app/ui/widgets/bitmap_toggle_button.h"
 #include "documents/batch_doc.h"
+#include "documents/busy_cursor.h"
 #include "documents/view_update_hint.h"
 #include "engine/kernel_settings.h"
 #include "engine/method_registration.h"
@@ -322,6 +323,33 @@ TEST_F(NavigatorViewTest, ASaveSuspendsThePreviewAndAsksForAFreshOneAfterwards) 
     }));
     EXPECT_TRUE(RunPreviewToItsEnd());
     PreviewSuspension::SetPreview(nullptr);
+}
+
+// Whether the navigator held an image each time the busy cursor was shown: as an edit makes its new image.
+class ShownAtBusyCursor : public BusyCursorPresenter {
+public:
+    explicit ShownAtBusyCursor(const NavigatorView& navigator) : m_navigator(navigator) {}
+    void Begin() override { held.push_back(m_navigator.GetPreview().GetSource().IsOk()); }
+    void End() override {}
+
+    std::vector<bool> held;
+
+private:
+    const NavigatorView& m_navigator;
+};
+
+// The image shown is let go before an edit makes its new one, so that the two are never held together.
+TEST_F(NavigatorViewTest, AnEditMakesItsImageWithoutTheOldOneShownBesideIt) {
+    m_navigator->RotateRight();
+    ASSERT_TRUE(m_navigator->GetPreview().GetSource().IsOk());
+    ShownAtBusyCursor atBuild(*m_navigator);
+    SetBusyCursorPresenter(&atBuild);
+    m_navigator->RotateRight();
+    SetBusyCursorPresenter(nullptr);
+    ASSERT_FALSE(atBuild.held.empty());
+    EXPECT_EQ(std::count(atBuild.held.begin(), atBuild.held.end(), true), 0);
+    EXPECT_EQ(m_navigator->GetPreview().GetSourceSize().width, static_cast<std::uint32_t>(kImageWidth));
+    EXPECT_TRUE(RunPreview());
 }
 
 TEST_F(NavigatorViewTest, TheZoomChoiceOffersFiveLevelsAndZooms) {
