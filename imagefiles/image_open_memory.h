@@ -1,7 +1,8 @@
 // Everything one open of an image holds at once, counted against the memory limit before anything is
-// allocated, since a small file can claim a huge image: the reader's own whole-image buffers (a GIF's colour
-// indexes, an interlaced PNG, libtiff's RGBA image, a run-length BMP), the decoded image, the copies the
-// caller's edits make of it, and the images the caller holds already beside the open.
+// allocated, since a small file can claim a huge image: the reader's own buffers (a GIF's colour indexes, an
+// interlaced PNG, libtiff's RGBA image or a TIFF's band and chunk, the values of a TIFF's directory, a
+// run-length BMP's indexes, a run-length TGA's row index), the decoded image, the copies the caller's edits
+// make of it, and the images the caller holds already beside the open.
 #pragma once
 
 #include <cstdint>
