@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/method_job.h"
@@ -90,8 +91,12 @@ class DirectRows final : public PlannedRows {
 public:
     DirectRows(const InterpolationRun& run, RowInterpolator& rows, std::int64_t rowsPerBatch)
         : PlannedRows(run, rows, rowsPerBatch) {
-        for (std::vector<std::uint16_t>& buffer : m_buffers)
-            buffer.resize(static_cast<std::size_t>(rowsPerBatch) * m_rowSamples);
+        // Not zeroed: every row is computed whole before it is handed on. Zeroing would touch every page on the
+        // calling thread before the first row is computed; unzeroed, the threads that compute the first
+        // batches touch them, side by side.
+        for (std::unique_ptr<std::uint16_t[]>& buffer : m_buffers)
+            buffer =
+                std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(rowsPerBatch) * m_rowSamples);
     }
 
     std::int64_t PrepareBatch(std::int64_t batch) override {
@@ -106,19 +111,19 @@ public:
     }
 
     bool ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) override {
-        std::uint16_t* out = m_buffers[m_current].data() + static_cast<std::size_t>(task) * m_rowSamples;
+        std::uint16_t* out = m_buffers[m_current].get() + static_cast<std::size_t>(task) * m_rowSamples;
         return m_rows.ComputeRow(m_ranges[m_current].first + task, worker, out, stop);
     }
 
     bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override {
         const auto slot = static_cast<std::size_t>(batch % 2);
-        return Deliver(m_ranges[slot], m_buffers[slot].data(), stop,
+        return Deliver(m_ranges[slot], m_buffers[slot].get(), stop,
                        [this](std::int64_t y, const std::uint16_t* samples) { m_run.output.Write(y, samples); });
     }
 
 private:
     std::array<RowRange, 2> m_ranges;
-    std::array<std::vector<std::uint16_t>, 2> m_buffers;
+    std::array<std::unique_ptr<std::uint16_t[]>, 2> m_buffers;
     std::size_t m_current = 0;
 };
 

@@ -48,15 +48,21 @@ void ImageWriteBehind::WriteRows() {
             break;
         m_first = (m_first + 1) % m_lines.size();
         --m_queued;
-        m_changed.notify_all();
+        if (m_lines.size() - m_queued == HalfRing()) {
+            lock.unlock();
+            m_linesFreed.notify_all();
+            lock.lock();
+        }
     }
     m_failed = m_failed || m_queued > 0 || m_stopping;
     m_ended = true;
-    m_changed.notify_all();
+    lock.unlock();
+    m_linesFreed.notify_all();
 }
 
 bool ImageWriteBehind::AwaitRow(std::unique_lock<std::mutex>& lock) {
-    m_changed.wait(lock, [this] { return m_stopping || m_queued > 0 || m_finishing; });
+    if (m_queued == 0)
+        m_rowsQueued.wait(lock, [this] { return m_stopping || m_finishing || m_queued >= HalfRing(); });
     return !m_stopping && m_queued > 0;
 }
 
@@ -67,7 +73,8 @@ ImageLine* ImageWriteBehind::NextLine(const StopWaiting& stopWaiting) {
             return nullptr;
         if (m_queued < m_lines.size())
             return m_lines[(m_first + m_queued) % m_lines.size()].get();
-        if (!m_changed.wait_for(lock, kPollInterval, [this] { return m_ended || m_queued < m_lines.size(); })) {
+        const auto halfFree = [this] { return m_ended || m_stopping || m_lines.size() - m_queued >= HalfRing(); };
+        if (!m_linesFreed.wait_for(lock, kPollInterval, halfFree)) {
             lock.unlock();
             if (stopWaiting && stopWaiting())
                 return nullptr;
@@ -77,13 +84,15 @@ ImageLine* ImageWriteBehind::NextLine(const StopWaiting& stopWaiting) {
 }
 
 bool ImageWriteBehind::Queue() {
+    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
         if (m_ended || m_queued == m_lines.size())
             return false;
-        ++m_queued;
+        wake = ++m_queued == HalfRing();
     }
-    m_changed.notify_all();
+    if (wake)
+        m_rowsQueued.notify_one();
     return true;
 }
 
@@ -92,7 +101,7 @@ bool ImageWriteBehind::Finish() {
         const std::lock_guard lock(m_mutex);
         m_finishing = true;
     }
-    m_changed.notify_all();
+    m_rowsQueued.notify_one();
     EndThread();
     const std::lock_guard lock(m_mutex);
     return !m_failed;
@@ -103,7 +112,8 @@ void ImageWriteBehind::Stop() {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_rowsQueued.notify_one();
+    m_linesFreed.notify_all();
     EndThread();
 }
 

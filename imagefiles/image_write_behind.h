@@ -1,6 +1,11 @@
 // Rows handed to an ImageWriter on a thread of its own, through a bounded ring of lines, so that encoding
 // and writing rows overlaps with making the next ones. The writer receives the rows in the order they were
 // queued; between Start and Finish (or Stop) only the writing thread touches the writer.
+//
+// Each side that waits is woken once the other has made half a ring of work for it (a producer that found
+// the ring full, once half of it is free; a writer that found it empty, once half of it is queued or no more
+// rows come), not at every row: a wake-up per row costs each side a system call and a trip through the
+// scheduler, which on a machine whose processors are all computing rows is slower than the row itself.
 #pragma once
 
 #include <condition_variable>
@@ -48,8 +53,11 @@ private:
     ImageWriteBehind(ImageWriter& writer, std::vector<std::unique_ptr<ImageLine>> lines, KeepGoing keepGoing);
 
     void WriteRows();
-    // Waits for a queued row; false when there is none left to write.
+    // Waits for a queued row, or for half a ring of them when none is queued; false when there is none left
+    // to write.
     bool AwaitRow(std::unique_lock<std::mutex>& lock);
+    // Rows queued, or free lines, that wake the side waiting for them.
+    std::size_t HalfRing() const { return (m_lines.size() + 1) / 2; }
     void EndThread();
 
     ImageWriter& m_writer;
@@ -57,7 +65,8 @@ private:
     KeepGoing m_keepGoing;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_rowsQueued;  // the writing thread waits on it
+    std::condition_variable m_linesFreed;  // the producer waits on it
     std::size_t m_first = 0;  // the oldest queued line; guarded by m_mutex
     std::size_t m_queued = 0;  // guarded by m_mutex
     bool m_finishing = false;  // no more rows come; guarded by m_mutex

@@ -15,7 +15,9 @@ bool Succeeded(int code) { return code == 0 || code == 1; }
 ImageWriter::~ImageWriter() = default;
 
 bool ImageWriter::Begin(StreamPtr stream, const ImageHeader& header) {
-    m_status.Adopt(std::move(stream));
+    // The base asks for the position before every row and libtiff for the end before every strip: over a
+    // file, each would be a system call, answered here from memory.
+    m_status.Adopt(StreamPtr(stream ? stream.release()->Buffered() : nullptr));
     m_header.reset();
     if (!SupportsLargeImages() &&
         (header.GetWidth() > kMaxSmallFormatSide || header.GetHeight() > kMaxSmallFormatSide)) {

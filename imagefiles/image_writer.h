@@ -36,8 +36,9 @@ public:
     // A save compares it with the free space before it starts.
     virtual std::uint64_t GetLargestPixelBytes(const ImageHeader& header) const;
 
-    // Takes over the stream (released when the writer ends or fails) and writes the file's header from a
-    // deep copy of header whose pixel type becomes the stored one. True when the file header was written.
+    // Takes over the stream (released when the writer ends or fails), behind a buffered stream that keeps the
+    // position and the size in memory, and writes the file's header from a deep copy of header whose pixel
+    // type becomes the stored one. True when the file header was written.
     bool Begin(StreamPtr stream, const ImageHeader& header);
     // Writes the next row, converted to the stored type when it is in another. A write failure asks the
     // write-failure handler whether to write the row again, from the row's start. False (and the stream

@@ -44,6 +44,7 @@ std::size_t TestStream::Write(const void* buffer, std::size_t n) {
 }
 
 std::uint64_t TestStream::Seek(std::int64_t offset, int whence) {
+    ++m_state->positionCalls;
     const std::uint64_t end = m_state->bytes.size();
     const std::uint64_t base = whence == kSeekSet ? 0 : whence == kSeekCur ? m_state->position : end;
     m_state->position = ClampedOffset(base, offset, end);

@@ -18,6 +18,7 @@ struct TestStreamState {
     std::vector<std::uint8_t> bytes;
     std::uint64_t position = 0;
     std::size_t reads = 0;  // calls of Read
+    std::size_t positionCalls = 0;  // calls of Tell and Seek, each a system call on a file
     // The next write stores at most this many bytes and comes up short.
     std::optional<std::size_t> shortNextWrite;
     bool flushSucceeds = true;
@@ -33,7 +34,10 @@ public:
     void Release() override;
     std::size_t Read(void* buffer, std::size_t n) override;
     std::size_t Write(const void* buffer, std::size_t n) override;
-    std::uint64_t Tell() override { return m_state->position; }
+    std::uint64_t Tell() override {
+        ++m_state->positionCalls;
+        return m_state->position;
+    }
     std::uint64_t Seek(std::int64_t offset, int whence) override;
     const std::uint8_t* Map() override { return m_state->bytes.data(); }
     bool Flush() override { return m_state->flushSucceeds; }

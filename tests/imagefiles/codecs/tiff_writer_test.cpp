@@ -158,6 +158,27 @@ TEST(TiffWriter, WritesTheIccProfileAndPhotoshopResourcesAtTheImagesResolution) 
     EXPECT_EQ(tags.Bytes(TIFFTAG_PHOTOSHOP), expected);
 }
 
+// libtiff asks for the end of the file before every strip, and the writer's base for the position before every
+// row; over a file each question would be a system call. They are answered from what was written, so the
+// file itself is asked a few times per image, not per row.
+TEST(TiffWriter, AsksItsFileForPositionsAFewTimesPerImageNotPerRow) {
+    const ImageHeader header = HeaderOf(3000, 200, kPixelFormatBGR24);
+    const std::vector<std::uint8_t> pixels = RandomPixels(header);
+    const auto tiff = CreateTiffFormat();
+    auto state = std::make_shared<TestStreamState>();
+    std::unique_ptr<ImageWriter> writer = tiff->CreateWriter();
+    ASSERT_TRUE(writer->Begin(TestStream::OpenOwned(state), header));
+    for (std::uint32_t y = 0; y < header.GetHeight(); ++y)
+        ASSERT_TRUE(
+            writer->WriteRow(ImageLine(header.GetWidth(), header.GetPixelType(),
+                                       const_cast<std::uint8_t*>(pixels.data()) + y * header.GetBytesPerRow())));
+    ASSERT_TRUE(writer->Finish());
+    EXPECT_LT(state->positionCalls, 10u);
+    const auto decoded = Decode(*tiff, state->bytes);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->pixels, pixels);
+}
+
 // ---- Failures ------------------------------------------------------------------------------------------
 
 class TiffWriterFailure : public testing::Test {
