@@ -673,8 +673,8 @@ TEST_F(BatchDocTest, ABatchFileThatIsALinkStaysALink) {
 }
 
 // A batch save replaces only a regular file (or makes one): anything else at the name or at the end of its link
-// (a FIFO, a socket, a folder, the null device, as a node of one's own or as /dev/null) is refused with a message
-// that names it, and stays as it was.
+// (a FIFO, a socket, a folder, the null device) is refused with a message that names it, and stays as it was. The
+// superuser's test uses a null device node of its own: a fault would replace /dev/null itself.
 TEST_F(BatchDocTest, ABatchSaveReplacesOnlyARegularFile) {
     namespace fs = std::filesystem;
     const wxString image = WriteImage("a.tga", 4, 4);
@@ -699,7 +699,7 @@ TEST_F(BatchDocTest, ABatchSaveReplacesOnlyARegularFile) {
             }
             case kFolder: return fs::create_directories(path) && (WriteText(name + "/keep", "kept"), true);
             case kNullNode: return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-            case kSystemNull: return true;
+            case kSystemNull: return geteuid() != 0;
         }
         return false;
     };
@@ -718,8 +718,8 @@ TEST_F(BatchDocTest, ABatchSaveReplacesOnlyARegularFile) {
         const std::string end = c.kind == kSystemNull ? c.name : Path(name);
         SCOPED_TRACE(end + (c.throughLink ? " through a link" : ""));
         if (!make(c.kind, name)) {
-            ASSERT_EQ(c.kind, kNullNode) << strerror(errno);
-            continue;  // making a device node needs privileges
+            ASSERT_TRUE(c.kind == kNullNode || c.kind == kSystemNull) << strerror(errno);
+            continue;  // a device node of one's own needs privileges, which /dev/null must not meet
         }
         const fs::file_type type = fs::status(end).type();
         const std::string target = c.throughLink ? Path("link" + std::to_string(++n) + ".ovb") : end;

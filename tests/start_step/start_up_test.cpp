@@ -185,8 +185,8 @@ TEST(LinkedSettingsTest, AChainTooLongIsToldOnceAndTheNullDeviceKeepsNothing) {
     PumpEvents();
     EXPECT_EQ(prompt.Asked().size(), 1u) << "no message at quit";
     EXPECT_EQ(std::filesystem::read_symlink(product), "hop1");
-    EXPECT_EQ(std::filesystem::read_symlink(folder / "Common.conf"), "/dev/null");
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "Common.conf"));
+    EXPECT_TRUE(std::filesystem::is_character_file(folder / "Common.conf"));
     std::ifstream kept(home / "kept.conf");
     const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "OutputFormat=tif\n");

@@ -488,11 +488,16 @@ TEST_F(ConfigScopeTest, ASettingsFileThatIsALinkStaysALink) {
 }
 
 // A settings file that is, or links to, the null device is how a user keeps a program from keeping settings:
-// nothing is read, nothing is written, nothing is set aside or said, and the link and the device stay.
+// nothing is read, nothing is written, nothing is set aside or said, and the link and the device stay. The
+// superuser's test links to a null device node of its own: a fault would replace /dev/null itself.
 TEST_F(ConfigScopeTest, ASettingsFileAtTheNullDeviceKeepsNothing) {
     namespace fs = std::filesystem;
     fs::create_directories(VendorFolder());
-    fs::create_symlink("/dev/null", ProductFile());
+    const fs::path null = geteuid() == 0 ? Home() / "null" : fs::path("/dev/null");
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    fs::create_symlink(null, ProductFile());
     const bool ownNode = mknod(CommonFile().c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     LogRecorder log;
     wxLog::EnableLogging(true);
@@ -504,8 +509,8 @@ TEST_F(ConfigScopeTest, ASettingsFileAtTheNullDeviceKeepsNothing) {
         config->Write("/Recent Images/File1", "/a.png");
     }
     EXPECT_TRUE(fs::is_symlink(ProductFile()));
-    EXPECT_EQ(fs::read_symlink(ProductFile()), "/dev/null");
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(fs::read_symlink(ProductFile()), null);
+    EXPECT_TRUE(fs::is_character_file(null));
     EXPECT_EQ(fs::is_character_file(CommonFile()), ownNode);
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(VendorFolder()))
