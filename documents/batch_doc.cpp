@@ -15,7 +15,6 @@
 #include "documents/job_options.h"
 #include "documents/save_job.h"
 #include "engine/resize_method.h"
-#include "foundation/base/part_file.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_text.h"
 #include "foundation/settings/settings_file_config.h"
@@ -223,20 +222,12 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
     wxFileConfig config(nothing);
     config.SetExpandEnvVars(false);
     WriteBatch(config);
-    // A batch file that is a symbolic link stays one: the new text replaces its target.
-    PartFileFailure failure;
-    const bool saved = WriteFileConfig(config, path, failure);
-    if (saved)
+    // A batch file that is a symbolic link stays one: the new text replaces its target, when that is a regular
+    // file (or none yet) and the system would follow the links.
+    wxString failure;
+    if (WriteFileConfig(config, path, failure))
         return true;
-    if (failure.outOfSpace)
-        LogSaveFailure(wxString::Format(Translate("The disk is full: the file '%s' could not be written."), path));
-    else if (failure.stage == PartFileStage::kReplace)
-        LogSaveFailure(wxString::Format(Translate("Unable to rename '%s' to '%s'."),
-                                        wxString::FromUTF8(failure.partPath.c_str()), path));
-    else if (const wxString refusal = FolderRefusalText(path, failure.error); !refusal.empty())
-        LogSaveFailure(refusal);
-    else
-        LogSaveFailure(wxString::Format(Translate("Could not create file '%s'."), path));
+    LogSaveFailure(failure);
     return false;
 }
 

@@ -64,7 +64,7 @@ bool ResizeMethod::SaveCustomPreset(const ResizeMethod& method, const MethodPres
     if (!config)
         return false;
     return config->Write(group + "/" + preset.GetName() + "/" + kSettingsEntry, preset.ToSettingsString()) &&
-           config->Flush();
+           config.Commit();
 }
 
 void ResizeMethod::DeleteCustomPreset(const ResizeMethod& method, std::uint32_t index) {
@@ -77,7 +77,7 @@ void ResizeMethod::DeleteCustomPreset(const ResizeMethod& method, std::uint32_t 
     if (!group.empty() && IsAcceptablePresetName(name)) {
         if (const ProductConfig config = OpenProductConfig()) {
             config->DeleteGroup(group + "/" + name);
-            config->Flush();
+            config.Commit();
         }
     }
     presets.erase(presets.begin() + index);

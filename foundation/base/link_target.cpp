@@ -1,6 +1,7 @@
 #include "foundation/base/link_target.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +10,6 @@ namespace {
 
 // As many links as the system itself follows in one path before it gives up (ELOOP).
 constexpr int kMaxLinksFollowed = 40;
-
-bool IsSymbolicLink(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
 
 // The text of a link, or none when it cannot be read.
 std::optional<std::string> ReadLink(const std::string& path) {
@@ -25,6 +21,14 @@ std::optional<std::string> ReadLink(const std::string& path) {
     return target;
 }
 
+// The folder that holds a path's last component.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A link's target as a path: an absolute one as it is, a relative one beside the link.
 std::string Beside(const std::string& link, const std::string& target) {
     if (target.starts_with('/'))
@@ -33,17 +37,34 @@ std::string Beside(const std::string& link, const std::string& target) {
     return slash == std::string::npos ? target : link.substr(0, slash + 1) + target;
 }
 
+// Whether the system would follow the link at path (link holds its lstat) for this process.
+bool MayFollow(const std::string& path, const struct stat& link) {
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) != 0)
+        return false;
+    return SystemFollowsLink(link.st_uid, folder.st_mode, folder.st_uid, ::geteuid());
+}
+
 }  // namespace
 
-std::optional<Str> FinalLinkTarget(const Str& path) {
+bool SystemFollowsLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower) {
+    const bool sharedFolder = (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return linkOwner == follower || !sharedFolder || linkOwner == folderOwner;
+}
+
+LinkChainEnd FollowLinkChain(const Str& path) {
     std::string current = path.c_str();
     for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
-        if (!IsSymbolicLink(current))
-            return Str(std::string_view(current));
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return {Str(std::string_view(current)), LinkChainStop::kNone, Str()};
+        const Str link{std::string_view(current)};
+        if (!MayFollow(current, info))
+            return {Str(), LinkChainStop::kProtected, link};
         const std::optional<std::string> target = ReadLink(current);
         if (!target || target->empty())
-            return std::nullopt;
+            return {Str(), LinkChainStop::kUnreadable, link};
         current = Beside(current, *target);
     }
-    return std::nullopt;
+    return {Str(), LinkChainStop::kTooLong, Str(path)};
 }

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 #include <wx/app.h>
 #include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -99,6 +100,21 @@ bool RenameWithoutReplacing(const wxString& from, const wxString& to) {
            rename(fromPath, toPath) == 0;
 }
 
+std::vector<UnusedSettingsFile>& UnusedFiles() {
+    static std::vector<UnusedSettingsFile> files;
+    return files;
+}
+
+// Whether the settings of a local file may be read and written: not when its chain of links is not followed
+// (noted once for the user), nor when it leads to the null device (the user's way of keeping none).
+bool IsUsable(const wxString& path) {
+    const ConfigTarget target = ResolveConfigTarget(path);
+    if (target.kind == ConfigTargetKind::kRefusedLink &&
+        std::ranges::none_of(UnusedFiles(), [&path](const UnusedSettingsFile& file) { return file.path == path; }))
+        UnusedFiles().push_back({path, target.refusal});
+    return target.kind != ConfigTargetKind::kRefusedLink && target.kind != ConfigTargetKind::kNullDevice;
+}
+
 // A local file the toolkit cannot read safely is renamed out of the way: the program then goes on with its
 // defaults, and the next write starts a new file. One that cannot be moved stays as it is, unread and
 // unwritten. Either is noted once for the user. False when the file is unsafe and stays where it is.
@@ -158,7 +174,8 @@ std::unique_ptr<SettingsFileConfig> CreateSettingsFileConfig(const wxString& nam
     // meaningless for absolute names, keeps it from asking for).
     // An unsafe file that cannot be moved is not read, and nothing is written over it (without a local file
     // nothing is written).
-    const wxString localFile = SetAsideIfUnsafe(LocalFileOf(name)) ? LocalFileOf(name) : wxString();
+    const wxString path = LocalFileOf(name);
+    const wxString localFile = IsUsable(path) && SetAsideIfUnsafe(path) ? path : wxString();
     // The global file is not ours to move: one the toolkit cannot read safely is left out.
     const wxString globalFile = IsSafeToRead(GlobalFileOf(name)) ? GlobalFileOf(name) : wxString();
     const long style = (localFile.empty() ? 0 : wxCONFIG_USE_LOCAL_FILE) |
@@ -198,14 +215,10 @@ std::vector<SettingsWriteFailure>& WriteFailures() {
 
 // A file whose write failed is noted, and logged, only when its last write had not failed too: a full disk
 // meets every write of a session, and is told once.
-void NoteWriteFailure(const wxString& path, bool diskFull) {
+void NoteWriteFailure(const wxString& path, const wxString& message) {
     std::vector<SettingsWriteFailure>& failures = WriteFailures();
     if (std::ranges::any_of(failures, [&path](const SettingsWriteFailure& failure) { return failure.path == path; }))
         return;
-    const wxString message =
-        wxString::Format(diskFull ? Translate("The disk is full: the file '%s' could not be written.")
-                                  : Translate("Could not create file '%s'."),
-                         path);
     failures.push_back({path, message});
     wxLogError("%s", message);
 }
@@ -214,21 +227,32 @@ void ForgetWriteFailure(const wxString& path) {
     std::erase_if(WriteFailures(), [&path](const SettingsWriteFailure& failure) { return failure.path == path; });
 }
 
+// Makes the folder of the maker's files when it is missing, without logging; the errno of the failure, else 0.
+int MakeSettingsFolder() {
+    std::error_code error;
+    std::filesystem::create_directories(GetSettingsFolder().utf8_string(), error);
+    return error.value();
+}
+
 // After a write: the file as written is what the parsed one holds; after a failed write the parsed file is
 // let go, so that the value that could not be written is not read back either, and the failure is noted
-// unless silent. False on failure.
+// unless silent. Nothing is made or written when nothing changed. False on failure.
 bool FlushParsed(ConfigScope scope, SettingsFileConfig& config, bool silent) {
+    if (!config.HasChanges())
+        return true;
     ParsedFile& slot = ParsedSlot(scope);
     const bool owned = slot.config.get() == &config;
     const wxString path = LocalFileOf(ScopeFileName(scope));
-    if (EnsureSettingsFolder() && config.Flush()) {
+    const int folderError = MakeSettingsFolder();
+    if (folderError == 0 && config.Flush()) {
         if (owned)
             slot.local = StampOf(slot.localPath);
         ForgetWriteFailure(path);
         return true;
     }
     if (!silent)
-        NoteWriteFailure(path, config.FoundDiskFull());
+        NoteWriteFailure(path, folderError != 0 ? FolderRefusedFileText(path, GetSettingsFolder(), folderError)
+                                                : config.LastWriteFailure());
     if (owned)
         slot = ParsedFile{};
     return false;
@@ -309,12 +333,9 @@ wxString GetSettingsFolder() {
 
 std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles() { return std::exchange(SetAsideFiles(), {}); }
 
-bool EnsureSettingsFolder() {
-    const wxString folder = GetSettingsFolder();
-    return wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-}
-
 std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name) { return CreateSettingsFileConfig(name); }
+
+std::vector<UnusedSettingsFile> TakeUnusedSettingsFiles() { return std::exchange(UnusedFiles(), {}); }
 
 std::vector<SettingsWriteFailure> TakeSettingsWriteFailures() { return std::exchange(WriteFailures(), {}); }
 
@@ -323,15 +344,18 @@ ProductConfig::ProductConfig() : m_config(ParsedConfig(kScopeProduct)) {
         m_config->SetPath("/");
 }
 
+wxFileConfig* ProductConfig::operator->() const { return m_config.get(); }
+
+wxFileConfig& ProductConfig::operator*() const { return *m_config; }
+
 ProductConfig::~ProductConfig() {
     if (m_config)
         FlushParsed(kScopeProduct, *m_config, false);
 }
 
-ProductConfig OpenProductConfig() {
-    EnsureSettingsFolder();
-    return ProductConfig();
-}
+bool ProductConfig::Commit() const { return m_config && FlushParsed(kScopeProduct, *m_config, false); }
+
+ProductConfig OpenProductConfig() { return ProductConfig(); }
 
 bool ReadScopeString(ConfigScope scope, const wxString& key, wxString& out, const wxString& def) {
     ScopeAccess config(scope);

@@ -18,7 +18,8 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "foundation/settings/settings_file_config.h"
+class wxFileConfig;
+class SettingsFileConfig;
 
 using ConfigScope = std::uint8_t;
 inline constexpr ConfigScope kScopeCommon = 0;  // "Common", shared by the maker's programs
@@ -54,6 +55,17 @@ struct SetAsideSettingsFile {
 // The unsafe files met since the last call, set aside or not, so that each is reported once.
 std::vector<SetAsideSettingsFile> TakeSetAsideSettingsFiles();
 
+// A settings file that is neither read nor written, because the chain of symbolic links it starts is not
+// followed (one the system would not follow for this user, a loop, or one too long), with the translated message
+// that says so. A file that is or leads to the null device is left unused too, but not noted: that is how a user
+// keeps a program from keeping its settings.
+struct UnusedSettingsFile {
+    wxString path;
+    wxString message;
+};
+// The files left unused since the last call, each once.
+std::vector<UnusedSettingsFile> TakeUnusedSettingsFiles();
+
 // A settings file whose last write failed, with the translated message that says so (and names a full disk).
 struct SettingsWriteFailure {
     wxString path;
@@ -63,9 +75,6 @@ struct SettingsWriteFailure {
 // the user in a window of its own. A later successful write drops its file from the list.
 std::vector<SettingsWriteFailure> TakeSettingsWriteFailures();
 
-// Makes the folder of the maker's files when it is missing; false when it cannot be made.
-bool EnsureSettingsFolder();
-
 // A new file configuration of that name over the local and the global file, UTF-8, without
 // environment-variable expansion, writing numbers in the C locale; null for an empty name. An unsafe local
 // file is set aside first (or left unread when it cannot be moved), an unsafe global file left out. The
@@ -74,7 +83,9 @@ bool EnsureSettingsFolder();
 std::unique_ptr<wxFileConfig> CreateFileConfig(const wxString& name);
 // The product's file for a caller that reads or writes several entries at once: the parsed file that every
 // access shares, at the path "/" (the product group is not applied). What was written reaches the disk when
-// the handle goes, or at an explicit Flush. Use it briefly: other accesses set their own path.
+// the handle goes, or at Commit; the maker's folder is made only then, and only when something changed, so
+// that a program that only reads its settings never makes a folder or writes a file. Use it briefly: other
+// accesses set their own path.
 class ProductConfig {
 public:
     ProductConfig();
@@ -82,14 +93,17 @@ public:
     ProductConfig(const ProductConfig&) = delete;
     ProductConfig& operator=(const ProductConfig&) = delete;
 
-    wxFileConfig* operator->() const { return m_config.get(); }
-    wxFileConfig& operator*() const { return *m_config; }
+    wxFileConfig* operator->() const;
+    wxFileConfig& operator*() const;
     explicit operator bool() const { return m_config != nullptr; }
+
+    // Writes what changed now (as deleting the handle does); false on failure, which is noted and logged.
+    bool Commit() const;
 
 private:
     std::shared_ptr<SettingsFileConfig> m_config;
 };
-// EnsureSettingsFolder, then the product's file. Empty when there is no product name.
+// The product's file. Empty when there is no product name.
 ProductConfig OpenProductConfig();
 
 // Reads a text entry into out; true when the entry exists. A missing entry (or a file that cannot be

@@ -1,12 +1,16 @@
 #include "foundation/settings/settings_file_config.h"
 
-#include <cerrno>
 #include <charconv>
-#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stream.h>
 
 #include "foundation/base/link_target.h"
+#include "foundation/base/part_file.h"
+#include "foundation/i18n/translate.h"
 
 namespace {
 
@@ -25,7 +29,55 @@ private:
     std::string& m_text;
 };
 
+wxString ToWx(const Str& path) { return wxString::FromUTF8(path.c_str()); }
+
+ConfigTargetKind KindOf(const Str& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return ConfigTargetKind::kFile;
+    // The null device's number on Linux: /dev/null, or a node of the same device made elsewhere.
+    if (S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3))
+        return ConfigTargetKind::kNullDevice;
+    return ConfigTargetKind::kOther;
+}
+
+wxString RefusedLinkText(const wxString& path, const LinkChainEnd& end) {
+    if (end.stop == LinkChainStop::kProtected)
+        return wxString::Format(Translate("'%s' is not used: the symbolic link '%s' belongs to another user in a "
+                                          "shared folder, and is not followed."),
+                                path, ToWx(end.link));
+    return wxString::Format(
+        Translate("'%s' is not used: it leads through too many symbolic links, or through one that cannot be read."),
+        path);
+}
+
+wxString WriteFailureText(const wxString& path, const Str& target, const PartFileFailure& failure) {
+    if (failure.outOfSpace)
+        return wxString::Format(Translate("The disk is full: the file '%s' could not be written."), path);
+    if (failure.stage == PartFileStage::kReplace)
+        return wxString::Format(Translate("Unable to rename '%s' to '%s'."), ToWx(failure.partPath), ToWx(target));
+    if (failure.stage == PartFileStage::kCreate && failure.error != 0)
+        return FolderRefusedFileText(path, wxFileName(ToWx(target)).GetPath(), failure.error);
+    return wxString::Format(Translate("Could not create file '%s'."), path);
+}
+
 }  // namespace
+
+ConfigTarget ResolveConfigTarget(const wxString& path) {
+    const LinkChainEnd end = FollowLinkChain(Str(path.utf8_str().data()));
+    if (end.stop != LinkChainStop::kNone)
+        return {end.path, ConfigTargetKind::kRefusedLink, RefusedLinkText(path, end)};
+    const ConfigTargetKind kind = KindOf(end.path);
+    if (kind == ConfigTargetKind::kFile)
+        return {end.path, kind, wxString()};
+    return {end.path, kind,
+            wxString::Format(Translate("'%s' is not a regular file and was left as it is."), ToWx(end.path))};
+}
+
+wxString FolderRefusedFileText(const wxString& path, const wxString& folder, int error) {
+    return wxString::Format(Translate("The file '%s' could not be created in the folder '%s': %s."), path, folder,
+                            wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+}
 
 SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
                                        const wxString& globalFile, long style)
@@ -42,35 +94,38 @@ SettingsFileConfig::~SettingsFileConfig() {
 bool SettingsFileConfig::Flush(bool /*currentOnly*/) {
     if (!m_changed || m_localFile.empty())
         return true;
-    m_diskFull = false;
+    m_writeFailure.clear();
     if (!WriteLocalFile())
         return false;
     m_changed = false;
     return true;
 }
 
-bool WriteFileConfig(wxFileConfig& config, const wxString& path, PartFileFailure& failure) {
-    failure = PartFileFailure{PartFileStage::kCreate, Str(), 0};
-    std::string text;
-    TextOutputStream stream(text);
-    if (!config.Save(stream, wxConvUTF8))
-        return false;
-    const std::optional<Str> target = FinalLinkTarget(Str(path.utf8_str().data()));
-    if (!target) {
-        failure.error = ELOOP;
+bool WriteFileConfig(wxFileConfig& config, const wxString& path, wxString& failure) {
+    failure.clear();
+    // Checked before the text is made: a link the system would not follow, or anything but a regular file at
+    // the chain's end, is left as it is.
+    const ConfigTarget target = ResolveConfigTarget(path);
+    if (target.kind != ConfigTargetKind::kFile) {
+        failure = target.refusal;
         return false;
     }
-    return WriteThroughPartFile(
-        *target, [&](Stream& out) { return text.empty() || out.Write(text.data(), text.size()) == text.size(); },
-        &failure);
-}
-
-bool SettingsFileConfig::WriteLocalFile() {
-    PartFileFailure failure;
-    const bool written = WriteFileConfig(*this, m_localFile, failure);
-    m_diskFull = !written && failure.outOfSpace;
+    std::string text;
+    TextOutputStream stream(text);
+    PartFileFailure partFailure;
+    if (!config.Save(stream, wxConvUTF8)) {
+        failure = WriteFailureText(path, target.path, partFailure);
+        return false;
+    }
+    const bool written = WriteThroughPartFile(
+        target.path, [&](Stream& out) { return text.empty() || out.Write(text.data(), text.size()) == text.size(); },
+        &partFailure);
+    if (!written)
+        failure = WriteFailureText(path, target.path, partFailure);
     return written;
 }
+
+bool SettingsFileConfig::WriteLocalFile() { return WriteFileConfig(*this, m_localFile, m_writeFailure); }
 
 bool SettingsFileConfig::RenameEntry(const wxString& oldName, const wxString& newName) {
     return NoteChange(wxFileConfig::RenameEntry(oldName, newName));

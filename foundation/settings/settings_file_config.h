@@ -9,11 +9,29 @@
 
 #include <wx/fileconf.h>
 
-#include "foundation/base/part_file.h"
+#include "foundation/base/str.h"
+
+// What the end of a configuration file's chain of links is, as far as writing it goes.
+enum class ConfigTargetKind {
+    kFile,  // a regular file, or nothing yet: written
+    kNullDevice,  // the null device, where a user sends what a program should not keep
+    kOther,  // a device, a FIFO, a socket or a folder: never replaced
+    kRefusedLink,  // a chain of links that is not followed (see FollowLinkChain)
+};
+struct ConfigTarget {
+    Str path;  // the end of the chain
+    ConfigTargetKind kind = ConfigTargetKind::kFile;
+    wxString refusal;  // for kOther and kRefusedLink, the translated message that names path and says why
+};
+ConfigTarget ResolveConfigTarget(const wxString& path);
+
+// The translated message of a settings or batch file that could not be created in its folder, with the reason.
+wxString FolderRefusedFileText(const wxString& path, const wxString& folder, int error);
 
 // Writes the configuration's text through a part file to the end of path's chain of links, so that a linked
-// file stays a link; failure says how a write failed. Batch files are written this way too.
-bool WriteFileConfig(wxFileConfig& config, const wxString& path, PartFileFailure& failure);
+// file stays a link, and only over a regular file; on failure, failure holds the translated message that names
+// the file and says why. Batch files are written this way too.
+bool WriteFileConfig(wxFileConfig& config, const wxString& path, wxString& failure);
 
 class SettingsFileConfig final : public wxFileConfig {
 public:
@@ -29,8 +47,10 @@ public:
     void WriteOnlyWhenFlushed() { m_writeOnDeletion = false; }
     // Writes the local file when something changed since it was read or last written; false on failure.
     bool Flush(bool currentOnly = false) override;
-    // Whether the last Flush failed because the disk (or the quota) was full.
-    bool FoundDiskFull() const { return m_diskFull; }
+    // Whether something changed since the file was read or last written.
+    bool HasChanges() const { return m_changed; }
+    // Why the last Flush failed, translated (a full disk is named as such).
+    const wxString& LastWriteFailure() const { return m_writeFailure; }
 
     bool RenameEntry(const wxString& oldName, const wxString& newName) override;
     bool RenameGroup(const wxString& oldName, const wxString& newName) override;
@@ -52,5 +72,5 @@ private:
     wxString m_localFile;
     bool m_changed = false;
     bool m_writeOnDeletion = true;
-    bool m_diskFull = false;
+    wxString m_writeFailure;
 };

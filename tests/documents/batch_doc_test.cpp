@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <pthread.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -591,19 +597,13 @@ TEST_F(BatchDocTest, AFailedSaveKeepsTheOldBatch) {
     BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     {
-        // The target is a folder with a file in it: the rename fails, and the folder stays as it was.
-        std::filesystem::create_directories(FilePath("occupied.ovb"));
-        WriteText("occupied.ovb/keep", "kept");
-        const LogRecorder log;
-        EXPECT_FALSE(batch.DoSaveDocument(Path("occupied.ovb")));
-        EXPECT_EQ(log.CountContaining("Unable to rename '"), 1u);
-        EXPECT_EQ(log.CountContaining("Saving batch failed."), 1u);
-        EXPECT_EQ(ReadText(Path("occupied.ovb/keep")), "kept");
-    }
-    {
+        // The folder that refused the file is named, with the reason.
         const LogRecorder log;
         EXPECT_FALSE(batch.DoSaveDocument(Path("no such folder/b.ovb")));
-        EXPECT_EQ(log.CountContaining("Saving batch failed."), 1u);
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"The file '" + Path("no such folder/b.ovb") +
+                                                                "' could not be created in the folder '" +
+                                                                Path("no such folder") + "': " + strerror(ENOENT) + ".",
+                                                            "Saving batch failed."}));
     }
     {
         // A good save replaces the old file.
@@ -669,6 +669,124 @@ TEST_F(BatchDocTest, ABatchFileThatIsALinkStaysALink) {
         ASSERT_TRUE(fs::is_symlink(FilePath(link))) << link;
         EXPECT_EQ(fs::read_symlink(FilePath(link)).string(), text) << link;
         EXPECT_EQ(CommandLines(Path(text)), expected) << link;
+    }
+}
+
+// A batch save replaces only a regular file (or makes one): anything else at the name or at the end of its link
+// (a FIFO, a socket, a folder, the null device) is refused with a message that names it, and stays as it was. The
+// superuser's test uses a null device node of its own: a fault would replace /dev/null itself.
+TEST_F(BatchDocTest, ABatchSaveReplacesOnlyARegularFile) {
+    namespace fs = std::filesystem;
+    const wxString image = WriteImage("a.tga", 4, 4);
+    BatchDoc batch(&m_listener, m_prompt);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
+    batch.SetFileExistsAction(kFileExistsOverwrite);
+    enum Kind { kFifo, kSocket, kFolder, kNullNode, kSystemNull };
+    const auto make = [this](Kind kind, const std::string& name) {
+        const std::string path = Path(name);
+        switch (kind) {
+            case kFifo: return mkfifo(path.c_str(), 0600) == 0;
+            case kSocket: {
+                const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                if (fd < 0 || path.size() >= sizeof address.sun_path)
+                    return false;
+                path.copy(address.sun_path, path.size());
+                const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+                close(fd);
+                return bound;
+            }
+            case kFolder: return fs::create_directories(path) && (WriteText(name + "/keep", "kept"), true);
+            case kNullNode: return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+            case kSystemNull: return geteuid() != 0;
+        }
+        return false;
+    };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool throughLink;
+    } cases[] = {
+        {"fifo", kFifo, false},       {"fifo", kFifo, true},       {"socket", kSocket, false},
+        {"socket", kSocket, true},    {"folder", kFolder, false},  {"folder", kFolder, true},
+        {"mynull", kNullNode, false}, {"mynull", kNullNode, true}, {"/dev/null", kSystemNull, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = c.kind == kSystemNull ? c.name : c.name + std::to_string(++n);
+        const std::string end = c.kind == kSystemNull ? c.name : Path(name);
+        SCOPED_TRACE(end + (c.throughLink ? " through a link" : ""));
+        if (!make(c.kind, name)) {
+            ASSERT_TRUE(c.kind == kNullNode || c.kind == kSystemNull) << strerror(errno);
+            continue;  // a device node of one's own needs privileges, which /dev/null must not meet
+        }
+        const fs::file_type type = fs::status(end).type();
+        const std::string target = c.throughLink ? Path("link" + std::to_string(++n) + ".ovb") : end;
+        if (c.throughLink)
+            fs::create_symlink(end, target);
+        const LogRecorder log;
+        EXPECT_FALSE(batch.DoSaveDocument(target));
+        EXPECT_EQ(log.Messages(),
+                  (std::vector<std::string>{"'" + end + "' is not a regular file and was left as it is.",
+                                            "Saving batch failed."}));
+        EXPECT_EQ(fs::status(end).type(), type);
+        EXPECT_EQ(fs::is_symlink(target), c.throughLink);
+        if (c.kind == kFolder) {
+            EXPECT_EQ(ReadText(end + "/keep"), "kept");
+        }
+        EXPECT_EQ(PartFilesOf(FilePath(name)), std::vector<std::string>{});
+    }
+}
+
+// A link is followed only where the system would follow it (fs.protected_symlinks): another user's link in a
+// sticky, world-writable folder is refused, and the file it names stays as it was. The links need another owner,
+// which needs privileges.
+TEST_F(BatchDocTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    namespace fs = std::filesystem;
+    const wxString image = WriteImage("a.tga", 4, 4);
+    BatchDoc batch(&m_listener, m_prompt);
+    ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
+    const uid_t other = getuid() + 4242;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        bool folderIsTheLinkOwners;
+        bool followed;
+    } cases[] = {
+        {"shared", 01777, false, false},
+        {"shared, the link of the folder's owner", 01777, true, true},
+        {"not sticky", 0777, false, true},
+        {"not world-writable", 01755, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "shared" + std::to_string(++n);
+        fs::create_directories(FilePath(folder));
+        WriteText("bashrc" + std::to_string(n), "mine");
+        const std::string link = Path(folder + "/b.ovb");
+        fs::create_symlink(Path("bashrc" + std::to_string(n)), link);
+        if (lchown(link.c_str(), other, static_cast<gid_t>(-1)) != 0) {
+            GTEST_SKIP() << "a link cannot be given another owner here";
+        }
+        ASSERT_EQ(chmod(Path(folder).c_str(), c.folderMode), 0);
+        if (c.folderIsTheLinkOwners) {
+            ASSERT_EQ(chown(Path(folder).c_str(), other, static_cast<gid_t>(-1)), 0);
+        }
+        const LogRecorder log;
+        EXPECT_EQ(batch.DoSaveDocument(link), c.followed);
+        if (c.followed) {
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+            EXPECT_NE(ReadText(Path("bashrc" + std::to_string(n))), "mine");
+        } else {
+            EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+                                          "'" + link + "' is not used: the symbolic link '" + link +
+                                              "' belongs to another user in a shared folder, and is not followed.",
+                                          "Saving batch failed."}));
+            EXPECT_EQ(ReadText(Path("bashrc" + std::to_string(n))), "mine");
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
     }
 }
 

@@ -358,6 +358,33 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
 #endif
 }
 
+// The runner keeps no settings: it saves, says nothing about settings and makes no folder for them, whether its
+// home's configuration folder can be made or not.
+TEST_F(HeadlessSaveTest, TheRunnerWritesNoSettings) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    std::ofstream(FilePath("plain")) << "a regular file";
+    for (const char* home : {"plain/home", "fresh home"}) {
+        SCOPED_TRACE(home);
+        fs::remove(FilePath("run.png"));
+        const std::string command = "env -u XDG_CONFIG_HOME HOME='" + FilePath(home).string() +
+                                    "' " ORVALE_RESIZE_JOB " --out '" + FilePath("run.png").string() + "' -- -i '" +
+                                    FilePath("grey.tga").string() + "' -w 13 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string printed;
+        for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
+            printed += static_cast<char>(ch);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+        EXPECT_EQ(printed, "");
+        EXPECT_TRUE(Decode(FilePath("run.png")).IsOk());
+        EXPECT_FALSE(fs::exists(FilePath(home)));
+    }
+#endif
+}
+
 #ifdef ORVALE_RESIZE_JOB
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -909,7 +909,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceOverTheWindow) {
         const LogRecorder log(wxLOG_Max);
         ScriptedPrompt prompt;
         ScopedPrompt scoped(prompt);
-        prompt.AnswerMessage(wxOK, "Could not create file '" + GetSettingsFolder() + "/");
+        prompt.AnswerMessage(wxOK, "' could not be created in the folder '" + GetSettingsFolder() + "': ");
         EXPECT_EQ(Frame().SaveSettings(false), SaveSettingsResult::kSaved);
         ASSERT_EQ(prompt.Asked().size(), 1u);
         EXPECT_EQ(prompt.Asked()[0].parent, &Frame());

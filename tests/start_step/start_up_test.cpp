@@ -1,11 +1,14 @@
 // The program started as users start it, each start a process of its own run by ctest (see
 // ORVALE_PROCESS_STEP): with a file named relative to the working folder, with a broken settings file and a
-// FIFO given as the file, with settings files that cannot be set aside or are folders, with "--noversion" ahead
+// FIFO given as the file, with settings files that cannot be set aside or are folders, with settings files behind
+// links that are not followed or lead to /dev/null, with "--noversion" ahead
 // of a start-mode switch, and on a system whose language is German.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +159,41 @@ TEST(HostileSettingsTest, FoldersAreSetAsideOrLeftWithoutTemporaryFiles) {
     EXPECT_TRUE(std::filesystem::is_regular_file(product)) << "the settings written anew at quit";
     for (const std::string& kept : {product.string() + ".broken", common.string(), common.string() + ".broken"})
         EXPECT_TRUE(std::filesystem::exists(kept + "/kept.txt")) << kept;
+}
+
+// The product's settings file starts a chain of 50 links, the Common file links to /dev/null: the program
+// starts with its defaults, says once that the product's file is not used, nothing of the Common file, and at quit
+// writes neither; the links and the file at the chain's end stay as they were.
+TEST(LinkedSettingsTest, AChainTooLongIsToldOnceAndTheNullDeviceKeepsNothing) {
+    if (!IsProcessStep("linked-settings"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=linked-settings)";
+    const std::filesystem::path home = std::getenv("ORVALE_TEST_HOME");
+    const std::filesystem::path folder = home / ".config" / "Quorbel";
+    const std::filesystem::path product = folder / "Orvale Professional.conf";
+    OrvaleApp& app = wxGetApp();
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerMessage(wxOK, "too many symbolic links");
+    ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
+    PumpEvents();
+    ASSERT_EQ(prompt.Asked().size(), 1u);
+    EXPECT_NE(prompt.Asked()[0].message.utf8_string().find("'" + product.string() + "' is not used"), std::string::npos)
+        << prompt.Asked()[0].message;
+
+    PostMenuCommand(app.GetMainFrame(), wxID_EXIT);
+    ASSERT_TRUE(PumpUntil([&app] { return app.GetTopWindow() == nullptr || !app.GetTopWindow()->IsShown(); }));
+    PumpEvents();
+    EXPECT_EQ(prompt.Asked().size(), 1u) << "no message at quit";
+    EXPECT_EQ(std::filesystem::read_symlink(product), "hop1");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "Common.conf"));
+    EXPECT_TRUE(std::filesystem::is_character_file(folder / "Common.conf"));
+    std::ifstream kept(home / "kept.conf");
+    const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "OutputFormat=tif\n");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 51u) << "the two files and 49 links, nothing set aside or written beside them";
 }
 
 // "--noversion --batch": the switch after "--noversion" still counts, and the product title that names the

@@ -192,6 +192,8 @@ void OrvaleApp::QueueStartupNotices(const StartupPlan& plan) {
                                    "program starts with its default settings and leaves the file as it is."),
             file.path, file.setAsidePath));
     }
+    for (const UnusedSettingsFile& file : TakeUnusedSettingsFiles())
+        notices.push_back(file.message);
     if (!plan.unopenedFile.empty())
         notices.push_back(wxString::Format(Translate("Could not open file '%s'."), plan.unopenedFile));
     if (notices.empty())

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,14 @@ private:
     fs::path m_path;
 };
 
+// Links l0 -> l1 -> ... -> end.conf, count of them.
+std::vector<std::pair<std::string, std::string>> LinkChain(int count) {
+    std::vector<std::pair<std::string, std::string>> links;
+    for (int i = 0; i < count; ++i)
+        links.emplace_back("l" + std::to_string(i), i + 1 == count ? "end.conf" : "l" + std::to_string(i + 1));
+    return links;
+}
+
 // Each case lays out links in a fresh folder and names the path a write must reach (empty: refused).
 TEST(LinkTargetTest, AWriteReachesTheEndOfTheChain) {
     struct Case {
@@ -54,6 +63,8 @@ TEST(LinkTargetTest, AWriteReachesTheEndOfTheChain) {
         {"a link to a folder", {{"a.conf", "sub"}}, {"sub/x"}, "a.conf", "sub"},
         {"a loop", {{"a.conf", "b.conf"}, {"b.conf", "a.conf"}}, {}, "a.conf", ""},
         {"a link to itself", {{"a.conf", "a.conf"}}, {}, "a.conf", ""},
+        {"the longest chain the system follows", LinkChain(40), {"end.conf"}, "l0", "end.conf"},
+        {"a chain too long to follow", LinkChain(41), {"end.conf"}, "l0", ""},
     };
     for (const Case& c : cases) {
         const TempFolder folder;
@@ -66,13 +77,14 @@ TEST(LinkTargetTest, AWriteReachesTheEndOfTheChain) {
             fs::create_directories((root / link).parent_path());
             fs::create_symlink(text, root / link);
         }
-        const std::optional<Str> target = FinalLinkTarget(Str((root / c.path).c_str()));
+        const LinkChainEnd end = FollowLinkChain(Str((root / c.path).c_str()));
         if (c.expected.empty()) {
-            EXPECT_FALSE(target) << c.name;
+            EXPECT_EQ(end.stop, LinkChainStop::kTooLong) << c.name;
+            EXPECT_EQ(std::string(end.link.c_str()), (root / c.path).string()) << c.name;
             continue;
         }
-        ASSERT_TRUE(target) << c.name;
-        EXPECT_EQ(std::string(target->c_str()), (root / c.expected).string()) << c.name;
+        ASSERT_EQ(end.stop, LinkChainStop::kNone) << c.name;
+        EXPECT_EQ(std::string(end.path.c_str()), (root / c.expected).string()) << c.name;
     }
 }
 
@@ -81,9 +93,53 @@ TEST(LinkTargetTest, AbsoluteTargetsAndBareNames) {
     const TempFolder folder;
     const fs::path link = folder.Path() / "abs.conf";
     fs::create_symlink("/nonexistent-orvale/x.conf", link);
-    ASSERT_TRUE(FinalLinkTarget(Str(link.c_str())));
-    EXPECT_EQ(std::string(FinalLinkTarget(Str(link.c_str()))->c_str()), "/nonexistent-orvale/x.conf");
-    EXPECT_EQ(std::string(FinalLinkTarget(Str("no-such-bare-name.conf"))->c_str()), "no-such-bare-name.conf");
+    EXPECT_EQ(std::string(FollowLinkChain(Str(link.c_str())).path.c_str()), "/nonexistent-orvale/x.conf");
+    EXPECT_EQ(std::string(FollowLinkChain(Str("no-such-bare-name.conf")).path.c_str()), "no-such-bare-name.conf");
+}
+
+// The system's rule for links in shared folders: a follower may follow its own link anywhere; another's only
+// outside a sticky world-writable folder, or when the folder's owner owns the link too.
+TEST(LinkTargetTest, LinksAreFollowedAsTheSystemFollowsThem) {
+    constexpr uid_t kMe = 1000;
+    constexpr uid_t kOther = 1001;
+    constexpr uid_t kRoot = 0;
+    const struct {
+        uid_t linkOwner;
+        mode_t folderMode;
+        uid_t folderOwner;
+        bool followed;
+    } cases[] = {
+        {kMe, 01777, kRoot, true},    {kOther, 01777, kRoot, false}, {kOther, 01777, kOther, true},
+        {kRoot, 01777, kRoot, true},  {kOther, 0777, kRoot, true},   {kOther, 01775, kRoot, true},
+        {kOther, 01770, kRoot, true}, {kOther, 01755, kRoot, true},  {kOther, 01777, kMe, false},
+        {kMe, 0755, kOther, true},    {kOther, 0755, kRoot, true},   {kRoot, 01777, kOther, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SystemFollowsLink(c.linkOwner, S_IFDIR | c.folderMode, c.folderOwner, kMe), c.followed)
+            << "link of " << c.linkOwner << " in a folder of " << c.folderOwner << ", mode " << std::oct
+            << c.folderMode;
+    }
+}
+
+// Another user's link in a sticky world-writable folder stops the chain, wherever it lies in it; the links need
+// another owner, which needs privileges.
+TEST(LinkTargetTest, AChainStopsAtALinkTheSystemWouldNotFollow) {
+    const TempFolder folder;
+    const fs::path shared = folder.Path() / "shared";
+    fs::create_directories(shared);
+    std::ofstream(folder.Path() / "end.conf") << "x";
+    fs::create_symlink(shared / "hop.conf", folder.Path() / "a.conf");
+    fs::create_symlink(folder.Path() / "end.conf", shared / "hop.conf");
+    const uid_t other = ::geteuid() + 4242;
+    if (::lchown((shared / "hop.conf").c_str(), other, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "a link cannot be given another owner here";
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const LinkChainEnd end = FollowLinkChain(Str((folder.Path() / "a.conf").c_str()));
+    EXPECT_EQ(end.stop, LinkChainStop::kProtected);
+    EXPECT_EQ(std::string(end.link.c_str()), (shared / "hop.conf").string());
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    EXPECT_EQ(std::string(FollowLinkChain(Str((folder.Path() / "a.conf").c_str())).path.c_str()),
+              (folder.Path() / "end.conf").string());
 }
 
 }  // namespace

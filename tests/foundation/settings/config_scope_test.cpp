@@ -1,5 +1,7 @@
 #include "foundation/settings/config_scope.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -7,6 +9,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 #include <wx/fileconf.h>
@@ -460,12 +464,158 @@ TEST_F(ConfigScopeTest, ASettingsFileThatIsALinkStaysALink) {
         EXPECT_EQ(ReadText(c.target), expected) << c.name;
         EXPECT_EQ(PartFilesOf(c.target), std::vector<std::string>{}) << c.name;
     }
-    // A loop of links is refused, and the links stay as they were.
+    // A loop of links is left unused, and the links stay as they were.
     fs::remove(ProductFile());
     fs::create_symlink("loop.conf", ProductFile());
     fs::create_symlink("Orvale Professional.conf", VendorFolder() / "loop.conf");
-    EXPECT_FALSE(WriteProductString("OutputFormat", "png", true));
+    WriteProductString("OutputFormat", "png", true);
+    EXPECT_EQ(TakeUnusedSettingsFiles().size(), 1u);
     EXPECT_EQ(fs::read_symlink(ProductFile()).string(), "loop.conf");
+}
+
+// A settings file that is, or links to, the null device is how a user keeps a program from keeping settings:
+// nothing is read, nothing is written, nothing is set aside or said, and the link and the device stay. The
+// superuser's test links to a null device node of its own: a fault would replace /dev/null itself.
+TEST_F(ConfigScopeTest, ASettingsFileAtTheNullDeviceKeepsNothing) {
+    namespace fs = std::filesystem;
+    fs::create_directories(VendorFolder());
+    const fs::path null = geteuid() == 0 ? Home() / "null" : fs::path("/dev/null");
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    fs::create_symlink(null, ProductFile());
+    const bool ownNode = mknod(CommonFile().c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    LogRecorder log;
+    wxLog::EnableLogging(true);
+    EXPECT_EQ(ReadLanguageSetting("en"), "en");
+    WriteProductString("OutputFormat", "png");
+    WriteLanguageSetting("de_DE");
+    {
+        const ProductConfig config = OpenProductConfig();
+        config->Write("/Recent Images/File1", "/a.png");
+    }
+    EXPECT_TRUE(fs::is_symlink(ProductFile()));
+    EXPECT_EQ(fs::read_symlink(ProductFile()), null);
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_EQ(fs::is_character_file(CommonFile()), ownNode);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(VendorFolder()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Common.conf", "Orvale Professional.conf"}));
+    EXPECT_TRUE(TakeSetAsideSettingsFiles().empty());
+    EXPECT_TRUE(TakeUnusedSettingsFiles().empty());
+    EXPECT_TRUE(TakeSettingsWriteFailures().empty());
+    EXPECT_EQ(log.Messages(), std::vector<wxString>{});
+}
+
+// A settings file whose chain of links is not followed (too long, or another user's link in a shared folder) is
+// neither read nor written, and said once; the file at the chain's end stays as it was.
+TEST_F(ConfigScopeTest, ASettingsFileBehindLinksThatAreNotFollowedIsSaidOnce) {
+    namespace fs = std::filesystem;
+    enum Chain { kFiftyLinks, kAnotherUsersLink };
+    for (const Chain chain : {kFiftyLinks, kAnotherUsersLink}) {
+        fs::remove_all(VendorFolder());
+        fs::create_directories(VendorFolder());
+        const fs::path end = Home() / "kept.conf";
+        WriteText(end, "OutputFormat=tif\n");
+        std::string expected;
+        if (chain == kFiftyLinks) {
+            fs::create_symlink("hop1", ProductFile());
+            for (int i = 1; i < 50; ++i)
+                fs::create_symlink(i + 1 == 50 ? end : VendorFolder() / ("hop" + std::to_string(i + 1)),
+                                   VendorFolder() / ("hop" + std::to_string(i)));
+            expected = "'" + ProductFile().string() +
+                       "' is not used: it leads through too many symbolic links, or through one that cannot be read.";
+        } else {
+            fs::create_symlink(end, ProductFile());
+            if (lchown(ProductFile().c_str(), geteuid() + 4242, static_cast<gid_t>(-1)) != 0)
+                continue;  // a link of another owner needs privileges
+            fs::permissions(VendorFolder(), static_cast<fs::perms>(01777));
+            expected = "'" + ProductFile().string() + "' is not used: the symbolic link '" + ProductFile().string() +
+                       "' belongs to another user in a shared folder, and is not followed.";
+        }
+        SCOPED_TRACE(expected);
+        LogRecorder log;
+        wxLog::EnableLogging(true);
+        wxString format;
+        EXPECT_FALSE(ReadProductString("OutputFormat", format));
+        WriteProductString("OutputFormat", "png");
+        {
+            const ProductConfig config = OpenProductConfig();
+            config->Write("/Recent Images/File1", "/a.png");
+        }
+        const std::vector<UnusedSettingsFile> unused = TakeUnusedSettingsFiles();
+        ASSERT_EQ(unused.size(), 1u);
+        EXPECT_EQ(unused[0].path.utf8_string(), ProductFile().string());
+        EXPECT_EQ(unused[0].message.utf8_string(), expected);
+        WriteProductString("OutputFormat", "jpg");
+        EXPECT_TRUE(TakeUnusedSettingsFiles().empty());
+        EXPECT_TRUE(TakeSettingsWriteFailures().empty());
+        EXPECT_EQ(log.Messages(), std::vector<wxString>{});
+        EXPECT_EQ(ReadText(end), "OutputFormat=tif\n");
+        EXPECT_TRUE(fs::is_symlink(ProductFile()));
+    }
+}
+
+// A settings file whose link leads into a folder that refuses it names that folder and why, once.
+TEST_F(ConfigScopeTest, AWriteThroughALinkNamesTheFolderThatRefusedIt) {
+    namespace fs = std::filesystem;
+    WriteText(Home() / "plain", "a file, not a folder");
+    fs::create_directories(Home() / "locked");
+    fs::permissions(Home() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const struct {
+        fs::path target;
+        int error;
+    } cases[] = {
+        {Home() / "plain" / "x.conf", ENOTDIR},
+        {Home() / "locked" / "x.conf", EACCES},
+    };
+    for (const auto& c : cases) {
+        if (c.error == EACCES && geteuid() == 0)
+            continue;  // every folder takes the superuser's files
+        SCOPED_TRACE(c.target);
+        fs::remove(ProductFile());
+        fs::create_directories(VendorFolder());
+        fs::create_symlink(c.target, ProductFile());
+        LogRecorder log;
+        wxLog::EnableLogging(true);
+        EXPECT_FALSE(WriteProductString("OutputFormat", "png"));
+        EXPECT_FALSE(WriteProductString("OutputFormat", "jpg"));
+        const std::string message = "The file '" + ProductFile().string() + "' could not be created in the folder '" +
+                                    c.target.parent_path().string() + "': " + strerror(c.error) + ".";
+        const std::vector<SettingsWriteFailure> failures = TakeSettingsWriteFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].message.utf8_string(), message);
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_NE(log.Messages()[0].utf8_string().find(message), std::string::npos) << log.Messages()[0];
+        EXPECT_TRUE(fs::is_symlink(ProductFile()));
+    }
+}
+
+// Reading settings makes no folder and writes no file, also where the folder cannot be made: a program that
+// only reads its settings (the job runner reads the custom presets) leaves no trace and says nothing.
+TEST_F(ConfigScopeTest, ReadingMakesNoFolderAndWritesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path blocked = Home() / "plain" / "config";
+    WriteText(Home() / "plain", "a file, not a folder");
+    for (const fs::path& configHome : {Home() / "fresh", blocked}) {
+        SCOPED_TRACE(configHome);
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        LogRecorder log;
+        wxLog::EnableLogging(true);
+        {
+            const ProductConfig config = OpenProductConfig();
+            EXPECT_FALSE(config->HasGroup("/Custom presets"));
+            EXPECT_TRUE(config.Commit());
+        }
+        wxString format;
+        EXPECT_FALSE(ReadProductString("OutputFormat", format));
+        EXPECT_EQ(ReadLanguageSetting("en"), "en");
+        EXPECT_FALSE(fs::exists(configHome));
+        EXPECT_TRUE(TakeSettingsWriteFailures().empty());
+        EXPECT_EQ(log.Messages(), std::vector<wxString>{});
+    }
+    setenv("XDG_CONFIG_HOME", Home().c_str(), 1);
 }
 
 // On a full disk a settings write fails with one message of the program's own that names the full disk, never

@@ -1,6 +1,6 @@
 // A fresh configuration folder for one test: XDG_CONFIG_HOME points at a new temporary folder and the
 // settings names are the product's; both are restored and the folder removed afterwards. No failed settings
-// write of another test is pending meanwhile.
+// write or unused settings file of another test is pending meanwhile.
 #pragma once
 
 #include <cstdlib>
@@ -34,11 +34,13 @@ protected:
         setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
         m_previousNames = GetSettingsNames();
         SetSettingsNames(ProductNames());
-        TakeSettingsWriteFailures();  // another test's failed writes are not this one's
+        TakeSettingsWriteFailures();  // another test's failed writes and unused files are not this one's
+        TakeUnusedSettingsFiles();
     }
 
     void TearDown() override {
         TakeSettingsWriteFailures();
+        TakeUnusedSettingsFiles();
         SetSettingsNames(m_previousNames);
         if (m_previousXdg)
             setenv("XDG_CONFIG_HOME", m_previousXdg->c_str(), 1);
