@@ -17,11 +17,11 @@ Usage: /usr/bin/python3 bench/large_open_before_after.py BEFORE AFTER [--trials 
 
 import argparse
 import pathlib
-import re
 import struct
-import subprocess
 import tempfile
 import zlib
+
+from resize_job_run import run_resize_job
 
 CORPUS_JPEG = pathlib.Path(__file__).resolve().parent.parent / "fuzz" / "corpus" / "jpeg" / "rgb444.jpg"
 
@@ -164,26 +164,6 @@ MAKERS = {
 }
 
 
-def run(binary, source, edits, work, timeout):
-    """(seconds, peak KiB, outcome) of one run."""
-    output = work / "out.png"
-    output.unlink(missing_ok=True)
-    command = ["/usr/bin/time", "-f", "TIME %e %M", "timeout", "-s", "KILL", str(timeout), binary, "--out",
-               str(output), "--", "-i", str(source), "-w", "64"] + edits
-    result = subprocess.run(command, capture_output=True, text=True, errors="replace")
-    seconds, peak = re.search(r"TIME ([\d.]+) (\d+)", result.stderr).groups()
-    errors = [line.split(": ", 2)[-1] for line in result.stderr.splitlines() if "Error:" in line]
-    if output.exists():
-        outcome = "written"
-    elif "-test" in edits and result.returncode == 0:
-        outcome = "tested"
-    elif result.returncode < 0 or "Command terminated by signal" in result.stderr:
-        outcome = "stopped after %d s" % timeout
-    else:
-        outcome = errors[0] if errors else "nothing written"
-    return float(seconds), int(peak), outcome
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("before")
@@ -201,7 +181,7 @@ def main():
             best = {}
             for _ in range(options.trials):
                 for build in ("before", "after"):
-                    seconds, peak, outcome = run(getattr(options, build), work / name, edits, work, options.timeout)
+                    seconds, peak, outcome = run_resize_job(getattr(options, build), work / name, work, options.timeout, edits)
                     old = best.get(build, (seconds, peak, outcome))
                     best[build] = (min(old[0], seconds), max(old[1], peak), outcome)
             cells = ["%.2f s, %d MiB, %s" % (s, p // 1024, o) for s, p, o in (best["before"], best["after"])]

@@ -18,11 +18,11 @@ Usage: /usr/bin/python3 bench/tiff_buffers_before_after.py BEFORE AFTER [--trial
 
 import argparse
 import pathlib
-import re
 import struct
-import subprocess
 import tempfile
 import zlib
+
+from resize_job_run import run_resize_job
 
 SIDE = 36992  # 3.82 GiB as 24-bit RGB: the image alone fits the 4 GiB limit
 PRIVATE_TAGS = 4000
@@ -102,24 +102,6 @@ MAKERS = {
 }
 
 
-def run(binary, source, work, timeout):
-    """(seconds, peak KiB, outcome) of one run."""
-    output = work / "o.png"
-    output.unlink(missing_ok=True)
-    command = ["/usr/bin/time", "-f", "TIME %e %M", "timeout", "-s", "KILL", str(timeout), binary, "--out",
-               str(output), "--", "-i", str(source), "-w", "64"]
-    result = subprocess.run(command, capture_output=True, text=True, errors="replace")
-    seconds, peak = re.search(r"TIME ([\d.]+) (\d+)", result.stderr).groups()
-    errors = [line.split(": ", 2)[-1] for line in result.stderr.splitlines() if "Error:" in line]
-    if output.exists():
-        outcome = "written"
-    elif result.returncode < 0 or "Command terminated by signal" in result.stderr:
-        outcome = "stopped after %d s" % timeout
-    else:
-        outcome = errors[0] if errors else "nothing written"
-    return float(seconds), int(peak), outcome
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("before")
@@ -139,7 +121,7 @@ def main():
             best = {}
             for _ in range(options.trials):
                 for build in builds:
-                    seconds, peak, outcome = run(getattr(options, build), work / name, work, options.timeout)
+                    seconds, peak, outcome = run_resize_job(getattr(options, build), work / name, work, options.timeout)
                     old = best.get(build, (seconds, peak, outcome))
                     best[build] = (min(old[0], seconds), max(old[1], peak), outcome)
             cells = ["%.2f s, %d MiB, %s" % (s, p // 1024, o) for s, p, o in (best[b] for b in builds)]

@@ -8,6 +8,7 @@
 #include "foundation/base/memory.h"
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/codecs/tiff_field_type.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr std::uint16_t kShortType = 3;
 constexpr std::uint16_t kLongType = 4;
 // A directory's entry count is a 16-bit number in a classic file; a BigTIFF one is held to the same.
 constexpr std::uint64_t kMostEntries = 65535;
-
-// Bytes of one value of a TIFF field type; 0 for a type libtiff does not read.
-std::size_t TypeSize(std::uint16_t type) {
-    static constexpr std::array<std::uint8_t, 19> kSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
-    return type < kSizes.size() ? kSizes[type] : 0;
-}
 
 class DirectoryFile {
 public:
@@ -59,11 +54,11 @@ public:
         const auto tag = static_cast<std::uint16_t>(Load(entry, 2));
         const auto type = static_cast<std::uint16_t>(Load(entry + 2, 2));
         const std::uint8_t* valueField = entry + 4 + countBytes;
-        const auto bytes = CheckedMultiply(Load(entry + 4, countBytes), TypeSize(type));
+        const auto bytes = CheckedMultiply(Load(entry + 4, countBytes), TiffFieldTypeSize(type));
         if (bytes && *bytes <= inlineBytes) {
             if ((tag == kImageWidthTag || tag == kImageLengthTag) && (type == kShortType || type == kLongType))
                 (tag == kImageWidthTag ? values.width : values.height) =
-                    static_cast<std::uint32_t>(Load(valueField, TypeSize(type)));
+                    static_cast<std::uint32_t>(Load(valueField, TiffFieldTypeSize(type)));
             return;
         }
         // libtiff fails to read a value that runs past the end of the file, and keeps nothing of it.

@@ -11,6 +11,7 @@
 
 #include "foundation/base/stream.h"
 #include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/codecs/tiff_field_type.h"
 #include "imagefiles/metadata/exif_metadata.h"
 
 namespace {
@@ -36,12 +37,6 @@ static_assert(std::is_sorted(std::begin(kImageDataTags), std::end(kImageDataTags
 // The TIFF field types up to this one are those EXIF shares; the later ones (IFD offsets, BigTIFF's 64-bit
 // integers) serve only as pointers to other IFDs.
 constexpr std::uint16_t kLastExifType = 12;
-
-// Bytes of one value of a TIFF field type; 0 for an unknown type.
-std::size_t TypeSize(std::uint16_t type) {
-    static constexpr std::array<std::uint8_t, 19> kSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
-    return type < kSizes.size() ? kSizes[type] : 0;
-}
 
 struct RawEntry {
     std::uint16_t tag;
@@ -135,7 +130,7 @@ private:
         if (!kept(tag, type) && !IsIfdPointer(tag))
             return std::nullopt;
         const std::uint64_t count = Load(field + 4, countBytes);
-        const std::size_t typeSize = TypeSize(type);
+        const std::size_t typeSize = TiffFieldTypeSize(type);
         if (typeSize == 0 || count == 0 || count > kLargestEntryBytes / typeSize || TooLarge())
             return std::nullopt;
         m_valueBytes += static_cast<std::size_t>(count) * typeSize;

@@ -505,7 +505,7 @@ TEST_F(ConfigScopeTest, ASettingsFileAtTheNullDeviceKeepsNothing) {
     EXPECT_TRUE(TakeSetAsideSettingsFiles().empty());
     EXPECT_TRUE(TakeUnusedSettingsFiles().empty());
     EXPECT_TRUE(TakeSettingsWriteFailures().empty());
-    EXPECT_EQ(log.Messages(), std::vector<wxString>{});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
 }
 
 // A settings file whose chain of links is not followed (too long, or another user's link in a shared folder) is
@@ -551,7 +551,7 @@ TEST_F(ConfigScopeTest, ASettingsFileBehindLinksThatAreNotFollowedIsSaidOnce) {
         WriteProductString("OutputFormat", "jpg");
         EXPECT_TRUE(TakeUnusedSettingsFiles().empty());
         EXPECT_TRUE(TakeSettingsWriteFailures().empty());
-        EXPECT_EQ(log.Messages(), std::vector<wxString>{});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
         EXPECT_EQ(ReadText(end), "OutputFormat=tif\n");
         EXPECT_TRUE(fs::is_symlink(ProductFile()));
     }
@@ -587,7 +587,7 @@ TEST_F(ConfigScopeTest, AWriteThroughALinkNamesTheFolderThatRefusedIt) {
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].message.utf8_string(), message);
         ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_NE(log.Messages()[0].utf8_string().find(message), std::string::npos) << log.Messages()[0];
+        EXPECT_NE(log.Messages()[0].find(message), std::string::npos) << log.Messages()[0];
         EXPECT_TRUE(fs::is_symlink(ProductFile()));
     }
 }
@@ -613,7 +613,7 @@ TEST_F(ConfigScopeTest, ReadingMakesNoFolderAndWritesNothing) {
         EXPECT_EQ(ReadLanguageSetting("en"), "en");
         EXPECT_FALSE(fs::exists(configHome));
         EXPECT_TRUE(TakeSettingsWriteFailures().empty());
-        EXPECT_EQ(log.Messages(), std::vector<wxString>{});
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
     }
     setenv("XDG_CONFIG_HOME", Home().c_str(), 1);
 }
