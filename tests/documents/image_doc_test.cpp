@@ -373,6 +373,8 @@ TEST_F(ImageDocTest, AnEditGivesBackTheOldCopyBeforeItMakesTheNewOne) {
     doc.SubmitRotateRight(nullptr);
     ASSERT_TRUE(doc.GetTransformedImage().IsOk());
     const std::size_t heldBefore = mallinfo2().hblkhd;
+    if (heldBefore < std::size_t{kSide} * kSide)
+        GTEST_SKIP() << "this allocator (a sanitizer's) tells nothing of the blocks it maps";
     MappedBytesAtBusyCursor atBuild;
     SetBusyCursorPresenter(&atBuild);
     doc.SubmitRotateRight(nullptr);
