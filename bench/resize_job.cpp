@@ -31,8 +31,8 @@
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/i18n/open_failure_text.h"
 #include "foundation/i18n/shown_file_name.h"
-#include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_report.h"
 
@@ -184,13 +184,13 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& options) {
     return true;
 }
 
-// Names the files the program cannot open or write, in the words of the program's own messages; true when
-// there were any.
+// Names the files whose names the program cannot carry to the file system, in the words of the program's own
+// message; true when there were any.
 bool RefuseUndecodedNames(const RunnerOptions& options) {
     if (!options.unreadableInput.empty())
-        wxLogError(Translate("Could not open file '%s'."), options.unreadableInput);
+        wxLogError("%s", NotUtf8NameText(options.unreadableInput));
     if (!options.unwritableOutput.empty())
-        wxLogError(Translate("Unable to create the file '%s'."), options.unwritableOutput);
+        wxLogError("%s", NotUtf8NameText(options.unwritableOutput));
     wxLog::FlushActive();
     return !options.unreadableInput.empty() || !options.unwritableOutput.empty();
 }

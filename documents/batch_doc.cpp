@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
+#include <string_view>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -15,6 +17,9 @@
 #include "documents/job_options.h"
 #include "documents/save_job.h"
 #include "engine/resize_method.h"
+#include "foundation/base/file_stream.h"
+#include "foundation/i18n/open_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/config_text.h"
 #include "foundation/settings/settings_file_config.h"
@@ -57,6 +62,41 @@ std::set<wxString> BadLineGroups(const std::string& text) {
         else if (line.size() > kMaxBatchLineLength || line.find('\0') != std::string_view::npos)
             groups.insert(group.StartsWith("/") ? group : "/" + group);
     });
+    return groups;
+}
+
+// A line as file names are shown (shown_file_name.h), each byte that is no part of UTF-8 text written "\ooo",
+// with its backslashes escaped for the configuration's reader, which would take "\3" for an escape.
+std::string EscapedLine(std::string_view line) {
+    std::string escaped;
+    for (const char c : ShownFileName(line).utf8_string()) {
+        if (c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The groups, as "/Items/Item3", that hold a line that is no UTF-8 text (a file name written on a system of
+// another encoding). Such a line is escaped (EscapedLine) in the text, so that the rest is read as UTF-8 instead
+// of the whole file as Latin-1.
+std::set<wxString> EscapeUndecodedLines(std::string& text) {
+    std::set<wxString> groups;
+    std::string escaped;
+    wxString group;
+    ForEachConfigLine(text, [&](std::string_view line) {
+        if (const auto header = ConfigGroupHeader(line))
+            group = wxString::FromUTF8(header->data(), header->size());
+        if (IsUtf8FileName(line)) {
+            escaped.append(line);
+        } else {
+            escaped += EscapedLine(line);
+            groups.insert(group.StartsWith("/") ? group : "/" + group);
+        }
+        escaped += '\n';
+    });
+    if (!groups.empty())
+        text = std::move(escaped);
     return groups;
 }
 
@@ -233,17 +273,17 @@ bool BatchDoc::DoSaveDocument(const wxString& path) {
 
 // ---- Loading ---------------------------------------------------------------------------------------------
 
-ImageDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing) {
+ImageDoc* BatchDoc::LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool undecoded, bool& missing) {
     DocManager* manager = DocManager::Get();
     ImageDoc* doc = manager ? manager->CreateImageDoc(this) : nullptr;
     if (!doc)
         return nullptr;
     bool ok = ApplyCommandLine(commandLine, *doc, pathFormat) >= 0;
-    if (ok && !wxFileExists(doc->GetFilename())) {
+    if (ok && (undecoded || !wxFileExists(doc->GetFilename()))) {
         ok = false;
-        wxLogError(
-            Translate("Could not open file '%s'.") + " " + Translate("The file has been removed from the batch."),
-            doc->GetFilename());
+        const wxString path = doc->GetFilename();
+        wxLogError("%s", (undecoded ? NotUtf8NameText(path) : UnopenedFileText(path, FileReadError(path.utf8_str()))) +
+                             " " + Translate("The file has been removed from the batch."));
         missing = true;
     }
     if (ok && doc->SetInputFile(doc->GetFilename(), SourceKind::kFile))
@@ -273,15 +313,22 @@ bool BatchDoc::LoadBatch(const wxString& path) {
     // The text is checked as the toolkit will read it: one header nesting many thousand groups would
     // overflow the stack as the configuration goes, and a line of megabytes would be parsed in gigabytes.
     // The depth is counted after the NUL bytes became blanks, since a blank may lead a header.
-    const auto refuse = [&] {
-        m_prompt.ShowWarning(wxString::Format(Translate("Could not open file '%s'."), path));
+    const auto refuse = [&](int error = 0) {
+        m_prompt.ShowWarning(UnopenedFileText(path, error));
         return false;
     };
+    // Links are followed only where the system would, as when the batch is saved.
+    const ConfigTarget target = ResolveConfigTarget(path);
+    if (target.kind == ConfigTargetKind::kRefusedLink) {
+        m_prompt.ShowWarning(target.refusal);
+        return false;
+    }
     std::string text;
-    if (!ReadRegularFile(path.utf8_string(), text))
-        return refuse();
+    if (!ReadRegularFile(target.path.c_str(), text))
+        return refuse(FileReadError(target.path.c_str()));
     const std::set<wxString> badGroups = BadLineGroups(text);
     std::replace(text.begin(), text.end(), '\0', ' ');
+    const std::set<wxString> undecodedGroups = EscapeUndecodedLines(text);
     if (HasTooDeepConfigGroup(text))
         return refuse();
     text = BlankOverlongValues(text, kMaxBatchLineLength);
@@ -312,7 +359,8 @@ bool BatchDoc::LoadBatch(const wxString& path) {
             break;
         bool missing = false;
         const bool bad = badGroups.count(ItemGroup(n)) != 0;
-        if (ImageDoc* doc = bad ? nullptr : LoadEntry(commandLine, pathFormat, missing)) {
+        const bool undecoded = undecodedGroups.count(ItemGroup(n)) != 0;
+        if (ImageDoc* doc = bad ? nullptr : LoadEntry(commandLine, pathFormat, undecoded, missing)) {
             m_entries.Append(doc);
             opened.push_back(doc->GetFilename());
             continue;

@@ -121,8 +121,8 @@ private:
     // A document made for an entry and not kept.
     void DropDocument(ImageDoc* doc);
     // The entry of one "Cmd" line, or null (the document is then dropped). missing is set when the line
-    // names a missing file.
-    ImageDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool& missing);
+    // names a file that does not open, or, undecoded, one whose name is no UTF-8 (shown with "\ooo").
+    ImageDoc* LoadEntry(const wxString& commandLine, wxPathFormat pathFormat, bool undecoded, bool& missing);
     void ReadSettings(wxFileConfig& config);
     void WriteBatch(wxFileConfig& config) const;
     // Lets go of a document: it no longer reaches this batch.

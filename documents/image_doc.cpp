@@ -1,11 +1,16 @@
 #include "documents/image_doc.h"
 
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <wx/cmdproc.h>
 #include <wx/log.h>
 
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
-#include "foundation/base/local_file_system.h"
+#include "foundation/base/file_stream.h"
+#include "foundation/i18n/open_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/read_stop.h"
@@ -119,7 +124,8 @@ bool ImageDoc::SetInputFile(const wxString& path, SourceKind sourceKind) {
 }
 
 bool ImageDoc::ReadImageInfo() {
-    StreamPtr stream = OpenInputStream();
+    int openError = 0;
+    StreamPtr stream = OpenInputStream(&openError);
     ImageHeader header;
     if (stream && ImageFormatRegistry::ReadHeader(stream.get(), header)) {
         m_inputPixelType = header.GetPixelType();
@@ -131,13 +137,23 @@ bool ImageDoc::ReadImageInfo() {
     // A read given up on request says nothing about the file.
     if (ReadStopRequested())
         return false;
-    TellUnreadable();
+    TellUnreadable(openError);
     MarkUnreadable();
     return false;
 }
 
-void ImageDoc::TellUnreadable() {
-    wxLogError(Translate("Could not open file '%s'."), GetFilename());
+void ImageDoc::TellUnreadable(int openError) {
+    // A name that the toolkit could not decode arrives as another name, which names no file: the file is there
+    // under its own bytes, and is named as the program cannot use it.
+    const std::optional<std::string> undecoded =
+        openError == ENOENT ? UndecodedFileNameBytes(GetFilename()) : std::nullopt;
+    if (undecoded) {
+        wxLogError("%s", NotUtf8NameText(ShownFileName(*undecoded)));
+    } else {
+        if (openError != 0)
+            wxLogError("%s", OpenFailureText(openError));
+        wxLogError(Translate("Could not open file '%s'."), GetFilename());
+    }
     if (wxLog::IsEnabled())
         RememberFailureTold();
 }
@@ -154,11 +170,15 @@ void ImageDoc::SetImageInfo(const ImageHeader& header) {
     m_infoDirty = true;
 }
 
-StreamPtr ImageDoc::OpenInputStream() const {
+StreamPtr ImageDoc::OpenInputStream(int* error) const {
+    if (error)
+        *error = 0;
     if (m_sourceKind >= SourceKind::kNoStream)
         return nullptr;
-    LocalFileSystem files;
-    return StreamPtr(files.OpenRead(GetFilename().utf8_str()));
+    StreamPtr stream(OpenFileStream(GetFilename().utf8_str(), kOpenRead));
+    if (!stream && error)
+        *error = errno;
+    return stream;
 }
 
 std::uint64_t ImageDoc::GetInputFileSize() const {

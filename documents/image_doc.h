@@ -88,8 +88,8 @@ public:
     void SetSourceKind(SourceKind kind) { m_sourceKind = kind; }
     // The document's file becomes the path and the default output the same file; then ReadImageInfo.
     bool SetInputFile(const wxString& path, SourceKind sourceKind);
-    // Reads only the input's header. On failure "Could not open file '%s'." is logged and the input is
-    // marked unreadable.
+    // Reads only the input's header. On failure "Could not open file '%s'." is logged, after the reason when
+    // the file did not open at all (the reader gives its own), and the input is marked unreadable.
     bool ReadImageInfo();
     // Takes a copy of the header; the loaded image then counts as possibly out of date.
     void SetImageInfo(const ImageHeader& header);
@@ -98,7 +98,9 @@ public:
     // number of quarter turns.
     ImageHeader GetCroppedImageInfo() const;
     // The input file opened for reading, or null (no stream for the source kind, or the file does not open).
-    StreamPtr OpenInputStream() const;
+    // error, when given, says why the file did not open (as OpenFileStream's errno), 0 when it opened or the
+    // source kind has no stream.
+    StreamPtr OpenInputStream(int* error = nullptr) const;
     // The input's size in bytes; 0 without a stream.
     std::uint64_t GetInputFileSize() const;
     // The pixel format the input is loaded in; kPixelFormatNone: as stored in the file.
@@ -324,8 +326,10 @@ private:
     InputSize GetInputSize() const;
     void ScaleAbsoluteSizes(double horizontal, double vertical);
     void MarkUnreadable();
-    // Logs "Could not open file '%s'." for the input and remembers that it was told (IsReadFailureTold).
-    void TellUnreadable();
+    // Logs "Could not open file '%s'." for the input, after the reason when the file did not open (openError,
+    // as OpenInputStream gives it), and remembers that it was told (IsReadFailureTold). A name the toolkit
+    // could not decode is named as one the program cannot use instead.
+    void TellUnreadable(int openError = 0);
     void RememberFailureTold();
     // Rebuilds the transformed image from the loaded one, letting the old one go first; an image beyond the
     // memory limit is refused (logged) and left empty.

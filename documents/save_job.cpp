@@ -11,6 +11,7 @@
 #include "documents/doc_row_io.h"
 #include "documents/image_doc.h"
 #include "foundation/base/part_file.h"
+#include "foundation/i18n/open_failure_text.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/measure_unit.h"
 #include "foundation/units/number_format.h"
@@ -378,8 +379,11 @@ ImageHandle SaveJob::GetSourceImage() {
         return {};
     const PixelFormat pixelType =
         ChooseBestPixelType(writer->GetPixelTypes(), document.GetCroppedImageInfo().GetPixelType());
-    const StreamPtr input = document.OpenInputStream();
+    int openError = 0;
+    const StreamPtr input = document.OpenInputStream(&openError);
     if (!input) {
+        if (openError != 0)
+            wxLogError("%s", OpenFailureText(openError));
         wxLogError(Translate("Unable to open file '%s'."), document.GetFilename());
         return {};
     }

@@ -15,16 +15,22 @@ static_assert(sizeof(off_t) >= 8, "file positions must be 64-bit");
 
 FileStream* OpenFileStream(const char* path, int mode, std::uint32_t creator, std::uint32_t type) {
     auto* stream = new (std::nothrow) FileStream(path, mode, creator, type);
+    if (!stream)
+        errno = ENOMEM;
     if (stream && !stream->IsOpen()) {
+        const int error = stream->m_openError;
         delete stream;
+        errno = error;
         return nullptr;
     }
     return stream;
 }
 
 FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::uint32_t type) {
+    m_openError = ENOENT;
     if (!path || !*path)
         return;
+    m_openError = EINVAL;
     int flags = 0;
     switch (mode) {
         case kOpenCreate:
@@ -44,13 +50,20 @@ FileStream::FileStream(const char* path, int mode, std::uint32_t creator, std::u
     do {
         m_fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_openError = errno;
         return;
+    }
     struct stat st {};
-    const bool statOk = ::fstat(m_fd, &st) == 0;
-    const bool kindOk = mode == kOpenRead ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode);
-    const int status = ::fcntl(m_fd, F_GETFL);
-    if (!statOk || !kindOk || status < 0 || ::fcntl(m_fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    int error = 0;
+    if (::fstat(m_fd, &st) != 0)
+        error = errno;
+    else if (mode == kOpenRead ? !S_ISREG(st.st_mode) : S_ISDIR(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    else if (const int status = ::fcntl(m_fd, F_GETFL); status < 0 || ::fcntl(m_fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        m_openError = error;
         ::close(m_fd);
         m_fd = -1;
     }
@@ -153,4 +166,15 @@ bool FileStream::Flush() {
     if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         return false;  // EINVAL/EROFS: a file that cannot be synchronised (a pipe, a special file)
     return !m_writeFailed;
+}
+
+int FileReadError(const char* path) {
+    if (!path || !*path)
+        return ENOENT;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return ::access(path, R_OK) == 0 ? 0 : errno;
 }

@@ -49,11 +49,18 @@ private:
     int m_fd = -1;
     bool m_created = false;
     bool m_writeFailed = false;
+    int m_openError = 0;  // why the file did not open, for OpenFileStream's errno
     std::uint32_t m_macType = 0;
     std::uint32_t m_macCreator = 0;
 };
 
 // A file stream over path in mode (kOpenCreate, kOpenRead, kOpenReadWrite); files are created with
 // permissions 0666 (less the umask). Null, without any message, when the path is null or empty, the mode
-// unknown or the file cannot be opened.
+// unknown or the file cannot be opened; errno then says why, as fopen's does: the system's reason (ENOENT for
+// an empty path, EINVAL for an unknown mode), EISDIR for a folder, ENODEV for any other file that is not
+// regular (a FIFO, a device, a socket), which is never read.
 FileStream* OpenFileStream(const char* path, int mode, std::uint32_t creator = 0, std::uint32_t type = 0);
+
+// Why OpenFileStream would not open path for reading, found without opening it (so that no device acts on an
+// open): the error number as OpenFileStream's errno gives it, 0 when nothing stands in the way.
+int FileReadError(const char* path);

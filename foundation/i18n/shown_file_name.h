@@ -3,6 +3,8 @@
 // named to the user, its bytes that are no UTF-8 written "\ooo" so that the file can still be told apart.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <wx/string.h>
 
@@ -10,3 +12,7 @@
 bool IsUtf8FileName(std::string_view bytes);
 // The name decoded; each byte that is no UTF-8 as a backslash and three octal digits.
 wxString ShownFileName(std::string_view bytes);
+// The toolkit hands over a name of such bytes (from a file chooser, a drop) decoded as Latin-1: "caf\xE9.png"
+// arrives as "café.png", a name whose UTF-8 form is another file's. When nothing has the path's UTF-8 name and
+// a file has the path's Latin-1 bytes, which are no UTF-8, those bytes; none otherwise.
+std::optional<std::string> UndecodedFileNameBytes(const wxString& path);

@@ -138,6 +138,14 @@ ChunkCheck CheckChunksLieInFile(TIFF* tiff, std::uint64_t fileSize) {
 
 int TiffReader::Fail(const char* text) const { return ReportTranslated(Status(), kImageReportError, text); }
 
+int TiffReader::FailWithLibraryError() {
+    if (m_libraryError.empty())
+        return kImageReportError;
+    const std::string text = std::move(m_libraryError);
+    m_libraryError.clear();
+    return Report(kImageReportError, text.c_str());
+}
+
 int TiffReader::ReadHeader(ReadHeaderMode mode) {
     if (const int code = CheckSignature(); code < 0)
         return code;
@@ -152,9 +160,12 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
         return Report(kImageReportError,
                       OutOfMemoryMessageFor(directory.bytes, directory.width, directory.height).c_str());
     m_directoryBytes = directory.bytes;
-    m_tiff = OpenTiff(Status(), TiffAccess::kRead);
+    m_libraryError.clear();
+    m_tiff = OpenTiff(Status(), TiffAccess::kRead, &m_libraryError);
     if (!m_tiff)
-        return kImageReportError;
+        return FailWithLibraryError();
+    // What libtiff let pass while opening is no reason for a later failure.
+    m_libraryError.clear();
     if (const int code = ReadImageHeader(); code < 0)
         return code;
     if (mode == ReadHeaderMode::kOpen)
@@ -310,7 +321,7 @@ int TiffReader::PrepareWholeRgba(std::uint64_t readerBytes) {
         return RefuseMemory(readerBytes);
     if (TIFFReadRGBAImage(m_tiff.get(), width, height, m_rgba.get(), 1) != 1) {
         m_rgba.reset();
-        return kImageReportError;
+        return FailWithLibraryError();
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "foundation/base/memory.h"
 #include "imagefiles/codecs/tiff_band_reader.h"
@@ -44,6 +45,9 @@ private:
     const std::uint8_t* SamplesOfRow(std::uint32_t row);
     void CopyRgbaRow(std::uint32_t row, std::uint8_t* pixels);
     int Fail(const char* text) const;
+    // Reports libtiff's first error since the open, when it gave one: the reason of a failure of the open
+    // that has no message of ours. Negative.
+    int FailWithLibraryError();
 
     TiffPtr m_tiff;
     std::unique_ptr<std::uint32_t[], MemFreeDeleter> m_rgba;  // the whole image, when it is read through RGBA
@@ -55,4 +59,5 @@ private:
     std::uint16_t m_bitsPerSample = 0;
     bool m_wholeRgba = false;
     bool m_failed = false;  // a row could not be decoded: the reader hands out no more
+    std::string m_libraryError;  // libtiff's first error on m_tiff since it opened
 };

@@ -19,6 +19,17 @@ Stream* StreamOf(thandle_t handle) { return static_cast<const ImageIOStatus*>(ha
 // A handle's message: handled (1), so that libtiff's process-wide handlers stay silent too.
 int DropMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// A handle's error, kept in the text given (see OpenTiff) unless it holds one already.
+int KeepFirstError(TIFF*, void* user, const char*, const char* format, va_list arguments) {
+    auto* kept = static_cast<std::string*>(user);
+    if (kept && kept->empty() && format) {
+        std::array<char, 512> text{};
+        std::vsnprintf(text.data(), text.size(), format, arguments);
+        *kept = text.data();
+    }
+    return 1;
+}
+
 void DropGlobalMessage(const char*, const char*, va_list) {}
 
 tmsize_t ReadFromStream(thandle_t handle, void* buffer, tmsize_t size) {
@@ -107,7 +118,7 @@ const char* ModeOf(TiffAccess access) {
 
 }  // namespace
 
-TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
+TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access, std::string* firstError) {
     Stream* stream = status.GetStream();
     if (!stream)
         return nullptr;
@@ -117,7 +128,10 @@ TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access) {
     const std::uint64_t limit = std::min<std::uint64_t>(GetImageMemoryLimit(), std::numeric_limits<tmsize_t>::max());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(limit));
     void* user = const_cast<ImageIOStatus*>(&status);
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), DropMessage, nullptr);
+    if (firstError)
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepFirstError, firstError);
+    else
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), DropMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), DropMessage, nullptr);
     const bool reading = access == TiffAccess::kRead;
     if (reading)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <tiffio.h>
 
@@ -29,8 +30,10 @@ enum class TiffAccess : std::uint8_t {
 //
 // libtiff's messages, the handle's and those of no particular handle, are its own English texts ("Invalid
 // strip byte count 0"): they are neither printed nor reported. A failure is told by the codec's own
-// message, or by its caller's.
-TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access);
+// message, or by its caller's; a reader that passes firstError gets there the first error libtiff gave for
+// the handle since that text was last emptied (also the error of an open that fails), so that a failure
+// without a message of ours can tell libtiff's reason.
+TiffPtr OpenTiff(const ImageIOStatus& status, TiffAccess access, std::string* firstError = nullptr);
 
 // Installs libtiff's process-wide handlers, which keep the messages of no particular handle from the terminal.
 void InstallTiffMessageHandlers();

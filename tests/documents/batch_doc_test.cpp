@@ -510,7 +510,9 @@ TEST_F(BatchDocTest, MissingAndBrokenEntriesAreDropped) {
         ASSERT_TRUE(batch.LoadBatch(WriteBatch("one.ovb", root, {ItemFor(image), ItemFor(image + "-gone")})));
         EXPECT_EQ(batch.GetEntryCount(), 1u);
         EXPECT_EQ(log.CountContaining(kRemoved), 1u);
-        EXPECT_EQ(log.CountContaining("Could not open file '" + image.utf8_string() + "-gone'."), 1u);
+        EXPECT_EQ(log.CountContaining("The file does not exist.\nCould not open file '" + image.utf8_string() +
+                                      "-gone'. " + kRemoved),
+                  1u);
         EXPECT_EQ(log.CountContaining(kProblems), 0u);
         EXPECT_TRUE(batch.IsModified());
     }
@@ -787,6 +789,102 @@ TEST_F(BatchDocTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
             EXPECT_EQ(ReadText(Path("bashrc" + std::to_string(n))), "mine");
         }
         EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
+// Opening follows links by the rule saving does: another user's link in a shared folder is not followed, and
+// its batch is not read; a link that the system follows is.
+TEST_F(BatchDocTest, AnotherUsersLinkInASharedFolderIsNotFollowedWhenOpened) {
+    namespace fs = std::filesystem;
+    const wxString image = WriteImage("a.tga", 4, 4);
+    const std::string batchText = ReadText(WriteBatch("saved.ovb", "Version=1.1\nPathFormat=unix\n", {ItemFor(image)}));
+    const uid_t other = getuid() + 4242;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        bool folderIsTheLinkOwners;
+        bool followed;
+    } cases[] = {
+        {"shared", 01777, false, false},
+        {"shared, the link of the folder's owner", 01777, true, true},
+        {"not sticky", 0777, false, true},
+        {"not world-writable", 01755, false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompt.warnings.clear();
+        const std::string folder = "opened" + std::to_string(++n);
+        fs::create_directories(FilePath(folder));
+        WriteText("kept" + std::to_string(n) + ".ovb", batchText);
+        const std::string link = Path(folder + "/b.ovb");
+        fs::create_symlink(Path("kept" + std::to_string(n) + ".ovb"), link);
+        if (lchown(link.c_str(), other, static_cast<gid_t>(-1)) != 0) {
+            GTEST_SKIP() << "a link cannot be given another owner here";
+        }
+        ASSERT_EQ(chmod(Path(folder).c_str(), c.folderMode), 0);
+        if (c.folderIsTheLinkOwners) {
+            ASSERT_EQ(chown(Path(folder).c_str(), other, static_cast<gid_t>(-1)), 0);
+        }
+        BatchDoc batch(&m_listener, m_prompt);
+        EXPECT_EQ(batch.LoadBatch(link), c.followed);
+        EXPECT_EQ(batch.GetEntryCount(), c.followed ? 1u : 0u);
+        if (c.followed) {
+            EXPECT_EQ(m_prompt.warnings, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(m_prompt.warnings,
+                      std::vector<std::string>{"'" + link + "' is not used: the symbolic link '" + link +
+                                               "' belongs to another user in a shared folder, and is not followed."});
+        }
+    }
+}
+
+// An entry whose name is no UTF-8 (a batch written on a system of another encoding) is left out and named as a
+// name the program cannot use; the other entries, UTF-8 names beyond ASCII too, are read as written.
+TEST_F(BatchDocTest, AnEntryWhoseNameIsNoUtf8IsNamedAndTheOthersAreRead) {
+    const wxString accented = WriteImage("\xC3\xA9t\xC3\xA9.tga", 4, 4);
+    const std::string latin1 = Path("caf\xE9.tga");
+    std::filesystem::copy_file(accented.utf8_string(), latin1);
+    const LogRecorder log;
+    BatchDoc batch(&m_listener, m_prompt);
+    ASSERT_TRUE(batch.LoadBatch(WriteBatch("mixed.ovb", "Version=1.1\nPathFormat=unix\n",
+                                           {ItemFor(accented), "-i \"" + latin1 + "\" -w 50%"})));
+    ASSERT_EQ(batch.GetEntryCount(), 1u);
+    EXPECT_EQ(batch.GetEntries()[0]->GetFilename(), accented);
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>{"The name of '" + Path("caf\\351.tga") +
+                                       "' is not in UTF-8, and the program cannot use it. " + kRemoved});
+}
+
+// A batch file that does not open says why, with its name.
+TEST_F(BatchDocTest, ABatchThatDoesNotOpenSaysWhy) {
+    std::filesystem::create_directory(FilePath("folder.ovb"));
+    std::filesystem::create_symlink("loop.ovb", FilePath("loop.ovb"));
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.ovb", "The file does not exist."},
+        {"folder.ovb", "It is a folder, not a file."},
+        {"loop.ovb", "'%s' is not used: it leads through too many symbolic links, or through one that cannot be read."},
+    };
+    // A name that is no UTF-8, as the file chooser hands it over (decoded as Latin-1).
+    WriteText("caf\xE9.ovb", "Version=1.1\nPathFormat=unix\n");
+    m_prompt.warnings.clear();
+    BatchDoc chosen(&m_listener, m_prompt);
+    EXPECT_FALSE(chosen.LoadBatch(wxString(Path("caf\xE9.ovb").c_str(), *wxConvFileName)));
+    EXPECT_EQ(m_prompt.warnings, std::vector<std::string>{"The name of '" + Path("caf\\351.ovb") +
+                                                          "' is not in UTF-8, and the program cannot use it."});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompt.warnings.clear();
+        BatchDoc batch(&m_listener, m_prompt);
+        EXPECT_FALSE(batch.LoadBatch(Path(c.name)));
+        const std::string reason = c.reason;
+        const std::string expected = reason.starts_with("'%s'")
+                                         ? "'" + Path(c.name) + reason.substr(3)
+                                         : reason + "\nCould not open file '" + Path(c.name) + "'.";
+        EXPECT_EQ(m_prompt.warnings, std::vector<std::string>{expected});
     }
 }
 

@@ -29,6 +29,7 @@
 #include "support/imagefiles/test_data_folder.h"
 #include "tests/engine/test_methods.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
+#include "tests/imagefiles/codecs/hostile_tiff_files.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
 
 // An input that cannot be read is named once, in the words the window uses ("Could not open file"), after the
 // reader's own reason when it has one; a name that is no UTF-8 text, which the program neither opens nor
-// writes, is named with its other bytes escaped. Nothing is written.
+// writes, is named with its other bytes escaped, as one it cannot use. Nothing is written.
 TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -417,6 +418,9 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
     const auto couldNotOpen = [this](const std::string& name) {
         return "Could not open file '" + FilePath(name).string() + "'.";
     };
+    const auto notUtf8 = [this](const std::string& name) {
+        return "The name of '" + FilePath(name).string() + "' is not in UTF-8, and the program cannot use it.";
+    };
     const Case cases[] = {
         {"missing.tga", output, {couldNotOpen("missing.tga")}, {}},
         {"text.tga", output, {couldNotOpen("text.tga")}, {}},
@@ -424,11 +428,8 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
         {"many.gif", output, {"Too many images", couldNotOpen("many.gif")}, {}},
         // A turn reads the header before the pixels: its reason is told too.
         {"many.gif", output, {"Too many images", couldNotOpen("many.gif")}, {"--rotate=90"}},
-        {"bad\xff.tga", output, {couldNotOpen("bad\\377.tga")}, {}},
-        {"grey.tga",
-         FilePath("bad\xff.png").string(),
-         {"Unable to create the file '" + FilePath("bad\\377.png").string() + "'."},
-         {}},
+        {"bad\xff.tga", output, {notUtf8("bad\\377.tga")}, {}},
+        {"grey.tga", FilePath("bad\xff.png").string(), {notUtf8("bad\\377.png")}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " -> " + c.output);
@@ -440,9 +441,55 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
         EXPECT_EQ(status, 1) << printed;
         for (const std::string& message : c.messages)
             EXPECT_EQ(CountOf(printed, message), 1u) << message << " in\n" << printed;
-        EXPECT_EQ(CountOf(printed, "open file"), c.input == "grey.tga" ? 0u : 1u) << printed;
+        EXPECT_EQ(CountOf(printed, "open file"), c.input == "grey.tga" || c.input == "bad\xff.tga" ? 0u : 1u)
+            << printed;
         EXPECT_FALSE(fs::exists(FilePath("run.png")));
         EXPECT_FALSE(fs::exists(FilePath("bad\xff.png")));
+    }
+#endif
+}
+
+// An input that does not open at all, or that libtiff refuses, is told with its reason before it is named,
+// each once, as a damaged file is: missing, a folder, a loop of links, a FIFO, a TIFF directory of 65535
+// entries, a JPEG-in-TIFF whose JPEG holds another size. Nothing is written.
+TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    const auto write = [this](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(FilePath(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    fs::create_directory(FilePath("folder.tga"));
+    fs::create_symlink("loop.tga", FilePath("loop.tga"));
+    const bool fifo = MakeFifo(FilePath("fifo.tga"));
+    write("entries.tif", hostile_files::TiffWithDirectoryOf(65535));
+    write("size.tif", hostile_files::JpegTiffOfAnotherSize(8));
+    const struct {
+        const char* input;
+        const char* reason;
+        bool made;
+    } cases[] = {
+        {"missing.tga", "Error: The file does not exist.", true},
+        {"folder.tga", "Error: It is a folder, not a file.", true},
+        {"loop.tga", "Error: Its path leads through too many symbolic links.", true},
+        {"fifo.tga", "Error: It is not a regular file.", fifo},
+        {"entries.tif", "Error: Sanity check on directory count", true},
+        {"size.tif", "Error: JPEG strip/tile size exceeds expected dimensions", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        if (!c.made)
+            continue;
+        const std::string input = FilePath(c.input).string();
+        const auto [printed, status] =
+            RunRunner({"--out", FilePath("run.png").string(), "--", "-i", input, "-w", "13", "-h", "9"});
+        EXPECT_EQ(status, 1) << printed;
+        const std::string named = "Error: Could not open file '" + input + "'.";
+        EXPECT_EQ(CountOf(printed, c.reason), 1u) << printed;
+        EXPECT_EQ(CountOf(printed, named), 1u) << printed;
+        EXPECT_LT(printed.find(c.reason), printed.find(named)) << printed;
+        EXPECT_FALSE(fs::exists(FilePath("run.png")));
     }
 #endif
 }

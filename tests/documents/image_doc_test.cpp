@@ -5,6 +5,7 @@
 #include <functional>
 #include <malloc.h>
 #include <thread>
+#include <unistd.h>
 #include <wx/cmdproc.h>
 
 #include "documents/edited_image_doc.h"
@@ -16,8 +17,11 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
 #include "support/documents/document_test_support.h"
+#include "support/foundation/special_files.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kCouldNotOpen[] = "Could not open file";
 
@@ -178,6 +182,62 @@ TEST_F(ImageDocTest, AnInputThatCannotBeReadIsReported) {
     EXPECT_FALSE(noStream.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kNoStream));
     EXPECT_EQ(log.CountContaining(kCouldNotOpen), 2u);
     EXPECT_FALSE(noStream.GetTransformedImage().IsOk());
+}
+
+// A file that does not open at all says why before it is named, as a damaged file's reader does; the
+// window, the batch and resize-job all open their inputs this way.
+TEST_F(ImageDocTest, AnInputThatDoesNotOpenSaysWhy) {
+    fs::create_directory(FilePath("folder.tga"));
+    fs::create_symlink("loop.tga", FilePath("loop.tga"));
+    const bool fifo = MakeFifo(FilePath("fifo.tga"));
+    WriteImage("locked.tga", 4, 4);
+    fs::permissions(FilePath("locked.tga"), fs::perms::none);
+    const struct {
+        const char* name;
+        const char* reason;
+        bool made;
+    } cases[] = {
+        {"missing.tga", "The file does not exist.", true},
+        {"folder.tga", "It is a folder, not a file.", true},
+        {"loop.tga", "Its path leads through too many symbolic links.", true},
+        {"fifo.tga", "It is not a regular file.", fifo},
+        {"locked.tga/in.tga", "A part of its path is not a folder.", true},
+        // The superuser reads around the permissions.
+        {"locked.tga", "You do not have permission to read it.", geteuid() != 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.made)
+            continue;
+        const LogRecorder log;
+        ImageDoc doc;
+        EXPECT_FALSE(doc.SetInputFile(FilePath(c.name).string(), SourceKind::kFile));
+        EXPECT_EQ(log.Messages(),
+                  (std::vector<std::string>{c.reason, "Could not open file '" + FilePath(c.name).string() + "'."}));
+    }
+}
+
+// A name that is no UTF-8 reaches the document as the toolkit decoded it (as Latin-1, "caf\xE9" as "café"),
+// which names no file: it is named, with its own bytes shown, as a name the program cannot use, not as a file
+// that does not exist. A file of the decoded name opens as any other.
+TEST_F(ImageDocTest, ANameTheToolkitCouldNotDecodeIsNamedAsUnusable) {
+    const std::string folder = FilePath("").string();
+    fs::copy_file(WriteImage("plain.tga", 4, 4).utf8_string(), folder + "caf\xE9.tga");
+    const wxString given((folder + "caf\xE9.tga").c_str(), *wxConvFileName);
+    ASSERT_EQ(given, wxString::FromUTF8(folder + "caf\xC3\xA9.tga")) << "the toolkit's decoding";
+    {
+        const LogRecorder log;
+        ImageDoc doc;
+        EXPECT_FALSE(doc.SetInputFile(given, SourceKind::kFile));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"The name of '" + folder +
+                                                           "caf\\351.tga' is not in UTF-8, and the program cannot "
+                                                           "use it."});
+    }
+    WriteImage("caf\xC3\xA9.tga", 4, 4);
+    const LogRecorder log;
+    ImageDoc doc;
+    EXPECT_TRUE(doc.SetInputFile(given, SourceKind::kFile));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
 }
 
 TEST_F(ImageDocTest, AnUneditedImageIsTheLoadedOneAndComesFromTheCache) {

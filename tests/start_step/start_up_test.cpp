@@ -78,7 +78,7 @@ TEST(GivenFileTest, SecondRunFindsTheAbsolutePathAmongTheRecentImages) {
 
 // A settings file nesting groups far deeper than the toolkit can free (and saying that a batch as deep was
 // open), and a FIFO as the given file: the program starts with its defaults, tells once that the file was set
-// aside and that the FIFO could not be opened, opens nothing and never blocks on the FIFO.
+// aside and that the FIFO could not be opened and why, opens nothing and never blocks on the FIFO.
 TEST(BrokenSettingsTest, TheFileIsSetAsideAndTheFifoIsNotOpened) {
     if (!IsProcessStep("broken-settings"))
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=broken-settings)";
@@ -88,7 +88,8 @@ TEST(BrokenSettingsTest, TheFileIsSetAsideAndTheFifoIsNotOpened) {
     ScriptedPrompt prompt;
     ScopedPrompt scoped(prompt);
     prompt.AnswerMessage(wxOK, wxString::FromUTF8(settings.string() + ".broken"));
-    prompt.AnswerMessage(wxOK, wxString::FromUTF8((home / "fifo.png").string()));
+    prompt.AnswerMessage(wxOK, wxString::FromUTF8("It is not a regular file.\nCould not open file '" +
+                                                  (home / "fifo.png").string() + "'."));
     ASSERT_TRUE(PumpUntil([&prompt] { return prompt.Unanswered() == 0; }));
     PumpEvents();
     EXPECT_EQ(prompt.Asked().size(), 2u);

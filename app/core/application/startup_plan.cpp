@@ -102,6 +102,7 @@ StartupPlan PlanStartup(const StartupArguments& arguments) {
         }
         if (!rest.front().StartsWith("-")) {
             plan.unopenedFile = file.GetFullPath();
+            plan.unopenedUndecoded = undecoded;
             return plan;
         }
     }

@@ -28,6 +28,8 @@ struct StartupPlan {
     // Absolute: the one argument that is no switch and names no regular file (missing, a folder, a FIFO or a
     // device). It is reported as not opened and is never opened for reading.
     wxString unopenedFile;
+    // The unopened file's name is no UTF-8 text: it is shown, and could name no file.
+    bool unopenedUndecoded = false;
     StartMode startMode = kStartModeNormal;
 };
 

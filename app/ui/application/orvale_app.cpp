@@ -45,8 +45,10 @@
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/base/file_stream.h"
 #include "foundation/base/local_file_system.h"
 #include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/open_failure_text.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/config_scope.h"
@@ -194,8 +196,10 @@ void OrvaleApp::QueueStartupNotices(const StartupPlan& plan) {
     }
     for (const UnusedSettingsFile& file : TakeUnusedSettingsFiles())
         notices.push_back(file.message);
-    if (!plan.unopenedFile.empty())
-        notices.push_back(wxString::Format(Translate("Could not open file '%s'."), plan.unopenedFile));
+    if (plan.unopenedUndecoded)
+        notices.push_back(NotUtf8NameText(plan.unopenedFile));
+    else if (!plan.unopenedFile.empty())
+        notices.push_back(UnopenedFileText(plan.unopenedFile, FileReadError(plan.unopenedFile.utf8_str())));
     if (notices.empty())
         return;
     CallAfter([this, notices] {
@@ -430,7 +434,7 @@ void OrvaleApp::StopPreview() {
 }
 
 void OrvaleApp::ShowCouldNotOpenFile(const wxFileName& file) {
-    ShowWarning(wxString::Format(Translate("Could not open file '%s'."), file.GetFullPath()), m_mainFrame);
+    ShowWarning(UnopenedFileText(file.GetFullPath(), FileReadError(file.GetFullPath().utf8_str())), m_mainFrame);
 }
 
 bool OrvaleApp::OpenImageFile(wxString& path) { return ChooseImageFile(GetTopWindow(), path); }

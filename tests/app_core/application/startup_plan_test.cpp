@@ -98,6 +98,7 @@ TEST(StartupPlanTest, AnArgumentThatIsNoUtf8IsNamedAsNotOpened) {
     EXPECT_EQ(latin1Arguments.undecoded, std::vector<wxString>{"caf\\351.jpg"});
     EXPECT_EQ(latin1.givenFile, "");
     EXPECT_EQ(latin1.unopenedFile, "/work/caf\\351.jpg");
+    EXPECT_TRUE(latin1.unopenedUndecoded);
     EXPECT_FALSE(ShouldReopenBatch(latin1, true, true));
     EXPECT_EQ(ChooseStartupCommand(latin1, false, true), 0);
 
@@ -105,6 +106,7 @@ TEST(StartupPlanTest, AnArgumentThatIsNoUtf8IsNamedAsNotOpened) {
     EXPECT_TRUE(utf8Arguments.undecoded.empty());
     EXPECT_FALSE(utf8.showVersion);
     EXPECT_EQ(utf8.givenFile, wxString::FromUTF8("/work/\xC3\xA9t\xC3\xA9.jpg"));
+    EXPECT_FALSE(utf8.unopenedUndecoded);
 }
 
 // What the toolkit's parser reports on the message output (the standard error stream of the program).

@@ -122,9 +122,13 @@ bool IsProgramsOwnMessage(const std::string& message) {
 
 namespace {
 
+// Whether the format's reader passes on its library's own English reason when the library refuses a file
+// (libtiff's, which says what no message of ours could: "Sanity check on directory count failed").
+bool PassesOnLibraryReasons(const ImageFormat& format) { return format.HasExtension("tif"); }
+
 // A damaged form either opens, with no error reported on the way, or is refused: with the program's own
-// message, or with none when the library found the damage (its English text is not passed on, and the
-// caller says the file could not be opened).
+// message, or when the library found the damage, with none (the caller says the file could not be opened) or,
+// from a reader that passes it on, with the library's reason.
 void ExpectOpenedOrRefused(const ImageFormat& format, std::vector<std::uint8_t> file, const std::string& form) {
     int errors = 0;
     SetImageErrorHandler([&errors](const char*) { ++errors; });
@@ -134,7 +138,8 @@ void ExpectOpenedOrRefused(const ImageFormat& format, std::vector<std::uint8_t> 
     if (opened) {
         EXPECT_EQ(errors, 0) << form << " opened, yet reported the error: " << message;
     } else if (!message.empty()) {
-        EXPECT_TRUE(IsProgramsOwnMessage(message)) << form << " was refused with a text not the program's: " << message;
+        EXPECT_TRUE(IsProgramsOwnMessage(message) || PassesOnLibraryReasons(format))
+            << form << " was refused with a text not the program's: " << message;
     }
 }
 

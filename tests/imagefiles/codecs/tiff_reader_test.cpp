@@ -19,6 +19,7 @@
 #include "imagefiles/metadata/exif_metadata.h"
 #include "support/imagefiles/test_data_folder.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
+#include "tests/imagefiles/codecs/hostile_tiff_files.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
 
@@ -535,6 +536,25 @@ TEST_F(TiffReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
     for (const auto& file : {MakeTiff(lzw, rgb), MakeTiff(tiled, rgb), MakeTiff(separate, rgb),
                              MakeTiff(palette, Pattern(3 * 5)), exif.Build({1, 2})})
         OpenEveryDamagedForm(*m_tiff, file);
+}
+
+// A file that libtiff refuses is refused with libtiff's own reason, not silently: one whose directory holds
+// more entries than libtiff reads, and one whose JPEG holds another size than the file claims.
+TEST_F(TiffReaderTest, AFileLibtiffRefusesCarriesLibtiffsReason) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    } cases[] = {
+        {"a directory of 65535 entries", hostile_files::TiffWithDirectoryOf(65535), "Sanity check on directory count"},
+        {"a JPEG of another size", hostile_files::JpegTiffOfAnotherSize(8),
+         "JPEG strip/tile size exceeds expected dimensions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportImageMessage(kImageReportNote, "before");
+        EXPECT_NE(RefusalOf(*m_tiff, c.file).find(c.reason), std::string::npos) << GetLastImageMessage().c_str();
+    }
 }
 
 // Inputs the fuzzer found, each named after what it showed; they must open or be refused quickly and

@@ -1,0 +1,16 @@
+// Why a file did not open, told to the user beside the message that names it ("Could not open file '%s'."),
+// as a damaged file's reader tells its own ("File truncated") before it. The common reasons are short sentences
+// of our own, in the program's language (which need not be the system's); any other is the system's text.
+#pragma once
+
+#include <wx/string.h>
+
+// The reason for an error number of an open (see OpenFileStream: EISDIR for a folder, ENODEV for a file that
+// is not regular); empty for 0.
+wxString OpenFailureText(int error);
+// "Could not open file '%s'." after the error's reason on a line of its own, as the log shows the two; or,
+// for a name the toolkit could not decode (see UndecodedFileNameBytes), NotUtf8NameText of the file's own.
+wxString UnopenedFileText(const wxString& path, int error);
+// The message for a name when its bytes are no UTF-8 text, which the program cannot carry to the file
+// system: said instead of "Could not open file", which would suggest the file itself is at fault.
+wxString NotUtf8NameText(const wxString& shownName);
