@@ -504,8 +504,9 @@ TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = Open(c.file, 0);
         EXPECT_FALSE(outcome.opened);
-        ASSERT_EQ(outcome.errors.size(), 1u);
-        EXPECT_EQ(outcome.errors.front(), OutOfMemoryMessageFor(c.bytes, c.width, c.height).c_str());
+        EXPECT_EQ(outcome.errors.size(), 1u);
+        const std::string error = outcome.errors.empty() ? std::string() : outcome.errors.front();
+        EXPECT_EQ(error, OutOfMemoryMessageFor(c.bytes, c.width, c.height).c_str());
         EXPECT_LE(outcome.polls, 10u);
     }
 }

@@ -272,7 +272,7 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
         std::unique_ptr<ImageWriteBehind> queue =
             ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, lines, {});
         ASSERT_TRUE(queue);
-        EXPECT_EQ(QueueRows(*queue, kHeight), kHeight);
+        ASSERT_EQ(QueueRows(*queue, kHeight), kHeight);
         EXPECT_TRUE(queue->Finish());
         EXPECT_EQ(behind.writer->GetRow(), kHeight);
         ASSERT_TRUE(behind.writer->Finish());
