@@ -1,15 +1,17 @@
 // While one lives, the image-file layer's warnings (a damaged file that a reader finished as best it could,
 // a writer that left something out) are logged as warnings, so that the user hears of them with the errors
-// of the same action; each text once, however often the file is read meanwhile. The handler it replaces comes
-// back when it goes. The warnings may come from any thread (a save's reader and writer have their own).
+// of the same action; each text once, however often the file is read meanwhile. When several live (a save
+// job's, and a batch's open on the main thread), the newest one hears them; they may end in any order, and
+// the handler installed before the first comes back when the last goes. The warnings may come from any
+// thread (a save's reader and writer have their own).
 #pragma once
 
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 #include <wx/string.h>
 
-#include "imagefiles/image_report.h"
+class ImageWarningListener;
 
 class ImageWarningsToLog {
 public:
@@ -26,11 +28,7 @@ public:
     std::vector<std::string> Told() const;
 
 private:
-    void Log(const char* text);
-
-    ImageMessageHandler m_previous;
-    mutable std::mutex m_mutex;
-    wxString m_inputName;
-    std::vector<std::string> m_alreadyTold;
-    std::vector<std::string> m_told;
+    // Shared with the route, so that a warning reported on another thread as this ends finishes on memory
+    // that is still there.
+    std::shared_ptr<ImageWarningListener> m_listener;
 };

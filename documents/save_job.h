@@ -55,7 +55,7 @@ public:
     static constexpr unsigned kUniqueNameTries = 100;
 
     // For the job's life, from the copy of its document (which loads the input) to its end, the image files'
-    // warnings go to the log; the handler that was installed before is put back when the job goes.
+    // warnings go to the log (image_warnings_to_log.h: jobs and opens may end in any order).
     explicit SaveJob(std::shared_ptr<JobClock> clock = nullptr, bool tickTimer = true);
 
     // The output path in native form, from the job's document copy.

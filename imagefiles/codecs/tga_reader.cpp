@@ -1,6 +1,7 @@
 #include "imagefiles/codecs/tga_reader.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "imagefiles/codecs/byte_order.h"
@@ -157,7 +158,12 @@ int TgaReader::PrepareRows() {
 
 int TgaReader::FindRowStarts() {
     const std::uint32_t height = m_fileHeader.height;
-    m_rowStarts.reserve(std::size_t{height} + 1);
+    try {
+        m_rowStarts.reserve(std::size_t{height} + 1);
+    } catch (const std::bad_alloc&) {
+        // The system may refuse what the limit allowed: told as the limit's refusals are.
+        return ReportNoMemory((std::uint64_t{height} + 1) * sizeof(RowStart), m_fileHeader.width, height);
+    }
     TgaRunLengthDecoder decoder(m_fileHeader.BytesPerPixel());
     ChunkedInput input(GetStream());
     for (std::uint32_t s = 0; s < height; ++s) {

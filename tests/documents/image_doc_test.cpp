@@ -404,22 +404,26 @@ TEST_F(ImageDocTest, UndoAndRedoOfAnEditMustFitTheMemoryLimitToo) {
     EXPECT_TRUE(history.Undo());
     EXPECT_EQ(doc.GetRotation(), 0.0f);
     {
-        // Without the crop the copy is of the whole image.
+        // Without the crop the copy is of the whole image: an undo let through finds no image to show.
         const LogRecorder log;
-        EXPECT_FALSE(history.Undo());
+        ASSERT_FALSE(history.Undo());
         EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u);
     }
     EXPECT_FLOAT_EQ(doc.GetCrop().width, 0.1f);
-    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 10);
+    const auto shownWidth = [&doc] {
+        const ImageHandle shown = doc.GetTransformedImage();
+        return shown.IsOk() ? shown.GetWidth() : 0;
+    };
+    EXPECT_EQ(shownWidth(), 10);
     EXPECT_TRUE(history.CanUndo());
     SetImageMemoryLimit(2000);
     EXPECT_TRUE(history.Undo());
     EXPECT_FLOAT_EQ(doc.GetCrop().width, 1.0f);
-    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 100);
+    EXPECT_EQ(shownWidth(), 100);
     EXPECT_TRUE(history.Redo());
     EXPECT_TRUE(history.Redo());
     EXPECT_EQ(doc.GetRotation(), 90.0f);
-    EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 10);
+    EXPECT_EQ(shownWidth(), 10);
     SetImageMemoryLimit(kDefaultImageMemoryLimit);
 }
 

@@ -184,14 +184,18 @@ Bytes TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t 
     return file.Build(Bytes(std::max(stripBytes, count), 7));
 }
 
-// A side x side 24-bit TGA stored bottom-up in run-length packets of 128 pixels (side a multiple of 128).
-Bytes RunLengthTga(std::uint32_t side) {
+// A width x height 24-bit TGA stored bottom-up in run-length packets of at most 128 pixels, none reaching past
+// its row.
+Bytes RunLengthTga(std::uint32_t width, std::uint32_t height) {
     Bytes file{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    PutLittleEndian(file, side, 2);
-    PutLittleEndian(file, side, 2);
+    PutLittleEndian(file, width, 2);
+    PutLittleEndian(file, height, 2);
     file.insert(file.end(), {24, 0});
-    for (std::uint32_t packet = 0; packet < side / 128 * side; ++packet)
-        file.insert(file.end(), {0xFF, 40, 80, 120});
+    for (std::uint32_t row = 0; row < height; ++row)
+        for (std::uint32_t x = 0; x < width; x += 128) {
+            const auto pixels = static_cast<std::uint8_t>(std::min<std::uint32_t>(width - x, 128));
+            file.insert(file.end(), {static_cast<std::uint8_t>(0x80 | (pixels - 1)), 40, 80, 120});
+        }
     return file;
 }
 
@@ -214,29 +218,45 @@ struct Form {
 
 std::vector<Form> Forms() {
     constexpr std::uint32_t kJpegRows = 400;
-    constexpr BandedTiff kTiled{kSide, kSide, 16, 16, false, 16 * 16 * 3};
+    // A band of 16 rows that is half of the image, so that a band left uncounted cannot pass for a small buffer.
+    constexpr std::uint32_t kTiledWidth = 16 * kSide;
+    constexpr std::uint32_t kTiledHeight = 32;
+    constexpr BandedTiff kTiled{kTiledWidth, kTiledHeight, 16, 16, false, 16 * 16 * 3};
     constexpr BandedTiff kPlanar{kSide, kSide, 0, kSide, true, kSide * kSide};
+    // Rows so narrow that the index of where each starts in the file weighs as much as they do: at least its
+    // offset in the file per row, and one for the end.
+    constexpr std::uint32_t kTgaWidth = 8;
+    constexpr std::uint32_t kTgaHeight = 32768;
+    // Private tags whose values weigh more than what an open may leave uncounted, though less than its small
+    // buffers: libtiff reads them with the header.
+    constexpr std::uint32_t kTags = 3;
+    constexpr std::uint32_t kTagBytes = 96 << 10;
     return {
         {"GIF (its colour indexes)", SquareGif(kSide), kSide, kSide, 3 * kPixels, kPixels},
         {"interlaced PNG (the decoded passes)", InterlacedPng(kSide), kSide, kSide, 3 * kPixels, 3 * kPixels},
         {"paletted TIFF (libtiff's RGBA image, its colour map)", PalettedTiff(kSide), kSide, kSide, 3 * kPixels,
          4 * kPixels + 3 * 256 * 2},
         {"RLE8 BMP (the decoded indexes)", RunLengthBmp(kSide), kSide, kSide, 3 * kPixels, kPixels},
-        {"run-length TGA (rows only)", RunLengthTga(kSide), kSide, kSide, 3 * kPixels, 0},
+        {"run-length TGA (its index of rows)", RunLengthTga(kTgaWidth, kTgaHeight), kTgaWidth, kTgaHeight,
+         std::uint64_t{3} * kTgaWidth * kTgaHeight, std::uint64_t{8} * (kTgaHeight + 1)},
         {"truncated JPEG (rows only)", hostile_files::TruncatedJpegOfRows(kJpegRows), 16, kJpegRows, 16 * kJpegRows * 3,
          0},
         // A band of interleaved rows, one tile or strip, and the chunks' offsets and byte counts libtiff keeps.
-        {"tiled TIFF (a band of 16 rows, a tile)", kTiled.Build(), kSide, kSide, 3 * kPixels,
-         16 * 3 * kSide + kTiled.storedBytes + kTiled.TagBytes()},
+        {"tiled TIFF (a band of 16 rows, a tile)", kTiled.Build(), kTiledWidth, kTiledHeight,
+         std::uint64_t{3} * kTiledWidth * kTiledHeight, 16 * 3 * kTiledWidth + kTiled.storedBytes + kTiled.TagBytes()},
         {"planar TIFF (a band of all rows, a plane's strip)", kPlanar.Build(), kSide, kSide, 3 * kPixels,
          3 * kPixels + kPlanar.storedBytes + kPlanar.TagBytes()},
-        {"TIFF with private tags (the values libtiff keeps)", TiffWithPrivateTags(kSide, 3, 4096), kSide, kSide,
-         3 * kPixels, 3 * 4096},
+        {"TIFF with private tags (the values libtiff keeps)", TiffWithPrivateTags(kSide, kTags, kTagBytes), kSide,
+         kSide, 3 * kPixels, std::uint64_t{kTags} * kTagBytes},
     };
 }
 
 // What a reader may hold beside the counted buffers: a row, a chunk of the file, a library's tables.
 std::uint64_t SmallBuffers(const Form& form) { return std::max<std::uint64_t>(form.imageBytes / 4, 256 << 10); }
+
+// What an open may hold at its peak beyond what it counted: a row, a 64 KiB chunk of the file, zlib's window.
+// Every counted buffer of the forms weighs more, so that one left uncounted shows.
+constexpr std::uint64_t kUncountedBytes = 128 << 10;
 
 struct Outcome {
     bool opened = false;
@@ -330,9 +350,9 @@ TEST_F(ImageOpenMemoryTest, ImagesHeldBesideAndAnEditsCopyCountWithTheOpen) {
 }
 
 // Format x edit: the least limit at which a file opens counts all that its open held at once (the image,
-// the reader's own whole-image buffers, the edits' copies) but for buffers far smaller than the image (a row,
-// a chunk of the file), and no more than that. A byte short, the open is refused before it has held
-// anything of the image's size: the refusal comes before the work.
+// the reader's own whole-image buffers, the edits' copies) but for a few small buffers (a row, a chunk of the
+// file), and no more than that. A byte short, the open is refused before it has held anything of the image's
+// size: the refusal comes before the work.
 TEST_F(ImageOpenMemoryTest, TheWholeOpenIsCountedBeforeAnythingIsDecoded) {
     for (const Form& form : Forms()) {
         for (const std::uint32_t copies : {0u, 1u, 2u}) {
@@ -351,7 +371,7 @@ TEST_F(ImageOpenMemoryTest, TheWholeOpenIsCountedBeforeAnythingIsDecoded) {
                 if (copies == 0) {
                     EXPECT_GE(held, form.imageBytes + form.readerBytes);
                 }
-                EXPECT_GE(least + smallBuffers, held);
+                EXPECT_GE(least + kUncountedBytes, held);
                 EXPECT_LE(least, held);
             }
             SetImageMemoryLimit(least);
@@ -447,8 +467,9 @@ TEST_F(ImageOpenMemoryTest, HugeClaimsAreRefusedAtOnceAtTheDefaultLimit) {
 }
 
 // TIFF files of a few bytes (or, for the tags, of their one shared value) that claim buffers beside the image:
-// refused at once at the default limit, naming the image with those buffers (a band of rows, one tile or
-// strip, the directory's values).
+// refused at once at a limit that the image alone fits, naming the image with those buffers (a band of rows,
+// one tile or strip, the directory's values). The limit is low, so that a buffer left uncounted lets the open
+// go on and fail here after a few megabytes, not gigabytes.
 TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
     struct Case {
         const char* name;
@@ -456,31 +477,36 @@ TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
         std::uint32_t width, height;
         std::uint64_t bytes;
     };
-    constexpr std::uint32_t kSideOfAll = 36992;  // 3.82 GiB as 24-bit RGB: the image alone fits
+    constexpr std::uint64_t kLimit = 4 << 20;
+    constexpr std::uint32_t kSideOfAll = 1152;  // 3.8 MiB as 24-bit RGB: the image alone fits
     constexpr std::uint64_t kImage = std::uint64_t{3} * kSideOfAll * kSideOfAll;
+    static_assert(kImage <= kLimit);
     constexpr BandedTiff kTallTiles{kSideOfAll, kSideOfAll, 16, kSideOfAll, false, 16};
     constexpr BandedTiff kOneTile{kSideOfAll, kSideOfAll, kSideOfAll, kSideOfAll, false, 16};
     constexpr BandedTiff kPlanes{kSideOfAll, kSideOfAll, 0, kSideOfAll, true, 16};
-    constexpr BandedTiff kHugeTile{16, 16, 65520, 65520, false, 16};
-    constexpr std::uint32_t kTags = 4000;
-    constexpr std::uint32_t kTagBytes = 1200000;
+    constexpr std::uint32_t kHugeTileSide = 1200;  // 4.1 MiB as 24-bit RGB
+    constexpr BandedTiff kHugeTile{16, 16, kHugeTileSide, kHugeTileSide, false, 16};
+    constexpr std::uint32_t kTags = 40;
+    constexpr std::uint32_t kTagBytes = 120000;  // 4.6 MiB together
     const Case cases[] = {
         {"tiles 16 wide and as tall as the image", kTallTiles.Build(), kSideOfAll, kSideOfAll,
          2 * kImage + 16 * 3 * kSideOfAll + kTallTiles.TagBytes()},
         {"one tile of the whole image", kOneTile.Build(), kSideOfAll, kSideOfAll, 3 * kImage},
         {"separate planes of one strip each", kPlanes.Build(), kSideOfAll, kSideOfAll,
          2 * kImage + kImage / 3 + kPlanes.TagBytes()},
-        {"a 16 x 16 image in a 65520 x 65520 tile", kHugeTile.Build(), 16, 16,
-         2 * 768 + std::uint64_t{3} * 65520 * 65520},
-        {"4000 private tags sharing one value", TiffWithPrivateTags(16, kTags, kTagBytes), 16, 16,
+        {"a 16 x 16 image in a 1200 x 1200 tile", kHugeTile.Build(), 16, 16,
+         2 * 768 + std::uint64_t{3} * kHugeTileSide * kHugeTileSide},
+        {"40 private tags sharing one value", TiffWithPrivateTags(16, kTags, kTagBytes), 16, 16,
          std::uint64_t{kTags} * kTagBytes},
     };
+    SetImageMemoryLimit(kLimit);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = Open(c.file, 0);
         EXPECT_FALSE(outcome.opened);
-        ASSERT_EQ(outcome.errors.size(), 1u);
-        EXPECT_EQ(outcome.errors.front(), OutOfMemoryMessageFor(c.bytes, c.width, c.height).c_str());
+        EXPECT_EQ(outcome.errors.size(), 1u);
+        const std::string error = outcome.errors.empty() ? std::string() : outcome.errors.front();
+        EXPECT_EQ(error, OutOfMemoryMessageFor(c.bytes, c.width, c.height).c_str());
         EXPECT_LE(outcome.polls, 10u);
     }
 }

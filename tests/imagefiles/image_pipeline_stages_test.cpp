@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::uint32_t kWidth = 37;
 constexpr std::uint32_t kHeight = 300;
+// Far longer than a few hundred short rows take to be written, even by a sanitized build on a busy machine.
+constexpr std::chrono::seconds kQueueingDeadline{10};
 
 std::vector<std::uint8_t> Rows(std::uint32_t height) {
     std::vector<std::uint8_t> rows(std::size_t{kWidth} * 3 * height);
@@ -239,8 +242,12 @@ struct BegunWriter {
 // Queues the rows of Rows(height) one by one; answers how many were taken.
 std::uint32_t QueueRows(ImageWriteBehind& queue, std::uint32_t height) {
     const std::vector<std::uint8_t> rows = Rows(height);
+    // A writer that is never woken leaves the ring full: the rows stop coming and the test fails, where it
+    // would wait for ever.
+    const auto deadline = std::chrono::steady_clock::now() + kQueueingDeadline;
+    const auto overdue = [deadline] { return std::chrono::steady_clock::now() > deadline; };
     for (std::uint32_t y = 0; y < height; ++y) {
-        ImageLine* line = queue.NextLine({});
+        ImageLine* line = queue.NextLine(overdue);
         if (!line)
             return y;
         std::memcpy(line->GetData(), rows.data() + std::size_t{y} * kWidth * 3, kWidth * 3);
@@ -265,7 +272,7 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
         std::unique_ptr<ImageWriteBehind> queue =
             ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, lines, {});
         ASSERT_TRUE(queue);
-        EXPECT_EQ(QueueRows(*queue, kHeight), kHeight);
+        ASSERT_EQ(QueueRows(*queue, kHeight), kHeight);
         EXPECT_TRUE(queue->Finish());
         EXPECT_EQ(behind.writer->GetRow(), kHeight);
         ASSERT_TRUE(behind.writer->Finish());

@@ -20,6 +20,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_header.h"
 #include "imagefiles/image_line.h"
+#include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_writer.h"
 #include "imagefiles/metadata/exif_metadata.h"
 
@@ -201,6 +202,8 @@ void DocumentTest::SetUp() {
 }
 
 void DocumentTest::TearDown() {
+    // A test that stopped part way leaves its lowered limit to none that follows.
+    SetImageMemoryLimit(kDefaultImageMemoryLimit);
     GetImageCache().Clear();
     DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();

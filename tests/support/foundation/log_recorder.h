@@ -1,18 +1,25 @@
 // Collects the messages logged while it is the active log target, so that none reaches a window or the
 // terminal: each text as it was logged (no time stamp), with its level. The target before it comes back when
-// it goes. Messages of other threads arrive when the log is flushed on the main thread.
+// it goes. Messages of other threads arrive when the log is flushed on the main thread, at the latest as it goes.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 #include <wx/log.h>
+#include <wx/thread.h>
 
 class LogRecorder : public wxLog {
 public:
     // Keeps the messages of this level and the more severe ones (wxLOG_Error: the errors; wxLOG_Max: all).
     explicit LogRecorder(wxLogLevel level = wxLOG_Error) : m_level(level), m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(m_previous); }
+    // What other threads logged meanwhile waits for the main thread's flush: it is taken here, so that it
+    // reaches no recorder of a later test.
+    ~LogRecorder() override {
+        if (wxLog::GetActiveTarget() == this && wxThread::IsMain())
+            wxLog::FlushActive();
+        wxLog::SetActiveTarget(m_previous);
+    }
     LogRecorder(const LogRecorder&) = delete;
     LogRecorder& operator=(const LogRecorder&) = delete;
 
