@@ -431,12 +431,13 @@ TEST_F(SaveRunTest, TheLogSaysWhichEntriesWereSkippedAndWhichNameWasTaken) {
         return found;
     };
     EXPECT_EQ(skips(entries[0]), std::vector<std::string>{});
-    EXPECT_EQ(skips(entries[1]),
-              std::vector<std::string>{"'" + path("one.png") + "' already exists; the image was not saved."});
+    const std::string secondSkip = "'" + path("one.png") + "' already exists; the image was not saved.";
+    EXPECT_EQ(skips(entries[1]), std::vector<std::string>{secondSkip});
     EXPECT_EQ(skips(entries[2]),
               std::vector<std::string>{"'" + path("three.png") + "' already exists; the image was not saved."});
     // The skip comes after the block that named the output, within its entry.
-    EXPECT_EQ(entries[1].back(), skips(entries[1]).front());
+    ASSERT_FALSE(entries[1].empty());
+    EXPECT_EQ(entries[1].back(), secondSkip);
 }
 
 // A prompt whose question is answered while the job-finished event arrives.
