@@ -221,10 +221,9 @@ int RunJob(const RunnerOptions& options) {
     // The job has logged its information block and that it wrote nothing, which is all that test mode asks.
     if (outcome.testMode)
         return 0;
-    // A skipped save has no message of its own.
+    // The job has said why, a skip too (the name it found taken).
     if (!outcome.saved) {
-        std::fprintf(stderr, "resize-job: nothing was saved to %s%s\n", options.request.output.utf8_str().data(),
-                     outcome.skipped ? " (it exists, and --exists is skip)" : "");
+        std::fprintf(stderr, "resize-job: nothing was saved to %s\n", options.request.output.utf8_str().data());
         return 1;
     }
     // A unique name, chosen at the start or when the file was whole, is the file to look for.

@@ -112,7 +112,7 @@ bool SaveJob::MayStart() {
         wxLogError(Translate("The output file '%s' is the input file itself; it was left as it is."), TargetPath());
         return false;
     } else if (action == kFileExistsSkip) {
-        m_skipped = true;
+        LogSkipped();
         return false;
     } else if (IsTakenByNonFile(ToStr(TargetPath()))) {
         // A device, a FIFO, a socket or a folder, or a link to one, is no file that a save may replace.
@@ -124,6 +124,12 @@ bool SaveJob::MayStart() {
 
 void SaveJob::LogNotAFile() const {
     wxLogError(Translate("'%s' is not a regular file and was left as it is."), TargetPath());
+}
+
+void SaveJob::LogSkipped() {
+    m_skipped = true;
+    // The information block above reads as a written entry's would; this line says that nothing was.
+    wxLogMessage(Translate("'%s' already exists; the image was not saved."), TargetPath());
 }
 
 bool SaveJob::IsRequestWithinLimits() const {
@@ -349,8 +355,9 @@ bool SaveJob::CommitPart(const PartFile& part) {
     const bool keepsExisting = action == kFileExistsSkip || action == kFileExistsUniqueName;
     const PartCommitMode mode = keepsExisting ? PartCommitMode::kKeepExisting : PartCommitMode::kReplace;
     const wxString firstName = TargetPath();
+    PartCommitFailure failure;
     PartCommitResult result =
-        SyncPartFile(part) ? CommitSyncedPartFile(part, ToStr(firstName), mode) : PartCommitResult::kFailed;
+        SyncPartFile(part) ? CommitSyncedPartFile(part, ToStr(firstName), mode, &failure) : PartCommitResult::kFailed;
     // Another save, or anything else, may have taken the name since the start: a unique name is the next
     // free one, and skip skips. Names taken as fast as they are tried are not chased for ever.
     for (unsigned tried = 1; result == PartCommitResult::kNameTaken && action == kFileExistsUniqueName; ++tried) {
@@ -360,15 +367,19 @@ bool SaveJob::CommitPart(const PartFile& part) {
             return false;
         }
         document.SetOutputFileName(NumberedOutputName(m_requestedOutput, ++m_uniqueNumber));
-        result = CommitSyncedPartFile(part, ToStr(TargetPath()), mode);
+        result = CommitSyncedPartFile(part, ToStr(TargetPath()), mode, &failure);
     }
     switch (result) {
         case PartCommitResult::kCommitted: return true;
-        case PartCommitResult::kNameTaken: m_skipped = true; return false;
+        case PartCommitResult::kNameTaken: LogSkipped(); return false;
         case PartCommitResult::kNotAFile: LogNotAFile(); return false;
         case PartCommitResult::kFailed: break;
     }
-    wxLogError(Translate("Unable to rename '%s' to '%s'."), wxString::FromUTF8(part.path.c_str()), TargetPath());
+    if (failure.step == PartCommitStep::kClaim)
+        wxLogError(Translate("Unable to claim the name '%s' with an empty file: %s."), TargetPath(),
+                   wxSysErrorMsgStr(static_cast<unsigned long>(failure.error)));
+    else
+        wxLogError(Translate("Unable to rename '%s' to '%s'."), wxString::FromUTF8(part.path.c_str()), TargetPath());
     return false;
 }
 

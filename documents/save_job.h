@@ -83,8 +83,8 @@ protected:
     // the input cannot be opened.
     ImageHandle GetSourceImage() override;
     void OnCompleted() override {}
-    // The file-exists policy: skip refuses, unique name picks a new output name in the job's copy. Refused
-    // with a message, whatever the policy: an output that is the input, and a document in test mode. Only
+    // The file-exists policy: skip refuses and says so, unique name picks a new output name in the job's copy.
+    // Refused with a message, whatever the policy: an output that is the input, and a document in test mode. Only
     // overwrite replaces what holds the name when the file is committed, and only a file (IsTakenByNonFile
     // refuses, with a message, now and at the commit); the others keep it, and skip or take the next free name
     // then.
@@ -111,11 +111,15 @@ private:
     // The header of the file to write; the document's load type becomes the stored type.
     std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
     bool OpenOutput(ImageHeader& header);
-    // Moves the part file to the target's name by the file-exists policy; false (job failed, message
-    // logged, unless skipped) when it cannot. A unique name gives up after kUniqueNameTries names.
+    // Moves the part file to the target's name by the file-exists policy; false, with a message (the step that
+    // failed, and the system's reason where the claim of a free name failed; or the skip), when it cannot. A
+    // unique name gives up after kUniqueNameTries names.
     bool CommitPart(const PartFile& part);
     // Says that the target is a device, a FIFO, a socket or a folder (or a link to one): nothing a save replaces.
     void LogNotAFile() const;
+    // The skip policy found the target's name taken (at the start, or by the time the file was whole): the job
+    // is skipped, and says so with the name.
+    void LogSkipped();
     void InstallWriteFailureHandler();
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();

@@ -204,7 +204,16 @@ bool IsTakenByNonFile(int folder, const char* name) {
     return ::fstatat(folder, name, &info, 0) == 0 && !S_ISREG(info.st_mode);
 }
 
-PartCommitResult TakenOrFailed() { return errno == EEXIST ? PartCommitResult::kNameTaken : PartCommitResult::kFailed; }
+// A failed commit, with the step and the errno that made it fail.
+PartCommitResult Failed(PartCommitFailure* failure, PartCommitStep step) {
+    if (failure)
+        *failure = PartCommitFailure{step, errno};
+    return PartCommitResult::kFailed;
+}
+
+PartCommitResult TakenOrFailed(PartCommitFailure* failure, PartCommitStep step) {
+    return errno == EEXIST ? PartCommitResult::kNameTaken : Failed(failure, step);
+}
 
 // Whether name still holds the empty file that claimed it.
 bool IsOwnClaim(int folder, const char* name, const struct stat& claim) {
@@ -216,54 +225,104 @@ bool IsOwnClaim(int folder, const char* name, const struct stat& claim) {
 // The last way to take a free name without replacing anything, for a file system that neither renames without
 // replacing nor makes hard links (some FUSE shares, VirtualBox's shared folders): the name is claimed with an
 // exclusive create, which fails as atomically on a taken name, and the part file is renamed over the claim.
-// Between the last look at the claim and the rename lies a window of two calls: a program that removed the
-// claim and put a file of its own there within it would lose that file. A claim that another program has
-// removed or written to is its own by then, and is left to it.
-PartCommitResult RenameOverClaim(const PartFile& part, const char* targetName) {
+// Between the last look at the claim and the rename lies a window of two calls that no other call of such a
+// file system closes: what another program put in the claim's place within it loses its name to the saved
+// file (nothing is written into it). A claim that another program has removed or written to before the look
+// is its own by then, and is left to it. A crash between the claim and the rename leaves the empty claim.
+PartCommitResult RenameOverClaim(const PartFile& part, const char* targetName, PartCommitFailure* failure) {
     const int folder = part.folder.Get();
     struct stat claim {};
     {
         const FileDescriptor claimed(
             ::openat(folder, targetName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!claimed)
-            return TakenOrFailed();
+            return TakenOrFailed(failure, PartCommitStep::kClaim);
         if (::fstat(claimed.Get(), &claim) != 0) {
+            const PartCommitResult failed = Failed(failure, PartCommitStep::kClaim);
             ::unlinkat(folder, targetName, 0);
-            return PartCommitResult::kFailed;
+            return failed;
         }
     }  // closed before the rename: some shared folders refuse to replace a file that is open
     if (!IsOwnClaim(folder, targetName, claim))
         return PartCommitResult::kNameTaken;
     if (::renameat(folder, part.name.c_str(), folder, targetName) == 0)
         return PartCommitResult::kCommitted;
+    const PartCommitResult failed = Failed(failure, PartCommitStep::kRename);
     if (IsOwnClaim(folder, targetName, claim))
         ::unlinkat(folder, targetName, 0);
-    return PartCommitResult::kFailed;
+    return failed;
 }
 
 // Gives the part file the target's name unless something holds that name already. A file system that cannot
 // rename so (EINVAL) is asked for a hard link instead, which fails as atomically on a taken name, and the
 // part file's own name then goes; one that makes no links either gets a claim (RenameOverClaim).
-PartCommitResult RenameKeepingExisting(const PartFile& part, const char* targetName) {
+PartCommitResult RenameKeepingExisting(const PartFile& part, const char* targetName, PartCommitFailure* failure) {
     const int folder = part.folder.Get();
     if (::renameat2(folder, part.name.c_str(), folder, targetName, RENAME_NOREPLACE) == 0)
         return PartCommitResult::kCommitted;
     if (errno != EINVAL && errno != ENOSYS)
-        return TakenOrFailed();
+        return TakenOrFailed(failure, PartCommitStep::kRename);
     if (::linkat(folder, part.name.c_str(), folder, targetName, 0) != 0)
-        return errno == EEXIST ? PartCommitResult::kNameTaken : RenameOverClaim(part, targetName);
+        return errno == EEXIST ? PartCommitResult::kNameTaken : RenameOverClaim(part, targetName, failure);
     ::unlinkat(folder, part.name.c_str(), 0);
     return PartCommitResult::kCommitted;
 }
 
-// Replaces what holds the target's name with the part file, when that is a file to replace. What is put in
-// its place after the look and before the rename is replaced as the rename finds it.
-PartCommitResult RenameReplacingFile(const PartFile& part, const char* targetName) {
-    const int folder = part.folder.Get();
-    if (IsTakenByNonFile(folder, targetName))
-        return PartCommitResult::kNotAFile;
-    return ::renameat(folder, part.name.c_str(), folder, targetName) == 0 ? PartCommitResult::kCommitted
-                                                                          : PartCommitResult::kFailed;
+// One side of a rename: a name in a folder (AT_FDCWD for a path).
+struct FolderEntry {
+    int folder;
+    const char* name;
+};
+
+bool IsRenameFlagRefused() { return errno == EINVAL || errno == ENOSYS; }
+
+// The new file has taken the target's name in an exchange, and what held it is under the new file's old name.
+// A file or a link as IsTakenByNonFile allows goes; anything else came after the look, and is exchanged back.
+PartCommitResult SettleExchange(FolderEntry part, FolderEntry target, PartCommitFailure* failure) {
+    if (!IsTakenByNonFile(part.folder, part.name)) {
+        ::unlinkat(part.folder, part.name, 0);
+        return PartCommitResult::kCommitted;
+    }
+    if (::renameat2(part.folder, part.name, target.folder, target.name, RENAME_EXCHANGE) != 0)
+        return Failed(failure, PartCommitStep::kRename);
+    return PartCommitResult::kNotAFile;
+}
+
+// A name looked at as free or as a file may hold something else by the rename: one taken as fast as it is
+// looked at is not looked at for ever.
+constexpr int kReplaceAttempts = 100;
+
+// The rename of a file system that exchanges no names, right after the look: what is put in the name's place
+// in between is replaced as the rename finds it.
+PartCommitResult RenameAfterLook(FolderEntry part, FolderEntry target, PartCommitFailure* failure) {
+    return ::renameat(part.folder, part.name, target.folder, target.name) == 0
+               ? PartCommitResult::kCommitted
+               : Failed(failure, PartCommitStep::kRename);
+}
+
+// Replaces what holds the target's name with the part file, when that is a file to replace. Where the file
+// system exchanges two names, the part file takes the name in an exchange and what came back is looked at
+// again (SettleExchange), and a free name is taken only while it is free: what another program puts there
+// after the look is never replaced. Elsewhere the look is followed by a plain rename (RenameAfterLook).
+PartCommitResult RenameReplacingFile(FolderEntry part, FolderEntry target, PartCommitFailure* failure) {
+    for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
+        if (IsTakenByNonFile(target.folder, target.name))
+            return PartCommitResult::kNotAFile;
+        if (::renameat2(part.folder, part.name, target.folder, target.name, RENAME_EXCHANGE) == 0)
+            return SettleExchange(part, target, failure);
+        if (IsRenameFlagRefused())
+            return RenameAfterLook(part, target, failure);
+        if (errno != ENOENT)
+            return Failed(failure, PartCommitStep::kRename);
+        // Nothing holds the name (or the part file is gone, which this rename says as well).
+        if (::renameat2(part.folder, part.name, target.folder, target.name, RENAME_NOREPLACE) == 0)
+            return PartCommitResult::kCommitted;
+        if (IsRenameFlagRefused())
+            return RenameAfterLook(part, target, failure);
+        if (errno != EEXIST)
+            return Failed(failure, PartCommitStep::kRename);
+    }
+    return Failed(failure, PartCommitStep::kRename);  // EEXIST: the name was taken again at every try
 }
 
 }  // namespace
@@ -330,9 +389,8 @@ bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
     if (!synced || !SyncFolderOf(partPath.c_str()))
         return false;
     const FileDescriptor folder = OpenFolderOf(targetPath.c_str());
-    const char* targetName = NameOf(targetPath.c_str());
-    if (!folder || IsTakenByNonFile(folder.Get(), targetName) ||
-        ::renameat(AT_FDCWD, partPath.c_str(), folder.Get(), targetName) != 0)
+    if (!folder || RenameReplacingFile({AT_FDCWD, partPath.c_str()}, {folder.Get(), NameOf(targetPath.c_str())},
+                                       nullptr) != PartCommitResult::kCommitted)
         return false;
     // The rename itself is only lasting once the folder is.
     return SyncFolder(folder);
@@ -340,19 +398,25 @@ bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath) {
 
 bool SyncPartFile(const PartFile& part) { return part.folder && SyncPartData(part) && SyncFolder(part.folder); }
 
-PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode) {
-    return SyncPartFile(part) ? CommitSyncedPartFile(part, targetPath, mode) : PartCommitResult::kFailed;
+PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode,
+                                PartCommitFailure* failure) {
+    if (!SyncPartFile(part))
+        return Failed(failure, PartCommitStep::kSync);
+    return CommitSyncedPartFile(part, targetPath, mode, failure);
 }
 
-PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode) {
+PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode,
+                                      PartCommitFailure* failure) {
     if (!part.folder)
         return PartCommitResult::kFailed;
     const char* targetName = NameOf(targetPath.c_str());
-    const PartCommitResult result = mode == PartCommitMode::kKeepExisting ? RenameKeepingExisting(part, targetName)
-                                                                          : RenameReplacingFile(part, targetName);
+    const PartCommitResult result =
+        mode == PartCommitMode::kKeepExisting
+            ? RenameKeepingExisting(part, targetName, failure)
+            : RenameReplacingFile({part.folder.Get(), part.name.c_str()}, {part.folder.Get(), targetName}, failure);
     // The rename itself is only lasting once the folder is.
     if (result == PartCommitResult::kCommitted && !SyncFolder(part.folder))
-        return PartCommitResult::kFailed;
+        return Failed(failure, PartCommitStep::kSync);
     return result;
 }
 

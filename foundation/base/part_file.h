@@ -65,13 +65,21 @@ std::size_t FileNameLimitBeside(const Str& path);
 // replaces it. The part file's bytes and its folder reach the disk before the rename, and the folder again
 // after it, so that the new name never points at data that a power cut could lose. False, with both files
 // where they were, when the part file cannot be synced, the rename fails or the target is no file
-// (IsTakenByNonFile).
+// (IsTakenByNonFile), looked at as CommitPartFile's kReplace looks.
 bool ReplaceTargetWithPart(const Str& partPath, const Str& targetPath);
 
 // Whether a committed part file may replace what holds the target's name, or leaves it as it is.
 enum class PartCommitMode { kReplace, kKeepExisting };
 // kNotAFile: a commit that replaces found no file to replace at the name (IsTakenByNonFile) and left it alone.
 enum class PartCommitResult { kCommitted, kNameTaken, kNotAFile, kFailed };
+
+// The step at which a commit failed, and the errno it met there (0 when none tells). kClaim: the empty file
+// that claims a free name (see CommitPartFile) could not be created.
+enum class PartCommitStep { kSync, kClaim, kRename };
+struct PartCommitFailure {
+    PartCommitStep step = PartCommitStep::kRename;
+    int error = 0;
+};
 
 // Writes the part file's bytes and its folder's entries to the disk, as every commit needs before its rename;
 // false when either cannot be synced. A save that may try several names syncs once, then commits with
@@ -80,14 +88,22 @@ bool SyncPartFile(const PartFile& part);
 
 // Moves the finished part file to the target's name in the folder it was made in (only the last component
 // of targetPath counts), synced as ReplaceTargetWithPart does. With kReplace, only a regular file, a free
-// name or a link as IsTakenByNonFile allows is replaced, looked at right before the rename. With
-// kKeepExisting, anything that holds the name by then (a file, a folder, a FIFO, a link, dangling or not) is
-// left alone and the answer is kNameTaken; where the file system renames so only with a flag it does not take
-// and makes no hard links, the name is first claimed with a new empty file of the save's own, which the part
-// file then replaces. Unless committed, the part file stays, for another name or for its removal.
-PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode);
+// name or a link as IsTakenByNonFile allows is replaced. Where the file system exchanges two names (Linux's
+// RENAME_EXCHANGE), the part file takes the name in an exchange and what came back is looked at again: a file
+// or link to replace goes, anything else is put back under the name, so that nothing another program puts
+// there meanwhile is replaced; a free name is taken only while nothing holds it. Elsewhere the name is looked
+// at right before a plain rename, which replaces what is put there in between. With kKeepExisting, anything
+// that holds the name by then (a file, a folder, a FIFO, a link, dangling or not) is left alone and the answer
+// is kNameTaken; where the file system renames so only with a flag it does not take and makes no hard links,
+// the name is first claimed with a new empty file of the save's own, which the part file then replaces (what
+// another program puts in the claim's place between the last look at it and that rename loses its name).
+// Unless committed, the part file stays, for another name or for its removal. A failure is described in
+// failure when one is given.
+PartCommitResult CommitPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode,
+                                PartCommitFailure* failure = nullptr);
 // CommitPartFile for a part file that SyncPartFile has synced.
-PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode);
+PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPath, PartCommitMode mode,
+                                      PartCommitFailure* failure = nullptr);
 
 // How a write through a part file failed: the step, the part file's name once it had one, the errno of a
 // failed creation, whether the disk (or the quota) was full, and whether the target was left alone because it

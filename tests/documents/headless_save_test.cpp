@@ -529,7 +529,7 @@ TEST_F(HeadlessSaveTest, TheRunnerTellsEachFaultOfItsInputOnce) {
 }
 
 // The runner says which name a unique name took (a file written as run1.png), and only then; and that a skip
-// skipped.
+// skipped, after the job's own line that names the taken name.
 TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -541,19 +541,24 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesTheFileAUniqueNameWrote) {
     const struct {
         const char* exists;
         int status;
-        std::string printed;
+        std::string told;  // the job's own line, after its time stamp; empty: none
+        std::string printed;  // the runner's, after it
     } steps[] = {
-        {"unique", 0, ""},
-        {"unique", 0, "resize-job: " + output + " was taken; saved as " + FilePath("run1.png").string() + "\n"},
-        {"unique", 0, "resize-job: " + output + " was taken; saved as " + FilePath("run2.png").string() + "\n"},
-        {"skip", 1, "resize-job: nothing was saved to " + output + " (it exists, and --exists is skip)\n"},
-        {"overwrite", 0, ""},
+        {"unique", 0, "", ""},
+        {"unique", 0, "", "resize-job: " + output + " was taken; saved as " + FilePath("run1.png").string() + "\n"},
+        {"unique", 0, "", "resize-job: " + output + " was taken; saved as " + FilePath("run2.png").string() + "\n"},
+        {"skip", 1, "'" + output + "' already exists; the image was not saved.\n",
+         "resize-job: nothing was saved to " + output + "\n"},
+        {"overwrite", 0, "", ""},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.exists);
         const auto [printed, status] = run(step.exists);
         EXPECT_EQ(status, step.status);
-        EXPECT_EQ(printed, step.printed);
+        const std::size_t told = step.told.empty() ? 0 : printed.find(step.told);
+        ASSERT_NE(told, std::string::npos) << printed;
+        EXPECT_EQ(printed.substr(0, told).find('\n'), std::string::npos) << printed;
+        EXPECT_EQ(printed.substr(step.told.empty() ? 0 : told + step.told.size()), step.printed);
     }
     for (const char* name : {"run.png", "run1.png", "run2.png"})
         EXPECT_TRUE(Decode(FilePath(name)).IsOk()) << name;

@@ -644,6 +644,91 @@ TEST_F(SaveJobTest, AnyExistingNameIsLeftAloneBySkipAndUniqueName) {
     }
 }
 
+// A skipped save says so, with the name it found taken, whatever took it: a file, a FIFO or a dangling link
+// there at the start, or a file that came while the image was made (as an earlier batch entry's output does).
+// A save that wrote its file says nothing of the kind.
+TEST_F(SaveJobTest, ASkippedSaveSaysWhichNameWasTaken) {
+    const struct {
+        const char* holder;  // what holds the name; empty: nothing
+        bool meanwhile;  // put there while the job runs
+    } cases[] = {
+        {"", false}, {"file", false}, {"FIFO", false}, {"dangling link", false}, {"file", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (*c.holder ? c.holder : "nothing") << (c.meanwhile ? ", meanwhile" : ""));
+        fs::remove(FilePath("out.tga"));
+        const auto makeHolder = [&] {
+            const std::string holder = c.holder;
+            if (holder == "file")
+                WriteFile(FilePath("out.tga"), kOldContent);
+            else if (holder == "FIFO")
+                ASSERT_TRUE(MakeFifo(FilePath("out.tga")));
+            else if (holder == "dangling link")
+                fs::create_symlink(FilePath("missing"), FilePath("out.tga"));
+        };
+        ImageDoc doc;
+        Prepare(doc, "out.tga", kFileExistsSkip);
+        wxLog::FlushActive();  // earlier workers' messages are not this save's
+        LogRecorder log(wxLOG_Message);
+        auto report = std::make_shared<JobReport>();
+        ResizeJobPtr<TestSaveJob> job;
+        if (c.meanwhile)
+            job = StartPaused(doc, report);
+        makeHolder();
+        if (c.meanwhile) {
+            job->Resume();
+            report->Wait();
+        } else {
+            job = MakeResizeJob<TestSaveJob>(report);
+            job->BeginProgress();
+            job->Start(doc, false);
+        }
+        const bool skipped = *c.holder != 0;
+        EXPECT_EQ(job->Succeeded(), !skipped);
+        EXPECT_EQ(job->WasSkipped(), skipped);
+        job.reset();
+        wxLog::FlushActive();
+        const std::string told = "'" + FilePath("out.tga").string() + "' already exists; the image was not saved.";
+        EXPECT_EQ(log.CountContaining(told), skipped ? 1u : 0u);
+        EXPECT_EQ(log.CountContaining("already exists"), skipped ? 1u : 0u);
+        if (std::string(c.holder) == "file") {
+            EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
+        }
+        EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+    }
+    fs::remove(FilePath("out.tga"));
+}
+
+// Where a free name can only be claimed with an empty file (no rename flag, no hard link), a claim that the
+// file system refuses (a full disk, a read-only folder) fails the save with that step and the system's reason,
+// and leaves neither the claim nor the part file.
+TEST_F(SaveJobTest, AClaimThatCannotBeMadeSaysWhy) {
+    for (const FileExistsAction action : {kFileExistsSkip, kFileExistsUniqueName}) {
+        for (const int error : {ENOSPC, EROFS}) {
+            SCOPED_TRACE(testing::Message() << "action " << action << ", " << std::strerror(error));
+            ImageDoc doc;
+            Prepare(doc, "out.tga", action);
+            wxLog::FlushActive();
+            LogRecorder log;
+            auto report = std::make_shared<JobReport>();
+            auto job = StartPaused(doc, report);
+            {
+                const RefusedRenames refused(0, error);
+                job->Resume();
+                EXPECT_FALSE(report->Wait());
+                job.reset();
+                EXPECT_GE(refused.Refused(), 3);
+            }
+            wxLog::FlushActive();
+            EXPECT_EQ(log.Messages(),
+                      std::vector<std::string>{"Unable to claim the name '" + FilePath("out.tga").string() +
+                                               "' with an empty file: " + std::strerror(error) + "."});
+            EXPECT_FALSE(fs::exists(fs::symlink_status(FilePath("out.tga"))));
+            EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+        }
+    }
+}
+
 // The output folder reached through a symbolic link that is changed to another folder during the save: the
 // save goes on in the folder it opened, whether it is committed or aborted, and leaves no part file behind.
 TEST_F(SaveJobTest, AFolderLinkSwappedDuringTheSaveSendsNothingElsewhere) {

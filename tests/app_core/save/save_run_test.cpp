@@ -384,6 +384,62 @@ TEST_F(SaveRunTest, TheLogNamesTheFileAUniqueNameWrote) {
                      }));
 }
 
+// A batch under "Don't resample image" whose second entry's output is the first's (files of one name from two
+// subfolders, saved into one folder): the second entry's log says that its name was taken and nothing was
+// saved, and so does the third's, whose name was taken while its image was made. The written entry's log says
+// nothing of the kind.
+TEST_F(SaveRunTest, TheLogSaysWhichEntriesWereSkippedAndWhichNameWasTaken) {
+    MethodGate gate;
+    ImageDoc& gated = *m_batch->GetEntries().At(2);
+    gated.SetMethodByIndex(RegisterMethod(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
+    for (std::uint32_t n = 0; n < m_batch->GetEntryCount(); ++n)
+        m_batch->GetEntries().At(n)->SetFileExistsAction(kFileExistsSkip);
+    const auto path = [this](const char* name) { return (m_out / name).string(); };
+    m_batch->GetEntries().At(1)->SetOutputFileName(wxFileName(wxString::FromUTF8(path("one.png"))));
+    LogRecorder log(wxLOG_Message);
+    auto run = MakeRun();
+    const struct Opener {
+        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
+        MethodGate& gate;
+    } opener{gate};
+    run->StartNextJob();
+    for (int finished = 0; finished < 2; ++finished) {
+        ASSERT_TRUE(m_posts.WaitNext());
+        run->OnJobFinished();
+    }
+    ASSERT_TRUE(gate.WaitEntered());
+    std::ofstream(m_out / "three.png") << "taken meanwhile";
+    gate.Open();
+    RunToTheEnd(*run);
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png"}));
+    std::ifstream taken(m_out / "three.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), std::istreambuf_iterator<char>()), "taken meanwhile");
+    // Each entry's lines, from its header on.
+    std::vector<std::vector<std::string>> entries;
+    for (const std::string& message : log.Messages()) {
+        if (message.find("/3") != std::string::npos && message.size() <= 4)
+            entries.emplace_back();
+        else if (!entries.empty())
+            entries.back().push_back(message);
+    }
+    ASSERT_EQ(entries.size(), 3u);
+    const auto skips = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.find("already exists") != std::string::npos)
+                found.push_back(line);
+        return found;
+    };
+    EXPECT_EQ(skips(entries[0]), std::vector<std::string>{});
+    const std::string secondSkip = "'" + path("one.png") + "' already exists; the image was not saved.";
+    EXPECT_EQ(skips(entries[1]), std::vector<std::string>{secondSkip});
+    EXPECT_EQ(skips(entries[2]),
+              std::vector<std::string>{"'" + path("three.png") + "' already exists; the image was not saved."});
+    // The skip comes after the block that named the output, within its entry.
+    ASSERT_FALSE(entries[1].empty());
+    EXPECT_EQ(entries[1].back(), secondSkip);
+}
+
 // A prompt whose question is answered while the job-finished event arrives.
 class EventDuringQuestion : public ScriptedPrompt {
 public:

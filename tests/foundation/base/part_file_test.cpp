@@ -188,19 +188,27 @@ TEST(CommitPartFile, LeavesWhatItMayNotReplace) {
 
 // Where the file system takes no rename flag and makes no hard link (a FUSE share, a VirtualBox shared folder),
 // a commit that keeps what holds the name claims a free name with a file of its own and renames over that
-// claim. A taken name is still left alone, and a claim whose rename fails goes with it.
+// claim. A taken name is still left alone, and a claim whose rename fails goes with it. A claim that cannot be
+// made (a full disk, a read-only folder) fails the commit with that step and the system's reason.
 TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
     const struct {
         const char* holder;
         int renameError;  // of the final, plain rename
+        int claimError;  // of the exclusive create that claims the name
         PartCommitResult result;
+        PartCommitStep failedStep;
     } cases[] = {
-        {"nothing", 0, PartCommitResult::kCommitted},       {"file", 0, PartCommitResult::kNameTaken},
-        {"dangling link", 0, PartCommitResult::kNameTaken}, {"FIFO", 0, PartCommitResult::kNameTaken},
-        {"nothing", EIO, PartCommitResult::kFailed},
+        {"nothing", 0, 0, PartCommitResult::kCommitted, {}},
+        {"file", 0, 0, PartCommitResult::kNameTaken, {}},
+        {"dangling link", 0, 0, PartCommitResult::kNameTaken, {}},
+        {"FIFO", 0, 0, PartCommitResult::kNameTaken, {}},
+        {"nothing", EIO, 0, PartCommitResult::kFailed, PartCommitStep::kRename},
+        {"nothing", 0, ENOSPC, PartCommitResult::kFailed, PartCommitStep::kClaim},
+        {"nothing", 0, EROFS, PartCommitResult::kFailed, PartCommitStep::kClaim},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.holder << ", rename error " << c.renameError);
+        SCOPED_TRACE(testing::Message() << c.holder << ", rename error " << c.renameError << ", claim error "
+                                        << c.claimError);
         TempFolder folder;
         const std::string target = folder / "t.txt";
         ASSERT_TRUE(MakeHolder(c.holder, target, folder.Path()));
@@ -209,10 +217,15 @@ TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
         ASSERT_TRUE(part.stream);
         ASSERT_EQ(part.stream->Write("new", 3), 3u);
         part.stream.reset();
+        PartCommitFailure failure;
         {
-            const RefusedRenames refused(c.renameError);
-            EXPECT_EQ(CommitPartFile(part, Str(target.c_str()), PartCommitMode::kKeepExisting), c.result);
+            const RefusedRenames refused(c.renameError, c.claimError);
+            EXPECT_EQ(CommitPartFile(part, Str(target.c_str()), PartCommitMode::kKeepExisting, &failure), c.result);
             EXPECT_GE(refused.Refused(), 2);
+        }
+        if (c.result == PartCommitResult::kFailed) {
+            EXPECT_EQ(failure.step, c.failedStep);
+            EXPECT_EQ(failure.error, c.claimError != 0 ? c.claimError : c.renameError);
         }
         if (c.result == PartCommitResult::kCommitted) {
             EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
@@ -226,6 +239,65 @@ TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
         }
         const bool nameHeld = c.result == PartCommitResult::kCommitted || c.holder != std::string("nothing");
         EXPECT_EQ(folder.Names(), nameHeld ? std::vector<std::string>{"t.txt"} : std::vector<std::string>{});
+    }
+}
+
+// Another program puts something in the target's place after the commit that replaces has looked at it and
+// before its rename. What is no file to replace (a FIFO, a folder, a link to a FIFO) is still left as it is,
+// under its name, and the part file stays for its owner to remove; a file put there is replaced as any file
+// is. Both the part file's commit and the path's (settings, batch files) work so.
+TEST(CommitPartFile, ReplacingLeavesWhatIsPutInTheNamesPlaceAfterTheLook) {
+    using Result = PartCommitResult;
+    namespace fs = std::filesystem;
+    const struct {
+        const char* before;  // what holds the name when the commit looks
+        const char* after;  // what another program puts in its place before the rename
+        Result result;
+    } cases[] = {
+        {"file", "FIFO", Result::kNotAFile},
+        {"nothing", "FIFO", Result::kNotAFile},
+        {"file", "folder", Result::kNotAFile},
+        {"file", "link to a FIFO", Result::kNotAFile},
+        {"dangling link", "FIFO", Result::kNotAFile},
+        {"file", "file", Result::kCommitted},
+        {"nothing", "dangling link", Result::kCommitted},
+    };
+    for (const auto& c : cases) {
+        for (const bool byPath : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.before << ", then " << c.after << (byPath ? ", by path" : ""));
+            TempFolder folder;
+            const std::string target = folder / "t.txt";
+            ASSERT_TRUE(MakeFifo(folder / "fifo"));
+            ASSERT_TRUE(MakeHolder(c.before, target, folder.Path()));
+            PartFile part = CreatePartFile(Str(target.c_str()));
+            ASSERT_TRUE(part.stream);
+            ASSERT_EQ(part.stream->Write("new", 3), 3u);
+            part.stream.reset();
+            fs::file_type put = fs::file_type::none;
+            bool committed = false;
+            {
+                const RenameInterloper interloper([&] {
+                    fs::remove(target);
+                    MakeHolder(c.after, target, folder.Path());
+                    put = fs::symlink_status(target).type();
+                });
+                committed =
+                    byPath ? ReplaceTargetWithPart(part.path, Str(target.c_str()))
+                           : CommitPartFile(part, Str(target.c_str()), PartCommitMode::kReplace) == Result::kCommitted;
+                EXPECT_TRUE(interloper.Acted());
+            }
+            EXPECT_EQ(committed, c.result == Result::kCommitted);
+            if (committed) {
+                EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+                EXPECT_EQ(ReadFileBytes(target), Bytes("new"));
+            } else {
+                EXPECT_EQ(fs::symlink_status(target).type(), put);
+                EXPECT_EQ(PartFilesOf(target).size(), 1u);
+                RemovePartFile(part);
+            }
+            EXPECT_EQ(fs::symlink_status(folder / "fifo").type(), fs::file_type::fifo);
+            EXPECT_EQ(PartFilesOf(target), std::vector<std::string>{});
+        }
     }
 }
 
