@@ -25,6 +25,7 @@
 #include "support/foundation/log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
+#include "tests/imagefiles/codecs/jpeg_test_file.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
 #include "tests/imagefiles/counted_heap.h"
 
@@ -248,6 +249,10 @@ std::vector<Form> Forms() {
          3 * kPixels + kPlanar.storedBytes + kPlanar.TagBytes()},
         {"TIFF with private tags (the values libtiff keeps)", TiffWithPrivateTags(kSide, 3, 4096), kSide, kSide,
          3 * kPixels, 3 * 4096},
+        // Luma of 96 x 96 blocks and chroma of 48 x 48, every coefficient kept until the last scan.
+        {"progressive JPEG (its coefficients)",
+         codec_test::EncodeWithLibjpeg(kSide, kSide, 3, true, Bytes(3 * kPixels, 90)), kSide, kSide, 3 * kPixels,
+         (96 * 96 + 2 * 48 * 48) * 128},
     };
 }
 
