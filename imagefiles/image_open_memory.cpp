@@ -26,6 +26,10 @@ std::optional<std::uint64_t> ImageOpenMemory::Bytes(std::uint32_t width, std::ui
     return CheckedAdd(m_heldBytes, std::max(*whileRead, *edited));
 }
 
+std::optional<std::uint64_t> ImageOpenMemory::BesideHeld(std::uint64_t bytes) const {
+    return CheckedAdd(m_heldBytes, bytes);
+}
+
 bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                            std::uint64_t readerBytes) const {
     const auto bytes = Bytes(width, height, fileType, readerBytes);

@@ -31,6 +31,9 @@ public:
     // the reader is done; nullopt when they cannot be counted.
     std::optional<std::uint64_t> Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                                        std::uint64_t readerBytes = 0) const;
+    // The images held already with bytes that a reader takes before it knows the image (a TIFF's directory
+    // values); nullopt when they cannot be counted.
+    std::optional<std::uint64_t> BesideHeld(std::uint64_t bytes) const;
     // True when those bytes are within the memory limit.
     bool Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType, std::uint64_t readerBytes = 0) const;
     // What the limit leaves for the buffers a reader's library allocates as it needs them.

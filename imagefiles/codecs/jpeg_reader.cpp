@@ -132,6 +132,26 @@ std::uint64_t ImageBlocks(const jpeg_decompress_struct& info) {
     return blocks;
 }
 
+// What a file of several scans keeps while it is decoded: every coefficient of the image, in arrays of whole
+// blocks of 64 two-byte values, each component's array a whole number of its sampling factors wide and tall.
+// A file of one scan keeps none.
+std::uint64_t CoefficientBytes(j_decompress_ptr info) {
+    if (!jpeg_has_multiple_scans(info))
+        return 0;
+    constexpr std::uint64_t kBlockBytes = sizeof(JBLOCK);
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info& component = info->comp_info[c];
+        const auto roundUp = [](std::uint64_t count, int factor) {
+            const auto step = static_cast<std::uint64_t>(std::max(factor, 1));
+            return (count + step - 1) / step * step;
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) * kBlockBytes;
+    }
+    return bytes;
+}
+
 // Counts the blocks of a scan that has just begun; false when the scans so far ask for more work than the
 // budget of passes over the image.
 bool CountScan(const jpeg_decompress_struct& info, JpegProgress& progress) {
@@ -294,10 +314,12 @@ std::pair<double, double> JpegReader::Resolution() const {
 int JpegReader::StartDecoding() {
     const ImageHeader& header = Header();
     const PixelFormat format = header.GetPixelType();
-    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), format))
-        return kImageReportError;
     JpegDecompression& decompression = *m_decompression;
     jpeg_decompress_struct& info = decompression.info;
+    // The decoder allocates a multi-scan file's coefficients as it starts: they are counted with the image.
+    const std::uint64_t coefficientBytes = CoefficientBytes(&info);
+    if (!CheckImageMemory(header.GetWidth(), header.GetHeight(), format, coefficientBytes))
+        return kImageReportError;
     const J_COLOR_SPACE colourSpace = OutputColourSpace(format);
     // The decoder has what the limit leaves beside the decoded image alone: its buffers are gone before the
     // edits copy the image. libjpeg takes 0 for no limit at all, so it has at least a byte.
@@ -305,12 +327,14 @@ int JpegReader::StartDecoding() {
     const long memoryLimit = static_cast<long>(std::clamp<std::uint64_t>(left, 1, LONG_MAX));
     if (!CatchLibraryError(decompression.errors.jump,
                            [&] { StartDecompression(decompression, colourSpace, memoryLimit); })) {
-        // A progressive image keeps every coefficient: past the limit, the decoder's memory is refused as
-        // the image's own would be.
+        // The decoder's memory past what the limit leaves it is refused as the image's own would be.
         const LibraryErrorJump& jump = decompression.errors.jump;
         const int error = info.err->msg_code;
         if (!jump.stopped && !jump.ownMessage && (error == JERR_OUT_OF_MEMORY || error == JERR_NO_BACKING_STORE))
-            return Report(kImageReportError, OutOfMemoryMessage(header.GetWidth(), header.GetHeight(), format).c_str());
+            return Report(kImageReportError,
+                          GetOpenMemory()
+                              .RefusalMessage(header.GetWidth(), header.GetHeight(), format, coefficientBytes)
+                              .c_str());
         return ReportLibraryError(Status(), jump);
     }
     TellJpegTruncation(decompression.errors);

@@ -7,6 +7,7 @@
 #include "imagefiles/codecs/chunked_input.h"
 #include "imagefiles/codecs/codec_messages.h"
 #include "imagefiles/codecs/codec_stream.h"
+#include "imagefiles/codecs/png_icc_chunk.h"
 #include "imagefiles/codecs/resolution_fallback.h"
 #include "imagefiles/image_report.h"
 
@@ -21,9 +22,8 @@ struct PngFileInfo {
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    png_charp iccName = nullptr;
-    png_bytep iccData = nullptr;
-    png_uint_32 iccSize = 0;
+    png_const_bytep iccChunk = nullptr;  // the first iCCP chunk's data, as stored
+    std::size_t iccChunkSize = 0;
     png_uint_32 xPixelsPerUnit = 0;
     png_uint_32 yPixelsPerUnit = 0;
 };
@@ -33,9 +33,27 @@ void ReadFromStream(png_structp png, png_bytep data, std::size_t length) noexcep
         JumpWithOwnMessage(PngErrorsOf(png).jump, kFileTruncatedMessage);
 }
 
-// The ancillary chunks the reader uses, as libpng lists chunk names.
-constexpr png_byte kUsedChunks[] = "iCCP\0pHYs";
-constexpr int kUsedChunkCount = 2;
+// The ancillary chunks libpng reads for the reader, as libpng lists chunk names.
+constexpr png_byte kUsedChunks[] = "pHYs";
+constexpr int kUsedChunkCount = 1;
+// The chunk libpng keeps as stored; the reader takes its profile from the first one.
+constexpr png_byte kIccChunk[] = "iCCP";
+// libpng's count of the chunks it may keep so, which it lowers with each one kept and stops at 2: it keeps
+// the first and drops every later one unread but for their bytes.
+constexpr png_uint_32 kIccChunkCache = 3;
+
+// The first iCCP chunk libpng kept.
+void FindIccChunk(png_structp png, png_infop info, PngFileInfo& out) {
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count; ++i) {
+        if (std::equal(std::begin(kIccChunk), std::end(kIccChunk), chunks[i].name)) {
+            out.iccChunk = chunks[i].data;
+            out.iccChunkSize = chunks[i].size;
+            return;
+        }
+    }
+}
 
 // Library step: reads the chunks before the pixels (the signature has been read already).
 void ReadFileInfo(const PngStructs& structs, ChunkedInput& input, PngFileInfo& out) {
@@ -45,6 +63,8 @@ void ReadFileInfo(const PngStructs& structs, ChunkedInput& input, PngFileInfo& o
     // EXIF chunk claims, up to 2 GB, before finding the file too short.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsedChunks, kUsedChunkCount);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, kIccChunk, 1);
+    png_set_chunk_cache_max(png, kIccChunkCache);
     png_set_sig_bytes(png, kSignatureSize);
     png_set_read_fn(png, &input, ReadFromStream);
     png_read_info(png, info);
@@ -52,8 +72,7 @@ void ReadFileInfo(const PngStructs& structs, ChunkedInput& input, PngFileInfo& o
     out.height = png_get_image_height(png, info);
     out.bitDepth = png_get_bit_depth(png, info);
     out.colourType = png_get_color_type(png, info);
-    int compression = 0;
-    png_get_iCCP(png, info, &out.iccName, &compression, &out.iccData, &out.iccSize);
+    FindIccChunk(png, info, out);
     int unit = 0;
     png_get_pHYs(png, info, &out.xPixelsPerUnit, &out.yPixelsPerUnit, &unit);
 }
@@ -104,7 +123,12 @@ int PngReader::ReadHeader(ReadHeaderMode mode) {
     const PixelFormat format = PngReadFormat(info.colourType, info.bitDepth);
     if (format == kPixelFormatNone)
         return Fail(kUnknownImageTypeMessage);
-    Header().SetIccProfile(info.iccData, info.iccSize, info.iccName);
+    const bool grey = (info.colourType & PNG_COLOR_MASK_COLOR) == 0;
+    if (info.iccChunk) {
+        if (const auto profile = ProfileOfIccChunk(info.iccChunk, info.iccChunkSize, grey, kLargestPngChunk))
+            Header().SetIccProfile(profile->data.data(), static_cast<std::uint32_t>(profile->data.size()),
+                                   profile->name.c_str());
+    }
     const auto [x, y] = CompleteResolution(DotsPerInch(info.xPixelsPerUnit), DotsPerInch(info.yPixelsPerUnit));
     SetHeaderInfo(info.width, info.height, format, x, y);
     const int code = mode == ReadHeaderMode::kOpen ? StartDecoding(info.colourType) : 0;

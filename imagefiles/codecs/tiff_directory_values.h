@@ -8,6 +8,11 @@
 
 class Stream;
 
+// The most bytes of values a first directory may hold. Real files hold at most tens of megabytes there (an ICC
+// profile, XMP packets, a camera's notes); past this the file is refused before libtiff reads them, however
+// much the memory limit leaves.
+inline constexpr std::uint64_t kLargestDirectoryValues = std::uint64_t{1} << 30;
+
 struct TiffDirectoryValues {
     std::uint32_t width = 0;  // the image's, for messages; 0 when the directory has none
     std::uint32_t height = 0;

@@ -154,11 +154,9 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
     if (const int code = CheckFirstDirectory(); code < 0)
         return code;
     Close();
-    // libtiff reads every value of the directory as it opens the file.
     const TiffDirectoryValues directory = MeasureFirstDirectory(GetStream());
-    if (directory.bytes > GetImageMemoryLimit())
-        return Report(kImageReportError,
-                      OutOfMemoryMessageFor(directory.bytes, directory.width, directory.height).c_str());
+    if (const int code = CheckDirectoryValues(directory); code < 0)
+        return code;
     m_directoryBytes = directory.bytes;
     m_libraryError.clear();
     m_tiff = OpenTiff(Status(), TiffAccess::kRead, &m_libraryError);
@@ -188,6 +186,18 @@ int TiffReader::CheckSignature() {
         static_cast<std::uint16_t>(bigEndian ? version[0] << 8 | version[1] : version[1] << 8 | version[0]);
     if (number != kClassicVersion && number != kBigTiffVersion)
         return Fail(kUnknownHeaderMessage);
+    return 0;
+}
+
+// libtiff reads every value of the directory as it opens the file, before the image is known: they must fit
+// beside what the caller holds already, and a directory that holds more than any image file needs is refused
+// as such whatever the limit.
+int TiffReader::CheckDirectoryValues(const TiffDirectoryValues& directory) const {
+    if (directory.bytes > kLargestDirectoryValues)
+        return Fail(kTooMuchTagDataMessage);
+    const auto bytes = GetOpenMemory().BesideHeld(directory.bytes);
+    if (!bytes || *bytes > GetImageMemoryLimit())
+        return Report(kImageReportError, OutOfMemoryMessageFor(bytes, directory.width, directory.height).c_str());
     return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/base/memory.h"
 #include "imagefiles/codecs/tiff_band_reader.h"
+#include "imagefiles/codecs/tiff_directory_values.h"
 #include "imagefiles/codecs/tiff_layout.h"
 #include "imagefiles/codecs/tiff_stream.h"
 #include "imagefiles/image_reader.h"
@@ -26,6 +27,8 @@ private:
     // "II" or "MM" and the version 42 (classic) or 43 (BigTIFF); negative after a report.
     int CheckSignature();
     int CheckFirstDirectory();
+    // Refuses the first directory when its values are too many for libtiff to read; negative after a report.
+    int CheckDirectoryValues(const TiffDirectoryValues& directory) const;
     // Fills the header from the open file; negative after a report.
     int ReadImageHeader();
     // The Photoshop resources and the ICC profile; false when the profile cannot be copied.

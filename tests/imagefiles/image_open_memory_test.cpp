@@ -25,6 +25,7 @@
 #include "support/foundation/log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
+#include "tests/imagefiles/codecs/jpeg_test_file.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
 #include "tests/imagefiles/counted_heap.h"
 
@@ -184,6 +185,22 @@ Bytes TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t 
     return file.Build(Bytes(std::max(stripBytes, count), 7));
 }
 
+// A 16 x 16 8-bit RGB BigTIFF of one strip with private tags whose values, count bytes each, all lie at its
+// pixels.
+Bytes BigTiffWithPrivateTags(std::uint32_t tags, std::uint32_t count) {
+    constexpr std::uint32_t kStripBytes = 3 * 16 * 16;
+    constexpr std::uint64_t kPixels = tiff_test::kBigTiffPixelOffset;
+    std::vector<tiff_test::BigTiffEntry> entries{
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, 1, 16},         {TIFFTAG_IMAGELENGTH, TIFF_LONG, 1, 16},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, 1, 8},      {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, 1, PHOTOMETRIC_RGB},
+        {TIFFTAG_STRIPOFFSETS, TIFF_LONG8, 1, kPixels}, {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1, 3},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 1, 16},       {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG8, 1, kStripBytes},
+    };
+    for (std::uint32_t i = 0; i < tags; ++i)
+        entries.push_back({static_cast<std::uint16_t>(60000 + i), TIFF_UNDEFINED, count, kPixels});
+    return tiff_test::MakeBigTiff(entries, Bytes(std::max(kStripBytes, count), 7));
+}
+
 // A width x height 24-bit TGA stored bottom-up in run-length packets of at most 128 pixels, none reaching past
 // its row.
 Bytes RunLengthTga(std::uint32_t width, std::uint32_t height) {
@@ -248,6 +265,10 @@ std::vector<Form> Forms() {
          3 * kPixels + kPlanar.storedBytes + kPlanar.TagBytes()},
         {"TIFF with private tags (the values libtiff keeps)", TiffWithPrivateTags(kSide, kTags, kTagBytes), kSide,
          kSide, 3 * kPixels, std::uint64_t{kTags} * kTagBytes},
+        // Luma of 96 x 96 blocks and chroma of 48 x 48, every coefficient kept until the last scan.
+        {"progressive JPEG (its coefficients)",
+         codec_test::EncodeWithLibjpeg(kSide, kSide, 3, true, Bytes(3 * kPixels, 90)), kSide, kSide, 3 * kPixels,
+         (96 * 96 + 2 * 48 * 48) * 128},
     };
 }
 
@@ -508,6 +529,42 @@ TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
         const std::string error = outcome.errors.empty() ? std::string() : outcome.errors.front();
         EXPECT_EQ(error, OutOfMemoryMessageFor(c.bytes, c.width, c.height).c_str());
         EXPECT_LE(outcome.polls, 10u);
+    }
+}
+
+// libtiff reads every value of a TIFF's directory as it opens the file, before the image is known. A directory
+// holding more than any image file needs is refused as such, classic or BigTIFF; one whose values do not fit
+// beside the images the caller holds is refused before libtiff reads them, naming the two together.
+TEST_F(ImageOpenMemoryTest, TiffDirectoryValuesAreBoundedBeforeLibtiffReadsThem) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::uint64_t held, limit;
+        std::string error;  // none when the file opens
+    };
+    constexpr std::uint32_t kTagBytes = 1200000;
+    constexpr std::uint64_t kMiB = 1 << 20;
+    const Bytes tagsOf31MiB = TiffWithPrivateTags(16, 31, kMiB);
+    const std::string tooMuch = "The file's tags hold more data than any image needs";
+    const Case cases[] = {
+        {"4000 tags of 1.2 MB", TiffWithPrivateTags(16, 4000, kTagBytes), 0, kDefaultImageMemoryLimit, tooMuch},
+        {"a BigTIFF of 3000 tags of 1.2 MB", BigTiffWithPrivateTags(3000, kTagBytes), 0, kDefaultImageMemoryLimit,
+         tooMuch},
+        {"31 MiB of tags beside 48 MiB held, under 64 MiB", tagsOf31MiB, 48 * kMiB, 64 * kMiB,
+         OutOfMemoryMessageFor(79 * kMiB, 16, 16).c_str()},
+        {"31 MiB of tags beside 32 MiB held, under 64 MiB", tagsOf31MiB, 32 * kMiB, 64 * kMiB, ""},
+        {"a BigTIFF of 31 MiB of tags beside 48 MiB held", BigTiffWithPrivateTags(31, kMiB), 48 * kMiB, 64 * kMiB,
+         OutOfMemoryMessageFor(79 * kMiB, 16, 16).c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetImageMemoryLimit(c.limit);
+        const Outcome outcome = OpenWith(c.file, ImageOpenMemory(kPixelFormatNone, c.held, 0));
+        EXPECT_EQ(outcome.opened, c.error.empty());
+        EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        if (HeapPeak::Counted() && !outcome.opened) {
+            EXPECT_LT(outcome.held, std::int64_t{kMiB}) << "refused before libtiff read the values";
+        }
     }
 }
 

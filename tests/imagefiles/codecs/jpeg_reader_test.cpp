@@ -230,7 +230,10 @@ TEST(JpegReader, ReadsTheHeaderOfAHugeProgressiveFileWithoutDecodingIt) {
     const auto header = HeaderOnly(*kJpeg, huge);
     ASSERT_TRUE(header.has_value()) << GetLastImageMessage().c_str();
     EXPECT_EQ(header->GetWidth(), 60000u);
-    EXPECT_EQ(RefusalOf(*kJpeg, huge), OutOfMemoryMessage(60000, 60000, kPixelFormatRGB24).c_str());
+    // The refusal names the image with the coefficients: luma of 7500 x 7500 blocks, chroma of 3750 x 3750.
+    constexpr std::uint64_t kCoefficientBytes = (std::uint64_t{7500} * 7500 + 2 * std::uint64_t{3750} * 3750) * 128;
+    EXPECT_EQ(RefusalOf(*kJpeg, huge),
+              OutOfMemoryMessageFor(std::uint64_t{3} * 60000 * 60000 + kCoefficientBytes, 60000, 60000).c_str());
 }
 
 TEST(JpegReader, KeepsTheLibrarysOwnMemoryWithinTheLimit) {
@@ -240,7 +243,10 @@ TEST(JpegReader, KeepsTheLibrarysOwnMemoryWithinTheLimit) {
     const auto file = WithSize(EncodeWithLibjpeg(16, 16, 3, true, Samples(16, 16, 3)), 0xC2, 1000, 1000);
     const std::string refusal = RefusalOf(*kJpeg, file);
     SetImageMemoryLimit(oldLimit);
-    EXPECT_EQ(refusal, OutOfMemoryMessage(1000, 1000, kPixelFormatRGB24).c_str());
+    // Luma of 126 x 126 blocks (a whole number of its sampling factors), chroma of 63 x 63, counted with the
+    // image before the decoder starts.
+    constexpr std::uint64_t kCoefficientBytes = (126 * 126 + 2 * 63 * 63) * 128;
+    EXPECT_EQ(refusal, OutOfMemoryMessageFor(3 * 1000 * 1000 + kCoefficientBytes, 1000, 1000).c_str());
 }
 
 TEST(JpegReader, SurvivesEveryDamagedFormOfAFile) {

@@ -21,6 +21,7 @@
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
+#include "tests/imagefiles/counted_heap.h"
 #include "tests/imagefiles/test_image_formats.h"
 
 namespace {
@@ -125,6 +126,58 @@ TEST(PngReader, ReadsTheResolutionFromPhysInDotsPerInch) {
         ASSERT_TRUE(header.has_value());
         EXPECT_EQ(header->GetXResolution(), c.x);
         EXPECT_EQ(header->GetYResolution(), c.y);
+    }
+}
+
+// An iCCP chunk: the name, the compression method and the profile deflated.
+PngChunkToWrite IccChunk(const std::vector<std::uint8_t>& profile) {
+    const std::string name = "profile";
+    uLongf packedSize = compressBound(static_cast<uLong>(profile.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, profile.data(), static_cast<uLong>(profile.size()), 9);
+    std::vector<std::uint8_t> data(name.begin(), name.end());
+    data.insert(data.end(), {0, 0});
+    data.insert(data.end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+    return {"iCCP", data};
+}
+
+// A file holds one profile; the reader takes the first iCCP chunk's and inflates no other, so that a file of
+// many chunks, each inflating to megabytes, costs no more than their reading. A profile that states more bytes
+// than the bound is not inflated at all; one of the wrong colour space, or damaged, is left out.
+TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
+    struct Case {
+        const char* name;
+        std::vector<PngChunkToWrite> chunks;
+        std::vector<std::uint8_t> profile;  // what the header carries; empty for none
+    };
+    const auto first = MakeIccProfile("RGB ", 1000);
+    const auto second = MakeIccProfile("RGB ", 2000);
+    const auto overBound = MakeIccProfile("RGB ", kLargestPngChunk + 4);
+    const PngChunkToWrite overBoundChunk = IccChunk(overBound);
+    PngChunkToWrite damaged = IccChunk(first);
+    damaged.data.resize(damaged.data.size() / 2);
+    const Case cases[] = {
+        {"one profile", {IccChunk(first)}, first},
+        {"a second profile after it", {IccChunk(first), IccChunk(second)}, first},
+        {"many profiles past the bound after it",
+         {IccChunk(first), overBoundChunk, overBoundChunk, overBoundChunk},
+         first},
+        {"the first past the bound", {overBoundChunk, IccChunk(first)}, {}},
+        {"a grey profile on RGB pixels", {IccChunk(MakeIccProfile("GRAY", 1000)), IccChunk(first)}, {}},
+        {"a damaged stream", {damaged, IccChunk(first)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = OnePixelRgb(c.chunks);
+        const HeapPeak peak;
+        for (const auto& header : {HeaderOf(file), OpenedHeader(*kPng, file)}) {
+            ASSERT_TRUE(header.has_value());
+            ASSERT_EQ(header->GetIccSize(), c.profile.size());
+            EXPECT_TRUE(std::equal(c.profile.begin(), c.profile.end(), header->GetIccData()));
+        }
+        if (HeapPeak::Counted()) {
+            EXPECT_LT(peak.Bytes(), 1 << 20) << "no profile past the bound was inflated";
+        }
     }
 }
 

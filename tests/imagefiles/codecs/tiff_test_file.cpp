@@ -282,4 +282,24 @@ std::vector<std::uint8_t> TiffInspector::Strip(std::uint32_t strip) const {
     return bytes;
 }
 
+std::vector<std::uint8_t> MakeBigTiff(std::vector<BigTiffEntry> entries, const std::vector<std::uint8_t>& pixels) {
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    std::vector<std::uint8_t> file{'I', 'I', 43, 0, 8, 0, 0, 0};
+    auto put = [&file](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(kBigTiffPixelOffset + pixels.size(), 8);
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    put(entries.size(), 8);
+    for (const BigTiffEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.type, 2);
+        put(entry.count, 8);
+        put(entry.value, 8);
+    }
+    put(0, 8);
+    return file;
+}
+
 }  // namespace tiff_test

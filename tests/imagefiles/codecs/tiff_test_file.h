@@ -86,6 +86,18 @@ private:
     std::vector<std::vector<Entry>> m_ifds;
 };
 
+// A little-endian BigTIFF file of one IFD, for hostile files: the header, the pixels, then the IFD. Each
+// entry's value field holds `value` as stored (a value of up to 8 bytes, or an offset), whatever its count.
+struct BigTiffEntry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint64_t count;
+    std::uint64_t value;
+};
+// Where a BigTIFF's pixels start.
+inline constexpr std::uint64_t kBigTiffPixelOffset = 16;
+std::vector<std::uint8_t> MakeBigTiff(std::vector<BigTiffEntry> entries, const std::vector<std::uint8_t>& pixels);
+
 // A TIFF file held in memory, opened with libtiff to read its tags and strips.
 class TiffInspector {
 public:

@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Two builds of resize-job on small files whose headers ask for far more work or memory than the image.
+
+Each file is made here: a 1 x 1 PNG of 1000 iCCP chunks, each a deflated 16 MiB profile (only the first is
+used); a 16 x 16 TIFF with 3500 private tags whose 1.2 MB values all lie at the same bytes, and a BigTIFF of
+3000 such tags; a progressive JPEG of a few hundred bytes claiming 22000 x 22000 pixels (three components
+sampled alike), whose coefficients the decoder would keep beside the image. Each case is resized to 64 pixels
+wide by both builds in turns, TRIALS times; the smallest wall time, the largest peak resident memory and the
+outcome (written, or the first line of the refusal) of each build are printed. A case is stopped after TIMEOUT
+seconds.
+
+Usage: /usr/bin/python3 bench/file_bounds_before_after.py BEFORE AFTER [--trials N] [--timeout S] [--work DIR]
+                                                          [--only NAME ...]
+  e.g. bench/file_bounds_before_after.py /tmp/old/build/bench/resize-job build/bench/resize-job
+  BEFORE may be "-" to run the second build alone.
+"""
+
+import argparse
+import pathlib
+import struct
+import tempfile
+import zlib
+
+from resize_job_run import run_resize_job
+from tiff_buffers_before_after import deflated_zeros, tiff
+
+ICC_CHUNKS = 1000
+ICC_PROFILE_BYTES = 16 << 20
+PRIVATE_TAG_BYTES = 1200000
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def icc_profile_start(size):
+    """The 132 bytes an RGB display profile of size bytes without tags starts with."""
+    header = bytearray(132)
+    struct.pack_into(">I", header, 0, size)
+    header[8:12] = b"\x02\x10\x00\x00"
+    header[12:24] = b"mntrRGB XYZ "
+    header[36:40] = b"acsp"
+    struct.pack_into(">III", header, 68, 0xF6D6, 0x10000, 0xD32D)
+    return bytes(header)
+
+
+def png_of_profiles(chunks, profile_bytes):
+    """A 1 x 1 RGB PNG whose chunks iCCP chunks each hold the same deflated profile."""
+    packer = zlib.compressobj(9)
+    profile = packer.compress(icc_profile_start(profile_bytes))
+    rest = profile_bytes - 132
+    block = bytes(1 << 20)
+    while rest > 0:
+        profile += packer.compress(block[:min(rest, len(block))])
+        rest -= len(block)
+    profile += packer.flush()
+    icc = png_chunk(b"iCCP", b"profile\0\0" + profile)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) + icc * chunks +
+            png_chunk(b"IDAT", zlib.compress(b"\0\0\0\0")) + png_chunk(b"IEND", b""))
+
+
+def private_tags(tags, big):
+    """A 16 x 16 RGB image of one strip and tags private tags whose values lie at the same bytes, in a classic
+    TIFF or a BigTIFF."""
+    strip = deflated_zeros(3 * 16 * 16)
+    data = strip + bytes(PRIVATE_TAG_BYTES - len(strip))
+    entries = [(256, 4, [16]), (257, 4, [16]), (258, 3, [8, 8, 8]), (259, 3, [8]), (262, 3, [2]), (273, 4, ["DATA"]),
+               (277, 3, [3]), (278, 4, [16]), (279, 4, [len(strip)])]
+    entries += [(60000 + i, 7, [PRIVATE_TAG_BYTES]) for i in range(tags)]
+    return big_tiff(entries, data) if big else tiff(entries, data)
+
+
+def big_tiff(entries, data):
+    """A little-endian BigTIFF: the header, data at offset 16, then one IFD whose array values follow it."""
+    type_formats = {3: "H", 4: "I", 7: "B"}
+    ifd_offset = 16 + len(data) + len(data) % 2
+    values_offset = ifd_offset + 8 + 20 * len(entries) + 8
+    table = struct.pack("<Q", len(entries))
+    values = b""
+    for tag, kind, items in sorted(entries):
+        if kind == 7:  # UNDEFINED bytes at the data: (count,)
+            table += struct.pack("<HHQQ", tag, kind, items[0], 16)
+            continue
+        packed = struct.pack("<%d%s" % (len(items), type_formats[kind]), *[16 if v == "DATA" else v for v in items])
+        if len(packed) <= 8:
+            table += struct.pack("<HHQ", tag, kind, len(items)) + packed.ljust(8, b"\0")
+        else:
+            table += struct.pack("<HHQQ", tag, kind, len(items), values_offset + len(values))
+            values += packed + b"\0" * (len(packed) % 2)
+    table += struct.pack("<Q", 0)
+    return (b"II+\x00\x08\x00\x00\x00" + struct.pack("<Q", ifd_offset) + data + b"\0" * (len(data) % 2) + table +
+            values)
+
+
+def jpeg_segment(code, data):
+    return bytes([0xFF, code]) + struct.pack(">H", len(data) + 2) + data
+
+
+def progressive_jpeg(side):
+    """A progressive YCbCr JPEG of side x side pixels, its three components sampled alike, whose first scan (the
+    DC values) holds a few bytes of nothing: the decoder refuses or starts before it reads them."""
+    quantisation = jpeg_segment(0xDB, b"\x00" + bytes([1] * 64))
+    frame = jpeg_segment(0xC2, struct.pack(">BHHB", 8, side, side, 3) + b"\x01\x11\x00\x02\x11\x00\x03\x11\x00")
+    huffman = jpeg_segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\x00")  # DC table 0: one code, size 0
+    scan = jpeg_segment(0xDA, b"\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00")
+    return b"\xff\xd8" + quantisation + frame + huffman + scan + bytes(16) + b"\xff\xd9"
+
+
+MAKERS = {
+    "icc_chunks.png": lambda: png_of_profiles(ICC_CHUNKS, ICC_PROFILE_BYTES),
+    "private_tags.tif": lambda: private_tags(3500, False),
+    "private_tags_big.tif": lambda: private_tags(3000, True),
+    "progressive.jpg": lambda: progressive_jpeg(22000),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("before")
+    parser.add_argument("after")
+    parser.add_argument("--trials", type=int, default=1)
+    parser.add_argument("--timeout", type=int, default=300)
+    parser.add_argument("--work")
+    parser.add_argument("--only", nargs="*", help="file names of the cases to run")
+    options = parser.parse_args()
+    builds = [b for b in ("before", "after") if getattr(options, b) != "-"]
+    names = options.only or list(MAKERS)
+    with tempfile.TemporaryDirectory(dir=options.work) as folder:
+        work = pathlib.Path(folder)
+        print("| file | " + " | ".join(builds) + " |\n|---|" + "---|" * len(builds))
+        for name in names:
+            (work / name).write_bytes(MAKERS[name]())
+            best = {}
+            for _ in range(options.trials):
+                for build in builds:
+                    seconds, peak, outcome = run_resize_job(getattr(options, build), work / name, work, options.timeout)
+                    old = best.get(build, (seconds, peak, outcome))
+                    best[build] = (min(old[0], seconds), max(old[1], peak), outcome)
+            cells = ["%.2f s, %d MiB, %s" % (s, p // 1024, o) for s, p, o in (best[b] for b in builds)]
+            print("| %s (%d bytes) | %s |" % (name, (work / name).stat().st_size, " | ".join(cells)), flush=True)
+            (work / name).unlink()
+
+
+if __name__ == "__main__":
+    main()

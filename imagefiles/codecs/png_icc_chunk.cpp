@@ -1,0 +1,64 @@
+#include "imagefiles/codecs/png_icc_chunk.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// PNG keywords are 1 to 79 bytes.
+constexpr std::size_t kLongestName = 79;
+constexpr std::uint8_t kDeflate = 0;
+// The fields of an ICC profile's header that tell what it is: its size, the colour space of the data it
+// describes, and its signature.
+constexpr std::size_t kIccHeaderBytes = 132;
+constexpr std::size_t kColourSpaceAt = 16;
+constexpr std::size_t kSignatureAt = 36;
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Inflates the stream into out: the whole stream, which must fill out exactly, or only out's size of its start.
+bool Inflate(const std::uint8_t* packed, std::size_t packedSize, std::vector<std::uint8_t>& out, bool whole) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(packed);
+    stream.avail_in = static_cast<uInt>(packedSize);
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, whole ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool filled = stream.avail_out == 0 && (result == Z_STREAM_END || (!whole && result == Z_OK));
+    inflateEnd(&stream);
+    return filled;
+}
+
+}  // namespace
+
+std::optional<PngIccProfile> ProfileOfIccChunk(const std::uint8_t* data, std::size_t size, bool grey,
+                                               std::size_t largestBytes) {
+    const std::uint8_t* nameEnd = std::find(data, data + std::min(size, kLongestName + 1), 0);
+    if (nameEnd == data || nameEnd == data + size || nameEnd == data + kLongestName + 1)
+        return std::nullopt;
+    const std::uint8_t* method = nameEnd + 1;
+    if (method == data + size || *method != kDeflate)
+        return std::nullopt;
+    const std::uint8_t* packed = method + 1;
+    const auto packedSize = static_cast<std::size_t>(data + size - packed);
+    // The header first: it states the profile's size, which bounds the inflating of the rest.
+    std::vector<std::uint8_t> header(kIccHeaderBytes);
+    if (!Inflate(packed, packedSize, header, false))
+        return std::nullopt;
+    const std::uint32_t profileBytes = BigEndian32(header.data());
+    const char* colourSpace = grey ? "GRAY" : "RGB ";
+    if (profileBytes < kIccHeaderBytes || profileBytes > largestBytes ||
+        std::memcmp(&header[kSignatureAt], "acsp", 4) != 0 || std::memcmp(&header[kColourSpaceAt], colourSpace, 4) != 0)
+        return std::nullopt;
+    PngIccProfile profile{std::string(data, nameEnd), {}};
+    profile.data.resize(profileBytes);
+    if (!Inflate(packed, packedSize, profile.data, true))
+        return std::nullopt;
+    return profile;
+}
