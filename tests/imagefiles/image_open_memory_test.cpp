@@ -295,28 +295,25 @@ protected:
     }
 };
 
-// An open beside images its caller keeps (a document's, while a save reads the file again) and before an
-// edit's copy of its own size (a crop's): a 40 x 40 GIF is 4800 bytes of colour with 1600 of indexes while
-// it is read, the truncated JPEG 19200 bytes with no buffer of its reader's. Each opens at the limit given and
-// is refused a byte short.
-TEST_F(ImageOpenMemoryTest, ImagesHeldBesideAndAnEditsCopyCountWithTheOpen) {
+// An open before an edit's copy of its own size (a crop's): a 40 x 40 GIF is 4800 bytes of colour with 1600 of
+// indexes while it is read, the truncated JPEG 19200 bytes with no buffer of its reader's. Each opens at the
+// limit given and is refused a byte short.
+TEST_F(ImageOpenMemoryTest, AnEditsCopyCountsWithTheOpen) {
     struct Case {
         const char* name;
         Bytes file;
-        std::uint64_t held, edit, limit;
+        std::uint64_t edit, limit;
     };
     const Bytes gif = SquareGif(40);
     const Bytes jpeg = hostile_files::TruncatedJpegOfRows(400);
     const Case cases[] = {
-        {"GIF beside 1000 bytes", gif, 1000, 0, 7400},
-        {"GIF beside 1000 bytes, copied whole", gif, 1000, 4800, 10600},
-        {"GIF, a tenth copied (its indexes weigh more)", gif, 0, 480, 6400},
-        {"JPEG, a tenth copied", jpeg, 0, 1920, 21120},
-        {"JPEG beside 5000 bytes, a tenth copied", jpeg, 5000, 1920, 26120},
+        {"GIF, copied whole", gif, 4800, 9600},
+        {"GIF, a tenth copied (its indexes weigh more)", gif, 480, 6400},
+        {"JPEG, a tenth copied", jpeg, 1920, 21120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImageOpenMemory memory(kPixelFormatNone, c.held, c.edit);
+        const ImageOpenMemory memory = ImageOpenMemory::WithEditCopy(kPixelFormatNone, c.edit);
         SetImageMemoryLimit(c.limit);
         const Outcome fits = OpenWith(c.file, memory);
         EXPECT_TRUE(fits.opened);
