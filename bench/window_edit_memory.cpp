@@ -1,18 +1,29 @@
-// window-edit-memory: the memory an image takes as the main window opens it, turns it twice and saves it
-// resized, through the same document, edit commands and save job as the window. A view stands in for the
-// navigator: it holds the image shown and lets it go when an edit is about to change it, as the navigator
-// does. After each step the process's peak resident memory so far is printed, with the messages logged.
+// window-edit-memory: the memory an image takes as the main window opens it, edits it and saves it resized,
+// through the same document, edit commands and save job as the window. A view stands in for the navigator:
+// it holds the image shown and lets it go when an edit is about to change it, as the navigator does. After
+// each step the process's peak resident memory so far is printed, with the messages logged.
 //
-//   window-edit-memory INPUT OUTPUT -- <job command line without -i>
+//   window-edit-memory INPUT OUTPUT [EDIT...] -- <job command line without -i>
+//
+// The edits, in order (two turns when none is given):
+//   turn        Rotate Right
+//   crop=WxH    Crop to W x H pixels in the middle of the image as shown, as the selection tool does
+//   undo        Edit > Undo
+//   reset       Reset Image
+//   none        no edit: the image is saved as opened
 //
 // Make a large flat input with bench/flat_png.py; for example
 //   window-edit-memory big.png o.png -- -w 64
+//   window-edit-memory big.png o.png crop=300x300 undo reset -- -w 64
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+#include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -95,15 +106,51 @@ void Report(const char* step, bool done) {
     std::fflush(stdout);
 }
 
+// Runs one edit and reports whether it was made; false when it is no edit of this tool's.
+bool Edit(ImageDoc& document, const std::string& edit) {
+    const float rotation = document.GetRotation();
+    const float cropWidth = document.GetCrop().width;
+    unsigned width = 0;
+    unsigned height = 0;
+    bool made = true;
+    if (edit == "turn") {
+        document.SubmitRotateRight(nullptr);
+        made = document.GetRotation() != rotation;
+    } else if (std::sscanf(edit.c_str(), "crop=%ux%u", &width, &height) == 2) {
+        const ImageHandle shown = document.GetTransformedImage();
+        const double x = (shown.GetWidth() - static_cast<double>(width)) / 2;
+        const double y = (shown.GetHeight() - static_cast<double>(height)) / 2;
+        document.SubmitCrop(PixelRect(FloatRect(x, y, width, height)));
+        made = document.GetCrop().width != cropWidth;
+    } else if (edit == "undo") {
+        made = document.GetCommandProcessor()->Undo();
+    } else if (edit == "reset") {
+        document.SubmitResetImage();
+        made = document.GetRotation() == 0 && document.GetCrop().width == 1 && document.GetCrop().height == 1;
+    } else if (edit != "none") {
+        return false;
+    }
+    Report(edit.c_str(), made && document.GetTransformedImage().IsOk());
+    return true;
+}
+
 // The steps, each reported; the window's objects go before the registries.
 int Run(int argc, char** argv) {
-    if (argc < 4 || std::string(argv[3]) != "--") {
-        std::fprintf(stderr, "usage: window-edit-memory INPUT OUTPUT -- <job command line without -i>\n");
+    int dashes = 3;
+    while (dashes < argc && std::strcmp(argv[dashes], "--") != 0)
+        ++dashes;
+    if (dashes >= argc) {
+        std::fprintf(stderr,
+                     "usage: window-edit-memory INPUT OUTPUT [EDIT...] -- <job command line without -i>\n"
+                     "  EDIT: turn, crop=WxH, undo, reset or none (two turns when none is given)\n");
         return 2;
     }
+    std::vector<std::string> edits(argv + 3, argv + dashes);
+    if (edits.empty())
+        edits = {"turn", "turn"};
     wxLog::SetActiveTarget(new wxLogStderr);
     wxString jobLine = "-i " + QuoteJobArgument(wxString::FromUTF8(argv[1])).value_or("");
-    for (int i = 4; i < argc; ++i)
+    for (int i = dashes + 1; i < argc; ++i)
         jobLine += " " + QuoteJobArgument(wxString::FromUTF8(argv[i])).value_or("");
 
     Owner owner;
@@ -119,10 +166,11 @@ int Run(int argc, char** argv) {
     view->Show();
     Report("open", document.GetTransformedImage().IsOk());
 
-    for (const char* step : {"Rotate Right", "Rotate Right again"}) {
-        const float before = document.GetRotation();
-        document.SubmitRotateRight(nullptr);
-        Report(step, document.GetRotation() != before && document.GetTransformedImage().IsOk());
+    for (const std::string& edit : edits) {
+        if (!Edit(document, edit)) {
+            std::fprintf(stderr, "unknown edit '%s'\n", edit.c_str());
+            return 2;
+        }
     }
 
     document.SetOutputFileName(wxFileName(wxString::FromUTF8(argv[2])));

@@ -43,11 +43,7 @@ ImageDoc::ImageDoc(ImageDoc& source, bool loadFirst) : ImageDoc() {
     }
     m_inputPixelType = source.m_inputPixelType;
     m_loadedImage = source.m_loadedImage;
-    m_sharesSourceImage = m_loadedImage.IsOk();
-    // The source keeps its images while the job runs: a load or copy of this one's own is made beside them.
-    m_heldBySource = source.HeldBeside() + ImageCache::ImageBytes(source.m_loadedImage);
-    if (!source.m_transformedImage.SharesWith(source.m_loadedImage))
-        m_heldBySource += ImageCache::ImageBytes(source.m_transformedImage);
+    m_isJobCopy = true;
     SetImageInfo(source.m_imageInfo);
     m_infoDirty = source.m_infoDirty;
     m_transformedStale = true;

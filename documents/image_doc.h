@@ -185,9 +185,14 @@ public:
     // high.
     IntRect GetCropPixels() const;
     // Whether the images the document would hold with this crop, mirror and quarter turns fit the memory
-    // limit: the loaded image, the transformed copy at the crop's size, and what the document a job's copy
-    // was made from keeps beside them. When not, "Out of memory (allocating %s, %u x %u pixels)" is logged.
-    bool EditFitsMemoryLimit(const RelativeRect& crop, bool mirrored, int quarterTurns) const;
+    // limit: the loaded image and the transformed copy at the crop's size, none when the edit keeps the whole
+    // input as it is. When not, "Out of memory (allocating %s, %u x %u pixels)" is logged, except by a job's
+    // copy (see GetMemoryRefusal). A job's copy counts its own images alone: what the document it was made
+    // from holds was counted when that document loaded and edited them.
+    bool EditFitsMemoryLimit(const RelativeRect& crop, bool mirrored, int quarterTurns);
+    // Why the last load or edit copy was refused for the memory limit (the out-of-memory message); empty when
+    // the last one fit. A job's copy does not log it: its job says what it could not do, and this why.
+    const wxString& GetMemoryRefusal() const { return m_memoryRefusal; }
 
     // The rotation in whole quarter turns clockwise, 0-3.
     int GetQuarterTurns() const;
@@ -340,9 +345,10 @@ private:
     IntRect CropPixelsOf(const RelativeRect& crop) const;
     // What an open of the input in pixelType holds with that edit: see EditFitsMemoryLimit.
     ImageOpenMemory EditMemory(PixelFormat pixelType, const RelativeRect& crop, bool mirrored, int quarterTurns) const;
-    bool FitsMemoryLimit(const ImageOpenMemory& memory) const;
-    // The bytes of the images that the document this one was copied from holds and this one does not share.
-    std::uint64_t HeldBeside() const;
+    // Whether that edit keeps the whole input as it is, so that the loaded image serves as the transformed one.
+    bool KeepsWholeInput(const RelativeRect& crop, bool mirrored, int quarterTurns) const;
+    // Remembers the refusal or its absence (GetMemoryRefusal); the user's documents log a refusal.
+    bool FitsMemoryLimit(const ImageOpenMemory& memory);
     void Submit(ImageEditType type, wxView* view, const ImageRect& rect = ImageRect());
     // Empties the undo history and refreshes the Undo and Redo texts.
     void ClearEditHistory();
@@ -358,10 +364,8 @@ private:
     PixelFormat m_loadPixelType = kPixelFormatNone;
     PixelFormat m_inputPixelType = kPixelFormatNone;
     ImageHandle m_loadedImage;
-    // Of a job's copy: the bytes of the images its source document held when copied, which it keeps while
-    // the job runs, and whether the loaded image is still the source's own.
-    std::uint64_t m_heldBySource = 0;
-    bool m_sharesSourceImage = false;
+    wxString m_memoryRefusal;
+    bool m_isJobCopy = false;  // made by the copy constructor: its job tells what it could not do
     bool m_infoDirty = true;  // the loaded image may not match the input and header: reload
     ImageHandle m_transformedImage;
     bool m_transformedStale = true;  // rebuild m_transformedImage before use

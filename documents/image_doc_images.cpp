@@ -88,12 +88,12 @@ bool ImageDoc::ReloadInput() {
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     // The images of the old type are not needed any more; released first, they are not held during the load.
     DropImages();
-    // The edited copy and the images held beside count with the image before anything is decoded, even when
-    // the image itself is in the cache already; the reader adds its own buffers to them. An image alone is
-    // the reader's to refuse.
+    // The edited copy counts with the image before anything is decoded, even when the image itself is in the
+    // cache already; the reader adds its own buffers to them. An image alone is the reader's to refuse, except
+    // in a job's copy, whose job says why its open did not fit.
     const bool edited = HasCrop() || m_flipHorizontal || GetQuarterTurns() != 0;
     const ImageOpenMemory memory = EditMemory(pixelType, m_crop, m_flipHorizontal, GetQuarterTurns());
-    if ((edited || HeldBeside() > 0) && !FitsMemoryLimit(memory))
+    if ((edited || m_isJobCopy) && !FitsMemoryLimit(memory))
         return false;
     StreamPtr stream = OpenInputStream();
     bool failureLogged = false;
@@ -111,9 +111,9 @@ bool ImageDoc::ReloadInput() {
 
 ImageOpenMemory ImageDoc::EditMemory(PixelFormat pixelType, const RelativeRect& crop, bool mirrored,
                                      int quarterTurns) const {
-    // Any edit, a crop of everything too, holds a transformed copy of the kept pixels beside the loaded ones.
+    // An edit that changes anything holds a transformed copy of the kept pixels beside the loaded ones.
     std::uint64_t copyBytes = 0;
-    if (crop.IsValid() || mirrored || quarterTurns != 0) {
+    if (!KeepsWholeInput(crop, mirrored, quarterTurns)) {
         const IntRect kept = CropPixelsOf(crop);
         auto width = static_cast<std::uint32_t>(kept.width);
         auto height = static_cast<std::uint32_t>(kept.height);
@@ -121,27 +121,37 @@ ImageOpenMemory ImageDoc::EditMemory(PixelFormat pixelType, const RelativeRect& 
             std::swap(width, height);
         copyBytes = DecodedImageBytes(width, height, pixelType).value_or(std::numeric_limits<std::uint64_t>::max());
     }
-    return ImageOpenMemory(pixelType, HeldBeside(), copyBytes);
+    return ImageOpenMemory::WithEditCopy(pixelType, copyBytes);
 }
 
-bool ImageDoc::FitsMemoryLimit(const ImageOpenMemory& memory) const {
+bool ImageDoc::KeepsWholeInput(const RelativeRect& crop, bool mirrored, int quarterTurns) const {
+    if (mirrored || quarterTurns != 0)
+        return false;
+    if (!crop.IsValid())
+        return true;
+    // A crop of everything (left by Reset Image, or by an Undo back to the whole image) keeps every pixel.
+    const IntRect kept = CropPixelsOf(crop);
+    return kept.x == 0 && kept.y == 0 && static_cast<std::uint32_t>(kept.width) == m_imageInfo.GetWidth() &&
+           static_cast<std::uint32_t>(kept.height) == m_imageInfo.GetHeight();
+}
+
+bool ImageDoc::FitsMemoryLimit(const ImageOpenMemory& memory) {
     const std::uint32_t width = m_imageInfo.GetWidth();
     const std::uint32_t height = m_imageInfo.GetHeight();
     const PixelFormat fileType = m_imageInfo.GetPixelType();
-    if (memory.Fits(width, height, fileType))
+    if (memory.Fits(width, height, fileType)) {
+        m_memoryRefusal.clear();
         return true;
-    wxLogError("%s", wxString::FromUTF8(memory.RefusalMessage(width, height, fileType).c_str()));
+    }
+    m_memoryRefusal = wxString::FromUTF8(memory.RefusalMessage(width, height, fileType).c_str());
+    if (!m_isJobCopy)
+        wxLogError("%s", m_memoryRefusal);
     return false;
 }
 
-bool ImageDoc::EditFitsMemoryLimit(const RelativeRect& crop, bool mirrored, int quarterTurns) const {
+bool ImageDoc::EditFitsMemoryLimit(const RelativeRect& crop, bool mirrored, int quarterTurns) {
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     return FitsMemoryLimit(EditMemory(pixelType, crop, mirrored, quarterTurns));
-}
-
-std::uint64_t ImageDoc::HeldBeside() const {
-    const std::uint64_t shared = m_sharesSourceImage ? ImageCache::ImageBytes(m_loadedImage) : 0;
-    return m_heldBySource - std::min(shared, m_heldBySource);
 }
 
 void ImageDoc::FollowFilename() {
@@ -153,7 +163,6 @@ void ImageDoc::FollowFilename() {
 
 void ImageDoc::DropImages() {
     m_loadedImage = kNullImageHandle;
-    m_sharesSourceImage = false;
     m_transformedImage = kNullImageHandle;
     m_transformedStale = true;
     m_transformedByLoad = false;
@@ -175,10 +184,8 @@ std::unique_ptr<ImageReadAhead> ImageDoc::ReadInputAhead(std::function<bool()> k
     if (GetImageCache().Find(GetFilename(), pixelType))
         return nullptr;
     DropImages();
-    // Beside the images of the document this copy was made from, a read that does not fit is left to the
-    // whole load, which says why.
-    if (HeldBeside() > 0 && !ImageOpenMemory(pixelType, HeldBeside(), 0)
-                                 .Fits(m_imageInfo.GetWidth(), m_imageInfo.GetHeight(), m_imageInfo.GetPixelType()))
+    // An image that alone would not fit is left to the whole load, which says why.
+    if (!ImageOpenMemory(pixelType).Fits(m_imageInfo.GetWidth(), m_imageInfo.GetHeight(), m_imageInfo.GetPixelType()))
         return nullptr;
     // A crop keeps only its own rows and columns, and a mirror is made row by row as the rows are decoded: the
     // load gives the transformed image itself, as BuildTransformedImage would make it.
@@ -232,18 +239,18 @@ void ImageDoc::MarkLoadFailed() {
 
 void ImageDoc::BuildTransformedImage() {
     const int turns = GetQuarterTurns();
-    const bool turned = m_flipHorizontal || turns != 0;
     m_transformedStale = false;
     // The old copy goes first: the new one is never made beside it.
     m_transformedImage = kNullImageHandle;
-    if (!turned && !HasCrop()) {
+    // Nothing to change (a crop of everything too): the loaded image serves, and no second one is made.
+    if (KeepsWholeInput(m_crop, m_flipHorizontal, turns)) {
         m_transformedImage = m_loadedImage;
         return;
     }
     if (!EditFitsMemoryLimit(m_crop, m_flipHorizontal, turns))
         return;
-    // A cropped image is copied even when the crop covers all of it. The copy is made transformed, straight
-    // from the file's pixels, so that nothing but the one copy is held beside them.
+    // The copy is made transformed, straight from the file's pixels, so that nothing but the one copy is held
+    // beside them.
     const ScopedBusyCursor busy;
     Raster cropped;
     auto raster = std::make_unique<Raster>();
@@ -262,7 +269,6 @@ void ImageDoc::AdoptTransformedImage(const ImageHandle& image) {
 
 void ImageDoc::InvalidateLoadedImage() {
     m_loadedImage = kNullImageHandle;
-    m_sharesSourceImage = false;
     m_infoDirty = true;
 }
 

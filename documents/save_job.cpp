@@ -197,8 +197,11 @@ bool SaveJob::Begin() {
     // An input that cannot be loaded, or has no pixels, gives the method nothing to read. The document's
     // loading does not always say so (a failure it remembers, a header it cannot read), so the save does.
     if (!source->HasImage()) {
+        // An open that would pass the memory limit is no fault of the file: the save says why it stopped.
+        if (const wxString& refusal = document.GetMemoryRefusal(); !refusal.empty())
+            wxLogError(Translate("The image could not be saved as '%s': %s"), TargetPath(), refusal);
         // A job stopped while its input was being read has nothing to say about the file.
-        if (!ReadStopRequested())
+        else if (!ReadStopRequested())
             TellUnreadableInput();
         return false;
     }

@@ -11,6 +11,12 @@ PixelFormat LoadedPixelType(PixelFormat requested, PixelFormat fileType) {
     return IsPalettedPixelType(pixelType) ? PixelFormat{kPixelFormatRGB24} : pixelType;
 }
 
+ImageOpenMemory ImageOpenMemory::WithEditCopy(PixelFormat requestedType, std::uint64_t editBytes) {
+    ImageOpenMemory memory(requestedType);
+    memory.m_editBytes = editBytes;
+    return memory;
+}
+
 std::optional<std::uint64_t> ImageOpenMemory::Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                                                     std::uint64_t readerBytes) const {
     const auto image = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
@@ -23,11 +29,7 @@ std::optional<std::uint64_t> ImageOpenMemory::Bytes(std::uint32_t width, std::ui
     const auto edited = copies ? CheckedAdd(*copies, m_editBytes) : std::nullopt;
     if (!whileRead || !edited)
         return std::nullopt;
-    return CheckedAdd(m_heldBytes, std::max(*whileRead, *edited));
-}
-
-std::optional<std::uint64_t> ImageOpenMemory::BesideHeld(std::uint64_t bytes) const {
-    return CheckedAdd(m_heldBytes, bytes);
+    return std::max(*whileRead, *edited);
 }
 
 bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
@@ -38,8 +40,7 @@ bool ImageOpenMemory::Fits(std::uint32_t width, std::uint32_t height, PixelForma
 
 std::uint64_t ImageOpenMemory::LeftForLibrary(std::uint32_t width, std::uint32_t height, PixelFormat fileType) const {
     // The library's buffers, as the reader's own, are gone before the edits copy the image.
-    const auto image = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
-    const auto bytes = image ? CheckedAdd(*image, m_heldBytes) : std::nullopt;
+    const auto bytes = DecodedImageBytes(width, height, LoadedPixelType(m_requestedType, fileType));
     const std::uint64_t limit = GetImageMemoryLimit();
     return bytes && *bytes < limit ? limit - *bytes : 0;
 }

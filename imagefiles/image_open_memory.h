@@ -1,8 +1,8 @@
 // Everything one open of an image holds at once, counted against the memory limit before anything is
 // allocated, since a small file can claim a huge image: the reader's own buffers (a GIF's colour indexes, an
 // interlaced PNG, libtiff's RGBA image or a TIFF's band and chunk, the values of a TIFF's directory, a
-// run-length BMP's indexes, a run-length TGA's row index), the decoded image, the copies the caller's edits
-// make of it, and the images the caller holds already beside the open.
+// run-length BMP's indexes, a run-length TGA's row index), the decoded image and the copies the caller's edits
+// make of it. Images the caller holds already are not counted: the limit is one open's.
 #pragma once
 
 #include <cstdint>
@@ -21,19 +21,15 @@ public:
     // own), and editCopies more images of its size.
     explicit ImageOpenMemory(PixelFormat requestedType = kPixelFormatNone, std::uint32_t editCopies = 0)
         : m_requestedType(requestedType), m_editCopies(editCopies) {}
-    // An open beside heldBytes of images that its caller keeps, whose decoded image an edit then copies
-    // into editBytes more (a crop's copy is smaller than the image).
-    ImageOpenMemory(PixelFormat requestedType, std::uint64_t heldBytes, std::uint64_t editBytes)
-        : m_requestedType(requestedType), m_heldBytes(heldBytes), m_editBytes(editBytes) {}
+    // An open whose decoded image an edit then copies into editBytes more (a crop's copy is smaller than the
+    // image).
+    static ImageOpenMemory WithEditCopy(PixelFormat requestedType, std::uint64_t editBytes);
 
-    // The most bytes held at once for a width x height image stored in fileType: beside the images held
-    // already, the image with readerBytes of the reader's own while it reads, or with the edits' copies once
-    // the reader is done; nullopt when they cannot be counted.
+    // The most bytes held at once for a width x height image stored in fileType: the image with readerBytes
+    // of the reader's own while it reads, or with the edits' copies once the reader is done; nullopt when
+    // they cannot be counted.
     std::optional<std::uint64_t> Bytes(std::uint32_t width, std::uint32_t height, PixelFormat fileType,
                                        std::uint64_t readerBytes = 0) const;
-    // The images held already with bytes that a reader takes before it knows the image (a TIFF's directory
-    // values); nullopt when they cannot be counted.
-    std::optional<std::uint64_t> BesideHeld(std::uint64_t bytes) const;
     // True when those bytes are within the memory limit.
     bool Fits(std::uint32_t width, std::uint32_t height, PixelFormat fileType, std::uint64_t readerBytes = 0) const;
     // What the limit leaves for the buffers a reader's library allocates as it needs them.
@@ -45,6 +41,5 @@ public:
 private:
     PixelFormat m_requestedType;
     std::uint32_t m_editCopies = 0;
-    std::uint64_t m_heldBytes = 0;
     std::uint64_t m_editBytes = 0;
 };

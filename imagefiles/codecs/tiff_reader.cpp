@@ -190,14 +190,14 @@ int TiffReader::CheckSignature() {
 }
 
 // libtiff reads every value of the directory as it opens the file, before the image is known: they must fit
-// beside what the caller holds already, and a directory that holds more than any image file needs is refused
-// as such whatever the limit.
+// the limit before it reads them, and a directory that holds more than any image file needs is refused as such
+// whatever the limit.
 int TiffReader::CheckDirectoryValues(const TiffDirectoryValues& directory) const {
     if (directory.bytes > kLargestDirectoryValues)
         return Fail(kTooMuchTagDataMessage);
-    const auto bytes = GetOpenMemory().BesideHeld(directory.bytes);
-    if (!bytes || *bytes > GetImageMemoryLimit())
-        return Report(kImageReportError, OutOfMemoryMessageFor(bytes, directory.width, directory.height).c_str());
+    if (directory.bytes > GetImageMemoryLimit())
+        return Report(kImageReportError,
+                      OutOfMemoryMessageFor(directory.bytes, directory.width, directory.height).c_str());
     return 0;
 }
 

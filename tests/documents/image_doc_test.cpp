@@ -258,8 +258,8 @@ TEST_F(ImageDocTest, TheTransformedImageIsCroppedThenMirroredThenTurned) {
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 7, 5), SourceKind::kFile));
     const ImageHandle loaded = doc.GetTransformedImage();
     doc.SetCrop(RelativeRect(FloatRect(0, 0, 1, 1)));
-    const ImageHandle copied = doc.GetTransformedImage();
-    EXPECT_FALSE(copied.SharesWith(loaded));  // a crop copies even when it keeps everything
+    // A crop that keeps everything changes nothing: the loaded image serves, and no copy is made of it.
+    EXPECT_TRUE(doc.GetTransformedImage().SharesWith(loaded));
 
     doc.SetCrop(RelativeRect(FloatRect(2.0 / 7, 1.0 / 5, 3.0 / 7, 3.0 / 5)));  // columns 2-4, rows 1-3
     doc.SetFlipHorizontal(true);
@@ -397,34 +397,77 @@ TEST_F(ImageDocTest, UndoAndRedoOfAnEditMustFitTheMemoryLimitToo) {
     ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 100, 10), SourceKind::kFile));
     ASSERT_TRUE(doc.GetTransformedImage().IsOk());
     wxCommandProcessor& history = *doc.GetCommandProcessor();
-    doc.SubmitCrop(RelativeRect(FloatRect(0, 0, 0.1f, 1)));
-    SetImageMemoryLimit(1100);  // the image and a tenth of it
     doc.SubmitRotateRight(nullptr);
-    ASSERT_EQ(history.GetCommands().GetCount(), 2u);
-    EXPECT_TRUE(history.Undo());
-    EXPECT_EQ(doc.GetRotation(), 0.0f);
+    doc.SubmitCrop(RelativeRect(FloatRect(0, 0, 1, 0.1f)));  // 10 x 10 of the turned image
+    ASSERT_EQ(doc.GetTransformedImage().GetHeight(), 10);
+    SetImageMemoryLimit(1100);  // the image and a tenth of it
     {
-        // Without the crop the copy is of the whole image: an undo let through finds no image to show.
+        // Without the crop the copy is of the whole turned image.
         const LogRecorder log;
         ASSERT_FALSE(history.Undo());
         EXPECT_EQ(log.CountContaining("Out of memory (allocating "), 1u);
     }
     EXPECT_FLOAT_EQ(doc.GetCrop().width, 0.1f);
-    const auto shownWidth = [&doc] {
+    const auto shownHeight = [&doc] {
         const ImageHandle shown = doc.GetTransformedImage();
-        return shown.IsOk() ? shown.GetWidth() : 0;
+        return shown.IsOk() ? shown.GetHeight() : 0;
     };
-    EXPECT_EQ(shownWidth(), 10);
+    EXPECT_EQ(shownHeight(), 10);
     EXPECT_TRUE(history.CanUndo());
     SetImageMemoryLimit(2000);
     EXPECT_TRUE(history.Undo());
     EXPECT_FLOAT_EQ(doc.GetCrop().width, 1.0f);
-    EXPECT_EQ(shownWidth(), 100);
+    EXPECT_EQ(shownHeight(), 100);
     EXPECT_TRUE(history.Redo());
-    EXPECT_TRUE(history.Redo());
-    EXPECT_EQ(doc.GetRotation(), 90.0f);
-    EXPECT_EQ(shownWidth(), 10);
+    EXPECT_EQ(shownHeight(), 10);
     SetImageMemoryLimit(kDefaultImageMemoryLimit);
+}
+
+// Undo and Reset Image back to the image as opened need no copy of it: at a limit that holds the image alone
+// they are made, and the image shown is the one opened. Redo makes its copy again.
+TEST_F(ImageDocTest, UndoAndResetBackToTheImageAsOpenedMakeNoCopy) {
+    using Edit = std::function<void(ImageDoc&)>;
+    const Edit cropATenth = [](ImageDoc& doc) { doc.SubmitCrop(RelativeRect(FloatRect(0.45f, 0, 0.1f, 1))); };
+    const Edit turn = [](ImageDoc& doc) { doc.SubmitRotateRight(nullptr); };
+    const Edit undo = [](ImageDoc& doc) { doc.GetCommandProcessor()->Undo(); };
+    const Edit reset = [](ImageDoc& doc) { doc.SubmitResetImage(); };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;  // made at the default limit
+        Edit back;
+    };
+    const Case cases[] = {
+        {"Undo of a crop", {cropATenth}, undo},
+        {"Reset Image after a crop", {cropATenth}, reset},
+        {"Reset Image after a turn and a crop", {turn, cropATenth}, reset},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetImageCache().Clear();
+        ImageDoc doc;
+        doc.SetLoadPixelType(kPixelFormatRGB32);
+        ASSERT_TRUE(doc.SetInputFile(WriteImage("in.tga", 100, 10), SourceKind::kFile));  // 4000 bytes shown
+        const ImageHandle opened = doc.GetTransformedImage();
+        ASSERT_TRUE(opened.IsOk());
+        for (const Edit& edit : c.edits)
+            edit(doc);
+        ASSERT_FALSE(doc.GetTransformedImage().SharesWith(opened));
+        SetImageMemoryLimit(4000);
+        const LogRecorder log;
+        c.back(doc);
+        const ImageHandle shown = doc.GetTransformedImage();
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        EXPECT_EQ(doc.GetRotation(), 0.0f);
+        EXPECT_FLOAT_EQ(doc.GetCrop().width, 1.0f);
+        EXPECT_TRUE(shown.SharesWith(opened)) << "the image opened, not a copy of it";
+        // The crop undone alone is made again beside the image: a tenth of it.
+        if (c.edits.size() == 1 && doc.GetCommandProcessor()->CanRedo()) {
+            SetImageMemoryLimit(4400);
+            EXPECT_TRUE(doc.GetCommandProcessor()->Redo());
+            EXPECT_EQ(doc.GetTransformedImage().GetWidth(), 10);
+        }
+        SetImageMemoryLimit(kDefaultImageMemoryLimit);
+    }
 }
 
 // What the allocator holds when the new copy of an edit is made: the image large enough to be mapped on its
@@ -450,8 +493,9 @@ TEST_F(ImageDocTest, AnEditGivesBackTheOldCopyBeforeItMakesTheNewOne) {
 }
 
 // A job's copy of a document reads the input again when the job wants it in another type (a save, in the
-// file's own): that read, and its copy, are made beside the images the document keeps while the job runs.
-TEST_F(ImageDocTest, AJobsCopyCountsItsReadBesideTheImagesItsSourceKeeps) {
+// file's own): that read, and its copy, are counted alone, not beside the images the document keeps (counted
+// when it loaded and edited them). A copy refused says nothing itself: it keeps the reason for its job.
+TEST_F(ImageDocTest, AJobsCopyCountsItsOwnReadAlone) {
     const wxString path = WriteImage("in.tga", 100, 10);  // 1000 bytes of grey, shown as 4000 of colour
     struct Case {
         const char* name;
@@ -461,12 +505,12 @@ TEST_F(ImageDocTest, AJobsCopyCountsItsReadBesideTheImagesItsSourceKeeps) {
         bool loads;
     };
     const Case cases[] = {
-        {"as it is", 0, false, 5000, true},
-        {"as it is, a byte short", 0, false, 4999, false},
-        {"as it is, read ahead", 0, true, 5000, true},
-        {"as it is, read ahead, a byte short", 0, true, 4999, false},
-        {"turned", 90, false, 10000, true},  // the shown image and its copy, the read and its copy
-        {"turned, a byte short", 90, false, 9999, false},
+        {"as it is", 0, false, 1000, true},
+        {"as it is, a byte short", 0, false, 999, false},
+        {"as it is, read ahead", 0, true, 1000, true},
+        {"as it is, read ahead, a byte short", 0, true, 999, false},
+        {"turned", 90, false, 2000, true},  // the read and its copy
+        {"turned, a byte short", 90, false, 1999, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,7 +531,9 @@ TEST_F(ImageDocTest, AJobsCopyCountsItsReadBesideTheImagesItsSourceKeeps) {
         const bool loaded = copy->GetTransformedImage().IsOk() && (!load || copy->EndInputReadAhead(*load));
         SetImageMemoryLimit(kDefaultImageMemoryLimit);
         EXPECT_EQ(loaded, c.loads);
-        EXPECT_EQ(log.CountContaining("Out of memory (allocating "), c.loads ? 0u : 1u);
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+        EXPECT_EQ(copy->GetMemoryRefusal().rfind("Out of memory (allocating ", 0), c.loads ? wxString::npos : 0u)
+            << copy->GetMemoryRefusal();
     }
 }
 

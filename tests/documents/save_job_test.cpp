@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <wx/log.h>
 
+#include "documents/edited_image_doc.h"
 #include "documents/image_doc.h"
 #include "documents/write_failure_question.h"
 #include "engine/corvane/corvane_method.h"
@@ -805,6 +806,90 @@ TEST_F(SaveJobTest, UnreadableInputFailsWithoutWritingAnything) {
         EXPECT_FALSE(fs::exists(FilePath("out.tga")));
         EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
     }
+}
+
+// A save from the window reads the file again, in its own type: that open (the read and its edit copy) is
+// counted alone, not beside the images the window holds, which were counted when it opened and edited them.
+// The 100 x 10 grey file is 1000 bytes as the save reads it, shown as 4000 bytes of colour. At the least limit
+// of the save's own open it is saved; a byte short it is refused, saying that the image could not be saved
+// and why, never that the file the window has open could not be opened.
+TEST_F(SaveJobTest, AWindowsSaveCountsItsOwnOpenAlone) {
+    using Edit = std::function<void(ImageDoc&)>;
+    const Edit none = [](ImageDoc&) {};
+    const Edit turnTwice = [](ImageDoc& doc) {
+        doc.SubmitRotateRight(nullptr);
+        doc.SubmitRotateRight(nullptr);
+    };
+    const Edit cropATenth = [](ImageDoc& doc) { doc.SubmitCrop(RelativeRect(FloatRect(0.45f, 0, 0.1f, 1))); };
+    struct Case {
+        const char* name;
+        Edit edit;
+        bool onWorker;
+        std::uint64_t limit;  // the read, and its copy when the save makes one
+    };
+    const Case cases[] = {
+        {"as opened", none, false, 1000},
+        {"as opened, on a worker (read ahead)", none, true, 1000},
+        {"turned twice", turnTwice, false, 2000},
+        {"turned twice, on a worker", turnTwice, true, 2000},
+        {"cropped to a tenth", cropATenth, false, 1100},
+        {"cropped to a tenth, on a worker (read ahead, the tenth only)", cropATenth, true, 1000},
+    };
+    const std::string target = FilePath("out.png").string();
+    for (const Case& c : cases) {
+        for (const bool byteShort : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byteShort ? ", a byte short" : ""));
+            GetImageCache().Clear();
+            EditedImageDoc window;
+            window.SetLoadPixelType(kPixelFormatRGB32);
+            Prepare(window, "out.png", kFileExistsOverwrite, 100, 10);
+            window.SetWidth(10, kUnitPixels);
+            window.SetHeight(1, kUnitPixels);
+            ASSERT_TRUE(window.GetTransformedImage().IsOk());
+            c.edit(window);
+            ASSERT_TRUE(window.GetTransformedImage().IsOk());
+            SetImageMemoryLimit(c.limit - (byteShort ? 1 : 0));
+            const LogRecorder log;
+            const bool saved = c.onWorker ? RunOnWorker(window) : RunInline(window);
+            SetImageMemoryLimit(kDefaultImageMemoryLimit);
+            EXPECT_EQ(saved, !byteShort);
+            if (!byteShort) {
+                EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+                continue;
+            }
+            ASSERT_EQ(log.Messages().size(), 1u);
+            const std::string refusal = "The image could not be saved as '" + target + "': Out of memory (allocating ";
+            EXPECT_EQ(log.Messages().front().rfind(refusal, 0), 0u) << log.Messages().front();
+            EXPECT_TRUE(window.GetTransformedImage().IsOk()) << "the window keeps its image";
+        }
+    }
+}
+
+// A file that claims an image far beyond the limit (65535 x 65535 pixels of colour in 30 bytes) is refused by
+// its own open at once, in a save on a worker (the window's and a batch's) as in the window, and the save says
+// why it saved nothing.
+TEST_F(SaveJobTest, AFileClaimingAHugeImageIsRefusedByItsOwnOpen) {
+    std::string bomb = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\xff', '\xff', '\xff', '\xff', 24, 0x20};
+    bomb += std::string(12, '\x80');
+    WriteFile(FilePath("bomb.tga"), bomb);
+    ImageDoc doc;
+    ASSERT_TRUE(doc.SetInputFile(wxString::FromUTF8(FilePath("bomb.tga").string()), SourceKind::kFile));
+    doc.SetMethodByIndex(0);
+    doc.SetWidth(10, kUnitPixels);
+    doc.SetHeight(10, kUnitPixels);
+    const std::string target = FilePath("out.png").string();
+    doc.SetOutputFileName(wxFileName(wxString::FromUTF8(target)));
+    {
+        const LogRecorder log;
+        EXPECT_FALSE(RunOnWorker(doc));
+        ASSERT_EQ(log.Messages().size(), 1u);
+        const std::string refusal = "The image could not be saved as '" + target + "': Out of memory (allocating ";
+        EXPECT_EQ(log.Messages().front().rfind(refusal, 0), 0u) << log.Messages().front();
+        EXPECT_NE(log.Messages().front().find(", 65535 x 65535 pixels)"), std::string::npos);
+        EXPECT_FALSE(fs::exists(target));
+    }
+    const wxLogNull quiet;
+    EXPECT_FALSE(doc.GetTransformedImage().IsOk()) << "the window refuses it too";
 }
 
 TEST_F(SaveJobTest, BottomUpWriterStoresTheImageTheRightWayUp) {

@@ -336,28 +336,25 @@ protected:
     }
 };
 
-// An open beside images its caller keeps (a document's, while a save reads the file again) and before an
-// edit's copy of its own size (a crop's): a 40 x 40 GIF is 4800 bytes of colour with 1600 of indexes while
-// it is read, the truncated JPEG 19200 bytes with no buffer of its reader's. Each opens at the limit given and
-// is refused a byte short.
-TEST_F(ImageOpenMemoryTest, ImagesHeldBesideAndAnEditsCopyCountWithTheOpen) {
+// An open before an edit's copy of its own size (a crop's): a 40 x 40 GIF is 4800 bytes of colour with 1600 of
+// indexes while it is read, the truncated JPEG 19200 bytes with no buffer of its reader's. Each opens at the
+// limit given and is refused a byte short.
+TEST_F(ImageOpenMemoryTest, AnEditsCopyCountsWithTheOpen) {
     struct Case {
         const char* name;
         Bytes file;
-        std::uint64_t held, edit, limit;
+        std::uint64_t edit, limit;
     };
     const Bytes gif = SquareGif(40);
     const Bytes jpeg = hostile_files::TruncatedJpegOfRows(400);
     const Case cases[] = {
-        {"GIF beside 1000 bytes", gif, 1000, 0, 7400},
-        {"GIF beside 1000 bytes, copied whole", gif, 1000, 4800, 10600},
-        {"GIF, a tenth copied (its indexes weigh more)", gif, 0, 480, 6400},
-        {"JPEG, a tenth copied", jpeg, 0, 1920, 21120},
-        {"JPEG beside 5000 bytes, a tenth copied", jpeg, 5000, 1920, 26120},
+        {"GIF, copied whole", gif, 4800, 9600},
+        {"GIF, a tenth copied (its indexes weigh more)", gif, 480, 6400},
+        {"JPEG, a tenth copied", jpeg, 1920, 21120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImageOpenMemory memory(kPixelFormatNone, c.held, c.edit);
+        const ImageOpenMemory memory = ImageOpenMemory::WithEditCopy(kPixelFormatNone, c.edit);
         SetImageMemoryLimit(c.limit);
         const Outcome fits = OpenWith(c.file, memory);
         EXPECT_TRUE(fits.opened);
@@ -534,12 +531,12 @@ TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
 
 // libtiff reads every value of a TIFF's directory as it opens the file, before the image is known. A directory
 // holding more than any image file needs is refused as such, classic or BigTIFF; one whose values do not fit
-// beside the images the caller holds is refused before libtiff reads them, naming the two together.
+// the limit is refused before libtiff reads them, naming them.
 TEST_F(ImageOpenMemoryTest, TiffDirectoryValuesAreBoundedBeforeLibtiffReadsThem) {
     struct Case {
         const char* name;
         Bytes file;
-        std::uint64_t held, limit;
+        std::uint64_t limit;
         std::string error;  // none when the file opens
     };
     constexpr std::uint32_t kTagBytes = 1200000;
@@ -547,19 +544,18 @@ TEST_F(ImageOpenMemoryTest, TiffDirectoryValuesAreBoundedBeforeLibtiffReadsThem)
     const Bytes tagsOf31MiB = TiffWithPrivateTags(16, 31, kMiB);
     const std::string tooMuch = "The file's tags hold more data than any image needs";
     const Case cases[] = {
-        {"4000 tags of 1.2 MB", TiffWithPrivateTags(16, 4000, kTagBytes), 0, kDefaultImageMemoryLimit, tooMuch},
-        {"a BigTIFF of 3000 tags of 1.2 MB", BigTiffWithPrivateTags(3000, kTagBytes), 0, kDefaultImageMemoryLimit,
+        {"4000 tags of 1.2 MB", TiffWithPrivateTags(16, 4000, kTagBytes), kDefaultImageMemoryLimit, tooMuch},
+        {"a BigTIFF of 3000 tags of 1.2 MB", BigTiffWithPrivateTags(3000, kTagBytes), kDefaultImageMemoryLimit,
          tooMuch},
-        {"31 MiB of tags beside 48 MiB held, under 64 MiB", tagsOf31MiB, 48 * kMiB, 64 * kMiB,
-         OutOfMemoryMessageFor(79 * kMiB, 16, 16).c_str()},
-        {"31 MiB of tags beside 32 MiB held, under 64 MiB", tagsOf31MiB, 32 * kMiB, 64 * kMiB, ""},
-        {"a BigTIFF of 31 MiB of tags beside 48 MiB held", BigTiffWithPrivateTags(31, kMiB), 48 * kMiB, 64 * kMiB,
-         OutOfMemoryMessageFor(79 * kMiB, 16, 16).c_str()},
+        {"31 MiB of tags under 16 MiB", tagsOf31MiB, 16 * kMiB, OutOfMemoryMessageFor(31 * kMiB, 16, 16).c_str()},
+        {"31 MiB of tags under 64 MiB", tagsOf31MiB, 64 * kMiB, ""},
+        {"a BigTIFF of 31 MiB of tags under 16 MiB", BigTiffWithPrivateTags(31, kMiB), 16 * kMiB,
+         OutOfMemoryMessageFor(31 * kMiB, 16, 16).c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetImageMemoryLimit(c.limit);
-        const Outcome outcome = OpenWith(c.file, ImageOpenMemory(kPixelFormatNone, c.held, 0));
+        const Outcome outcome = OpenWith(c.file, ImageOpenMemory());
         EXPECT_EQ(outcome.opened, c.error.empty());
         EXPECT_EQ(outcome.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
         if (HeapPeak::Counted() && !outcome.opened) {
