@@ -56,6 +56,7 @@
 #include "support/app_gui/start_state.h"
 #include "support/app_gui/tool_tip.h"
 #include "support/app_gui/toolkit_warnings.h"
+#include "support/app_gui/window_manager_wait.h"
 #include "support/app_gui/window_search.h"
 #include "support/foundation/log_recorder.h"
 #include "support/foundation/part_files.h"
@@ -757,16 +758,29 @@ void SaveScreenAroundFrame(const wxString& name) {
     screen.SaveFile(ScreenshotFolder() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
+// The tests of what shows over the program's dialogs as a user sees it, with a window manager that places and
+// focuses the windows: they run on a display of their own with one (main_window/under_window_manager.sh).
+class UnderAWindowManagerTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (!AwaitWindowManager(std::chrono::milliseconds(0)))
+            GTEST_SKIP() << "no window manager runs on the display";
+    }
+};
+
 // A number typed into the width field, the pointer resting on the field until its tip shows, and Ctrl+S: the
 // real file chooser opens with no tip over it, and none comes while it stays open, though the pointer still
-// rests where it did. GTK shows the field's tip again a moment after a dialog opened over the resting pointer.
-TEST_F(MainWindowTest, CtrlSWhileTheWidthFieldsTipShowsOpensTheFileChooserWithNoTipOverIt) {
+// rests where it did. GTK showed the field's tip again a moment after the dialog had hidden it.
+TEST_F(UnderAWindowManagerTest, CtrlSWhileTheWidthFieldsTipShowsOpensTheFileChooserWithNoTipOverIt) {
     ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
     NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
     const wxSize size = width->GetClientSize();
     ASSERT_TRUE(ClickAt(width, size.x / 2, size.y / 2));
+    ASSERT_TRUE(PumpUntil([width] { return wxWindow::FindFocus() == width; })) << "the click gave no focus";
     width->SelectAll();
     ASSERT_TRUE(TypeText("320"));
+    ASSERT_TRUE(PumpUntil([width] { return width->GetValue() == "320"; })) << width->GetValue();
     // The pointer comes to rest on the field again: from another point of it, as a move that goes nowhere makes
     // no motion.
     ASSERT_TRUE(MovePointerTo(width, wxPoint(2, 2)));
