@@ -793,7 +793,11 @@ TEST_F(UnderAWindowManagerTest, CtrlSWhileTheWidthFieldsTipShowsOpensTheFileChoo
     bool pointerUncovered = false;
     int tipsAtOpening = -1;
     bool tipCameBack = true;
+    bool nudged = false;
+    bool tipCameBackAfterNudge = true;
     bool watched = false;
+    bool closed = false;
+    constexpr std::chrono::milliseconds kTipWatch{2500};
     // The chooser's ShowModal enters the hook twice (its own and the dialog's): watched once.
     ScopedDialogHandler handler([&](wxDialog* dialog) {
         if (!dialog->IsKindOf(wxCLASSINFO(wxFileDialog)) || watched)
@@ -806,21 +810,26 @@ TEST_F(UnderAWindowManagerTest, CtrlSWhileTheWidthFieldsTipShowsOpensTheFileChoo
             chooserShown = PumpUntil([dialog] { return dialog->IsShownOnScreen(); }) && SettleWindow(dialog);
             pointerUncovered = !dialog->GetScreenRect().Contains(wxGetMousePosition());
             tipsAtOpening = MappedToolTipWindows();
-            // GTK shows a tip half a second after the pointer came to rest: watched for five times as long.
-            tipCameBack = PumpUntil([] { return MappedToolTipWindows() > 0; }, std::chrono::milliseconds(2500));
+            // GTK shows a tip half a second after the pointer came to rest: watched for five times as long, and
+            // as long again after the hand on the mouse moved it a little, still on the field.
+            tipCameBack = PumpUntil([] { return MappedToolTipWindows() > 0; }, kTipWatch);
+            nudged = MovePointerOnScreen(width->ClientToScreen(wxPoint(size.x / 2 + 3, size.y / 2)));
+            tipCameBackAfterNudge = PumpUntil([] { return MappedToolTipWindows() > 0; }, kTipWatch);
             SaveScreenAroundFrame("file_chooser_over_width_field");
             dialog->EndModal(wxID_CANCEL);
+            closed = true;
         });
         return static_cast<int>(wxID_NONE);
     });
     ASSERT_TRUE(FocusWindow(width));
     ASSERT_TRUE(TypeKey('s', wxMOD_CONTROL));
-    ASSERT_TRUE(PumpUntil([&] { return watched && !wxTheApp->HasPendingEvents() && tipsAtOpening >= 0; },
-                          std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return closed && !wxTheApp->HasPendingEvents(); }, std::chrono::seconds(20)));
     EXPECT_TRUE(chooserShown);
     EXPECT_TRUE(pointerUncovered);
     EXPECT_EQ(tipsAtOpening, 0);
     EXPECT_FALSE(tipCameBack);
+    EXPECT_TRUE(nudged);
+    EXPECT_FALSE(tipCameBackAfterNudge);
 }
 
 // The navigator's zoom chosen as a user chooses it, in its choice.
