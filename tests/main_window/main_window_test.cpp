@@ -752,6 +752,25 @@ TEST_F(MainWindowTest, AModalDialogOpensWithNoToolTipOverIt) {
     EXPECT_FALSE(tipCameBack);
 }
 
+// A modal dialog answered before it showed (as the tests answer them) leaves the controls their tips: the pointer
+// coming to rest on the width field afterwards shows the field's tip.
+TEST_F(MainWindowTest, ADialogAnsweredUnshownLeavesTheToolTipsOn) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    DialogPrompt toolkitBoxes;
+    ScopedPrompt scoped(toolkitBoxes);
+    {
+        const ScopedDialogHandler handler([](wxDialog*) { return static_cast<int>(wxID_OK); });
+        GetPrompt().ShowLists({"Batch Results", "Saved", {"a.png"}, "Not saved", {"b.png"}, &Frame()});
+        ASSERT_EQ(handler.Count(), 1);
+    }
+    const wxSize size = width->GetClientSize();
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(2, 2)));
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(size.x / 2, size.y / 2)));
+    EXPECT_TRUE(PumpUntil([] { return MappedToolTipWindows() > 0; })) << "no tool tip shows over the field";
+    EXPECT_FALSE(ShownToolTip(width).empty());
+}
+
 // What the screen shows around the main window, written as a screenshot of its own.
 void SaveScreenAroundFrame(const wxString& name) {
     const wxImage screen = CaptureScreen(Frame().GetScreenRect());
