@@ -34,6 +34,7 @@ libgmock-dev
 libbenchmark-dev
 xvfb
 xauth
+openbox
 fonts-wqy-microhei
 locales
 python3

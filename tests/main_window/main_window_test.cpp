@@ -7,7 +7,9 @@
 #include <wx/cmdproc.h>
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -19,6 +21,7 @@
 #include "app/core/batch/batch_menu_states.h"
 #include "app/core/main_window/command_ids.h"
 #include "app/core/main_window/toolbar_mode.h"
+#include "app/core/navigator/navigator_figures.h"
 #include "app/core/prompt/prompt.h"
 #include "app/ui/application/orvale_app.h"
 #include "app/ui/batch/batch_view.h"
@@ -28,6 +31,7 @@
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/value_setting_row.h"
 #include "app/ui/navigator/navigator_canvas.h"
+#include "app/ui/navigator/navigator_controls.h"
 #include "app/ui/navigator/navigator_tool_palette.h"
 #include "app/ui/navigator/navigator_view.h"
 #include "app/ui/prompt/dialog_prompt.h"
@@ -52,10 +56,12 @@
 #include "support/app_gui/start_state.h"
 #include "support/app_gui/tool_tip.h"
 #include "support/app_gui/toolkit_warnings.h"
+#include "support/app_gui/window_manager_wait.h"
 #include "support/app_gui/window_search.h"
 #include "support/foundation/log_recorder.h"
 #include "support/foundation/part_files.h"
 #include "support/imagefiles/temp_folder.h"
+#include "support/imagefiles/tga_file.h"
 
 namespace {
 
@@ -744,6 +750,152 @@ TEST_F(MainWindowTest, AModalDialogOpensWithNoToolTipOverIt) {
     EXPECT_TRUE(settled);
     EXPECT_EQ(tipsAtOpening, 0);
     EXPECT_FALSE(tipCameBack);
+}
+
+// A modal dialog answered before it showed (as the tests answer them) leaves the controls their tips: the pointer
+// coming to rest on the width field afterwards shows the field's tip.
+TEST_F(MainWindowTest, ADialogAnsweredUnshownLeavesTheToolTipsOn) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    DialogPrompt toolkitBoxes;
+    ScopedPrompt scoped(toolkitBoxes);
+    {
+        const ScopedDialogHandler handler([](wxDialog*) { return static_cast<int>(wxID_OK); });
+        GetPrompt().ShowLists({"Batch Results", "Saved", {"a.png"}, "Not saved", {"b.png"}, &Frame()});
+        ASSERT_EQ(handler.Count(), 1);
+    }
+    const wxSize size = width->GetClientSize();
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(2, 2)));
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(size.x / 2, size.y / 2)));
+    EXPECT_TRUE(PumpUntil([] { return MappedToolTipWindows() > 0; })) << "no tool tip shows over the field";
+    EXPECT_FALSE(ShownToolTip(width).empty());
+}
+
+// What the screen shows around the main window, written as a screenshot of its own.
+void SaveScreenAroundFrame(const wxString& name) {
+    const wxImage screen = CaptureScreen(Frame().GetScreenRect());
+    screen.SaveFile(ScreenshotFolder() + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// The tests of what shows over the program's dialogs as a user sees it, with a window manager that places and
+// focuses the windows: they run on a display of their own with one (main_window/under_window_manager.sh).
+class UnderAWindowManagerTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (!AwaitWindowManager(std::chrono::milliseconds(0)))
+            GTEST_SKIP() << "no window manager runs on the display";
+    }
+};
+
+// A number typed into the width field, the pointer resting on the field until its tip shows, and Ctrl+S: the
+// real file chooser opens with no tip over it, and none comes while it stays open, though the pointer still
+// rests where it did. GTK showed the field's tip again a moment after the dialog had hidden it.
+TEST_F(UnderAWindowManagerTest, CtrlSWhileTheWidthFieldsTipShowsOpensTheFileChooserWithNoTipOverIt) {
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    NumberFieldText* width = FindWindow<OutputSizePanel>(&Frame())->GetSlotField(kSlotWidth)->GetTextField();
+    const wxSize size = width->GetClientSize();
+    ASSERT_TRUE(ClickAt(width, size.x / 2, size.y / 2));
+    ASSERT_TRUE(PumpUntil([width] { return wxWindow::FindFocus() == width; })) << "the click gave no focus";
+    width->SelectAll();
+    ASSERT_TRUE(TypeText("320"));
+    ASSERT_TRUE(PumpUntil([width] { return width->GetValue() == "320"; })) << width->GetValue();
+    // The pointer comes to rest on the field again: from another point of it, as a move that goes nowhere makes
+    // no motion.
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(2, 2)));
+    ASSERT_TRUE(MovePointerTo(width, wxPoint(size.x / 2, size.y / 2)));
+    ASSERT_TRUE(PumpUntil([] { return MappedToolTipWindows() > 0; })) << "no tool tip shows over the field";
+    SaveScreenAroundFrame("width_field_tip");
+    DialogPrompt toolkitBoxes;
+    ScopedPrompt scoped(toolkitBoxes);
+    bool chooserShown = false;
+    bool pointerUncovered = false;
+    int tipsAtOpening = -1;
+    bool tipCameBack = true;
+    bool nudged = false;
+    bool tipCameBackAfterNudge = true;
+    bool watched = false;
+    bool closed = false;
+    constexpr std::chrono::milliseconds kTipWatch{2500};
+    // The chooser's ShowModal enters the hook twice (its own and the dialog's): watched once.
+    ScopedDialogHandler handler([&](wxDialog* dialog) {
+        if (!dialog->IsKindOf(wxCLASSINFO(wxFileDialog)) || watched)
+            return static_cast<int>(wxID_NONE);
+        watched = true;
+        // Beside the pointer, as a window manager may place it: the pointer rests on the field still.
+        const wxPoint pointer = wxGetMousePosition();
+        dialog->Move(pointer.x + dialog->FromDIP(40), Frame().GetScreenPosition().y);
+        dialog->CallAfter([&, dialog] {
+            chooserShown = PumpUntil([dialog] { return dialog->IsShownOnScreen(); }) && SettleWindow(dialog);
+            pointerUncovered = !dialog->GetScreenRect().Contains(wxGetMousePosition());
+            tipsAtOpening = MappedToolTipWindows();
+            // GTK shows a tip half a second after the pointer came to rest: watched for five times as long, and
+            // as long again after the hand on the mouse moved it a little, still on the field.
+            tipCameBack = PumpUntil([] { return MappedToolTipWindows() > 0; }, kTipWatch);
+            nudged = MovePointerOnScreen(width->ClientToScreen(wxPoint(size.x / 2 + 3, size.y / 2)));
+            tipCameBackAfterNudge = PumpUntil([] { return MappedToolTipWindows() > 0; }, kTipWatch);
+            SaveScreenAroundFrame("file_chooser_over_width_field");
+            dialog->EndModal(wxID_CANCEL);
+            closed = true;
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    ASSERT_TRUE(FocusWindow(width));
+    ASSERT_TRUE(TypeKey('s', wxMOD_CONTROL));
+    ASSERT_TRUE(PumpUntil([&] { return closed && !wxTheApp->HasPendingEvents(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(chooserShown);
+    EXPECT_TRUE(pointerUncovered);
+    EXPECT_EQ(tipsAtOpening, 0);
+    EXPECT_FALSE(tipCameBack);
+    EXPECT_TRUE(nudged);
+    EXPECT_FALSE(tipCameBackAfterNudge);
+}
+
+// The navigator's zoom chosen as a user chooses it, in its choice.
+void ChooseZoom(int level) {
+    NavigatorZoomChoice* choice = Frame().GetNavigator()->GetZoomChoice();
+    choice->SetSelection(level);
+    wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+    chosen.SetInt(level);
+    chosen.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(chosen);
+}
+
+// The zoom the program starts with, when the test ends, as the other tests expect it.
+class ZoomRestorer {
+public:
+    ~ZoomRestorer() { ChooseZoom(kInitialZoomChoice); }
+};
+
+// A zoom chosen stays the zoom through a batch opened and closed and an image opened by File > Open, as the choice
+// shows it: the view drew the next image at 100% while the choice still showed 50%.
+TEST_F(MainWindowTest, TheChosenZoomOutlastsABatchAndShowsTheNextImageAsTheChoiceSays) {
+    const ZoomRestorer restorer;
+    const fs::path large = g_folder->Path() / "large.tga";
+    WriteRgbTga(large, 2000, 1500,
+                [](int x, int y) { return static_cast<std::uint32_t>((x / 100 + y / 100) % 2 ? 0xC04020 : 0x2040C0); });
+    ASSERT_TRUE(OpenAndWait(Fixture("photo.jpg")));
+    constexpr int kHalf = 0;
+    ASSERT_EQ(kZoomLevels[kHalf], 0.5);
+    ChooseZoom(kHalf);
+    const NavigatorView& navigator = *Frame().GetNavigator();
+    ASSERT_EQ(navigator.GetPreview().GetZoom(), 0.5);
+    ASSERT_TRUE(NewBatchAndWait());
+    PostMenuCommand(&Frame(), BatchItem(kBatchMenuClose));
+    ASSERT_TRUE(PumpUntil([] { return !App().IsBatchMode(); }));
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(prompt);
+    prompt.AnswerFile(Fixture("large.tga"), 0, "Open Image");
+    SaveScreenshot(&Frame(), "zoom_after_closed_batch");
+    // File > Open, as Ctrl+O gives it: no control of the empty window takes the key's focus.
+    PostMenuCommand(&Frame(), wxID_OPEN);
+    ASSERT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents() && Frame().GetTitle() == "large.tga"; }))
+        << Frame().GetTitle();
+    ASSERT_TRUE(PumpUntil([&navigator] { return navigator.GetPreview().GetSourceSize().width == 2000; }));
+    SettleWindow(&Frame());
+    SaveScreenshot(&Frame(), "zoom_kept_after_batch");
+    EXPECT_EQ(navigator.GetZoomChoice()->GetStringSelection(), ZoomLevelText(0.5));
+    EXPECT_EQ(navigator.GetPreview().GetZoom(), 0.5);
 }
 
 // Help whose opener starts but ends in failure (as xdg-open does without a browser) says where the help file is,

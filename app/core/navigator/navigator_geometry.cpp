@@ -93,8 +93,10 @@ void NavigatorGeometry::SetCentre(double x, double y) {
 void NavigatorGeometry::ResetView() {
     StopPreview();
     m_zoom = 1.0;
-    SetCentre(0.5, 0.5);
+    CentreView();
 }
+
+void NavigatorGeometry::CentreView() { SetCentre(0.5, 0.5); }
 
 bool NavigatorGeometry::IsReady() const {
     return m_source.width && m_source.height && m_output.width && m_output.height && m_window.width && m_window.height;

@@ -63,6 +63,8 @@ public:
     void SetCentre(double x, double y);
     // Zoom 1, centred.
     void ResetView();
+    // Centred, the zoom kept.
+    void CentreView();
 
     // Source, output and window all have a size.
     bool IsReady() const;

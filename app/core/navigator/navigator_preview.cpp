@@ -54,7 +54,10 @@ void NavigatorPreview::SetSource(const ImageHandle& source, std::int32_t outputW
     Update(render);
 }
 
-void NavigatorPreview::Clear() { SetSource(ImageHandle(), 0, 0, true, true); }
+void NavigatorPreview::Clear() {
+    SetSource(ImageHandle(), 0, 0, false, true);
+    CentreView();
+}
 
 void NavigatorPreview::ReleaseSource() {
     StopPreview();

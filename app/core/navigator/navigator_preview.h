@@ -38,7 +38,8 @@ public:
     // keeps its own handle on it.
     void SetSource(const ImageHandle& source, std::int32_t outputWidth, std::int32_t outputHeight, bool resetView,
                    bool render);
-    // No image, no output, view reset.
+    // No image, no output, the view centred. The zoom stays the one chosen: the zoom choice goes on showing it,
+    // and the next image is shown at it.
     void Clear();
     // Stops the preview and lets go of the image while what was drawn from it stays shown, so that an edit
     // does not make its new image beside the old one; SetSource shows the next.

@@ -118,7 +118,7 @@ OrvaleApp::~OrvaleApp() {
 bool OrvaleApp::OnInit() {
     for (const int signal : {SIGTERM, SIGINT})
         SetSignalHandler(signal, EndBySignal);
-    HideToolTipsBeforeModalDialogs();
+    SuspendToolTipsDuringModalDialogs();
     PrepareStart();
     ChooseStartupLanguage();
     LoadToolkitCatalog();

@@ -76,6 +76,21 @@ TEST_F(PreviewStateTest, AStopLeavesIdleAndNotReady) {
     EXPECT_EQ(m_navigator.GetLastRowsShown().height, -1);
 }
 
+// Clearing (a batch with nothing selected) keeps the zoom the user chose, which the zoom choice goes on showing:
+// the next image is shown at it, centred.
+TEST_F(PreviewStateTest, ClearingKeepsTheChosenZoomForTheNextImage) {
+    m_navigator.SetZoom(0.5);
+    m_navigator.SetCentre(0.2, 0.3);
+    m_navigator.Clear();
+    EXPECT_FALSE(m_navigator.IsReady());
+    EXPECT_EQ(m_navigator.GetZoom(), 0.5);
+    m_navigator.SetSource(PositionImage(2000, 1500), -1, -1, false, true);
+    EXPECT_EQ(m_navigator.GetZoom(), 0.5);
+    EXPECT_EQ(m_navigator.GetCentre(kSpaceFraction).x, 0.5f);
+    EXPECT_EQ(m_navigator.GetCentre(kSpaceFraction).y, 0.5f);
+    EXPECT_EQ(m_navigator.GetVisibleRect(kSpaceOutput).width, 200.0f);
+}
+
 TEST_F(PreviewStateTest, AFinishedPreviewIsShownAndJoinedOnTheMainThread) {
     m_navigator.StartPreviewNow();
     const int shows = m_navigator.zoomedShows;

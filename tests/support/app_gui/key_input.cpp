@@ -89,6 +89,11 @@ bool MovePointerTo(wxWindow* window, wxPoint point) {
     return wxUIActionSimulator().MouseMove(target) && echo.Await();
 }
 
+bool MovePointerOnScreen(wxPoint target) {
+    return wxUIActionSimulator().MouseMove(target) &&
+           PumpUntil([target] { return wxGetMouseState().GetPosition() == target; }) && HandleInputSentSoFar();
+}
+
 bool PressLeftButton() {
     // A press soon after a click is a double click's second press.
     const MouseEcho echo({wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK});

@@ -21,6 +21,9 @@ bool ReleaseKey(int keycode);
 // Moves the pointer to a point of the window (window coordinates) and waits until the program has seen it
 // there, in the window or in the one that holds the mouse.
 bool MovePointerTo(wxWindow* window, wxPoint point);
+// Moves the pointer to a point of the screen and waits until the X server has it there: also over a window that
+// a modal dialog keeps from seeing the pointer.
+bool MovePointerOnScreen(wxPoint target);
 // The left button pressed or released where the pointer is, waited for until the program has seen it.
 bool PressLeftButton();
 bool ReleaseLeftButton();

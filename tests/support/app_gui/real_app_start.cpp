@@ -1,5 +1,6 @@
 #include "real_app_start.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +18,11 @@
 #include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/stand_in_window_manager.h"
 #include "support/app_gui/toolkit_warnings.h"
+#include "support/app_gui/window_manager_wait.h"
 
 namespace {
+
+constexpr std::chrono::seconds kWindowManagerDeadline{30};
 
 // A home shared by the processes of a restart, or a fresh temporary one.
 bool UseHome(const char* shared) {
@@ -70,6 +74,11 @@ int RunTestsInRealApplication(int argc, char** argv) {
     CatchToolkitWarnings();
     if (std::getenv("ORVALE_TEST_WINDOW_MANAGER") && !StartStandInWindowManager()) {
         fprintf(stderr, "cannot start the stand-in window manager (no display?)\n");
+        return 1;
+    }
+    // A real window manager started beside the program takes a moment to announce itself.
+    if (std::getenv("ORVALE_TEST_AWAIT_WINDOW_MANAGER") && !AwaitWindowManager(kWindowManagerDeadline)) {
+        fprintf(stderr, "no window manager announced itself on the display\n");
         return 1;
     }
     wxApp::SetInstance(new OrvaleApp());
