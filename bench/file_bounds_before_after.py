@@ -15,13 +15,10 @@ Usage: /usr/bin/python3 bench/file_bounds_before_after.py BEFORE AFTER [--trials
   BEFORE may be "-" to run the second build alone.
 """
 
-import argparse
-import pathlib
 import struct
-import tempfile
 import zlib
 
-from resize_job_run import run_resize_job
+from resize_job_run import compare_builds
 from tiff_buffers_before_after import deflated_zeros, tiff
 
 ICC_CHUNKS = 1000
@@ -114,32 +111,5 @@ MAKERS = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("before")
-    parser.add_argument("after")
-    parser.add_argument("--trials", type=int, default=1)
-    parser.add_argument("--timeout", type=int, default=300)
-    parser.add_argument("--work")
-    parser.add_argument("--only", nargs="*", help="file names of the cases to run")
-    options = parser.parse_args()
-    builds = [b for b in ("before", "after") if getattr(options, b) != "-"]
-    names = options.only or list(MAKERS)
-    with tempfile.TemporaryDirectory(dir=options.work) as folder:
-        work = pathlib.Path(folder)
-        print("| file | " + " | ".join(builds) + " |\n|---|" + "---|" * len(builds))
-        for name in names:
-            (work / name).write_bytes(MAKERS[name]())
-            best = {}
-            for _ in range(options.trials):
-                for build in builds:
-                    seconds, peak, outcome = run_resize_job(getattr(options, build), work / name, work, options.timeout)
-                    old = best.get(build, (seconds, peak, outcome))
-                    best[build] = (min(old[0], seconds), max(old[1], peak), outcome)
-            cells = ["%.2f s, %d MiB, %s" % (s, p // 1024, o) for s, p, o in (best[b] for b in builds)]
-            print("| %s (%d bytes) | %s |" % (name, (work / name).stat().st_size, " | ".join(cells)), flush=True)
-            (work / name).unlink()
-
-
 if __name__ == "__main__":
-    main()
+    compare_builds(__doc__, MAKERS, 300)

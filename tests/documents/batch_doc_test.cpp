@@ -741,6 +741,20 @@ TEST_F(BatchDocTest, ABatchSaveReplacesOnlyARegularFile) {
     }
 }
 
+// Another user's link in a folder: whether the system follows it depends on the folder's mode and owner.
+struct LinkInFolder {
+    const char* name;
+    mode_t folderMode;
+    bool folderIsTheLinkOwners;
+    bool followed;
+};
+constexpr LinkInFolder kLinksInFolders[] = {
+    {"shared", 01777, false, false},
+    {"shared, the link of the folder's owner", 01777, true, true},
+    {"not sticky", 0777, false, true},
+    {"not world-writable", 01755, false, true},
+};
+
 // A link is followed only where the system would follow it (fs.protected_symlinks): another user's link in a
 // sticky, world-writable folder is refused, and the file it names stays as it was. The links need another owner,
 // which needs privileges.
@@ -750,19 +764,8 @@ TEST_F(BatchDocTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.AddImage(image, GetRegisteredMethod(0)));
     const uid_t other = getuid() + 4242;
-    const struct {
-        const char* name;
-        mode_t folderMode;
-        bool folderIsTheLinkOwners;
-        bool followed;
-    } cases[] = {
-        {"shared", 01777, false, false},
-        {"shared, the link of the folder's owner", 01777, true, true},
-        {"not sticky", 0777, false, true},
-        {"not world-writable", 01755, false, true},
-    };
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : kLinksInFolders) {
         SCOPED_TRACE(c.name);
         const std::string folder = "shared" + std::to_string(++n);
         fs::create_directories(FilePath(folder));
@@ -799,19 +802,8 @@ TEST_F(BatchDocTest, AnotherUsersLinkInASharedFolderIsNotFollowedWhenOpened) {
     const wxString image = WriteImage("a.tga", 4, 4);
     const std::string batchText = ReadText(WriteBatch("saved.ovb", "Version=1.1\nPathFormat=unix\n", {ItemFor(image)}));
     const uid_t other = getuid() + 4242;
-    const struct {
-        const char* name;
-        mode_t folderMode;
-        bool folderIsTheLinkOwners;
-        bool followed;
-    } cases[] = {
-        {"shared", 01777, false, false},
-        {"shared, the link of the folder's owner", 01777, true, true},
-        {"not sticky", 0777, false, true},
-        {"not world-writable", 01755, false, true},
-    };
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : kLinksInFolders) {
         SCOPED_TRACE(c.name);
         m_prompt.warnings.clear();
         const std::string folder = "opened" + std::to_string(++n);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,9 +247,29 @@ TEST(CommitPartFile, KeepingExistingWorksWithoutRenameFlagsOrLinks) {
 // before its rename. What is no file to replace (a FIFO, a folder, a link to a FIFO) is still left as it is,
 // under its name, and the part file stays for its owner to remove; a file put there is replaced as any file
 // is. Both the part file's commit and the path's (settings, batch files) work so.
+// Whether the folder's file system swaps two names in one call; where it does not, the commit can only look,
+// then rename.
+bool ExchangesNames(const TempFolder& folder) {
+    const std::string first = folder / "exchange-a";
+    const std::string second = folder / "exchange-b";
+    std::FILE* a = std::fopen(first.c_str(), "w");
+    std::FILE* b = std::fopen(second.c_str(), "w");
+    const bool made = a && b;
+    if (a)
+        std::fclose(a);
+    if (b)
+        std::fclose(b);
+    const bool exchanged = made && ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    return exchanged;
+}
+
 TEST(CommitPartFile, ReplacingLeavesWhatIsPutInTheNamesPlaceAfterTheLook) {
     using Result = PartCommitResult;
     namespace fs = std::filesystem;
+    if (!ExchangesNames(TempFolder()))
+        GTEST_SKIP() << "the temporary folder's file system cannot exchange two names";
     const struct {
         const char* before;  // what holds the name when the commit looks
         const char* after;  // what another program puts in its place before the rename
