@@ -3,7 +3,8 @@
 
 Each file is made here: a 1 x 1 PNG of 1000 iCCP chunks, each a deflated 16 MiB profile (only the first is
 used); a 16 x 16 TIFF with 3500 private tags whose 1.2 MB values all lie at the same bytes, and a BigTIFF of
-3000 such tags; a progressive JPEG of a few hundred bytes claiming 22000 x 22000 pixels (three components
+3000 such tags (more than any image needs), and such files of 800 tags (960 MB of values, which libtiff reads
+whole each time it opens the file); a progressive JPEG of a few hundred bytes claiming 22000 x 22000 pixels (three components
 sampled alike), whose coefficients the decoder would keep beside the image. Each case is resized to 64 pixels
 wide by both builds in turns, TRIALS times; the smallest wall time, the largest peak resident memory and the
 outcome (written, or the first line of the refusal) of each build are printed. A case is stopped after TIMEOUT
@@ -107,6 +108,8 @@ MAKERS = {
     "icc_chunks.png": lambda: png_of_profiles(ICC_CHUNKS, ICC_PROFILE_BYTES),
     "private_tags.tif": lambda: private_tags(3500, False),
     "private_tags_big.tif": lambda: private_tags(3000, True),
+    "private_tags_800.tif": lambda: private_tags(800, False),
+    "private_tags_800_big.tif": lambda: private_tags(800, True),
     "progressive.jpg": lambda: progressive_jpeg(22000),
 }
 

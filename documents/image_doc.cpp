@@ -32,14 +32,11 @@ ImageDoc::ImageDoc(ImageDoc& source, bool loadFirst) : ImageDoc() {
     m_owner = source.m_owner;
     m_loadPixelType = source.m_loadPixelType;
     // Transformed first: that loads the source, and the copy then shares its loaded image too. Loading reads
-    // the input's header as well, so its pixel type is taken only afterwards.
+    // the input's header as well, so its pixel type is taken only afterwards. Without loading, nothing of the
+    // file is read on the caller's thread: the copy reads the header itself, on its worker.
     if (loadFirst) {
         m_transformedImage = source.GetTransformedImage();
         m_failureTold = source.m_failureTold;
-    } else if (!source.HasCurrentImage()) {
-        // The header alone, as a load would read it first; the copy loads the pixels.
-        const wxLogNull quiet;
-        source.ReadImageInfo();
     }
     m_inputPixelType = source.m_inputPixelType;
     m_loadedImage = source.m_loadedImage;
@@ -119,17 +116,29 @@ bool ImageDoc::SetInputFile(const wxString& path, SourceKind sourceKind) {
     return ReadImageInfo();
 }
 
-bool ImageDoc::ReadImageInfo() {
+bool ImageDoc::ReadImageInfo() { return ReadHeader(false); }
+
+bool ImageDoc::ReadImageInfoForLoad() {
+    FollowFilename();
+    return HasCurrentImage() || ReadHeader(true);
+}
+
+bool ImageDoc::ReadHeader(bool keepOpen) {
+    m_inputKeptOpen.reset();
     int openError = 0;
-    StreamPtr stream = OpenInputStream(&openError);
+    OpenedImageFile input{OpenInputStream(&openError), nullptr};
+    if (input.stream)
+        input.reader = ImageFormatRegistry::CreateReaderFor(input.stream.get());
     ImageHeader header;
-    if (stream && ImageFormatRegistry::ReadHeader(stream.get(), header)) {
+    if (input.reader && input.reader->ReadHeaderOnly(header)) {
         m_inputPixelType = header.GetPixelType();
-        stream.reset();
         SetImageInfo(header);
+        if (keepOpen)
+            m_inputKeptOpen = std::move(input);
         return true;
     }
-    stream.reset();
+    DeleteImageReader(input.reader);
+    input.stream.reset();
     // A read given up on request says nothing about the file.
     if (ReadStopRequested())
         return false;
@@ -175,6 +184,14 @@ StreamPtr ImageDoc::OpenInputStream(int* error) const {
     if (!stream && error)
         *error = errno;
     return stream;
+}
+
+OpenedImageFile ImageDoc::TakeOpenedInput() {
+    if (!m_inputKeptOpen)
+        return OpenedImageFile{OpenInputStream(), nullptr};
+    OpenedImageFile input = std::move(*m_inputKeptOpen);
+    m_inputKeptOpen.reset();
+    return input;
 }
 
 std::uint64_t ImageDoc::GetInputFileSize() const {

@@ -28,6 +28,7 @@
 #include "imagefiles/image_cache.h"
 #include "imagefiles/image_handle.h"
 #include "imagefiles/image_header.h"
+#include "imagefiles/image_loading.h"
 #include "imagefiles/image_open_memory.h"
 #include "imagefiles/image_read_ahead.h"
 
@@ -91,6 +92,11 @@ public:
     // Reads only the input's header. On failure "Could not open file '%s'." is logged, after the reason when
     // the file did not open at all (the reader gives its own), and the input is marked unreadable.
     bool ReadImageInfo();
+    // A job's copy on its worker, before anything needs the input's size: reads the header as ReadImageInfo
+    // does, unless the image is loaded already, and keeps the file open with it for the load that follows on
+    // this thread (ReadInputAhead, or a whole load), which goes on from that header instead of reading it again:
+    // a TIFF's directory can be large.
+    bool ReadImageInfoForLoad();
     // Takes a copy of the header; the loaded image then counts as possibly out of date.
     void SetImageInfo(const ImageHeader& header);
     const ImageHeader& GetImageInfo() const { return m_imageInfo; }
@@ -157,10 +163,10 @@ public:
 
     // ---- Images --------------------------------------------------------------------------------------
     // The image of the path through the image cache: a remembered image or failure of the file as it now
-    // is, else a load from the stream (which stays the caller's), remembered either way. A failed load logs
-    // "Could not open file '%s'." (and sets failureLogged, when given; a failure remembered is not logged
-    // again). Shows the busy cursor. memory: the count of the open, as LoadImageFile takes it.
-    static ImageHandle LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
+    // is, else a load from the input opened for it (used up by the load), remembered either way. A failed
+    // load logs "Could not open file '%s'." (and sets failureLogged, when given; a failure remembered is not
+    // logged again). Shows the busy cursor. memory: the count of the open, as LoadImageFile takes it.
+    static ImageHandle LoadCachedImage(const wxString& path, OpenedImageFile& input, PixelFormat pixelType,
                                        const ImageOpenMemory& memory, bool* failureLogged = nullptr);
     // The input with crop, flip and quarter turns applied, loading the input when needed; empty when it
     // cannot be read. An input that failed is not tried again until its file changes.
@@ -336,6 +342,10 @@ private:
     // could not decode is named as one the program cannot use instead.
     void TellUnreadable(int openError = 0);
     void RememberFailureTold();
+    // ReadImageInfo; with keepOpen, the file stays open with its header read for the next load (m_inputKeptOpen).
+    bool ReadHeader(bool keepOpen);
+    // The input kept open by the last header read, or the file opened now (its reader made by the load).
+    OpenedImageFile TakeOpenedInput();
     // Rebuilds the transformed image from the loaded one, letting the old one go first; an image beyond the
     // memory limit is refused (logged) and left empty.
     void BuildTransformedImage();
@@ -364,6 +374,7 @@ private:
     PixelFormat m_loadPixelType = kPixelFormatNone;
     PixelFormat m_inputPixelType = kPixelFormatNone;
     ImageHandle m_loadedImage;
+    std::optional<OpenedImageFile> m_inputKeptOpen;  // the input with its header read, for the next load
     wxString m_memoryRefusal;
     bool m_isJobCopy = false;  // made by the copy constructor: its job tells what it could not do
     bool m_infoDirty = true;  // the loaded image may not match the input and header: reload

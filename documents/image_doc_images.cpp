@@ -38,13 +38,13 @@ int QuarterTurnsOf(double degrees) {
 
 }  // namespace
 
-ImageHandle ImageDoc::LoadCachedImage(const wxString& path, Stream* stream, PixelFormat pixelType,
+ImageHandle ImageDoc::LoadCachedImage(const wxString& path, OpenedImageFile& input, PixelFormat pixelType,
                                       const ImageOpenMemory& memory, bool* failureLogged) {
     const ScopedBusyCursor busy;
     ImageCache& cache = GetImageCache();
     if (const auto entry = cache.Find(path, pixelType))
         return entry->failed ? kNullImageHandle : entry->image;
-    ImageHandle image = stream ? LoadImageFile(stream, pixelType, memory) : ImageHandle();
+    ImageHandle image = input.stream ? LoadImageFile(input, pixelType, memory) : ImageHandle();
     if (!image.IsOk()) {
         // A read given up on request says nothing about the file.
         if (ReadStopRequested())
@@ -78,11 +78,13 @@ ImageHandle ImageDoc::GetTransformedImage() {
 }
 
 bool ImageDoc::ReloadInput() {
-    {
+    // A header read for this load is not read again.
+    if (!m_inputKeptOpen) {
         const wxLogNull quiet;
-        if (!ReadImageInfo())
+        if (!ReadHeader(true))
             return false;
     }
+    OpenedImageFile input = TakeOpenedInput();
     // Asked for by the format the load gives, so that a load as stored and a save's load in that same type
     // meet in the cache instead of decoding the file twice.
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
@@ -95,9 +97,8 @@ bool ImageDoc::ReloadInput() {
     const ImageOpenMemory memory = EditMemory(pixelType, m_crop, m_flipHorizontal, GetQuarterTurns());
     if ((edited || m_isJobCopy) && !FitsMemoryLimit(memory))
         return false;
-    StreamPtr stream = OpenInputStream();
     bool failureLogged = false;
-    m_loadedImage = LoadCachedImage(GetFilename(), stream.get(), pixelType, memory, &failureLogged);
+    m_loadedImage = LoadCachedImage(GetFilename(), input, pixelType, memory, &failureLogged);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     const bool loaded = m_loadedImage.IsOk();
     if (!loaded)
@@ -178,7 +179,9 @@ std::unique_ptr<ImageReadAhead> ImageDoc::ReadInputAhead(std::function<bool()> k
     if (HasCurrentImage() || GetQuarterTurns() != 0 || IsUnreadableAndUnchanged())
         return nullptr;
     // A header that does not read is the save's failure: the reader's reason and the file's name are logged.
-    if (!ReadImageInfo())
+    // One read for this load already is not read again; where this does not load, the whole load goes on from
+    // it.
+    if (!m_inputKeptOpen && !ReadHeader(true))
         return nullptr;
     const PixelFormat pixelType = LoadedPixelType(m_loadPixelType, m_inputPixelType);
     if (GetImageCache().Find(GetFilename(), pixelType))
@@ -193,7 +196,7 @@ std::unique_ptr<ImageReadAhead> ImageDoc::ReadInputAhead(std::function<bool()> k
     if (HasCrop() || m_flipHorizontal)
         part = ImageReadAhead::Part{GetCropPixels(), m_flipHorizontal};
     std::unique_ptr<ImageReadAhead> load =
-        ImageReadAhead::Start(OpenInputStream(), pixelType, std::move(keepGoing), part);
+        ImageReadAhead::Start(TakeOpenedInput(), pixelType, std::move(keepGoing), part);
     m_inputTime = ImageCache::ReadFileTime(GetFilename());
     if (!load) {
         MarkLoadFailed();

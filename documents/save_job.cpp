@@ -169,6 +169,10 @@ bool SaveJob::Begin() {
     m_begun = true;
     ImageDoc& document = *GetDocument();
     m_warningsToLog.SetInputName(document.GetFilename());
+    // On a worker the job's copy reads its input's header here, once, before the sizes need it: the load goes
+    // on from it. A header that does not read is the save's failure, logged with its reason.
+    if (!wxThread::IsMain() && !document.ReadImageInfoForLoad())
+        return false;
     if (!IsRequestWithinLimits())
         return false;
     const Str format = ToStr(OutputFormat());

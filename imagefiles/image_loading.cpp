@@ -1,6 +1,7 @@
 #include "imagefiles/image_loading.h"
 
 #include <limits>
+#include <utility>
 #include <wx/log.h>
 
 #include "foundation/base/raster.h"
@@ -44,14 +45,8 @@ ImageHandle ReadImage(ImageReader& reader, PixelFormat requested) {
     return ImageHandle(std::move(raster));
 }
 
-}  // namespace
-
-ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies) {
-    return LoadImageFile(stream, pixelType, ImageOpenMemory(pixelType, editCopies));
-}
-
-ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, const ImageOpenMemory& memory) {
-    std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream);
+// Reads the image through a reader made for its stream (null: no format took the file), then ends it.
+ImageHandle LoadWithReader(std::unique_ptr<ImageReader> reader, PixelFormat pixelType, const ImageOpenMemory& memory) {
     if (!reader) {
         wxLogError("%s", Translate("Unrecognized file format"));
         return {};
@@ -62,4 +57,20 @@ ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, const ImageOpen
         image = ReadImage(*reader, pixelType);
     DeleteImageReader(reader);
     return image;
+}
+
+}  // namespace
+
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies) {
+    return LoadImageFile(stream, pixelType, ImageOpenMemory(pixelType, editCopies));
+}
+
+ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, const ImageOpenMemory& memory) {
+    return LoadWithReader(ImageFormatRegistry::CreateReaderFor(stream), pixelType, memory);
+}
+
+ImageHandle LoadImageFile(OpenedImageFile& file, PixelFormat pixelType, const ImageOpenMemory& memory) {
+    if (!file.reader && file.stream)
+        file.reader = ImageFormatRegistry::CreateReaderFor(file.stream.get());
+    return LoadWithReader(std::move(file.reader), pixelType, memory);
 }

@@ -7,12 +7,20 @@
 #include <memory>
 
 #include "foundation/base/pixel_format.h"
+#include "foundation/base/stream.h"
 #include "imagefiles/image_handle.h"
+#include "imagefiles/image_reader.h"
 
 class ImageHeader;
 class ImageOpenMemory;
 class Raster;
-class Stream;
+
+// A file opened for a load: its stream, and the reader made for it once its format is known. A reader that has
+// read the header on its own (ReadHeaderOnly) is gone on from there, so that a file's header is read once.
+struct OpenedImageFile {
+    StreamPtr stream;
+    std::unique_ptr<ImageReader> reader;  // declared after the stream, so that it ends first
+};
 
 // The decoded image in a handle that owns it, or an empty handle when the file cannot be read: no format
 // accepts it ("Unrecognized file format" is logged), its reader fails (the reader has reported why) or the
@@ -22,6 +30,8 @@ class Stream;
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, std::uint32_t editCopies = 0);
 // The same with the whole count of the open given: one made for pixelType.
 ImageHandle LoadImageFile(Stream* stream, PixelFormat pixelType, const ImageOpenMemory& memory);
+// The same from a file opened for it; its reader is made when it has none yet.
+ImageHandle LoadImageFile(OpenedImageFile& file, PixelFormat pixelType, const ImageOpenMemory& memory);
 
 // The raster that a load of the header's image in pixelType fills, with unpadded rows; null (after logging
 // "Out of memory (allocating %s, %u x %u pixels)") when the image is beyond the memory limit, a raster's

@@ -66,9 +66,16 @@ IntRect PartWithin(const IntRect& rect, const ImageHeader& header) {
 
 std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing,
                                                       const std::optional<Part>& part) {
+    return Start(OpenedImageFile{std::move(stream), nullptr}, pixelType, std::move(keepGoing), part);
+}
+
+std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(OpenedImageFile file, PixelFormat pixelType, KeepGoing keepGoing,
+                                                      const std::optional<Part>& part) {
+    StreamPtr stream = std::move(file.stream);
     if (!stream)
         return nullptr;
-    std::unique_ptr<ImageReader> reader = ImageFormatRegistry::CreateReaderFor(stream.get());
+    std::unique_ptr<ImageReader> reader =
+        file.reader ? std::move(file.reader) : ImageFormatRegistry::CreateReaderFor(stream.get());
     if (!reader) {
         wxLogError("%s", Translate("Unrecognized file format"));
         return nullptr;

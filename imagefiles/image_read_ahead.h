@@ -24,8 +24,8 @@
 #include "foundation/base/pixel_format.h"
 #include "foundation/base/stream.h"
 #include "imagefiles/image_handle.h"
+#include "imagefiles/image_loading.h"
 
-class ImageReader;
 class Raster;
 
 class ImageReadAhead {
@@ -47,6 +47,9 @@ public:
     // Null when any of that fails, reported as LoadImageFile reports it. pixelType 0 asks for the file's own
     // format. Without a part, the whole image is kept.
     static std::unique_ptr<ImageReadAhead> Start(StreamPtr stream, PixelFormat pixelType, KeepGoing keepGoing,
+                                                 const std::optional<Part>& part = std::nullopt);
+    // The same from a file opened for it; its reader is made when it has none yet.
+    static std::unique_ptr<ImageReadAhead> Start(OpenedImageFile file, PixelFormat pixelType, KeepGoing keepGoing,
                                                  const std::optional<Part>& part = std::nullopt);
     ImageReadAhead(const ImageReadAhead&) = delete;
     ImageReadAhead& operator=(const ImageReadAhead&) = delete;

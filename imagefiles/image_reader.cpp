@@ -44,12 +44,11 @@ void ImageReader::Bind(Stream* stream) {
 }
 
 bool ImageReader::Begin() {
-    m_header = std::make_unique<ImageHeader>();
     m_line.reset();
     m_row = 0;
     // The size check repeats the codec's own for readers that allocate nothing before their rows; the
     // caller allocates the image next.
-    if (ReadHeader(ReadHeaderMode::kOpen) < 0 || !IsReady() ||
+    if (OpenForRows() < 0 || !IsReady() ||
         !CheckImageMemory(m_header->GetWidth(), m_header->GetHeight(), m_header->GetPixelType())) {
         m_status.SetState(ImageIOState::kIdle);
         Finish();
@@ -60,6 +59,13 @@ bool ImageReader::Begin() {
         return false;
     m_status.SetState(ImageIOState::kOpen);
     return true;
+}
+
+int ImageReader::OpenForRows() {
+    if (std::exchange(m_headerOnlyRead, false) && m_header && KeptOpenAfterHeader())
+        return OpenAfterHeader();
+    m_header = std::make_unique<ImageHeader>();
+    return ReadHeader(ReadHeaderMode::kOpen);
 }
 
 bool ImageReader::ReadRow(ImageLine& line) {
@@ -92,6 +98,7 @@ void ImageReader::DeliverConverted(ImageLine& target) const {
 }
 
 void ImageReader::Finish() {
+    m_headerOnlyRead = false;
     m_header.reset();
     m_line.reset();
     if (m_status.GetState() != ImageIOState::kIdle)
@@ -120,6 +127,7 @@ bool ImageReader::ReadHeaderOnly(ImageHeader& out) {
         m_header = std::make_unique<ImageHeader>();
         code = ReadHeader(ReadHeaderMode::kHeaderOnly);
     }
+    m_headerOnlyRead = code >= 0;
     if (code >= 0)
         out = *m_header;
     return code >= 0;

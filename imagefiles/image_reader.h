@@ -10,6 +10,7 @@
 #include "imagefiles/image_io_status.h"
 #include "imagefiles/image_line.h"
 #include "imagefiles/image_open_memory.h"
+#include "imagefiles/image_report.h"
 #include "imagefiles/packed_pixels.h"
 
 enum class ReadHeaderMode : std::uint8_t {
@@ -27,7 +28,8 @@ public:
 
     // Binds the reader to a stream that the caller keeps: state Bound, row 0.
     void Bind(Stream* stream);
-    // Reads the header and prepares the reader's own line; true when the reader is open.
+    // Reads the header and prepares the reader's own line; true when the reader is open. After a header read
+    // on its own (ReadHeaderOnly) a codec that kept the file open goes on from it instead of reading it again.
     bool Begin();
     // Reads the next row into the caller's line, converting it to the line's pixel type (and to the
     // caller's width). Advances the row whatever the result; true when a row was delivered.
@@ -37,7 +39,7 @@ public:
     // A quiet header read that leaves the stream where it was; true when the data is in this format.
     bool Probe();
     // A header read without opening (reports errors): on success the header is deep-copied to out. The
-    // stream is left where it was.
+    // stream is left where it was; a codec may keep the file open for a Begin that follows.
     bool ReadHeaderOnly(ImageHeader& out);
 
     // What the caller will hold while the image is open, besides the reader's own buffers; set before
@@ -57,6 +59,11 @@ protected:
     virtual int ReadHeader(ReadHeaderMode mode) = 0;
     // Whether rows can be read after the header.
     virtual bool IsReady() { return true; }
+    // Whether the codec kept the file open after its last header read on its own (ReadHeaderMode::kHeaderOnly),
+    // as OpenAfterHeader needs; such codecs read in that mode what is costly to read twice.
+    virtual bool KeptOpenAfterHeader() const { return false; }
+    // Goes on from that header to reading rows, as ReadHeader(kOpen) does after its header. Negative on failure.
+    virtual int OpenAfterHeader() { return kImageReportError; }
     // Reads row GetRow() into a line of the reader's pixel type (the header's). Negative on failure.
     virtual int ReadLine(ImageLine& line) = 0;
     // Frees the codec's own buffers and library state (not the stream).
@@ -82,8 +89,12 @@ private:
     // Copies a row read in the reader's type into the caller's line.
     void DeliverConverted(ImageLine& target) const;
 
+    // Fills a new header and opens for rows, or goes on from the header just read on its own.
+    int OpenForRows();
+
     ImageIOStatus m_status;
     std::unique_ptr<ImageHeader> m_header;
+    bool m_headerOnlyRead = false;  // the header was read on its own and nothing since
     std::uint32_t m_row = 0;
     std::unique_ptr<ImageLine> m_line;
     ImageOpenMemory m_openMemory;

@@ -166,11 +166,14 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
     m_libraryError.clear();
     if (const int code = ReadImageHeader(); code < 0)
         return code;
-    if (mode == ReadHeaderMode::kOpen)
-        return PrepareRows();
-    m_tiff.reset();
-    return 0;
+    // A header read on its own keeps libtiff's directory for the rows that may follow (OpenAfterHeader): it
+    // can be large, and is read once.
+    return mode == ReadHeaderMode::kOpen ? PrepareRows() : 0;
 }
+
+bool TiffReader::KeptOpenAfterHeader() const { return m_tiff != nullptr; }
+
+int TiffReader::OpenAfterHeader() { return PrepareRows(); }
 
 int TiffReader::CheckSignature() {
     std::array<std::uint8_t, 2> order{};

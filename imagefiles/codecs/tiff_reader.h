@@ -20,6 +20,8 @@
 class TiffReader final : public ImageReader {
 protected:
     int ReadHeader(ReadHeaderMode mode) override;
+    bool KeptOpenAfterHeader() const override;
+    int OpenAfterHeader() override;
     int ReadLine(ImageLine& line) override;
     void Close() override;
 

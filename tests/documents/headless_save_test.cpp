@@ -229,6 +229,40 @@ TEST_F(HeadlessSaveTest, ATurnMirrorOrCropOnTheJobLineResetsTheOrientationAndDro
     }
 }
 
+// What this process has read from files so far (/proc/self/io): libtiff reads a TIFF's directory through it.
+std::uint64_t BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    ADD_FAILURE() << "/proc/self/io holds no rchar";
+    return 0;
+}
+
+// libtiff reads every value of a TIFF's directory whenever it opens the file. A job reads its input's header
+// once, and its load goes on from it: the directory is read once, whether the input is decoded ahead (as it
+// is, cropped or mirrored) or loaded whole (turned).
+TEST_F(HeadlessSaveTest, AJobReadsATiffsDirectoryOnce) {
+    constexpr std::uint32_t kTags = 24;
+    constexpr std::uint64_t kTagBytes = 1 << 20;
+    constexpr std::uint64_t kDirectoryBytes = kTags * kTagBytes;
+    const std::vector<std::uint8_t> tags = hostile_files::TiffWithPrivateTags(16, kTags, kTagBytes);
+    std::ofstream(FilePath("tags.tif"), std::ios::binary).write(reinterpret_cast<const char*>(tags.data()),
+                                                                 static_cast<std::streamsize>(tags.size()));
+    for (const std::string edit : {"", "--crop=\"0;0;0.5;1\"", "--fliphorz", "--rotate=90"}) {
+        SCOPED_TRACE(edit);
+        GetImageCache().Clear();
+        const std::uint64_t before = BytesReadByThisProcess();
+        ASSERT_TRUE(Save("tags.tif", "-w 8 " + edit, "bilinear", "tags.png").saved);
+        const std::uint64_t read = BytesReadByThisProcess() - before;
+        EXPECT_GE(read, kDirectoryBytes);
+        EXPECT_LT(read, 2 * kDirectoryBytes) << "the directory was read " << read / kDirectoryBytes << " times";
+    }
+}
+
 // A stop asked for from outside ends the job as Abort does: nothing saved, no part file, the old file kept.
 TEST_F(HeadlessSaveTest, AStopFromOutsideAbortsTheJob) {
     std::ofstream(FilePath("out.png")) << "old";

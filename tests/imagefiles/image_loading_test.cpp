@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 #include "foundation/base/memory_stream.h"
 #include "imagefiles/codecs/gif_format.h"
 #include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_line.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "support/foundation/log_recorder.h"
@@ -156,4 +158,38 @@ TEST_F(ImageLoadingThroughTheRegistry, SeedFilesDecodeAsPillowDecodesThem) {
     }
     if (seeds.empty())
         GTEST_SKIP() << "none of the seed formats is registered yet";
+}
+
+// A load that goes on from the reader's own header read (a TIFF's reader keeps libtiff's directory from it)
+// gives the image a fresh load gives, in every format: every seed file that loads, both ways, byte for byte.
+TEST_F(ImageLoadingThroughTheRegistry, ALoadAfterTheReadersOwnHeaderReadGivesTheSameImage) {
+    const std::filesystem::path corpora = std::filesystem::path(ORVALE_SOURCE_DIR) / "fuzz" / "corpus";
+    int loaded = 0;
+    for (const char* format : {"bmp", "gif", "jpeg", "png", "tga", "tiff"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(corpora / format)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            Bytes file{std::istreambuf_iterator<char>(in), {}};
+            const LogRecorder quiet;
+            const ImageHandle fresh = Load(file, kPixelFormatNone);
+            OpenedImageFile opened{StreamPtr(NewMemoryStreamOn(file.data(), file.size())), nullptr};
+            opened.reader = ImageFormatRegistry::CreateReaderFor(opened.stream.get());
+            ImageHeader header;
+            if (opened.reader)
+                opened.reader->ReadHeaderOnly(header);
+            const ImageHandle goneOn = LoadImageFile(opened, kPixelFormatNone, ImageOpenMemory());
+            ASSERT_EQ(goneOn.IsOk(), fresh.IsOk());
+            if (!fresh.IsOk())
+                continue;
+            ++loaded;
+            ASSERT_EQ(goneOn.GetWidth(), fresh.GetWidth());
+            ASSERT_EQ(goneOn.GetHeight(), fresh.GetHeight());
+            ASSERT_EQ(goneOn.GetPixelType(), fresh.GetPixelType());
+            const std::size_t rowBytes =
+                ImageLine::ByteCount(static_cast<std::uint32_t>(fresh.GetWidth()), fresh.GetPixelType());
+            for (int y = 0; y < fresh.GetHeight(); ++y)
+                ASSERT_EQ(std::memcmp(goneOn.GetRow(y), fresh.GetRow(y), rowBytes), 0) << "row " << y;
+        }
+    }
+    EXPECT_GT(loaded, 40);
 }

@@ -25,6 +25,7 @@
 #include "support/foundation/log_recorder.h"
 #include "tests/imagefiles/codecs/gif_test_file.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
+#include "tests/imagefiles/codecs/hostile_tiff_files.h"
 #include "tests/imagefiles/codecs/jpeg_test_file.h"
 #include "tests/imagefiles/codecs/tiff_test_file.h"
 #include "tests/imagefiles/counted_heap.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using hostile_files::TiffWithPrivateTags;
 
 constexpr std::uint32_t kSide = 768;
 constexpr std::uint64_t kPixels = std::uint64_t{kSide} * kSide;
@@ -169,21 +171,6 @@ struct BandedTiff {
         return file.Build(Bytes(storedBytes, 7));
     }
 };
-
-// A side x side 8-bit RGB TIFF of one strip with private tags whose values, count bytes each, all lie at its
-// pixels.
-Bytes TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t count) {
-    constexpr std::uint16_t kFirstPrivateTag = 60000;
-    const std::uint32_t stripBytes = 3 * side * side;
-    tiff_test::HandMadeTiff file;
-    file.AddIfd();
-    file.Long(TIFFTAG_IMAGEWIDTH, side).Long(TIFFTAG_IMAGELENGTH, side).Short(TIFFTAG_BITSPERSAMPLE, 8);
-    file.Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB).StripOffset().Short(TIFFTAG_SAMPLESPERPIXEL, 3);
-    file.Long(TIFFTAG_ROWSPERSTRIP, side).Long(TIFFTAG_STRIPBYTECOUNTS, stripBytes);
-    for (std::uint32_t i = 0; i < tags; ++i)
-        file.BytesAtPixels(static_cast<std::uint16_t>(kFirstPrivateTag + i), count);
-    return file.Build(Bytes(std::max(stripBytes, count), 7));
-}
 
 // A 16 x 16 8-bit RGB BigTIFF of one strip with private tags whose values, count bytes each, all lie at its
 // pixels.

@@ -1,5 +1,6 @@
 #include "tests/imagefiles/codecs/hostile_tiff_files.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "tests/imagefiles/codecs/tiff_test_file.h"
@@ -72,6 +73,19 @@ std::vector<std::uint8_t> JpegTiffOfAnotherSize(std::uint32_t side) {
     SetFirstDirectoryValue(file, TIFFTAG_IMAGEWIDTH, side);
     SetFirstDirectoryValue(file, TIFFTAG_IMAGELENGTH, side);
     return file;
+}
+
+std::vector<std::uint8_t> TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t count) {
+    constexpr std::uint16_t kFirstPrivateTag = 60000;
+    const std::uint32_t stripBytes = 3 * side * side;
+    tiff_test::HandMadeTiff file;
+    file.AddIfd();
+    file.Long(TIFFTAG_IMAGEWIDTH, side).Long(TIFFTAG_IMAGELENGTH, side).Short(TIFFTAG_BITSPERSAMPLE, 8);
+    file.Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB).StripOffset().Short(TIFFTAG_SAMPLESPERPIXEL, 3);
+    file.Long(TIFFTAG_ROWSPERSTRIP, side).Long(TIFFTAG_STRIPBYTECOUNTS, stripBytes);
+    for (std::uint32_t i = 0; i < tags; ++i)
+        file.BytesAtPixels(static_cast<std::uint16_t>(kFirstPrivateTag + i), count);
+    return file.Build(Bytes(std::max(stripBytes, count), 7));
 }
 
 }  // namespace hostile_files

@@ -1,5 +1,6 @@
-// TIFF files that libtiff itself refuses, made at test time: a directory of more entries than libtiff takes
-// for sane, and a JPEG-compressed file whose JPEG holds another size than the file claims.
+// TIFF files made at test time that libtiff refuses, or reads at a cost out of all proportion to their size: a
+// directory of more entries than libtiff takes for sane, a JPEG-compressed file whose JPEG holds another size
+// than the file claims, and private tags whose large values all lie at the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,9 @@ std::vector<std::uint8_t> TiffWithDirectoryOf(std::uint16_t count);
 
 // A JPEG-compressed colour TIFF that claims side x side pixels while its strip's JPEG holds twice that side.
 std::vector<std::uint8_t> JpegTiffOfAnotherSize(std::uint32_t side);
+
+// A side x side 8-bit RGB TIFF of one strip with `tags` private tags whose values, count bytes each, all lie at
+// its pixels.
+std::vector<std::uint8_t> TiffWithPrivateTags(std::uint32_t side, std::uint32_t tags, std::uint32_t count);
 
 }  // namespace hostile_files
