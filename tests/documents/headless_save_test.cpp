@@ -250,8 +250,8 @@ TEST_F(HeadlessSaveTest, AJobReadsATiffsDirectoryOnce) {
     constexpr std::uint64_t kTagBytes = 1 << 20;
     constexpr std::uint64_t kDirectoryBytes = kTags * kTagBytes;
     const std::vector<std::uint8_t> tags = hostile_files::TiffWithPrivateTags(16, kTags, kTagBytes);
-    std::ofstream(FilePath("tags.tif"), std::ios::binary).write(reinterpret_cast<const char*>(tags.data()),
-                                                                 static_cast<std::streamsize>(tags.size()));
+    std::ofstream(FilePath("tags.tif"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(tags.data()), static_cast<std::streamsize>(tags.size()));
     for (const std::string edit : {"", "--crop=\"0;0;0.5;1\"", "--fliphorz", "--rotate=90"}) {
         SCOPED_TRACE(edit);
         GetImageCache().Clear();
