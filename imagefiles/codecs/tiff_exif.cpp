@@ -9,9 +9,8 @@
 #include <libexif/exif-mem.h>
 #include <libexif/exif-tag.h>
 
-#include "foundation/base/stream.h"
-#include "imagefiles/codecs/codec_stream.h"
 #include "imagefiles/codecs/tiff_field_type.h"
+#include "imagefiles/codecs/tiff_file_layout.h"
 #include "imagefiles/metadata/exif_metadata.h"
 
 namespace {
@@ -69,44 +68,29 @@ using EntryFilter = bool (*)(std::uint16_t tag, std::uint16_t type);
 // Reads the IFDs of a classic or BigTIFF file, every offset checked against the stream.
 class IfdReader {
 public:
-    explicit IfdReader(Stream& stream) : m_stream(stream) {}
+    explicit IfdReader(Stream& stream) : m_file(stream) {}
 
     // The byte order and kind of the file and the offset of its first IFD; false for no TIFF file.
-    bool ReadFileHeader() {
-        std::array<std::uint8_t, 16> bytes{};
-        if (!ReadAt(0, bytes.data(), 8) || bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M'))
-            return false;
-        m_bigEndian = bytes[0] == 'M';
-        const std::uint16_t version = Load(bytes.data() + 2, 2);
-        m_bigTiff = version == 43;
-        if (!m_bigTiff) {
-            m_firstIfd = Load(bytes.data() + 4, 4);
-            return version == 42;
-        }
-        if (!ReadAt(8, bytes.data() + 8, 8))
-            return false;
-        m_firstIfd = Load(bytes.data() + 8, 8);
-        return true;
-    }
+    bool ReadFileHeader() { return m_file.ReadHeader(); }
 
-    bool IsBigEndian() const { return m_bigEndian; }
-    std::uint64_t FirstIfd() const { return m_firstIfd; }
+    bool IsBigEndian() const { return m_file.IsBigEndian(); }
+    std::uint64_t FirstIfd() const { return m_file.FirstDirectory(); }
     // The values read so far took more than one marker holds; every later entry is left unread.
     bool TooLarge() const { return m_valueBytes > kLargestValueBytes; }
 
     // The entries of the IFD at offset that are kept or point to other IFDs, and whose values can be read;
     // empty when the IFD cannot. The values of other entries are not read.
     std::vector<RawEntry> ReadIfd(std::uint64_t offset, EntryFilter kept) {
-        const std::size_t countBytes = m_bigTiff ? 8 : 2;
+        const std::size_t countBytes = m_file.CountBytes();
         std::array<std::uint8_t, 8> countField{};
-        if (offset == 0 || !ReadAt(offset, countField.data(), countBytes))
+        if (offset == 0 || !m_file.ReadAt(offset, countField.data(), countBytes))
             return {};
-        const std::uint64_t count = Load(countField.data(), countBytes);
+        const std::uint64_t count = m_file.Load(countField.data(), countBytes);
         if (count > kMostEntries)
             return {};
-        const std::size_t entryBytes = m_bigTiff ? 20 : 12;
+        const std::size_t entryBytes = m_file.EntryBytes();
         std::vector<std::uint8_t> table(static_cast<std::size_t>(count) * entryBytes);
-        if (!ReadAt(offset + countBytes, table.data(), table.size()))
+        if (!m_file.ReadAt(offset + countBytes, table.data(), table.size()))
             return {};
         std::vector<RawEntry> entries;
         for (std::size_t i = 0; i < count; ++i)
@@ -118,18 +102,17 @@ public:
     // The offset a sub-IFD pointer entry holds; 0 when it holds none.
     std::uint64_t PointerOf(const RawEntry& entry) const {
         const std::size_t size = entry.value.size();
-        return entry.count == 1 && (size == 4 || size == 8) ? Load(entry.value.data(), size) : 0;
+        return entry.count == 1 && (size == 4 || size == 8) ? m_file.Load(entry.value.data(), size) : 0;
     }
 
 private:
     std::optional<RawEntry> ReadEntry(const std::uint8_t* field, EntryFilter kept) {
-        const std::size_t countBytes = m_bigTiff ? 8 : 4;
-        const std::size_t inlineBytes = m_bigTiff ? 8 : 4;
-        const auto tag = static_cast<std::uint16_t>(Load(field, 2));
-        const auto type = static_cast<std::uint16_t>(Load(field + 2, 2));
+        const std::size_t fieldBytes = m_file.ValueFieldBytes();
+        const auto tag = static_cast<std::uint16_t>(m_file.Load(field, 2));
+        const auto type = static_cast<std::uint16_t>(m_file.Load(field + 2, 2));
         if (!kept(tag, type) && !IsIfdPointer(tag))
             return std::nullopt;
-        const std::uint64_t count = Load(field + 4, countBytes);
+        const std::uint64_t count = m_file.Load(field + 4, fieldBytes);
         const std::size_t typeSize = TiffFieldTypeSize(type);
         if (typeSize == 0 || count == 0 || count > kLargestEntryBytes / typeSize || TooLarge())
             return std::nullopt;
@@ -138,31 +121,15 @@ private:
             return std::nullopt;
         RawEntry entry{tag, type, static_cast<std::uint32_t>(count),
                        std::vector<std::uint8_t>(static_cast<std::size_t>(count) * typeSize)};
-        const std::uint8_t* valueField = field + 4 + countBytes;
-        if (entry.value.size() <= inlineBytes)
+        const std::uint8_t* valueField = field + 4 + fieldBytes;
+        if (entry.value.size() <= fieldBytes)
             std::copy_n(valueField, entry.value.size(), entry.value.begin());
-        else if (!ReadAt(Load(valueField, inlineBytes), entry.value.data(), entry.value.size()))
+        else if (!m_file.ReadAt(m_file.Load(valueField, fieldBytes), entry.value.data(), entry.value.size()))
             return std::nullopt;
         return entry;
     }
 
-    std::uint64_t Load(const std::uint8_t* bytes, std::size_t count) const {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            value |= std::uint64_t{bytes[m_bigEndian ? count - 1 - i : i]} << (8 * i);
-        return value;
-    }
-
-    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
-        const std::uint64_t size = m_stream.Size();
-        return offset <= size && count <= size - offset && SeekExactly(m_stream, offset) &&
-               ReadExactly(m_stream, buffer, count);
-    }
-
-    Stream& m_stream;
-    bool m_bigEndian = false;
-    bool m_bigTiff = false;
-    std::uint64_t m_firstIfd = 0;
+    TiffFileLayout m_file;
     std::size_t m_valueBytes = 0;  // of every entry read, kept or not
 };
 
