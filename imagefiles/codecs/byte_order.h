@@ -1,5 +1,6 @@
-// Little-endian fields and pixels of the file formats the program reads and writes with its own code. Memory
-// holds 16- and 32-bit pixels as native integers, so a big-endian machine swaps them on the way in and out.
+// Little-endian fields and pixels of the file formats the program reads and writes with its own code, and the
+// big-endian fields some of them carry (ICC profiles, Photoshop resources). Memory holds 16- and 32-bit pixels
+// as native integers, so a big-endian machine swaps them on the way in and out.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,15 @@ inline void StoreLittle16(std::uint8_t* p, std::uint32_t value) {
 inline void StoreLittle32(std::uint8_t* p, std::uint32_t value) {
     StoreLittle16(p, value);
     StoreLittle16(p + 2, value >> 16);
+}
+
+inline std::uint32_t LoadBig32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+inline void StoreBig32(std::uint8_t* p, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 // Turns count little-endian pixels of bytesPerPixel bytes into native integers, or back: on a big-endian

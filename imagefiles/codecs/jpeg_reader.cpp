@@ -132,9 +132,16 @@ std::uint64_t ImageBlocks(const jpeg_decompress_struct& info) {
     return blocks;
 }
 
+// count rounded up to a whole number of factors (a factor below 1 counts as 1).
+std::uint64_t RoundUpToMultiple(std::uint64_t count, int factor) {
+    const auto step = static_cast<std::uint64_t>(std::max(factor, 1));
+    return (count + step - 1) / step * step;
+}
+
 // What a file of several scans keeps while it is decoded: every coefficient of the image, in arrays of whole
 // blocks of 64 two-byte values, each component's array a whole number of its sampling factors wide and tall.
 // A file of one scan keeps none.
+
 std::uint64_t CoefficientBytes(j_decompress_ptr info) {
     if (!jpeg_has_multiple_scans(info))
         return 0;
@@ -142,12 +149,8 @@ std::uint64_t CoefficientBytes(j_decompress_ptr info) {
     std::uint64_t bytes = 0;
     for (int c = 0; c < info->num_components; ++c) {
         const jpeg_component_info& component = info->comp_info[c];
-        const auto roundUp = [](std::uint64_t count, int factor) {
-            const auto step = static_cast<std::uint64_t>(std::max(factor, 1));
-            return (count + step - 1) / step * step;
-        };
-        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
-                 roundUp(component.height_in_blocks, component.v_samp_factor) * kBlockBytes;
+        bytes += RoundUpToMultiple(component.width_in_blocks, component.h_samp_factor) *
+                 RoundUpToMultiple(component.height_in_blocks, component.v_samp_factor) * kBlockBytes;
     }
     return bytes;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imagefiles/codecs/byte_order.h"
+
 namespace {
 
 // PNG keywords are 1 to 79 bytes.
@@ -15,10 +17,6 @@ constexpr std::uint8_t kDeflate = 0;
 constexpr std::size_t kIccHeaderBytes = 132;
 constexpr std::size_t kColourSpaceAt = 16;
 constexpr std::size_t kSignatureAt = 36;
-
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
-}
 
 // Inflates the stream into out: the whole stream, which must fill out exactly, or only out's size of its start.
 bool Inflate(const std::uint8_t* packed, std::size_t packedSize, std::vector<std::uint8_t>& out, bool whole) {
@@ -51,7 +49,7 @@ std::optional<PngIccProfile> ProfileOfIccChunk(const std::uint8_t* data, std::si
     std::vector<std::uint8_t> header(kIccHeaderBytes);
     if (!Inflate(packed, packedSize, header, false))
         return std::nullopt;
-    const std::uint32_t profileBytes = BigEndian32(header.data());
+    const std::uint32_t profileBytes = LoadBig32(header.data());
     const char* colourSpace = grey ? "GRAY" : "RGB ";
     if (profileBytes < kIccHeaderBytes || profileBytes > largestBytes ||
         std::memcmp(&header[kSignatureAt], "acsp", 4) != 0 || std::memcmp(&header[kColourSpaceAt], colourSpace, 4) != 0)

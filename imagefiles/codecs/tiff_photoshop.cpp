@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "imagefiles/codecs/byte_order.h"
+
 namespace {
 
 constexpr std::uint16_t kResolutionInfo = 1005;
@@ -11,15 +13,6 @@ constexpr std::uint16_t kResolutionInfo = 1005;
 constexpr std::size_t kResolutionInfoBytes = 16;
 constexpr std::size_t kHorizontalOffset = 0;
 constexpr std::size_t kVerticalOffset = 8;
-
-std::uint32_t LoadBig32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-void StoreBig32(std::uint8_t* p, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
 
 // A resolution as 16.16 fixed point; nothing for one that the signed field cannot hold.
 std::optional<std::uint32_t> FixedPoint(double resolution) {
