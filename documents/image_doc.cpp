@@ -1,8 +1,6 @@
 #include "documents/image_doc.h"
 
 #include <cerrno>
-#include <optional>
-#include <string>
 #include <wx/cmdproc.h>
 #include <wx/log.h>
 
@@ -10,8 +8,6 @@
 #include "engine/resize_method.h"
 #include "foundation/base/file_stream.h"
 #include "foundation/i18n/open_failure_text.h"
-#include "foundation/i18n/shown_file_name.h"
-#include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/read_stop.h"
 
@@ -148,17 +144,8 @@ bool ImageDoc::ReadHeader(bool keepOpen) {
 }
 
 void ImageDoc::TellUnreadable(int openError) {
-    // A name that the toolkit could not decode arrives as another name, which names no file: the file is there
-    // under its own bytes, and is named as the program cannot use it.
-    const std::optional<std::string> undecoded =
-        openError == ENOENT ? UndecodedFileNameBytes(GetFilename()) : std::nullopt;
-    if (undecoded) {
-        wxLogError("%s", NotUtf8NameText(ShownFileName(*undecoded)));
-    } else {
-        if (openError != 0)
-            wxLogError("%s", OpenFailureText(openError));
-        wxLogError(Translate("Could not open file '%s'."), GetFilename());
-    }
+    for (const wxString& line : UnopenedFileLines(GetFilename(), openError))
+        wxLogError("%s", line);
     if (wxLog::IsEnabled())
         RememberFailureTold();
 }

@@ -24,13 +24,22 @@ wxString OpenFailureText(int error) {
     }
 }
 
-wxString UnopenedFileText(const wxString& path, int error) {
+std::vector<wxString> UnopenedFileLines(const wxString& path, int error) {
     if (error == ENOENT) {
         if (const std::optional<std::string> bytes = UndecodedFileNameBytes(path))
-            return NotUtf8NameText(ShownFileName(*bytes));
+            return {NotUtf8NameText(ShownFileName(*bytes))};
     }
     const wxString message = wxString::Format(Translate("Could not open file '%s'."), path);
-    return error == 0 ? message : OpenFailureText(error) + "\n" + message;
+    if (error == 0)
+        return {message};
+    return {OpenFailureText(error), message};
+}
+
+wxString UnopenedFileText(const wxString& path, int error) {
+    wxString text;
+    for (const wxString& line : UnopenedFileLines(path, error))
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 wxString NotUtf8NameText(const wxString& shownName) {

@@ -141,7 +141,6 @@ std::uint64_t RoundUpToMultiple(std::uint64_t count, int factor) {
 // What a file of several scans keeps while it is decoded: every coefficient of the image, in arrays of whole
 // blocks of 64 two-byte values, each component's array a whole number of its sampling factors wide and tall.
 // A file of one scan keeps none.
-
 std::uint64_t CoefficientBytes(j_decompress_ptr info) {
     if (!jpeg_has_multiple_scans(info))
         return 0;

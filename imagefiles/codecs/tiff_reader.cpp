@@ -12,6 +12,7 @@
 #include "imagefiles/codecs/resolution_fallback.h"
 #include "imagefiles/codecs/tiff_directory_values.h"
 #include "imagefiles/codecs/tiff_exif.h"
+#include "imagefiles/codecs/tiff_file_layout.h"
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "imagefiles/read_stop.h"
@@ -206,19 +207,11 @@ int TiffReader::CheckDirectoryValues(const TiffDirectoryValues& directory) const
 
 // libtiff refuses a file whose first directory lies at offset 0 without a word; such a file holds no image.
 int TiffReader::CheckFirstDirectory() {
-    // Order, version, then the offset: 4 bytes in a classic file; in a BigTIFF 8 bytes after 4 more.
-    std::array<std::uint8_t, 16> header{};
-    Stream& stream = GetStream();
-    stream.SeekTo(0);
-    if (!ReadExactly(stream, header.data(), 8))
+    // The signature is known good: a header that does not read is cut short.
+    TiffFileLayout file(GetStream());
+    if (!file.ReadHeader())
         return Fail(kFileTruncatedMessage);
-    const bool big = header[2] + header[3] == kBigTiffVersion;
-    if (big && !ReadExactly(stream, header.data() + 8, 8))
-        return Fail(kFileTruncatedMessage);
-    const auto offset = big ? header.begin() + 8 : header.begin() + 4;
-    if (std::all_of(offset, offset + (big ? 8 : 4), [](std::uint8_t byte) { return byte == 0; }))
-        return Fail(kUnknownHeaderMessage);
-    return 0;
+    return file.FirstDirectory() == 0 ? Fail(kUnknownHeaderMessage) : 0;
 }
 
 int TiffReader::ReadImageHeader() {
