@@ -89,6 +89,12 @@ struct MethodGate {
     std::atomic<double> progress{0.0};
 };
 
+// Opens the gate as it goes: a failed test must not leave the worker waiting.
+struct OpenedAtTheEnd {
+    ~OpenedAtTheEnd() { gate.Open(); }
+    MethodGate& gate;
+};
+
 class GatedMethod final : public ResizeMethod {
 public:
     explicit GatedMethod(MethodGate& gate) : m_gate(gate) {}
@@ -111,6 +117,11 @@ public:
 private:
     MethodGate& m_gate;
 };
+
+std::string TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class SaveRunTest : public BatchCoreTest {
 protected:
@@ -212,10 +223,7 @@ TEST_F(SaveRunTest, TheLastEstimateStaysShownWhileNoneIsKnown) {
     MethodGate gate;
     m_batch->GetEntries().At(0)->SetMethodByIndex(RegisterMethod(std::make_unique<GatedMethod>(gate)).GetMethodIndex());
     auto run = MakeRun();
-    const struct Opener {
-        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
-        MethodGate& gate;
-    } opener{gate};
+    const OpenedAtTheEnd opener{gate};
     run->StartNextJob();
     ASSERT_TRUE(gate.WaitEntered());
     // Steady progress gives an estimate from the third tick on; then progress stands still (none known).
@@ -281,11 +289,7 @@ TEST_F(SaveRunTest, AnInputNamedLikeAnotherEntrysPartFileIsNotRemoved) {
     writer.SetOutputFileName(wxFileName(wxString::FromUTF8((input.parent_path() / "one.png").string())));
     reader.SetOutputFileName(wxFileName(wxString::FromUTF8((m_out / "four.png").string())));
     reader.SetOutputFormat("png");
-    const auto readInput = [&input] {
-        std::ifstream in(input, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    const std::string before = readInput();
+    const std::string before = TextOf(input);
     auto run = MakeRun();
     run->StartNextJob();
     RunToTheEnd(*run);
@@ -293,7 +297,7 @@ TEST_F(SaveRunTest, AnInputNamedLikeAnotherEntrysPartFileIsNotRemoved) {
     EXPECT_EQ(m_errors.Messages(), std::vector<std::string>{});
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"four.png", "three.png", "two.png"}));
     EXPECT_TRUE(fs::exists(input.parent_path() / "one.png"));
-    EXPECT_EQ(readInput(), before);
+    EXPECT_EQ(TextOf(input), before);
 }
 
 // A batch whose output is an entry's own input (same folder, same format, overwrite): that entry fails with
@@ -354,10 +358,7 @@ TEST_F(SaveRunTest, TheLogNamesTheFileAUniqueNameWrote) {
     const auto path = [this](const char* name) { return (m_out / name).string(); };
     LogRecorder log(wxLOG_Message);
     auto run = MakeRun();
-    const struct Opener {
-        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
-        MethodGate& gate;
-    } opener{gate};
+    const OpenedAtTheEnd opener{gate};
     run->StartNextJob();
     ASSERT_TRUE(m_posts.WaitNext());
     run->OnJobFinished();
@@ -367,8 +368,7 @@ TEST_F(SaveRunTest, TheLogNamesTheFileAUniqueNameWrote) {
     RunToTheEnd(*run);
     EXPECT_TRUE(run->Result());
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "one1.png", "three.png", "two.png", "two1.png"}));
-    std::ifstream taken(m_out / "two.png");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), std::istreambuf_iterator<char>()), "taken meanwhile");
+    EXPECT_EQ(TextOf(m_out / "two.png"), "taken meanwhile");
     std::vector<std::string> names;
     for (const std::string& message : log.Messages()) {
         if (message.find("Name: '" + m_out.string()) != std::string::npos ||
@@ -398,10 +398,7 @@ TEST_F(SaveRunTest, TheLogSaysWhichEntriesWereSkippedAndWhichNameWasTaken) {
     m_batch->GetEntries().At(1)->SetOutputFileName(wxFileName(wxString::FromUTF8(path("one.png"))));
     LogRecorder log(wxLOG_Message);
     auto run = MakeRun();
-    const struct Opener {
-        ~Opener() { gate.Open(); }  // a failed test must not leave the worker waiting
-        MethodGate& gate;
-    } opener{gate};
+    const OpenedAtTheEnd opener{gate};
     run->StartNextJob();
     for (int finished = 0; finished < 2; ++finished) {
         ASSERT_TRUE(m_posts.WaitNext());
@@ -412,8 +409,7 @@ TEST_F(SaveRunTest, TheLogSaysWhichEntriesWereSkippedAndWhichNameWasTaken) {
     gate.Open();
     RunToTheEnd(*run);
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png"}));
-    std::ifstream taken(m_out / "three.png");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), std::istreambuf_iterator<char>()), "taken meanwhile");
+    EXPECT_EQ(TextOf(m_out / "three.png"), "taken meanwhile");
     // Each entry's lines, from its header on.
     std::vector<std::vector<std::string>> entries;
     for (const std::string& message : log.Messages()) {
