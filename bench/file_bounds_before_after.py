@@ -65,29 +65,7 @@ def private_tags(tags, big):
     entries = [(256, 4, [16]), (257, 4, [16]), (258, 3, [8, 8, 8]), (259, 3, [8]), (262, 3, [2]), (273, 4, ["DATA"]),
                (277, 3, [3]), (278, 4, [16]), (279, 4, [len(strip)])]
     entries += [(60000 + i, 7, [PRIVATE_TAG_BYTES]) for i in range(tags)]
-    return big_tiff(entries, data) if big else tiff(entries, data)
-
-
-def big_tiff(entries, data):
-    """A little-endian BigTIFF: the header, data at offset 16, then one IFD whose array values follow it."""
-    type_formats = {3: "H", 4: "I", 7: "B"}
-    ifd_offset = 16 + len(data) + len(data) % 2
-    values_offset = ifd_offset + 8 + 20 * len(entries) + 8
-    table = struct.pack("<Q", len(entries))
-    values = b""
-    for tag, kind, items in sorted(entries):
-        if kind == 7:  # UNDEFINED bytes at the data: (count,)
-            table += struct.pack("<HHQQ", tag, kind, items[0], 16)
-            continue
-        packed = struct.pack("<%d%s" % (len(items), type_formats[kind]), *[16 if v == "DATA" else v for v in items])
-        if len(packed) <= 8:
-            table += struct.pack("<HHQ", tag, kind, len(items)) + packed.ljust(8, b"\0")
-        else:
-            table += struct.pack("<HHQQ", tag, kind, len(items), values_offset + len(values))
-            values += packed + b"\0" * (len(packed) % 2)
-    table += struct.pack("<Q", 0)
-    return (b"II+\x00\x08\x00\x00\x00" + struct.pack("<Q", ifd_offset) + data + b"\0" * (len(data) % 2) + table +
-            values)
+    return tiff(entries, data, big)
 
 
 def jpeg_segment(code, data):

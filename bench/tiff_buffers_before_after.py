@@ -39,26 +39,32 @@ def deflated_zeros(count):
     return b"".join(parts)
 
 
-def tiff(entries, data):
-    """A little-endian classic TIFF: the header, data at offset 8, then one IFD whose array values follow it.
-    entries: (tag, type, values); a value "DATA" stands for the offset of data."""
+def tiff(entries, data, big=False):
+    """A little-endian TIFF, classic or BigTIFF: the header, data right after it, then one IFD whose array values
+    follow it. entries: (tag, type, values); a value "DATA" stands for the offset of data, and an UNDEFINED
+    entry's values are (count,), its bytes at the data."""
     type_formats = {3: "H", 4: "I", 7: "B"}
-    ifd_offset = 8 + len(data) + len(data) % 2
-    values_offset = ifd_offset + 2 + 12 * len(entries) + 4
-    table = struct.pack("<H", len(entries))
+    header = b"II+\x00\x08\x00\x00\x00" if big else b"II*\x00"
+    offset, count, field_bytes, entry_bytes = ("<Q", "<Q", 8, 20) if big else ("<I", "<H", 4, 12)
+    data_offset = len(header) + field_bytes
+    ifd_offset = data_offset + len(data) + len(data) % 2
+    values_offset = ifd_offset + struct.calcsize(count) + entry_bytes * len(entries) + field_bytes
+    entry = "<HH" + offset[1]  # tag, type, count; the value or its offset follows
+    table = struct.pack(count, len(entries))
     values = b""
     for tag, kind, items in sorted(entries):
-        if kind == 7:  # UNDEFINED bytes at the data: (count,)
-            table += struct.pack("<HHII", tag, kind, items[0], 8)
+        if kind == 7:
+            table += struct.pack(entry + offset[1], tag, kind, items[0], data_offset)
             continue
-        packed = struct.pack("<%d%s" % (len(items), type_formats[kind]), *[8 if v == "DATA" else v for v in items])
-        if len(packed) <= 4:
-            table += struct.pack("<HHI", tag, kind, len(items)) + packed.ljust(4, b"\0")
+        packed = struct.pack("<%d%s" % (len(items), type_formats[kind]),
+                             *[data_offset if v == "DATA" else v for v in items])
+        if len(packed) <= field_bytes:
+            table += struct.pack(entry, tag, kind, len(items)) + packed.ljust(field_bytes, b"\0")
         else:
-            table += struct.pack("<HHII", tag, kind, len(items), values_offset + len(values))
+            table += struct.pack(entry + offset[1], tag, kind, len(items), values_offset + len(values))
             values += packed + b"\0" * (len(packed) % 2)
-    table += struct.pack("<I", 0)
-    return b"II*\x00" + struct.pack("<I", ifd_offset) + data + b"\0" * (len(data) % 2) + table + values
+    table += struct.pack(offset, 0)
+    return header + struct.pack(offset, ifd_offset) + data + b"\0" * (len(data) % 2) + table + values
 
 
 def banded(width, height, tile_width, tile_length, separate, chunk_bytes, compressed=True):
