@@ -33,6 +33,9 @@ endif
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORVALE_WERROR=$(WERROR)
 
+# Test programs print only their failures and a summary, so that a failure stands out of a long run's output.
+export GTEST_BRIEF := 1
+
 # GUI tests need a display: use a virtual one when there is none.
 ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
