@@ -363,8 +363,11 @@ bool SaveJob::CommitPart(const PartFile& part) {
     const PartCommitMode mode = keepsExisting ? PartCommitMode::kKeepExisting : PartCommitMode::kReplace;
     const wxString firstName = TargetPath();
     PartCommitFailure failure;
-    PartCommitResult result =
-        SyncPartFile(part) ? CommitSyncedPartFile(part, ToStr(firstName), mode, &failure) : PartCommitResult::kFailed;
+    PartCommitResult result = PartCommitResult::kFailed;
+    if (SyncPartFile(part))
+        result = CommitSyncedPartFile(part, ToStr(firstName), mode, &failure);
+    else
+        failure = {PartCommitStep::kSync, errno};
     // Another save, or anything else, may have taken the name since the start: a unique name is the next
     // free one, and skip skips. Names taken as fast as they are tried are not chased for ever.
     for (unsigned tried = 1; result == PartCommitResult::kNameTaken && action == kFileExistsUniqueName; ++tried) {
@@ -382,12 +385,28 @@ bool SaveJob::CommitPart(const PartFile& part) {
         case PartCommitResult::kNotAFile: LogNotAFile(); return false;
         case PartCommitResult::kFailed: break;
     }
-    if (failure.step == PartCommitStep::kClaim)
-        wxLogError(Translate("Unable to claim the name '%s' with an empty file: %s."), TargetPath(),
-                   wxSysErrorMsgStr(static_cast<unsigned long>(failure.error)));
-    else
-        wxLogError(Translate("Unable to rename '%s' to '%s'."), wxString::FromUTF8(part.path.c_str()), TargetPath());
+    LogCommitFailure(part, failure);
     return false;
+}
+
+void SaveJob::LogCommitFailure(const PartFile& part, const PartCommitFailure& failure) const {
+    const wxString partPath = wxString::FromUTF8(part.path.c_str());
+    if (failure.error == 0) {
+        wxLogError(Translate("Unable to rename '%s' to '%s'."), partPath, TargetPath());
+        return;
+    }
+    const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(failure.error));
+    switch (failure.step) {
+        case PartCommitStep::kSync:
+            wxLogError(Translate("Unable to write '%s' to the disk: %s."), TargetPath(), reason);
+            break;
+        case PartCommitStep::kClaim:
+            wxLogError(Translate("Unable to claim the name '%s' with an empty file: %s."), TargetPath(), reason);
+            break;
+        case PartCommitStep::kRename:
+            wxLogError(Translate("Unable to rename '%s' to '%s': %s."), partPath, TargetPath(), reason);
+            break;
+    }
 }
 
 ImageHandle SaveJob::GetSourceImage() {

@@ -112,9 +112,11 @@ private:
     std::unique_ptr<ImageHeader> MakeOutputHeader(const ImageWriter& writer);
     bool OpenOutput(ImageHeader& header);
     // Moves the part file to the target's name by the file-exists policy; false, with a message (the step that
-    // failed, and the system's reason where the claim of a free name failed; or the skip), when it cannot. A
-    // unique name gives up after kUniqueNameTries names.
+    // failed and the system's reason, or the skip), when it cannot. A unique name gives up after
+    // kUniqueNameTries names.
     bool CommitPart(const PartFile& part);
+    // Says which step of the commit failed (the sync to the disk, the claim of a free name, the rename) and why.
+    void LogCommitFailure(const PartFile& part, const PartCommitFailure& failure) const;
     // Says that the target is a device, a FIFO, a socket or a folder (or a link to one): nothing a save replaces.
     void LogNotAFile() const;
     // The skip policy found the target's name taken (at the start, or by the time the file was whole): the job

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -292,18 +293,37 @@ TEST_F(SaveJobTest, PauseHoldsTheJobAndItsClockUntilResumed) {
     EXPECT_EQ(TgaSize(FilePath("out.tga")), std::make_pair(16, 12));
 }
 
-TEST_F(SaveJobTest, FailedRenameFailsTheJobAndKeepsTheOldTarget) {
-    WriteFile(FilePath("out.tga"), kOldContent);
-    ImageDoc doc;
-    Prepare(doc, "out.tga");
-    LogRecorder log;
-    {
-        const RefusedRenames refused(EIO);
-        EXPECT_FALSE(RunInline(doc));
+// A commit that fails at the disk's sync or at the rename fails the job with that step and the system's
+// reason, and keeps the old target. The writer's own sync as it closes the file passes: the commit's fails.
+TEST_F(SaveJobTest, AFailedCommitSaysWhichStepFailedAndWhyAndKeepsTheOldTarget) {
+    const std::string target = FilePath("out.tga").string();
+    for (const int error : {EIO, ENOSPC}) {
+        for (const bool atSync : {true, false}) {
+            SCOPED_TRACE(testing::Message() << std::strerror(error) << (atSync ? ", at the sync" : ", at the rename"));
+            WriteFile(FilePath("out.tga"), kOldContent);
+            ImageDoc doc;
+            Prepare(doc, "out.tga");
+            LogRecorder log;
+            {
+                const CountedSyncs syncs(atSync ? error : 0, 1);
+                std::optional<RefusedRenames> refused;
+                if (!atSync)
+                    refused.emplace(error);
+                EXPECT_FALSE(RunInline(doc));
+            }
+            ASSERT_EQ(log.Messages().size(), 1u);
+            const std::string& message = log.Messages().front();
+            const std::string reason = std::string(": ") + std::strerror(error) + ".";
+            if (atSync) {
+                EXPECT_EQ(message, "Unable to write '" + target + "' to the disk" + reason);
+            } else {
+                EXPECT_EQ(message.rfind("Unable to rename '", 0), 0u) << message;
+                EXPECT_NE(message.find(".part' to '" + target + "'" + reason), std::string::npos) << message;
+            }
+            EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
+            EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
+        }
     }
-    EXPECT_EQ(log.CountContaining("Unable to rename '"), 1u);
-    EXPECT_EQ(ReadFile(FilePath("out.tga")), kOldContent);
-    EXPECT_EQ(PartFilesOf(FilePath("out.tga")), std::vector<std::string>{});
 }
 
 // Overwrite replaces a file, or a link whose end is a file or nothing; what else holds the name (a FIFO, a
