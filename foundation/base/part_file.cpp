@@ -423,12 +423,13 @@ PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPat
 bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream&)>& fill, PartFileFailure* failure) {
     const auto errors = std::make_shared<PartFileWriteErrors>();
     PartFile part = CreatePartFile(targetPath, errors);
+    PartCommitFailure commitFailure;
     const auto fail = [&](PartFileStage stage, bool notAFile = false) {
         if (stage != PartFileStage::kCreate)
             RemovePartFile(part);
         const bool outOfSpace = errors->outOfSpace || part.error == ENOSPC || part.error == EDQUOT;
         if (failure)
-            *failure = PartFileFailure{stage, part.path, part.error, outOfSpace, notAFile};
+            *failure = PartFileFailure{stage, part.path, part.error, outOfSpace, notAFile, commitFailure.step};
         return false;
     };
     if (!part.stream)
@@ -438,9 +439,11 @@ bool WriteThroughPartFile(const Str& targetPath, const std::function<bool(Stream
     if (!written)
         return fail(PartFileStage::kWrite);
     KeepPermissions(part, NameOf(targetPath.c_str()));
-    const PartCommitResult result = CommitPartFile(part, targetPath, PartCommitMode::kReplace);
-    if (result != PartCommitResult::kCommitted)
+    const PartCommitResult result = CommitPartFile(part, targetPath, PartCommitMode::kReplace, &commitFailure);
+    if (result != PartCommitResult::kCommitted) {
+        part.error = commitFailure.error;
         return fail(PartFileStage::kReplace, result == PartCommitResult::kNotAFile);
+    }
     return true;
 }
 

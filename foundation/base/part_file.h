@@ -106,8 +106,9 @@ PartCommitResult CommitSyncedPartFile(const PartFile& part, const Str& targetPat
                                       PartCommitFailure* failure = nullptr);
 
 // How a write through a part file failed: the step, the part file's name once it had one, the errno of a
-// failed creation, whether the disk (or the quota) was full, and whether the target was left alone because it
-// is no file to replace (IsTakenByNonFile; the step is then kReplace).
+// failed creation or commit, whether the disk (or the quota) was full, whether the target was left alone
+// because it is no file to replace (IsTakenByNonFile; the step is then kReplace), and which step of the commit
+// failed.
 enum class PartFileStage { kCreate, kWrite, kReplace };
 struct PartFileFailure {
     PartFileStage stage = PartFileStage::kCreate;
@@ -115,6 +116,7 @@ struct PartFileFailure {
     int error = 0;
     bool outOfSpace = false;
     bool targetNotAFile = false;
+    PartCommitStep commitStep = PartCommitStep::kRename;
 };
 
 // Writes a new part file through the stream that fill gets, syncs it and replaces the target with it; on any

@@ -51,11 +51,22 @@ wxString RefusedLinkText(const wxString& path, const LinkChainEnd& end) {
         path);
 }
 
+// The step of the commit that failed (the sync to the disk, the rename) and the system's reason.
+wxString CommitFailureText(const wxString& path, const Str& target, const PartFileFailure& failure) {
+    if (failure.error == 0)
+        return wxString::Format(Translate("Unable to rename '%s' to '%s'."), ToWx(failure.partPath), ToWx(target));
+    const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(failure.error));
+    if (failure.commitStep == PartCommitStep::kSync)
+        return wxString::Format(Translate("Unable to write '%s' to the disk: %s."), path, reason);
+    return wxString::Format(Translate("Unable to rename '%s' to '%s': %s."), ToWx(failure.partPath), ToWx(target),
+                            reason);
+}
+
 wxString WriteFailureText(const wxString& path, const Str& target, const PartFileFailure& failure) {
     if (failure.outOfSpace)
         return wxString::Format(Translate("The disk is full: the file '%s' could not be written."), path);
     if (failure.stage == PartFileStage::kReplace)
-        return wxString::Format(Translate("Unable to rename '%s' to '%s'."), ToWx(failure.partPath), ToWx(target));
+        return CommitFailureText(path, target, failure);
     if (failure.stage == PartFileStage::kCreate && failure.error != 0)
         return FolderRefusedFileText(path, wxFileName(ToWx(target)).GetPath(), failure.error);
     return wxString::Format(Translate("Could not create file '%s'."), path);

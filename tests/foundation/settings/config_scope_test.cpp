@@ -18,9 +18,11 @@
 
 #include "foundation/units/german_numeric_locale.h"
 #include "foundation/units/number_format.h"
+#include "support/foundation/counted_syncs.h"
 #include "support/foundation/full_disk.h"
 #include "support/foundation/log_recorder.h"
 #include "support/foundation/part_files.h"
+#include "support/foundation/refused_renames.h"
 #include "support/foundation/temp_config_home.h"
 
 namespace {
@@ -650,6 +652,37 @@ TEST_F(ConfigScopeTest, AFullDiskIsToldOnceAndTheFileStaysWhole) {
     // Written at last: nothing is left to tell.
     EXPECT_TRUE(WriteProductString("OutputFormat", "png"));
     EXPECT_TRUE(TakeSettingsWriteFailures().empty());
+}
+
+// A settings write whose commit fails at the disk's sync or at the rename says which step failed, with the
+// system's reason; the file stays as it was. The file's own sync as it is written passes: the commit's fails.
+TEST_F(ConfigScopeTest, AFailedCommitSaysWhichStepFailedAndWhy) {
+    WriteText(ProductFile(), "PixelUnit=px\n");
+    const std::string reason = std::string(": ") + std::strerror(EIO) + ".";
+    for (const bool atSync : {true, false}) {
+        SCOPED_TRACE(atSync ? "at the sync" : "at the rename");
+        std::vector<SettingsWriteFailure> failures;
+        {
+            const LogRecorder log;
+            const CountedSyncs syncs(atSync ? EIO : 0, 1);
+            std::optional<RefusedRenames> refused;
+            if (!atSync)
+                refused.emplace(EIO);
+            EXPECT_FALSE(WriteProductString("OutputFormat", "png"));
+            failures = TakeSettingsWriteFailures();
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        const std::string message = failures.front().message.utf8_string();
+        if (atSync) {
+            EXPECT_EQ(message, "Unable to write '" + ProductFile().string() + "' to the disk" + reason);
+        } else {
+            EXPECT_EQ(message.rfind("Unable to rename '", 0), 0u) << message;
+            EXPECT_NE(message.find(".part' to '" + ProductFile().string() + "'" + reason), std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(ReadText(ProductFile()), "PixelUnit=px\n");
+        EXPECT_EQ(PartFilesOf(ProductFile()).size(), 0u);
+    }
 }
 
 }  // namespace
