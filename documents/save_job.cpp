@@ -11,6 +11,7 @@
 #include "documents/doc_row_io.h"
 #include "documents/image_doc.h"
 #include "foundation/base/part_file.h"
+#include "foundation/i18n/commit_failure_text.h"
 #include "foundation/i18n/open_failure_text.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/units/measure_unit.h"
@@ -385,28 +386,8 @@ bool SaveJob::CommitPart(const PartFile& part) {
         case PartCommitResult::kNotAFile: LogNotAFile(); return false;
         case PartCommitResult::kFailed: break;
     }
-    LogCommitFailure(part, failure);
+    wxLogError("%s", CommitFailureText(TargetPath(), wxString::FromUTF8(part.path.c_str()), TargetPath(), failure));
     return false;
-}
-
-void SaveJob::LogCommitFailure(const PartFile& part, const PartCommitFailure& failure) const {
-    const wxString partPath = wxString::FromUTF8(part.path.c_str());
-    if (failure.error == 0) {
-        wxLogError(Translate("Unable to rename '%s' to '%s'."), partPath, TargetPath());
-        return;
-    }
-    const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(failure.error));
-    switch (failure.step) {
-        case PartCommitStep::kSync:
-            wxLogError(Translate("Unable to write '%s' to the disk: %s."), TargetPath(), reason);
-            break;
-        case PartCommitStep::kClaim:
-            wxLogError(Translate("Unable to claim the name '%s' with an empty file: %s."), TargetPath(), reason);
-            break;
-        case PartCommitStep::kRename:
-            wxLogError(Translate("Unable to rename '%s' to '%s': %s."), partPath, TargetPath(), reason);
-            break;
-    }
 }
 
 ImageHandle SaveJob::GetSourceImage() {

@@ -115,8 +115,6 @@ private:
     // failed and the system's reason, or the skip), when it cannot. A unique name gives up after
     // kUniqueNameTries names.
     bool CommitPart(const PartFile& part);
-    // Says which step of the commit failed (the sync to the disk, the claim of a free name, the rename) and why.
-    void LogCommitFailure(const PartFile& part, const PartCommitFailure& failure) const;
     // Says that the target is a device, a FIFO, a socket or a folder (or a link to one): nothing a save replaces.
     void LogNotAFile() const;
     // The skip policy found the target's name taken (at the start, or by the time the file was whole): the job

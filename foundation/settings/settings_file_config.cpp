@@ -10,6 +10,7 @@
 
 #include "foundation/base/link_target.h"
 #include "foundation/base/part_file.h"
+#include "foundation/i18n/commit_failure_text.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
@@ -51,22 +52,11 @@ wxString RefusedLinkText(const wxString& path, const LinkChainEnd& end) {
         path);
 }
 
-// The step of the commit that failed (the sync to the disk, the rename) and the system's reason.
-wxString CommitFailureText(const wxString& path, const Str& target, const PartFileFailure& failure) {
-    if (failure.error == 0)
-        return wxString::Format(Translate("Unable to rename '%s' to '%s'."), ToWx(failure.partPath), ToWx(target));
-    const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(failure.error));
-    if (failure.commitStep == PartCommitStep::kSync)
-        return wxString::Format(Translate("Unable to write '%s' to the disk: %s."), path, reason);
-    return wxString::Format(Translate("Unable to rename '%s' to '%s': %s."), ToWx(failure.partPath), ToWx(target),
-                            reason);
-}
-
 wxString WriteFailureText(const wxString& path, const Str& target, const PartFileFailure& failure) {
     if (failure.outOfSpace)
         return wxString::Format(Translate("The disk is full: the file '%s' could not be written."), path);
     if (failure.stage == PartFileStage::kReplace)
-        return CommitFailureText(path, target, failure);
+        return CommitFailureText(path, ToWx(failure.partPath), ToWx(target), {failure.commitStep, failure.error});
     if (failure.stage == PartFileStage::kCreate && failure.error != 0)
         return FolderRefusedFileText(path, wxFileName(ToWx(target)).GetPath(), failure.error);
     return wxString::Format(Translate("Could not create file '%s'."), path);
