@@ -16,6 +16,7 @@ pkg-config
 ccache
 libwxgtk3.2-dev
 wx3.2-i18n
+libgtk-3-common
 desktop-file-utils
 shared-mime-info
 xdg-utils

@@ -276,35 +276,48 @@ const std::vector<std::string> kUnusualNames = {
 };
 
 // Every kind of entry a batch may hold is written and read back to the same entry, in a batch that opens
-// without a problem or a change.
+// without a problem or a change: also when it was made and saved in a German session (the interface and the
+// C library's locale German, with its decimal comma) and read in an English one.
 TEST_F(BatchDocTest, EveryKindOfEntryReadsBackAsItWasSaved) {
     const std::vector<EntrySetUp> sizes = SizeKinds();
     const std::vector<EntrySetUp> edits = EditKinds();
     const std::size_t count =
         std::max({sizes.size(), edits.size(), kUnusualNames.size(), static_cast<std::size_t>(GetMethodCount())});
-    BatchDoc saved(&m_listener, m_prompt);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string folder = "entry " + std::to_string(i);
-        std::filesystem::create_directories(FilePath(folder));
-        const wxString image = WriteImage(folder + "/" + kUnusualNames[i % kUnusualNames.size()], 40, 30);
-        const auto method = static_cast<std::int32_t>(i % static_cast<std::size_t>(GetMethodCount()));
-        ASSERT_TRUE(saved.AddImage(image, GetRegisteredMethod(method))) << image;
-        ImageDoc& entry = *saved.GetEntries().At(static_cast<std::uint32_t>(i));
-        edits[i % edits.size()](entry);
-        sizes[i % sizes.size()](entry);
-    }
-    const std::string path = Path("every kind.ovb");
-    ASSERT_TRUE(saved.DoSaveDocument(path));
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "saved in a German session" : "saved in an English session");
+        BatchDoc saved(&m_listener, m_prompt);
+        const std::string path = Path(german ? "every kind german.ovb" : "every kind.ovb");
+        {
+            std::optional<GermanInterface> interface;
+            std::optional<GermanNumericLocale> locale;
+            if (german) {
+                interface.emplace();
+                if (!locale.emplace().IsActive())
+                    GTEST_SKIP() << "no German locale installed for the second half";
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string folder = "entry " + std::to_string(i);
+                std::filesystem::create_directories(FilePath(folder));
+                const wxString image = WriteImage(folder + "/" + kUnusualNames[i % kUnusualNames.size()], 40, 30);
+                const auto method = static_cast<std::int32_t>(i % static_cast<std::size_t>(GetMethodCount()));
+                ASSERT_TRUE(saved.AddImage(image, GetRegisteredMethod(method))) << image;
+                ImageDoc& entry = *saved.GetEntries().At(static_cast<std::uint32_t>(i));
+                edits[i % edits.size()](entry);
+                sizes[i % sizes.size()](entry);
+            }
+            ASSERT_TRUE(saved.DoSaveDocument(path));
+        }
 
-    const LogRecorder log;
-    BatchDoc read(&m_listener, m_prompt);
-    ASSERT_TRUE(read.LoadBatch(path));
-    EXPECT_TRUE(m_prompt.openingResults.empty());
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
-    EXPECT_FALSE(read.IsModified());
-    ASSERT_EQ(read.GetEntryCount(), saved.GetEntryCount());
-    for (std::uint32_t i = 0; i < saved.GetEntryCount(); ++i)
-        EXPECT_EQ(EntryFacts(*read.GetEntries().At(i)), EntryFacts(*saved.GetEntries().At(i))) << "entry " << i;
+        const LogRecorder log;
+        BatchDoc read(&m_listener, m_prompt);
+        ASSERT_TRUE(read.LoadBatch(path));
+        EXPECT_TRUE(m_prompt.openingResults.empty());
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+        EXPECT_FALSE(read.IsModified());
+        ASSERT_EQ(read.GetEntryCount(), saved.GetEntryCount());
+        for (std::uint32_t i = 0; i < saved.GetEntryCount(); ++i)
+            EXPECT_EQ(EntryFacts(*read.GetEntries().At(i)), EntryFacts(*saved.GetEntries().At(i))) << "entry " << i;
+    }
 }
 
 TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {

@@ -2,17 +2,21 @@
 // ORVALE_PROCESS_STEP): with a file named relative to the working folder, with a broken settings file and a
 // FIFO given as the file, with settings files that cannot be set aside or are folders, with settings files behind
 // links that are not followed or lead to /dev/null, with "--noversion" ahead
-// of a start-mode switch, and on a system whose language is German.
+// of a start-mode switch, on a system whose language is German, and with German chosen on an English one.
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <locale.h>
 #include <set>
 #include <string>
 #include <vector>
 #include <wx/fileconf.h>
+#include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -28,11 +32,13 @@
 #include "app/ui/method/method_page.h"
 #include "app/ui/method/method_view.h"
 #include "app/ui/method/value_setting_row.h"
+#include "app/ui/prompt/dialog_prompt.h"
 #include "documents/batch_doc.h"
 #include "documents/image_doc.h"
 #include "foundation/settings/config_scope.h"
 #include "start_step/process_step.h"
 #include "support/app_core/scripted_prompt.h"
+#include "support/app_gui/dialog_guard.h"
 #include "support/app_gui/event_pump.h"
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
@@ -229,6 +235,72 @@ TEST(SystemLanguageTest, AGermanSystemGivesGermanMenus) {
     ASSERT_TRUE(PumpUntil([&frame] { return frame.GetTitle() == "example.jpg"; }));
     SettleWindow(&frame);
     SaveScreenshot(&frame, "main_window_german_normal");
+}
+
+bool HasLocale(const char* name) {
+    const locale_t locale = newlocale(LC_MESSAGES_MASK, name, nullptr);
+    if (locale == nullptr)
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+// One of GTK's own texts as GTK looks it up for its dialogs (GLib's g_dgettext in GTK's catalogue); the library is
+// the toolkit's, already loaded.
+std::string ToolkitText(const char* text) {
+    using Lookup = const char* (*)(const char* domain, const char* text);
+    const auto lookup = reinterpret_cast<Lookup>(dlsym(RTLD_DEFAULT, "g_dgettext"));
+    return lookup ? lookup("gtk30", text) : "(no g_dgettext)";
+}
+
+// GTK's texts of the file chooser in German while the numbers keep their decimal point; the real chooser of Open
+// Image is kept as a screenshot for looking at.
+void ExpectGermanToolkitTexts(const wxString& screenshot) {
+    EXPECT_EQ(ToolkitText("_Cancel"), "_Abbrechen");
+    EXPECT_EQ(ToolkitText("_Open"), "\xc3\x96_ffnen");
+    EXPECT_EQ(ToolkitText("Other Locations"), "Andere Orte");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(wxString::Format("%.1f", 2.5), "2.5");
+
+    DialogPrompt toolkitDialogs;
+    ScopedPrompt scoped(toolkitDialogs);
+    bool shown = false;
+    // The chooser's ShowModal enters the hook twice (its own and the dialog's): kept once.
+    ScopedDialogHandler handler([&](wxDialog* dialog) {
+        if (!dialog->IsKindOf(wxCLASSINFO(wxFileDialog)) || shown)
+            return static_cast<int>(wxID_NONE);
+        shown = true;
+        dialog->CallAfter([dialog, screenshot] {
+            // The toolkit's own dialog: the whole screen shows it, over the main window.
+            if (PumpUntil([dialog] { return dialog->IsShownOnScreen(); }) && SettleWindow(dialog))
+                CaptureScreen(wxRect(wxPoint(), wxGetDisplaySize()))
+                    .SaveFile(ScreenshotFolder() + "/" + screenshot + ".png", wxBITMAP_TYPE_PNG);
+            dialog->EndModal(wxID_CANCEL);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    PostMenuCommand(wxGetApp().GetMainFrame(), wxID_OPEN);
+    EXPECT_TRUE(PumpUntil([&] { return shown && !wxTheApp->HasPendingEvents(); }));
+}
+
+// The same German system: GTK's own texts, the file chooser's buttons and places, are German too.
+TEST(SystemLanguageTest, AGermanSystemGivesTheToolkitsTextsInGerman) {
+    if (!IsProcessStep("system-german"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-german)";
+    if (!HasLocale("de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
+    ExpectGermanToolkitTexts("file_chooser_german");
+}
+
+// German chosen under Options > Languages on a system whose language is English (LANG=C.UTF-8): the menus and
+// GTK's own texts are German.
+TEST(ChosenLanguageTest, GermanChosenOnAnEnglishSystemGivesTheToolkitsTextsInGerman) {
+    if (!IsProcessStep("chosen-german"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=chosen-german)";
+    if (!HasLocale("de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
+    EXPECT_EQ(wxGetApp().GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
+    ExpectGermanToolkitTexts("file_chooser_chosen_german");
 }
 
 // LANG=ru_RU.UTF-8, started in batch mode: Russian menus with Cyrillic mnemonics; the example image joins the

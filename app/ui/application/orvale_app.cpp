@@ -48,6 +48,7 @@
 #include "foundation/base/file_stream.h"
 #include "foundation/base/local_file_system.h"
 #include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/message_locale.h"
 #include "foundation/i18n/open_failure_text.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
@@ -121,6 +122,7 @@ bool OrvaleApp::OnInit() {
     SuspendToolTipsDuringModalDialogs();
     PrepareStart();
     ChooseStartupLanguage();
+    FollowLanguageInMessages(GetLanguageLocaleCode());
     LoadToolkitCatalog();
     m_sizePresets.Load();
     InstallImageFileHandlers();
