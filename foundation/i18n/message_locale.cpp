@@ -3,6 +3,7 @@
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -18,7 +19,7 @@ const char* SetMessages(const std::string& name) { return std::setlocale(LC_MESS
 
 }  // namespace
 
-std::string FollowLanguageInMessages(const wxString& code) {
+void FollowLanguageInMessages(const wxString& code) {
     const std::string wanted = code.ToStdString();
     const char* set = SetMessages("");
     if (set == nullptr || LanguageOf(set) != LanguageOf(wanted)) {
@@ -27,8 +28,8 @@ std::string FollowLanguageInMessages(const wxString& code) {
             if ((set = SetMessages(name)) != nullptr)
                 break;
     }
-    const std::string chosen = set != nullptr ? set : SetMessages("C");
+    if (set == nullptr)
+        SetMessages("C");
     if (const char* list = std::getenv("LANGUAGE"); list != nullptr && *list != '\0')
         setenv("LANGUAGE", wanted.c_str(), 1);
-    return chosen;
 }

@@ -5,11 +5,10 @@
 // Main thread, at start-up, before the first dialog.
 #pragma once
 
-#include <string>
 #include <wx/string.h>
 
 // Sets the message language to a locale of the language of code ("de_DE"): the user's own locale when it is of
 // that language, else the first of code's names (UTF-8 ones first) that the system has installed. A language
 // without an installed locale leaves the messages in the C locale, which the toolkit shows in English. A LANGUAGE
-// list in the environment, which would outrank the locale, gives way to code. Returns the name of the locale set.
-std::string FollowLanguageInMessages(const wxString& code);
+// list in the environment, which would outrank the locale, gives way to code.
+void FollowLanguageInMessages(const wxString& code);
