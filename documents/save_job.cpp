@@ -314,14 +314,24 @@ void SaveJob::End() {
     if (m_part.path.IsEmpty())
         return;
     const PartFile part = std::exchange(m_part, PartFile());
-    if (Succeeded() && CommitPart(part)) {
+    const bool written = Succeeded();
+    if (written && CommitPart(part)) {
         m_writtenPath = TargetPath();
         return;
     }
     MarkFailed();
     if (IsDiskFull())
         wxLogError("%s", DiskFullText());
+    else if (!written)
+        TellWriteError();
     RemovePartFile(part);
+}
+
+void SaveJob::TellWriteError() const {
+    const int error = m_partErrors ? m_partErrors->error.load() : 0;
+    if (error != 0)
+        wxLogError(Translate("Unable to write '%s' to the disk: %s."), TargetPath(),
+                   wxSysErrorMsgStr(static_cast<unsigned long>(error)));
 }
 
 bool SaveJob::IsDiskFull() const { return m_partErrors && m_partErrors->outOfSpace; }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <random>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -329,6 +330,34 @@ std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments)
     return {printed, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 #endif
+
+// Under a file-size limit (`ulimit -f`) smaller than the output, the write fails with the system's reason as any
+// failed write does, instead of the limit's signal ending the runner: status 1, no part file, no output.
+TEST_F(HeadlessSaveTest, TheRunnerPastAFileSizeLimitSaysWhyAndLeavesNothing) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    // Noise, which no format makes small.
+    std::mt19937 noise(7);
+    WriteRgbTga(FilePath("noise.tga"), 400, 300, [&noise](int, int) { return noise() & 0xffffff; });
+    const std::string output = FilePath("limited.png").string();
+    // At most 8 KiB, whether the shell counts the limit in blocks of 512 bytes or of 1024.
+    const std::string command = "ulimit -f 8 && exec '" ORVALE_RESIZE_JOB "' --out '" + output + "' -- -i '" +
+                                FilePath("noise.tga").string() + "' -w 400 -h 300 -m bilinear 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
+        printed += static_cast<char>(ch);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << printed;
+    EXPECT_NE(printed.find(std::strerror(EFBIG)), std::string::npos) << printed;
+    EXPECT_NE(printed.find("nothing was saved to " + output), std::string::npos) << printed;
+    EXPECT_EQ(PartFilesOf(FilePath("limited.png")), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(output));
+#endif
+}
 
 // The runner itself: exit status 0 and the file, or a non-zero status and the reason; a usage error names
 // the argument it refuses, --help is no error, and a job in test mode logs its information block and writes
