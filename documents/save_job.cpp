@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -251,8 +252,9 @@ bool SaveJob::OpenOutput(ImageHeader& header) {
     PartFile part = CreatePartFile(ToStr(TargetPath()), m_partErrors);
     if (!part.stream) {
         const wxString refusal = FolderRefusalText(TargetPath(), part.error);
-        wxLogError("%s", refusal.empty() ? wxString::Format(Translate("Unable to create the file '%s'."), TargetPath())
-                                         : refusal);
+        for (const wxString& line :
+             refusal.empty() ? UncreatedFileLines(TargetPath(), part.error) : std::vector<wxString>{refusal})
+            wxLogError("%s", line);
         return false;
     }
     StreamPtr stream = std::move(part.stream);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -380,11 +381,20 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
         std::vector<std::string> messages;
         bool written;
     };
+    std::string tooLong = FilePath("").string();
+    while (tooLong.size() <= PATH_MAX)
+        tooLong += std::string(200, 'd') + "/";
+    tooLong += "run.png";
     const Case cases[] = {
         {with({"--threads", "2", "--out", output}), 0, {}, true},
         {with({"--out", FilePath("plain/run.png").string()}),
          1,
-         {"Unable to create the file '" + FilePath("plain/run.png").string() + "'."},
+         {"A part of its path is not a folder.\n",
+          "Unable to create the file '" + FilePath("plain/run.png").string() + "'."},
+         false},
+        {with({"--out", tooLong}),
+         1,
+         {"Its name is too long.\n", "Unable to create the file '" + tooLong + "'."},
          false},
         {{"--out", output, "--", "-i", FilePath("missing.tga").string(), "-w", "13"},
          1,
