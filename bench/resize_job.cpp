@@ -14,6 +14,7 @@
 // messages are printed and the status is 1 (2 for a usage error or an output extension that no format
 // writes). A save under a unique name other than PATH prints the name it took. SIGINT and SIGTERM abort the
 // job as the save dialog's Abort does, leaving no part file; the status is then 128 plus the signal's number.
+// An output past the file-size limit (`ulimit -f`) fails as any failed write does, with the system's reason.
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -31,6 +32,7 @@
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/base/file_size_limit.h"
 #include "foundation/i18n/open_failure_text.h"
 #include "foundation/i18n/shown_file_name.h"
 #include "imagefiles/image_format_registry.h"
@@ -238,6 +240,7 @@ int RunJob(const RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LetWritesPastTheFileSizeLimitFail();
     wxInitializer toolkit;
     delete wxLog::SetActiveTarget(new wxLogStderr);
     // A reader's refusal ("Too many scans") says why the input did not open, as in the program's log.

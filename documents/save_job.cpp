@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -251,8 +252,9 @@ bool SaveJob::OpenOutput(ImageHeader& header) {
     PartFile part = CreatePartFile(ToStr(TargetPath()), m_partErrors);
     if (!part.stream) {
         const wxString refusal = FolderRefusalText(TargetPath(), part.error);
-        wxLogError("%s", refusal.empty() ? wxString::Format(Translate("Unable to create the file '%s'."), TargetPath())
-                                         : refusal);
+        for (const wxString& line :
+             refusal.empty() ? UncreatedFileLines(TargetPath(), part.error) : std::vector<wxString>{refusal})
+            wxLogError("%s", line);
         return false;
     }
     StreamPtr stream = std::move(part.stream);
@@ -314,14 +316,24 @@ void SaveJob::End() {
     if (m_part.path.IsEmpty())
         return;
     const PartFile part = std::exchange(m_part, PartFile());
-    if (Succeeded() && CommitPart(part)) {
+    const bool written = Succeeded();
+    if (written && CommitPart(part)) {
         m_writtenPath = TargetPath();
         return;
     }
     MarkFailed();
     if (IsDiskFull())
         wxLogError("%s", DiskFullText());
+    else if (!written)
+        TellWriteError();
     RemovePartFile(part);
+}
+
+void SaveJob::TellWriteError() const {
+    const int error = m_partErrors ? m_partErrors->error.load() : 0;
+    if (error != 0)
+        wxLogError(Translate("Unable to write '%s' to the disk: %s."), TargetPath(),
+                   wxSysErrorMsgStr(static_cast<unsigned long>(error)));
 }
 
 bool SaveJob::IsDiskFull() const { return m_partErrors && m_partErrors->outOfSpace; }

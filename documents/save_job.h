@@ -106,6 +106,9 @@ private:
     // A write to the part file found no room.
     bool IsDiskFull() const;
     wxString DiskFullText() const;
+    // The system's reason for a failed write to the part file, when it told one (a file past the size limit:
+    // "File too large"), after the writer's own "File write error".
+    void TellWriteError() const;
     // The output format's extension: the document's, else the output file's own.
     wxString OutputFormat() const;
     // The header of the file to write; the document's load type becomes the stored type.

@@ -35,7 +35,7 @@ public:
                 continue;
             if (put <= 0) {
                 m_writeFailed = true;
-                NoteError();
+                NoteError(put < 0 ? errno : 0);
                 break;
             }
             written += static_cast<std::size_t>(put);
@@ -63,7 +63,7 @@ public:
             return false;
         if (::fsync(m_fd) == 0)
             return true;
-        NoteError();  // a file system that allocates late finds the disk full only now
+        NoteError(errno);  // a file system that allocates late finds the disk full only now
         return false;
     }
 
@@ -85,8 +85,11 @@ private:
 
     static std::uint64_t Position(off_t offset) { return offset < 0 ? 0 : static_cast<std::uint64_t>(offset); }
 
-    void NoteError() {
-        if (m_errors && (errno == ENOSPC || errno == EDQUOT))
+    void NoteError(int error) {
+        if (!m_errors)
+            return;
+        m_errors->error = error;
+        if (error == ENOSPC || error == EDQUOT)
             m_errors->outOfSpace = true;
     }
 

@@ -38,6 +38,7 @@ struct PartFile {
 // stream is gone (a writer lets go of its stream when a write fails). Set on the writing thread.
 struct PartFileWriteErrors {
     std::atomic<bool> outOfSpace{false};  // a write or the final sync found the disk (or the quota) full
+    std::atomic<int> error{0};  // the errno of the last write or sync that failed (0: none told)
 };
 
 // Creates a new part file beside the target for writing, exclusively and without following a symbolic link: a

@@ -42,6 +42,21 @@ wxString UnopenedFileText(const wxString& path, int error) {
     return text;
 }
 
+std::vector<wxString> UncreatedFileLines(const wxString& path, int error) {
+    const wxString message = wxString::Format(Translate("Unable to create the file '%s'."), path);
+    switch (error) {
+        // These reasons speak of a file that is there to be read.
+        case 0:
+        case ENOENT:
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ENODEV:
+        case ENXIO: return {message};
+        default: return {OpenFailureText(error), message};
+    }
+}
+
 wxString NotUtf8NameText(const wxString& shownName) {
     return wxString::Format(Translate("The name of '%s' is not in UTF-8, and the program cannot use it."), shownName);
 }

@@ -1,6 +1,6 @@
 // The first process of the session: a photo from the command line, its edits and its save, a batch made
-// from a folder, saved, reopened and run, then German chosen and the program quit. The steps run in this
-// order and build on each other.
+// from a folder, saved, reopened and run, then German chosen and the program quit. The steps build on each
+// other, so they run in this order from one test.
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,12 +72,18 @@ public:
 
 class FirstSession : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Counted from the first preview on: no event has run yet.
+    // The steps, in the order the session takes them.
+    void StartsWithThePhotoOfItsCommandLine();
+    void MethodSizeAndEditsAreFollowedByThePreview();
+    void ResizeAndSaveAsWritesAPngOfTheOutputSize();
+    void ABatchFromAFolderIsSavedAndReopenedUnchanged();
+    void ABatchRunsPausesAndIsAbortedKeepingWhatItWrote();
+    void GermanIsChosenAndTheProgramQuits();
+
+    static void CountPreviews() {
         g_gauge = new CountingGauge(Frame());
         Frame().GetNavigator()->SetProgressGauge(g_gauge);
     }
-    void TearDown() override { ExpectNoToolkitWarnings(); }
 
     static ImageDoc& Document() { return *App().GetSelectedImageDoc(); }
 
@@ -163,7 +169,7 @@ std::vector<wxString> Sorted(std::vector<wxString> paths) {
     return paths;
 }
 
-TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
+void FirstSession::StartsWithThePhotoOfItsCommandLine() {
     StartShotIndex();
     ASSERT_TRUE(PumpUntil([] { return Frame().GetTitle() == "harbour.jpg"; }, 20s)) << Frame().GetTitle();
     EXPECT_FALSE(App().IsBatchMode());
@@ -180,7 +186,7 @@ TEST_F(FirstSession, Step1_StartsWithThePhotoOfItsCommandLine) {
     Shot(&Frame(), "main_window_normal", "Main window, normal mode, the photo of the command line");
 }
 
-TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
+void FirstSession::MethodSizeAndEditsAreFollowedByThePreview() {
     MethodChoicebook* chooser = MethodPanel().GetChooser();
     // A kernel method.
     int shown = g_gauge->Shown();
@@ -285,7 +291,7 @@ TEST_F(FirstSession, Step2_MethodSizeAndEditsAreFollowedByThePreview) {
     ExpectPreviewFollows(shown, "redo");
 }
 
-TEST_F(FirstSession, Step3_ResizeAndSaveAsWritesAPngOfTheOutputSize) {
+void FirstSession::ResizeAndSaveAsWritesAPngOfTheOutputSize() {
     std::uint32_t width = 0, height = 0;
     Document().GetOutputPixelSize(width, height);
     const fs::path output = Photos() / "harbour-small.png";
@@ -310,7 +316,7 @@ TEST_F(FirstSession, Step3_ResizeAndSaveAsWritesAPngOfTheOutputSize) {
     EXPECT_EQ(image.GetHeight(), height);
 }
 
-TEST_F(FirstSession, Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged) {
+void FirstSession::ABatchFromAFolderIsSavedAndReopenedUnchanged() {
     const FolderFixtures fixtures = MakeFolderFixtures();
     BatchCommand(kBatchMenuNew);
     ASSERT_TRUE(PumpUntil([] { return App().IsBatchMode(); }));
@@ -413,7 +419,7 @@ wxString TimeTexts(wxWindow* window) {
     return times;
 }
 
-TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
+void FirstSession::ABatchRunsPausesAndIsAbortedKeepingWhatItWrote() {
     BatchDoc& batch = *App().GetCurrentBatch();
     const std::uint32_t count = batch.GetEntryCount();
     // Large outputs, so that the run can be watched and paused: every entry at 400 percent.
@@ -522,7 +528,7 @@ TEST_F(FirstSession, Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote) {
     EXPECT_TRUE(FilesEndingWith(Photos(), ".part").empty());
 }
 
-TEST_F(FirstSession, Step6_GermanIsChosenAndTheProgramQuits) {
+void FirstSession::GermanIsChosenAndTheProgramQuits() {
     // What the next start must find again: Auto Preview off, the units chosen (percent, cm, dpi), PNG, the
     // tool bar switched off and on again, the recent lists.
     wxMenu* view = Frame().GetMenuBar()->GetMenu(4);
@@ -559,6 +565,23 @@ TEST_F(FirstSession, Step6_GermanIsChosenAndTheProgramQuits) {
     std::ifstream file(BatchFile());
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Output\\ Folder=" + (Photos() / "aborted").string() + "\n"), std::string::npos) << text;
+}
+
+TEST_F(FirstSession, StepsInOrder) {
+    if (const std::string skipped = WhySessionIsSkipped(1); !skipped.empty())
+        GTEST_SKIP() << skipped;
+    // Counted from the first preview on: no event has run yet.
+    CountPreviews();
+    RunSessionSteps({
+        {"Step1_StartsWithThePhotoOfItsCommandLine", [this] { StartsWithThePhotoOfItsCommandLine(); }},
+        {"Step2_MethodSizeAndEditsAreFollowedByThePreview", [this] { MethodSizeAndEditsAreFollowedByThePreview(); }},
+        {"Step3_ResizeAndSaveAsWritesAPngOfTheOutputSize", [this] { ResizeAndSaveAsWritesAPngOfTheOutputSize(); }},
+        {"Step4_ABatchFromAFolderIsSavedAndReopenedUnchanged",
+         [this] { ABatchFromAFolderIsSavedAndReopenedUnchanged(); }},
+        {"Step5_ABatchRunsPausesAndIsAbortedKeepingWhatItWrote",
+         [this] { ABatchRunsPausesAndIsAbortedKeepingWhatItWrote(); }},
+        {"Step6_GermanIsChosenAndTheProgramQuits", [this] { GermanIsChosenAndTheProgramQuits(); }},
+    });
 }
 
 }  // namespace

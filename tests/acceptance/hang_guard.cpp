@@ -20,8 +20,12 @@ public:
         m_thread.detach();
     }
     void OnTestStart(const testing::TestInfo& test) override {
+        m_test = std::string(test.test_suite_name()) + "." + test.name();
+        StartStep(m_test);
+    }
+    void StartStep(const std::string& name) {
         std::lock_guard lock(m_mutex);
-        m_name = std::string(test.test_suite_name()) + "." + test.name();
+        m_name = name == m_test ? name : m_test + ", " + name;
         m_deadline = std::chrono::steady_clock::now() + m_perStep;
         m_armed = true;
     }
@@ -48,6 +52,7 @@ private:
     }
 
     std::chrono::seconds m_perStep;
+    std::string m_test;  // on the main thread
     std::mutex m_mutex;
     std::string m_name;
     std::chrono::steady_clock::time_point m_deadline;
@@ -55,10 +60,18 @@ private:
     std::thread m_thread;
 };
 
+HangGuard* g_hangGuard = nullptr;
+
 }  // namespace
 
 void InstallHangGuard(std::chrono::seconds perStep) {
-    testing::UnitTest::GetInstance()->listeners().Append(new HangGuard(perStep));
+    g_hangGuard = new HangGuard(perStep);
+    testing::UnitTest::GetInstance()->listeners().Append(g_hangGuard);
+}
+
+void StartHangGuardStep(const std::string& name) {
+    if (g_hangGuard)
+        g_hangGuard->StartStep(name);
 }
 
 }  // namespace acceptance

@@ -1,5 +1,6 @@
 // The second process of the session, started after the first one quit: it finds the language, the batch
-// and the choices of the first, then opens the help, the about box and an update check.
+// and the choices of the first, then opens the help, the about box and an update check. Its steps, too, run in
+// order from one test.
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,10 +62,12 @@ public:
 
 class SecondSession : public testing::Test {
 protected:
-    void TearDown() override { ExpectNoToolkitWarnings(); }
+    // The steps, in the order the session takes them.
+    void TheRestartKeepsTheLanguageTheBatchAndTheChoices();
+    void HelpAboutAndAnUpdateCheck();
 };
 
-TEST_F(SecondSession, Step6_TheRestartKeepsTheLanguageTheBatchAndTheChoices) {
+void SecondSession::TheRestartKeepsTheLanguageTheBatchAndTheChoices() {
     ASSERT_TRUE(PumpUntil([] { return Frame().IsShownOnScreen(); }));
     // The photo removed before the first run is missing from the reopened batch, and the user is told so.
     {
@@ -103,7 +106,7 @@ TEST_F(SecondSession, Step6_TheRestartKeepsTheLanguageTheBatchAndTheChoices) {
     Shot(&Frame(), "main_window_german", "Main window in German after the restart, the batch reopened");
 }
 
-TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
+void SecondSession::HelpAboutAndAnUpdateCheck() {
     RecordingBrowser browser;
     PostMenuCommand(&Frame(), wxID_HELP);
     ASSERT_TRUE(PumpUntil([] { return !RecordingBrowser::Addresses().empty(); }, 20s));
@@ -167,6 +170,16 @@ TEST_F(SecondSession, Step7_HelpAboutAndAnUpdateCheck) {
     ASSERT_TRUE(PumpUntil([] { return RecordingBrowser::Addresses().size() == 2; }, 20s));
     EXPECT_EQ(RecordingBrowser::Addresses().at(1), (server.Address() + "/download").utf8_string());
     EXPECT_EQ(server.RequestLines().size(), 1u);
+}
+
+TEST_F(SecondSession, StepsInOrder) {
+    if (const std::string skipped = WhySessionIsSkipped(2); !skipped.empty())
+        GTEST_SKIP() << skipped;
+    RunSessionSteps({
+        {"Step6_TheRestartKeepsTheLanguageTheBatchAndTheChoices",
+         [this] { TheRestartKeepsTheLanguageTheBatchAndTheChoices(); }},
+        {"Step7_HelpAboutAndAnUpdateCheck", [this] { HelpAboutAndAnUpdateCheck(); }},
+    });
 }
 
 }  // namespace

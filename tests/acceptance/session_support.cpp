@@ -37,6 +37,28 @@ fs::path Home() {
 
 fs::path Photos() { return Home() / "photos"; }
 
+void RunSessionSteps(const std::vector<SessionStep>& steps) {
+    for (const SessionStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        StartHangGuardStep(step.name);
+        step.run();
+        ExpectNoToolkitWarnings();
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+std::string WhySessionIsSkipped(int session) {
+    static bool ran = false;
+    const char* chosen = std::getenv("ORVALE_SESSION");
+    if (!chosen || std::atoi(chosen) != session)
+        return "this process runs the session that ORVALE_SESSION names, not session " + std::to_string(session);
+    if (ran)
+        return "the session ran once in this process: its steps build on what the steps before left, so they run once";
+    ran = true;
+    return std::string();
+}
+
 fs::path StartPhoto() { return Photos() / "harbour.jpg"; }
 
 fs::path Resources() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "orvale"; }

@@ -128,5 +128,21 @@ void ExpectNoToolkitWarnings();
 // Fails the process with a screenshot of the whole screen when a step runs past its deadline (a step stuck
 // on something nobody answers), even when the main thread is blocked.
 void InstallHangGuard(std::chrono::seconds perStep);
+// Gives the step that starts now a deadline of its own.
+void StartHangGuardStep(const std::string& name);
+
+// A session's steps build on each other: they run in order from one test, so that a shuffled test program
+// runs them as they must run. Each has its own deadline and is followed by the check for toolkit warnings; a
+// step that fails fatally ends the session, whose later steps would only fail for the same reason.
+struct SessionStep {
+    std::string name;
+    std::function<void()> run;
+};
+void RunSessionSteps(const std::vector<SessionStep>& steps);
+
+// Why the session (1 or 2) does not run now, or empty when it does (and is then marked as run): a process
+// runs the session that ORVALE_SESSION names, and only once, as its program quits at the end (a repeated
+// test program skips it after the first time).
+std::string WhySessionIsSkipped(int session);
 
 }  // namespace acceptance

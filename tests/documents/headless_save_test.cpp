@@ -6,12 +6,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <random>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -330,6 +332,34 @@ std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments)
 }
 #endif
 
+// Under a file-size limit (`ulimit -f`) smaller than the output, the write fails with the system's reason as any
+// failed write does, instead of the limit's signal ending the runner: status 1, no part file, no output.
+TEST_F(HeadlessSaveTest, TheRunnerPastAFileSizeLimitSaysWhyAndLeavesNothing) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    // Noise, which no format makes small.
+    std::mt19937 noise(7);
+    WriteRgbTga(FilePath("noise.tga"), 400, 300, [&noise](int, int) { return noise() & 0xffffff; });
+    const std::string output = FilePath("limited.png").string();
+    // At most 8 KiB, whether the shell counts the limit in blocks of 512 bytes or of 1024.
+    const std::string command = "ulimit -f 8 && exec '" ORVALE_RESIZE_JOB "' --out '" + output + "' -- -i '" +
+                                FilePath("noise.tga").string() + "' -w 400 -h 300 -m bilinear 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
+        printed += static_cast<char>(ch);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << printed;
+    EXPECT_NE(printed.find(std::strerror(EFBIG)), std::string::npos) << printed;
+    EXPECT_NE(printed.find("nothing was saved to " + output), std::string::npos) << printed;
+    EXPECT_EQ(PartFilesOf(FilePath("limited.png")), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(output));
+#endif
+}
+
 // The runner itself: exit status 0 and the file, or a non-zero status and the reason; a usage error names
 // the argument it refuses, --help is no error, and a job in test mode logs its information block and writes
 // nothing.
@@ -351,11 +381,20 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
         std::vector<std::string> messages;
         bool written;
     };
+    std::string tooLong = FilePath("").string();
+    while (tooLong.size() <= PATH_MAX)
+        tooLong += std::string(200, 'd') + "/";
+    tooLong += "run.png";
     const Case cases[] = {
         {with({"--threads", "2", "--out", output}), 0, {}, true},
         {with({"--out", FilePath("plain/run.png").string()}),
          1,
-         {"Unable to create the file '" + FilePath("plain/run.png").string() + "'."},
+         {"A part of its path is not a folder.\n",
+          "Unable to create the file '" + FilePath("plain/run.png").string() + "'."},
+         false},
+        {with({"--out", tooLong}),
+         1,
+         {"Its name is too long.\n", "Unable to create the file '" + tooLong + "'."},
          false},
         {{"--out", output, "--", "-i", FilePath("missing.tga").string(), "-w", "13"},
          1,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -523,16 +524,30 @@ TEST_F(SaveJobTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage
     }
 }
 
-// The message names the target the user chose, never the part file.
+// The message names the target the user chose, never the part file, after the reason as an input's says it.
 TEST_F(SaveJobTest, UncreatablePartFileIsReportedByTheTargetsName) {
-    // A path below a regular file cannot be created, whoever runs the test.
+    // A path below a regular file cannot be created, whoever runs the test; nor one longer than the system's
+    // limit for a path.
     WriteFile(FilePath("plain"), kOldContent);
-    ImageDoc doc;
-    Prepare(doc, "plain/out.tga");
-    LogRecorder log;
-    EXPECT_FALSE(RunInline(doc));
-    const std::string target = FilePath("plain/out.tga").string();
-    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Unable to create the file '" + target + "'."});
+    std::string tooLong;
+    while (tooLong.size() <= PATH_MAX)
+        tooLong += std::string(200, 'd') + "/";
+    const struct {
+        std::string output;
+        std::string reason;
+    } cases[] = {
+        {"plain/out.tga", "A part of its path is not a folder."},
+        {tooLong + "out.tga", "Its name is too long."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ImageDoc doc;
+        Prepare(doc, c.output);
+        LogRecorder log;
+        EXPECT_FALSE(RunInline(doc));
+        const std::string target = FilePath(c.output).string();
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{c.reason, "Unable to create the file '" + target + "'."}));
+    }
 }
 
 // Files named "<target>.part" are someone else's (a stale file, another entry's input, a link to a file

@@ -45,6 +45,7 @@
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
+#include "foundation/base/file_size_limit.h"
 #include "foundation/base/file_stream.h"
 #include "foundation/base/local_file_system.h"
 #include "foundation/i18n/language_choice.h"
@@ -117,6 +118,7 @@ OrvaleApp::~OrvaleApp() {
 }
 
 bool OrvaleApp::OnInit() {
+    LetWritesPastTheFileSizeLimitFail();
     for (const int signal : {SIGTERM, SIGINT})
         SetSignalHandler(signal, EndBySignal);
     SuspendToolTipsDuringModalDialogs();

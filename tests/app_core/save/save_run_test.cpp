@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +320,34 @@ TEST_F(SaveRunTest, AnEntryWhoseOutputIsItsInputFailsAndTheOthersGoOn) {
               1u);
     EXPECT_EQ(fs::file_size(input), before);
     EXPECT_EQ(fs::last_write_time(input), written);
+}
+
+// An entry whose output path is longer than the system takes fails with the reason before the message that
+// names it, as an input of that length is told, in the batch's log as in the window's single save; the other
+// entries go on.
+TEST_F(SaveRunTest, AnOutputPathTooLongIsToldWithItsReason) {
+    std::string tooLong = m_out.string() + "/";
+    while (tooLong.size() <= PATH_MAX)
+        tooLong += std::string(200, 'd') + "/";
+    tooLong += "two.png";
+    ImageDoc& entry = *m_batch->GetEntries().At(1);
+    entry.SetOutputFileName(wxFileName(wxString::FromUTF8(tooLong)));
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single save" : "batch run");
+        if (single)
+            m_batch->SetSelection({&entry});
+        LogRecorder log;
+        auto run = MakeRun(single);
+        run->StartNextJob();
+        RunToTheEnd(*run);
+        wxLog::FlushActive();
+        const std::vector<std::string>& messages = log.Messages();
+        const auto named = std::find(messages.begin(), messages.end(), "Unable to create the file '" + tooLong + "'.");
+        ASSERT_NE(named, messages.end());
+        ASSERT_NE(named, messages.begin());
+        EXPECT_EQ(named[-1], "Its name is too long.");
+    }
+    EXPECT_EQ(Outputs(), (std::vector<std::string>{"one.png", "three.png"}));
 }
 
 // A batch saved into its inputs' folder in their format once lost every size the user had set: each entry
