@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 #include <wx/stream.h>
 
 #include "foundation/base/link_target.h"
@@ -31,6 +32,14 @@ private:
 };
 
 wxString ToWx(const Str& path) { return wxString::FromUTF8(path.c_str()); }
+
+// UTF-8 that reads a byte of no UTF-8 text (a file name another program wrote in its own encoding) as a
+// character of a private plane, and writes that character back as the byte: such a line is kept as it was,
+// where strict UTF-8 would fail the whole file, which would then read as empty.
+const wxMBConv& ByteKeepingUtf8() {
+    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conv;
+}
 
 ConfigTargetKind KindOf(const Str& path) {
     struct stat info {};
@@ -82,7 +91,7 @@ wxString FolderRefusedFileText(const wxString& path, const wxString& folder, int
 
 SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
                                        const wxString& globalFile, long style)
-    : wxFileConfig(name, vendor, localFile, globalFile, style, wxConvUTF8), m_localFile(localFile) {
+    : wxFileConfig(name, vendor, localFile, globalFile, style, ByteKeepingUtf8()), m_localFile(localFile) {
     // The toolkit's destructor would write the file its own way.
     DisableAutoSave();
 }
@@ -114,7 +123,7 @@ bool WriteFileConfig(wxFileConfig& config, const wxString& path, wxString& failu
     std::string text;
     TextOutputStream stream(text);
     PartFileFailure partFailure;
-    if (!config.Save(stream, wxConvUTF8)) {
+    if (!config.Save(stream, ByteKeepingUtf8())) {
         failure = WriteFailureText(path, target.path, partFailure);
         return false;
     }
