@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -143,11 +144,13 @@ PngChunkToWrite IccChunk(const std::vector<std::uint8_t>& profile) {
 
 // A file holds one profile; the reader takes the first iCCP chunk's and inflates no other, so that a file of
 // many chunks, each inflating to megabytes, costs no more than their reading. A profile that states more bytes
-// than the bound is not inflated at all; one of the wrong colour space, or damaged, is left out.
+// than the bound is not inflated at all; one of the wrong colour space, or damaged, is left out. libpng's rules
+// hold otherwise: a profile after the palette is out of place, and a stream that ends without its checksum
+// after the whole profile still gives it.
 TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
     struct Case {
         const char* name;
-        std::vector<PngChunkToWrite> chunks;
+        std::vector<std::uint8_t> file;
         std::vector<std::uint8_t> profile;  // what the header carries; empty for none
     };
     const auto first = MakeIccProfile("RGB ", 1000);
@@ -156,27 +159,45 @@ TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
     const PngChunkToWrite overBoundChunk = IccChunk(overBound);
     PngChunkToWrite damaged = IccChunk(first);
     damaged.data.resize(damaged.data.size() / 2);
+    const auto grey = MakeIccProfile("GRAY", 400);
+    PngChunkToWrite withoutChecksum = IccChunk(grey);
+    withoutChecksum.data.resize(withoutChecksum.data.size() - 4);
+    const auto large = MakeIccProfile("RGB ", std::size_t{15} << 20);
+    const std::vector<PngChunkToWrite> manyLarge(40, IccChunk(large));
+    const PngChunkToWrite palette{"PLTE", {10, 20, 30}};
+    const auto paletteImage = [](const std::vector<PngChunkToWrite>& chunks) {
+        return MakePng(1, 1, 8, PNG_COLOR_TYPE_PALETTE, {{0}}, chunks);
+    };
     const Case cases[] = {
-        {"one profile", {IccChunk(first)}, first},
-        {"a second profile after it", {IccChunk(first), IccChunk(second)}, first},
+        {"one profile", OnePixelRgb({IccChunk(first)}), first},
+        {"a second profile after it", OnePixelRgb({IccChunk(first), IccChunk(second)}), first},
         {"many profiles past the bound after it",
-         {IccChunk(first), overBoundChunk, overBoundChunk, overBoundChunk},
-         first},
-        {"the first past the bound", {overBoundChunk, IccChunk(first)}, {}},
-        {"a grey profile on RGB pixels", {IccChunk(MakeIccProfile("GRAY", 1000)), IccChunk(first)}, {}},
-        {"a damaged stream", {damaged, IccChunk(first)}, {}},
+         OnePixelRgb({IccChunk(first), overBoundChunk, overBoundChunk, overBoundChunk}), first},
+        {"many large profiles within the bound", OnePixelRgb(manyLarge), large},
+        {"the first past the bound", OnePixelRgb({overBoundChunk, IccChunk(first)}), {}},
+        {"a grey profile on RGB pixels", OnePixelRgb({IccChunk(MakeIccProfile("GRAY", 1000)), IccChunk(first)}), {}},
+        {"a damaged stream", OnePixelRgb({damaged, IccChunk(first)}), {}},
+        {"a stream without its checksum", MakePng(1, 1, 8, PNG_COLOR_TYPE_GRAY, {{10}}, {withoutChecksum}), grey},
+        {"a profile before the palette", paletteImage({IccChunk(first), palette}), first},
+        {"a profile after the palette", paletteImage({palette, IccChunk(first)}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = OnePixelRgb(c.chunks);
-        const HeapPeak peak;
-        for (const auto& header : {HeaderOf(file), OpenedHeader(*kPng, file)}) {
+        const std::function<std::optional<ImageHeader>()> reads[] = {[&] { return HeaderOf(c.file); },
+                                                                     [&] { return OpenedHeader(*kPng, c.file); }};
+        for (const auto& read : reads) {
+            const HeapPeak heap;
+            const auto header = read();
             ASSERT_TRUE(header.has_value());
             ASSERT_EQ(header->GetIccSize(), c.profile.size());
             EXPECT_TRUE(std::equal(c.profile.begin(), c.profile.end(), header->GetIccData()));
-        }
-        if (HeapPeak::Counted()) {
-            EXPECT_LT(peak.Bytes(), 1 << 20) << "no profile past the bound was inflated";
+            // The file's copy and the profile's few copies (inflated, in the reader's header, in the header
+            // handed back), with room to spare: inflating the other 39 large profiles would take 585 MiB more,
+            // and one past the bound 16 MiB.
+            if (HeapPeak::Counted()) {
+                const std::size_t bound = 2 * c.file.size() + 6 * c.profile.size() + (1 << 20);
+                EXPECT_LT(heap.AllocatedBytes(), static_cast<std::int64_t>(bound)) << "only the first is inflated";
+            }
         }
     }
 }
