@@ -20,6 +20,7 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
+#include "tests/imagefiles/codecs/damaged_files.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/counted_heap.h"
@@ -202,6 +203,21 @@ TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
     }
 }
 
+// A file that libpng refuses says why in libpng's own words, the only reason there is; the caller names the
+// file after them.
+TEST(PngReader, AFileLibpngRefusesIsRefusedWithItsReason) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    } cases[] = {
+        {"a row of filter 5", damaged_files::PngWithRowFilter(5), "bad adaptive filter value"},
+        {"two palettes", damaged_files::PngWithTwoPalettes(), "PLTE: duplicate"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusalOf(*kPng, c.file), c.reason) << c.name;
+}
+
 TEST(PngReader, RefusesWhatIsNotAPngWithUnknownHeaderAndSilentlyWhenProbing) {
     std::vector<std::uint8_t> notPng{'N', 'O', 'T', ' ', 'P', 'N', 'G', '!'};
     ReportImageMessage(kImageReportNote, "");
@@ -225,10 +241,10 @@ TEST(PngReader, RefusesAnImageTooLargeForMemoryBeforeDecodingIt) {
     EXPECT_EQ(RefusalOf(*kPng, file), OutOfMemoryMessage(60000, 60000, kPixelFormatARGB32).c_str());
 }
 
-// libpng's texts are its own English ("IHDR: CRC error"): none reaches the user. A damaged ancillary chunk
-// is skipped without a word; a damaged critical one refuses the file, and the caller says it could not be
-// opened; a file that ends early is refused with the program's own "File truncated".
-TEST(PngReader, PassesOnNoTextOfTheLibrarysOwn) {
+// libpng's warnings are its own English about damage it worked around: none reaches the user, and a damaged
+// ancillary chunk is skipped without a word. A damaged critical one refuses the file with libpng's reason
+// ("IHDR: CRC error"); a file that ends early is refused with the program's own "File truncated".
+TEST(PngReader, PassesOnTheLibrarysErrorsButNotItsWarnings) {
     std::vector<std::string> warnings;
     SetImageWarningHandler([&warnings](const char* text) { warnings.emplace_back(text); });
     const auto damagedText = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {{"tEXt", {'a', 0, 'b'}}}, "tEXt");
@@ -237,13 +253,13 @@ TEST(PngReader, PassesOnNoTextOfTheLibrarysOwn) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 
     const auto damagedHeader = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {}, "IHDR");
-    EXPECT_EQ(RefusalOf(*kPng, damagedHeader), "");
+    EXPECT_EQ(RefusalOf(*kPng, damagedHeader), "IHDR: CRC error");
     const auto truncated = std::vector<std::uint8_t>(damagedText.begin(), damagedText.end() - 20);
     EXPECT_EQ(RefusalOf(*kPng, truncated), "File truncated");
 }
 
-// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly, with
-// the program's own message if any.
+// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly, saying
+// why (libpng's words where the damage is libpng's to find).
 TEST(PngReader, RefusesTheFuzzersFindings) {
     const std::filesystem::path folder =
         std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/imagefiles/codecs/png_regressions";
@@ -252,7 +268,7 @@ TEST(PngReader, RefusesTheFuzzersFindings) {
         SCOPED_TRACE(item.path().filename().string());
         const std::string refusal = RefusalOf(*kPng, ReadFile(item.path()));
         EXPECT_NE(refusal, "(opened)");
-        EXPECT_TRUE(refusal.empty() || IsProgramsOwnMessage(refusal)) << refusal;
+        EXPECT_NE(refusal, "");
         ++count;
     }
     EXPECT_GT(count, 0u);
