@@ -6,12 +6,12 @@
 #include <sys/sysmacros.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/strconv.h>
 #include <wx/stream.h>
 
 #include "foundation/base/link_target.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/commit_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
@@ -32,14 +32,6 @@ private:
 };
 
 wxString ToWx(const Str& path) { return wxString::FromUTF8(path.c_str()); }
-
-// UTF-8 that reads a byte of no UTF-8 text (a file name another program wrote in its own encoding) as a
-// character of a private plane, and writes that character back as the byte: such a line is kept as it was,
-// where strict UTF-8 would fail the whole file, which would then read as empty.
-const wxMBConv& ByteKeepingUtf8() {
-    static const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    return conv;
-}
 
 ConfigTargetKind KindOf(const Str& path) {
     struct stat info {};
@@ -91,6 +83,8 @@ wxString FolderRefusedFileText(const wxString& path, const wxString& folder, int
 
 SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
                                        const wxString& globalFile, long style)
+    // Strict UTF-8 would fail the whole file at one name another program wrote in its own encoding, and the
+    // file would read as empty.
     : wxFileConfig(name, vendor, localFile, globalFile, style, ByteKeepingUtf8()), m_localFile(localFile) {
     // The toolkit's destructor would write the file its own way.
     DisableAutoSave();
