@@ -11,6 +11,7 @@
 #include "foundation/base/link_target.h"
 #include "foundation/base/part_file.h"
 #include "foundation/i18n/commit_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 
 namespace {
@@ -82,7 +83,9 @@ wxString FolderRefusedFileText(const wxString& path, const wxString& folder, int
 
 SettingsFileConfig::SettingsFileConfig(const wxString& name, const wxString& vendor, const wxString& localFile,
                                        const wxString& globalFile, long style)
-    : wxFileConfig(name, vendor, localFile, globalFile, style, wxConvUTF8), m_localFile(localFile) {
+    // Strict UTF-8 would fail the whole file at one name another program wrote in its own encoding, and the
+    // file would read as empty.
+    : wxFileConfig(name, vendor, localFile, globalFile, style, ByteKeepingUtf8()), m_localFile(localFile) {
     // The toolkit's destructor would write the file its own way.
     DisableAutoSave();
 }
@@ -114,7 +117,7 @@ bool WriteFileConfig(wxFileConfig& config, const wxString& path, wxString& failu
     std::string text;
     TextOutputStream stream(text);
     PartFileFailure partFailure;
-    if (!config.Save(stream, wxConvUTF8)) {
+    if (!config.Save(stream, ByteKeepingUtf8())) {
         failure = WriteFailureText(path, target.path, partFailure);
         return false;
     }

@@ -1,6 +1,7 @@
 // The file configuration of the settings files. Numbers are written in the C locale ("2.5" under a German
 // locale too, where the toolkit would write "2,5"), as the shortest text that reads back exactly; reading
-// needs no help, since the toolkit tries the C locale first.
+// needs no help, since the toolkit tries the C locale first. A line that is no UTF-8 text (a recent image's
+// name written by another program in its own encoding) is read with the rest and written back byte for byte.
 //
 // The file is written by the program's own part-file writer, never by the toolkit's: a settings file that is a
 // symbolic link stays one (its target gets the new text), a failed write leaves the old file whole and logs

@@ -14,6 +14,8 @@ inline constexpr const char* kWriteErrorMessage = "File write error";
 inline constexpr const char* kTooLargeMessage = "Image is too large for image format";
 inline constexpr const char* kTooManyScansMessage = "Too many scans";
 inline constexpr const char* kTooManyImagesMessage = "Too many images";
+// A GIF file of no image, a zero size, a bad code size or a block of no known kind.
+inline constexpr const char* kDamagedGifMessage = "The GIF data is damaged";
 // A TIFF file whose directory holds far more tag values than any image file needs.
 inline constexpr const char* kTooMuchTagDataMessage = "The file's tags hold more data than any image needs";
 // A warning: the image opens without its EXIF data, whose entries would take far more than a file can carry.

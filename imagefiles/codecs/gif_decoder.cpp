@@ -45,11 +45,13 @@ bool GifDecoder::ReadColourTable(unsigned sizeBits, GifColourTable& table) {
 
 GifStatus GifDecoder::ReadFirstImageHeader() {
     std::array<std::uint8_t, kHeaderBytes + kScreenDescriptorBytes> start;
-    if (!HasGifSignature(m_stream) || !ReadBytes(start.data(), start.size()))
+    if (!HasGifSignature(m_stream))
         return GifStatus::kDamaged;
+    if (!ReadBytes(start.data(), start.size()))
+        return GifStatus::kTruncated;
     const std::uint8_t screenFlags = start[kHeaderBytes + 4];
     if ((screenFlags & kColourTableFlag) && !ReadColourTable(screenFlags & kColourTableSizeMask, m_globalColours))
-        return GifStatus::kDamaged;
+        return GifStatus::kTruncated;
     const GifStatus found = FindFirstImage();
     return found == GifStatus::kOk ? ReadImageDescriptor() : found;
 }
@@ -60,12 +62,14 @@ GifStatus GifDecoder::FindFirstImage() {
         const int introducer = blocks.NextByte();
         if (blocks.Stopped())
             return GifStatus::kStopped;
-        if (introducer < 0 || introducer == kTrailer)
+        if (introducer < 0)
+            return GifStatus::kTruncated;
+        if (introducer == kTrailer)
             return GifStatus::kDamaged;  // no image
         if (introducer == kImageIntroducer)
             return GifStatus::kOk;
         if (introducer == kExtensionIntroducer && !blocks.SkipExtension())
-            return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kDamaged;
+            return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kTruncated;
         // Any other byte between blocks is skipped.
     }
 }
@@ -73,7 +77,7 @@ GifStatus GifDecoder::FindFirstImage() {
 GifStatus GifDecoder::ReadImageDescriptor() {
     std::array<std::uint8_t, kImageDescriptorBytes> descriptor;
     if (!ReadBytes(descriptor.data(), descriptor.size()))
-        return GifStatus::kDamaged;
+        return GifStatus::kTruncated;
     auto frame = std::make_unique<GifFrame>();
     frame->width = ReadLittle16(&descriptor[4]);
     frame->height = ReadLittle16(&descriptor[6]);
@@ -83,7 +87,7 @@ GifStatus GifDecoder::ReadImageDescriptor() {
         return GifStatus::kDamaged;
     if (flags & kColourTableFlag) {
         if (!ReadColourTable(flags & kColourTableSizeMask, frame->colours))
-            return GifStatus::kDamaged;
+            return GifStatus::kTruncated;
     } else {
         frame->colours = m_globalColours;
     }
@@ -102,7 +106,7 @@ GifStatus GifDecoder::DecodeFirstImage() {
     GifBlockWalker bytes(m_stream);
     const int minCodeSize = bytes.NextByte();
     if (minCodeSize < 0)
-        return bytes.Stopped() ? GifStatus::kStopped : GifStatus::kDamaged;
+        return bytes.Stopped() ? GifStatus::kStopped : GifStatus::kTruncated;
     GifCodeReader codes(bytes);
     GifIndexSink sink(frame.indexes.get(), frame.width, frame.height, frame.interlaced);
     if (!DecodeGifLzw(codes, static_cast<unsigned>(minCodeSize), sink))
@@ -117,11 +121,11 @@ GifStatus GifDecoder::SkipFirstImage() {
     GifBlockWalker blocks(m_stream);
     const int minCodeSize = blocks.NextByte();
     if (minCodeSize < 0)
-        return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kDamaged;
+        return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kTruncated;
     if (minCodeSize < static_cast<int>(kGifMinCodeSizeLowest) || minCodeSize > static_cast<int>(kGifMinCodeSizeHighest))
         return GifStatus::kDamaged;
     if (!blocks.SkipSubBlocks())
-        return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kBadTail;
+        return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kTruncated;
     return CheckRestOfFile(blocks);
 }
 
@@ -134,7 +138,7 @@ GifStatus GifDecoder::CheckRestOfFile(GifBlockWalker& blocks) {
         if (blocks.Stopped())
             return GifStatus::kStopped;
         if (introducer < 0)
-            return GifStatus::kBadTail;
+            return GifStatus::kTruncated;
         bool whole = true;
         switch (introducer) {
             case kTrailer: return GifStatus::kOk;
@@ -145,9 +149,9 @@ GifStatus GifDecoder::CheckRestOfFile(GifBlockWalker& blocks) {
                 whole = blocks.SkipImage();
                 break;
             case 0: break;
-            default: return GifStatus::kBadTail;
+            default: return GifStatus::kDamaged;
         }
         if (!whole)
-            return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kBadTail;
+            return blocks.Stopped() ? GifStatus::kStopped : GifStatus::kTruncated;
     }
 }

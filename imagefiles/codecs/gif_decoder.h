@@ -28,9 +28,9 @@ struct GifFrame {
 
 enum class GifStatus : std::uint8_t {
     kOk,
-    kDamaged,  // not a GIF, a short header or descriptor, a zero size, a bad LZW code size, no image
+    kTruncated,  // the file ends before its first image, or before its trailer
+    kDamaged,  // not a GIF, a zero size, a bad LZW code size, no image, or a block of no known kind
     kOutOfMemory,  // the index buffer could not be allocated
-    kBadTail,  // the blocks after the first image are broken, or the file ends without its trailer
     kTooManyImages,  // more images follow than any real file holds
     kStopped,  // the thread's reading was to stop (ReadStopRequested)
 };

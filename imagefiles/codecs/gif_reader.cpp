@@ -22,10 +22,8 @@ void ExpandRow(const GifFrame& frame, std::uint32_t y, std::uint8_t* out) {
 }  // namespace
 
 bool GifReader::Decode(GifDecoder& decoder, ReadHeaderMode mode) {
-    if (decoder.ReadFirstImageHeader() != GifStatus::kOk)
-        return false;
-    // The GIF refusals the user hears about: the open is beyond the memory the program may use or could not
-    // have it, or the file holds more images than any real one. A damaged file simply does not open.
+    if (const GifStatus status = decoder.ReadFirstImageHeader(); status != GifStatus::kOk)
+        return Refuse(status, 0, 0, 0);
     const GifFrame& frame = decoder.Frame();
     // The colour indexes take a byte a pixel, beside the caller's image.
     const std::uint64_t indexBytes = std::uint64_t{frame.width} * frame.height;
@@ -38,11 +36,19 @@ bool GifReader::Decode(GifDecoder& decoder, ReadHeaderMode mode) {
         // A header read checks the file's blocks but decodes no pixel.
         status = decoder.SkipFirstImage();
     }
-    if (status == GifStatus::kTooManyImages)
-        ReportTranslated(Status(), kImageReportError, kTooManyImagesMessage);
-    if (status == GifStatus::kOutOfMemory)
-        ReportNoMemory(indexBytes, frame.width, frame.height);
-    return status == GifStatus::kOk;
+    return status == GifStatus::kOk || Refuse(status, indexBytes, frame.width, frame.height);
+}
+
+bool GifReader::Refuse(GifStatus status, std::uint64_t indexBytes, std::uint32_t width, std::uint32_t height) const {
+    switch (status) {
+        case GifStatus::kTruncated: ReportTranslated(Status(), kImageReportError, kFileTruncatedMessage); break;
+        case GifStatus::kDamaged: ReportTranslated(Status(), kImageReportError, kDamagedGifMessage); break;
+        case GifStatus::kTooManyImages: ReportTranslated(Status(), kImageReportError, kTooManyImagesMessage); break;
+        case GifStatus::kOutOfMemory: ReportNoMemory(indexBytes, width, height); break;
+        case GifStatus::kOk:
+        case GifStatus::kStopped: break;
+    }
+    return false;
 }
 
 int GifReader::ReadHeader(ReadHeaderMode mode) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The library's error texts are its own English; a sample precision it does not decode is a kind of image
-// the program does not read, and says so in its own words.
+// The library's error texts are its own English, passed on as they are; a sample precision it does not decode
+// is a kind of image the program does not read, and says so in its own words.
 // A file whose data ran out before the error fails for that: the library met what was missing.
 [[noreturn]] void ExitWithError(j_common_ptr info) noexcept {
     JpegErrorManager& manager = JpegErrorsOf(info);
@@ -18,7 +18,9 @@ namespace {
         JumpWithOwnMessage(manager.jump, kUnknownImageTypeMessage);
     if (manager.truncated)
         JumpWithOwnMessage(manager.jump, kFileTruncatedMessage);
-    JumpWithLibraryError(manager.jump);
+    char text[JMSG_LENGTH_MAX] = {};
+    info->err->format_message(info, text);
+    JumpWithLibraryError(manager.jump, text);
 }
 
 // Of libjpeg's warnings only the end of the data counts: a file that ends early, or whose scan stops short at

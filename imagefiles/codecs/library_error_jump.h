@@ -3,24 +3,31 @@
 // runs the current step of library calls. No C++ exception crosses a C library's frames, and the jump skips
 // no destructor: a step's frame holds only plain values, and CatchLibraryError has no locals.
 //
-// A library's own texts are English and name its internals ("IDAT: incorrect header check"): they are never
-// passed on. What the user reads is the program's own translated message: ours when one of our callbacks
-// ended the step ("File truncated", "Too many scans"), else the caller's ("Could not open file").
+// Why a step ended is told by the program's own translated message when it has one: ours when one of our
+// callbacks ended the step ("File truncated", "Too many scans"), else the caller's. Otherwise the library's
+// own words are passed on as it gave them, in English ("IDAT: incorrect header check"), as libtiff's are: they
+// are the only reason there is for a damaged file.
 #pragma once
 
+#include <array>
 #include <csetjmp>
 #include <cstddef>
 
 class ImageIOStatus;
 
+// Room for a library's error text: libjpeg's are at most 200 bytes, libpng's are short; a longer one is cut.
+inline constexpr std::size_t kLibraryMessageBytes = 256;
+
 struct LibraryErrorJump {
     std::jmp_buf target;
     const char* ownMessage = nullptr;  // our own text (a translation key) that ended the step; null: the library
+    // The library's text of the error that ended the step, copied before the jump; empty when it gave none.
+    std::array<char, kLibraryMessageBytes> libraryMessage{};
     bool stopped = false;  // left because the read was to stop (ReadStopRequested), not for an error
 };
 
-// Jumps back into the CatchLibraryError running now for an error the library raised.
-[[noreturn]] void JumpWithLibraryError(LibraryErrorJump& jump) noexcept;
+// Jumps back into the CatchLibraryError running now for an error the library raised, with its text (or null).
+[[noreturn]] void JumpWithLibraryError(LibraryErrorJump& jump, const char* text) noexcept;
 // Jumps back into the CatchLibraryError running now for a failure of our own, told by the message (a key of
 // the translation table, kept as a pointer: it must outlive the jump).
 [[noreturn]] void JumpWithOwnMessage(LibraryErrorJump& jump, const char* message) noexcept;
@@ -38,7 +45,7 @@ bool CatchLibraryError(LibraryErrorJump& jump, const Step& step) {
 }
 
 // Reports why a step ended as an error through the status; returns the error code. Our own message is
-// reported translated; a library's error with libraryErrorMessage, translated, or with nothing when that is
-// null. A stopped read reports nothing.
+// reported translated; a library's error with libraryErrorMessage, translated, or when that is null with the
+// library's own text. A stopped read reports nothing.
 int ReportLibraryError(const ImageIOStatus& status, const LibraryErrorJump& jump,
                        const char* libraryErrorMessage = nullptr);

@@ -18,8 +18,9 @@ constexpr std::size_t kIccHeaderBytes = 132;
 constexpr std::size_t kColourSpaceAt = 16;
 constexpr std::size_t kSignatureAt = 36;
 
-// Inflates the stream into out: the whole stream, which must fill out exactly, or only out's size of its start.
-bool Inflate(const std::uint8_t* packed, std::size_t packedSize, std::vector<std::uint8_t>& out, bool whole) {
+// Inflates the start of the stream into out; true when it fills out. What follows is not looked at, as libpng
+// does not: a stream cut short after the profile (its checksum missing) or running on past it still gives it.
+bool InflateStart(const std::uint8_t* packed, std::size_t packedSize, std::vector<std::uint8_t>& out) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return false;
@@ -27,8 +28,8 @@ bool Inflate(const std::uint8_t* packed, std::size_t packedSize, std::vector<std
     stream.avail_in = static_cast<uInt>(packedSize);
     stream.next_out = out.data();
     stream.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&stream, whole ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool filled = stream.avail_out == 0 && (result == Z_STREAM_END || (!whole && result == Z_OK));
+    inflate(&stream, Z_SYNC_FLUSH);
+    const bool filled = stream.avail_out == 0;
     inflateEnd(&stream);
     return filled;
 }
@@ -47,7 +48,7 @@ std::optional<PngIccProfile> ProfileOfIccChunk(const std::uint8_t* data, std::si
     const auto packedSize = static_cast<std::size_t>(data + size - packed);
     // The header first: it states the profile's size, which bounds the inflating of the rest.
     std::vector<std::uint8_t> header(kIccHeaderBytes);
-    if (!Inflate(packed, packedSize, header, false))
+    if (!InflateStart(packed, packedSize, header))
         return std::nullopt;
     const std::uint32_t profileBytes = LoadBig32(header.data());
     const char* colourSpace = grey ? "GRAY" : "RGB ";
@@ -56,7 +57,7 @@ std::optional<PngIccProfile> ProfileOfIccChunk(const std::uint8_t* data, std::si
         return std::nullopt;
     PngIccProfile profile{std::string(data, nameEnd), {}};
     profile.data.resize(profileBytes);
-    if (!Inflate(packed, packedSize, profile.data, true))
+    if (!InflateStart(packed, packedSize, profile.data))
         return std::nullopt;
     return profile;
 }

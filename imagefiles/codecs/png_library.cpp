@@ -4,7 +4,9 @@
 
 namespace {
 
-[[noreturn]] void OnPngError(png_structp png, png_const_charp) noexcept { JumpWithLibraryError(PngErrorsOf(png).jump); }
+[[noreturn]] void OnPngError(png_structp png, png_const_charp text) noexcept {
+    JumpWithLibraryError(PngErrorsOf(png).jump, text);
+}
 
 // libpng warns of damage it has worked around (a bad checksum of an ancillary chunk, which it skips), in its
 // own English words: nothing for the user to act on.

@@ -42,14 +42,17 @@ constexpr png_byte kIccChunk[] = "iCCP";
 // the first and drops every later one unread but for their bytes.
 constexpr png_uint_32 kIccChunkCache = 3;
 
-// The first iCCP chunk libpng kept.
+// The first iCCP chunk libpng kept, unless it follows the palette: a profile belongs before it, and libpng
+// ignores one out of place.
 void FindIccChunk(png_structp png, png_infop info, PngFileInfo& out) {
     png_unknown_chunkp chunks = nullptr;
     const int count = png_get_unknown_chunks(png, info, &chunks);
     for (int i = 0; i < count; ++i) {
         if (std::equal(std::begin(kIccChunk), std::end(kIccChunk), chunks[i].name)) {
-            out.iccChunk = chunks[i].data;
-            out.iccChunkSize = chunks[i].size;
+            if ((chunks[i].location & PNG_HAVE_PLTE) == 0) {
+                out.iccChunk = chunks[i].data;
+                out.iccChunkSize = chunks[i].size;
+            }
             return;
         }
     }

@@ -266,6 +266,8 @@ PixelFormat TiffReader::ChooseRowPath() {
 }
 
 int TiffReader::PrepareRows() {
+    // What libtiff let pass while the header was read is no reason for a failure of the rows.
+    m_libraryError.clear();
     const std::uint32_t width = Header().GetWidth();
     const std::uint32_t height = Header().GetHeight();
     TIFF* tiff = m_tiff.get();
@@ -344,7 +346,7 @@ int TiffReader::ReadLine(ImageLine& line) {
     const std::uint8_t* samples = SamplesOfRow(row);
     if (!samples) {
         m_failed = true;
-        return kImageReportError;
+        return FailWithLibraryError();
     }
     if (m_rowReader) {
         m_rowReader->Read(samples, pixels, Header().GetWidth());

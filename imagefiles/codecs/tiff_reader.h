@@ -50,8 +50,8 @@ private:
     const std::uint8_t* SamplesOfRow(std::uint32_t row);
     void CopyRgbaRow(std::uint32_t row, std::uint8_t* pixels);
     int Fail(const char* text) const;
-    // Reports libtiff's first error since the open, when it gave one: the reason of a failure of the open
-    // that has no message of ours. Negative.
+    // Reports libtiff's first error since the open (or since the rows began), when it gave one: the reason of
+    // a failure of the open or of a row that has no message of ours. Negative.
     int FailWithLibraryError();
 
     TiffPtr m_tiff;
@@ -64,5 +64,5 @@ private:
     std::uint16_t m_bitsPerSample = 0;
     bool m_wholeRgba = false;
     bool m_failed = false;  // a row could not be decoded: the reader hands out no more
-    std::string m_libraryError;  // libtiff's first error on m_tiff since it opened
+    std::string m_libraryError;  // libtiff's first error on m_tiff since it opened, or since the rows began
 };

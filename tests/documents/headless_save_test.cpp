@@ -30,6 +30,7 @@
 #include "support/foundation/special_files.h"
 #include "support/imagefiles/test_data_folder.h"
 #include "tests/engine/test_methods.h"
+#include "tests/imagefiles/codecs/damaged_files.h"
 #include "tests/imagefiles/codecs/hostile_files.h"
 #include "tests/imagefiles/codecs/hostile_tiff_files.h"
 
@@ -522,9 +523,11 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
 #endif
 }
 
-// An input that does not open at all, or that libtiff refuses, is told with its reason before it is named,
-// each once, as a damaged file is: missing, a folder, a loop of links, a FIFO, a TIFF directory of 65535
-// entries, a JPEG-in-TIFF whose JPEG holds another size. Nothing is written.
+// An input that does not open at all, or that its reader refuses, is told with its reason before it is named,
+// each once: missing, a folder, a loop of links, a FIFO, a TIFF directory of 65535 entries, a JPEG-in-TIFF
+// whose JPEG holds another size (libtiff's words), a PNG row of an unknown filter or a second palette
+// (libpng's), a JPEG scan without a frame (libjpeg's), a GIF without an image (the GIF reader's). Nothing is
+// written.
 TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -538,6 +541,10 @@ TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
     const bool fifo = MakeFifo(FilePath("fifo.tga"));
     write("entries.tif", hostile_files::TiffWithDirectoryOf(65535));
     write("size.tif", hostile_files::JpegTiffOfAnotherSize(8));
+    write("filter.png", damaged_files::PngWithRowFilter(5));
+    write("palettes.png", damaged_files::PngWithTwoPalettes());
+    write("frame.jpg", damaged_files::JpegScanWithoutFrame());
+    write("empty.gif", damaged_files::GifWithoutImage());
     const struct {
         const char* input;
         const char* reason;
@@ -549,6 +556,10 @@ TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
         {"fifo.tga", "Error: It is not a regular file.", fifo},
         {"entries.tif", "Error: Sanity check on directory count", true},
         {"size.tif", "Error: JPEG strip/tile size exceeds expected dimensions", true},
+        {"filter.png", "Error: bad adaptive filter value", true},
+        {"palettes.png", "Error: PLTE: duplicate", true},
+        {"frame.jpg", "Error: Invalid JPEG file structure: SOS before SOF", true},
+        {"empty.gif", "Error: The GIF data is damaged", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

@@ -13,6 +13,7 @@
 #include "engine/method_registry.h"
 #include "engine/resize_method.h"
 #include "foundation/i18n/language_choice.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_memory_limit.h"
@@ -218,17 +219,19 @@ TEST_F(ImageDocTest, AnInputThatDoesNotOpenSaysWhy) {
 }
 
 // A name that is no UTF-8 reaches the document as the toolkit decoded it (as Latin-1, "caf\xE9" as "café"),
-// which names no file: it is named, with its own bytes shown, as a name the program cannot use, not as a file
-// that does not exist. A file of the decoded name opens as any other.
+// or as a recent image read from the settings, which names no file: it is named, with its own bytes shown, as
+// a name the program cannot use, not as a file that does not exist. A file of the decoded name opens as any
+// other.
 TEST_F(ImageDocTest, ANameTheToolkitCouldNotDecodeIsNamedAsUnusable) {
     const std::string folder = FilePath("").string();
     fs::copy_file(WriteImage("plain.tga", 4, 4).utf8_string(), folder + "caf\xE9.tga");
     const wxString given((folder + "caf\xE9.tga").c_str(), *wxConvFileName);
     ASSERT_EQ(given, wxString::FromUTF8(folder + "caf\xC3\xA9.tga")) << "the toolkit's decoding";
-    {
+    const wxString recent((folder + "caf\xE9.tga").c_str(), ByteKeepingUtf8());
+    for (const wxString& path : {given, recent}) {
         const LogRecorder log;
         ImageDoc doc;
-        EXPECT_FALSE(doc.SetInputFile(given, SourceKind::kFile));
+        EXPECT_FALSE(doc.SetInputFile(path, SourceKind::kFile));
         EXPECT_EQ(log.Messages(), std::vector<std::string>{"The name of '" + folder +
                                                            "caf\\351.tga' is not in UTF-8, and the program cannot "
                                                            "use it."});

@@ -19,6 +19,7 @@ namespace {
 
 std::atomic<std::int64_t> g_held{0};
 std::atomic<std::int64_t> g_peak{0};
+std::atomic<std::int64_t> g_allocated{0};
 std::atomic<std::size_t> g_ceiling{std::numeric_limits<std::size_t>::max()};
 
 }  // namespace
@@ -37,6 +38,8 @@ void __libc_free(void* p);
 namespace {
 
 void Add(std::int64_t bytes) {
+    if (bytes > 0)
+        g_allocated.fetch_add(bytes, std::memory_order_relaxed);
     const std::int64_t held = g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     std::int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (held > peak && !g_peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {}
@@ -109,11 +112,14 @@ bool HeapPeak::Counted() { return false; }
 
 #endif
 
-HeapPeak::HeapPeak() : m_start(g_held.load(std::memory_order_relaxed)) {
+HeapPeak::HeapPeak()
+    : m_start(g_held.load(std::memory_order_relaxed)), m_allocatedStart(g_allocated.load(std::memory_order_relaxed)) {
     g_peak.store(m_start, std::memory_order_relaxed);
 }
 
 std::int64_t HeapPeak::Bytes() const { return g_peak.load(std::memory_order_relaxed) - m_start; }
+
+std::int64_t HeapPeak::AllocatedBytes() const { return g_allocated.load(std::memory_order_relaxed) - m_allocatedStart; }
 
 AllocationCeiling::AllocationCeiling(std::size_t bytes) { g_ceiling.store(bytes, std::memory_order_relaxed); }
 

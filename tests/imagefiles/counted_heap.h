@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // The most bytes the process held from the C allocator at once while a scope lasted, beyond what it held
-// when the scope began.
+// when the scope began, and the bytes it was given in all meanwhile (work that frees each buffer before the
+// next, such as inflating one profile after another, shows there and not in the peak).
 
 class HeapPeak {
 public:
@@ -18,9 +19,12 @@ public:
     static bool Counted();
     // The peak so far, from the scope's start.
     std::int64_t Bytes() const;
+    // Every byte allocated so far, from the scope's start, freed or not.
+    std::int64_t AllocatedBytes() const;
 
 private:
     std::int64_t m_start;
+    std::int64_t m_allocatedStart;
 };
 
 // While it lasts, every allocation of more than `bytes` fails.

@@ -96,6 +96,37 @@ TEST_F(SettingsStoreTest, AnOutsideEditBetweenTwoReadsIsSeen) {
     EXPECT_FALSE(autoPreview);
 }
 
+// Another program wrote a recent image's name in its own encoding: the file is read all the same, every other
+// setting with it, and a write keeps that line's bytes as they were.
+TEST_F(SettingsStoreTest, ALineThatIsNoUtf8KeepsItsBytesAndTheRestIsRead) {
+    const std::string latin1Line =
+        "file2=/home/me/Gr\xf6\xdf"
+        "e.png\n";
+    WriteText(ProductFile(), "AutoPreview=0\nOutputFormat=tif\n[Recent Images]\nfile1=/home/me/a.png\n" + latin1Line +
+                                 "file3=/home/me/c.png\n");
+    SettingsStore store = MakeStore();
+    wxString format;
+    EXPECT_TRUE(store.ReadString(kSettingOutputFormat, format, "png"));
+    EXPECT_EQ(format, "tif");
+    bool autoPreview = true;
+    EXPECT_TRUE(store.ReadBool(kSettingAutoPreview, autoPreview));
+    EXPECT_FALSE(autoPreview);
+    wxString third;
+    EXPECT_TRUE(ReadProductString("/Recent Images/file3", third));
+    EXPECT_EQ(third, "/home/me/c.png");
+
+    // As the window's Quit writes its settings.
+    ASSERT_TRUE(store.WriteString(kSettingOutputFormat, format));
+    ASSERT_TRUE(store.WriteString(kSettingPixelUnit, "pixels"));
+    const std::string text = ReadText(ProductFile());
+    for (const std::string& line :
+         {std::string("AutoPreview=0\n"), std::string("OutputFormat=tif\n"), std::string("file1=/home/me/a.png\n"),
+          latin1Line, std::string("file3=/home/me/c.png\n"), std::string("PixelUnit=pixels\n")})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_FALSE(std::filesystem::exists(ProductFile().string() + kSetAsideSuffix));
+    EXPECT_TRUE(TakeSetAsideSettingsFiles().empty());
+}
+
 TEST_F(SettingsStoreTest, TheStoreSetsTheNamesOfTheFiles) {
     SettingsNames names = ProductNames();
     names.product = "Another Product";

@@ -123,8 +123,8 @@ TEST(BoundedReading, AStopEndsTheReadAtTheQuestionWithoutAMessage) {
     }
 }
 
-// Every hostile form ends as it should: opened, or refused with the program's own reason (none for a
-// damaged GIF, whose caller says the file could not be opened); a file that opens damaged says so.
+// Every hostile form ends as it should: opened, or refused with the program's own reason; a file that opens
+// damaged says so.
 TEST(BoundedReading, EveryHostileFormOpensOrIsRefusedWithItsReason) {
     struct Case {
         const char* name;
@@ -149,7 +149,7 @@ TEST(BoundedReading, EveryHostileFormOpensOrIsRefusedWithItsReason) {
          {kFileTruncatedMessage}},
         {"GIF of 100 001 images", *kGif, hostile_files::GifWithImages(100001), kTooManyImagesMessage, {}},
         {"GIF in 1-byte sub-blocks", *kGif, gif, "(opened)", {}},
-        {"GIF without its trailer", *kGif, Bytes(gif.begin(), gif.end() - 1), "", {}},
+        {"GIF without its trailer", *kGif, Bytes(gif.begin(), gif.end() - 1), kFileTruncatedMessage, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

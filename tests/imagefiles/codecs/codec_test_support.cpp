@@ -123,12 +123,21 @@ bool IsProgramsOwnMessage(const std::string& message) {
 namespace {
 
 // Whether the format's reader passes on its library's own English reason when the library refuses a file
-// (libtiff's, which says what no message of ours could: "Sanity check on directory count failed").
-bool PassesOnLibraryReasons(const ImageFormat& format) { return format.HasExtension("tif"); }
+// (libtiff's, libpng's and libjpeg's, which say what no message of ours could: "Sanity check on directory count
+// failed", "bad adaptive filter value").
+bool PassesOnLibraryReasons(const ImageFormat& format) {
+    return format.HasExtension("tif") || format.HasExtension("png") || format.HasExtension("jpg");
+}
+
+// Whether every refusal of the format's reader says why: the GIF reader's own, and libpng's and libjpeg's,
+// which give a text with every error.
+bool SaysWhyItRefuses(const ImageFormat& format) {
+    return format.HasExtension("gif") || format.HasExtension("png") || format.HasExtension("jpg");
+}
 
 // A damaged form either opens, with no error reported on the way, or is refused: with the program's own
-// message, or when the library found the damage, with none (the caller says the file could not be opened) or,
-// from a reader that passes it on, with the library's reason.
+// message, or when the library found the damage, with the library's reason from a reader that passes it on,
+// else with none (the caller says the file could not be opened).
 void ExpectOpenedOrRefused(const ImageFormat& format, std::vector<std::uint8_t> file, const std::string& form) {
     int errors = 0;
     SetImageErrorHandler([&errors](const char*) { ++errors; });
@@ -140,6 +149,8 @@ void ExpectOpenedOrRefused(const ImageFormat& format, std::vector<std::uint8_t> 
     } else if (!message.empty()) {
         EXPECT_TRUE(IsProgramsOwnMessage(message) || PassesOnLibraryReasons(format))
             << form << " was refused with a text not the program's: " << message;
+    } else {
+        EXPECT_FALSE(SaysWhyItRefuses(format)) << form << " was refused without a reason";
     }
 }
 

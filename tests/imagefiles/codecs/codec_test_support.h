@@ -63,7 +63,8 @@ bool IsProgramsOwnMessage(const std::string& message);
 
 // Opens every prefix of the file and every form of it with one byte replaced by 0x00, 0x7F or 0xFF. Under
 // the sanitizers this shows that no damaged form is read out of bounds or crashes the reader; every form must
-// open without reporting an error, or be refused, with the program's own message if any.
+// open without reporting an error, or be refused: with the program's own message, or its library's where the
+// reader passes that on; a GIF, PNG or JPEG form always with one.
 void OpenEveryDamagedForm(const ImageFormat& format, const std::vector<std::uint8_t>& file);
 
 }  // namespace codec_test

@@ -41,6 +41,15 @@ struct SmallGif {
     Bytes File() const { return Start().Image(6, 4, indexes, 4).Trailer().Get(); }
 };
 
+constexpr char kTruncated[] = "File truncated";
+constexpr char kDamaged[] = "The GIF data is damaged";
+
+// The reason the reader gives for refusing the file; "(opened)" when it opens.
+std::string RefusalOf(const Bytes& file) {
+    ReportImageMessage(kImageReportNote, "");
+    return OpenGif(file).has_value() ? "(opened)" : GetLastImageMessage().c_str();
+}
+
 void ExpectOpensAs(const Bytes& file, std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
     const auto image = OpenGif(file);
     ASSERT_TRUE(image.has_value());
@@ -126,29 +135,31 @@ TEST(GifReader, SkipsStrayBytesBetweenBlocksBeforeTheImage) {
     ExpectOpensAs(file, 6, 4, ExpectedRgb(gif.indexes, gif.table));
 }
 
+// A refused file says why: it ends early, or it is damaged.
 TEST(GifReader, RefusesFilesWithoutAUsableFirstImage) {
     const SmallGif gif;
     const Bytes data = gif_test::SubBlocks(gif_test::LzwEncode(gif.indexes, 4));
     const struct {
         const char* name;
         Bytes file;
+        const char* reason;
     } cases[] = {
-        {"zero width", gif.Start().ImageBlock(0, 4, false, {}, 4, data).Trailer().Get()},
-        {"zero height", gif.Start().ImageBlock(6, 0, false, {}, 4, data).Trailer().Get()},
-        {"code size 0", gif.Start().ImageBlock(6, 4, false, {}, 0, data).Trailer().Get()},
-        {"code size 1", gif.Start().ImageBlock(6, 4, false, {}, 1, data).Trailer().Get()},
-        {"code size 12", gif.Start().ImageBlock(6, 4, false, {}, 12, data).Trailer().Get()},
-        {"code size 255", gif.Start().ImageBlock(6, 4, false, {}, 255, data).Trailer().Get()},
-        {"no image", gif.Start().Trailer().Get()},
-        {"screen only", GifBuilder().Screen(6, 4).Get()},
-        {"short screen", Bytes{'G', 'I', 'F', '8', '9', 'a', 6, 0, 4}},
-        {"short global table", Bytes{'G', 'I', 'F', '8', '7', 'a', 6, 0, 4, 0, 0x81, 0, 0, 1, 2, 3}},
-        {"short descriptor", gif.Start().Raw({0x2C, 0, 0, 0, 0, 6}).Get()},
-        {"short local table", gif.Start().Raw({0x2C, 0, 0, 0, 0, 6, 0, 4, 0, 0x82, 1, 2, 3}).Get()},
-        {"cut extension", gif.Start().Raw({0x21, 0xFE, 10, 'a'}).Get()},
+        {"zero width", gif.Start().ImageBlock(0, 4, false, {}, 4, data).Trailer().Get(), kDamaged},
+        {"zero height", gif.Start().ImageBlock(6, 0, false, {}, 4, data).Trailer().Get(), kDamaged},
+        {"code size 0", gif.Start().ImageBlock(6, 4, false, {}, 0, data).Trailer().Get(), kDamaged},
+        {"code size 1", gif.Start().ImageBlock(6, 4, false, {}, 1, data).Trailer().Get(), kDamaged},
+        {"code size 12", gif.Start().ImageBlock(6, 4, false, {}, 12, data).Trailer().Get(), kDamaged},
+        {"code size 255", gif.Start().ImageBlock(6, 4, false, {}, 255, data).Trailer().Get(), kDamaged},
+        {"no image", gif.Start().Trailer().Get(), kDamaged},
+        {"screen only", GifBuilder().Screen(6, 4).Get(), kTruncated},
+        {"short screen", Bytes{'G', 'I', 'F', '8', '9', 'a', 6, 0, 4}, kTruncated},
+        {"short global table", Bytes{'G', 'I', 'F', '8', '7', 'a', 6, 0, 4, 0, 0x81, 0, 0, 1, 2, 3}, kTruncated},
+        {"short descriptor", gif.Start().Raw({0x2C, 0, 0, 0, 0, 6}).Get(), kTruncated},
+        {"short local table", gif.Start().Raw({0x2C, 0, 0, 0, 0, 6, 0, 4, 0, 0x82, 1, 2, 3}).Get(), kTruncated},
+        {"cut extension", gif.Start().Raw({0x21, 0xFE, 10, 'a'}).Get(), kTruncated},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(OpenGif(c.file).has_value()) << c.name;
+        EXPECT_EQ(RefusalOf(c.file), c.reason) << c.name;
 }
 
 // Only the trailer vouches for the file: without it even a whole first image does not open.
@@ -170,7 +181,7 @@ TEST(GifReader, AFileWithoutItsTrailerIsRefused) {
         {"padding, no trailer", gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x00, 0x00}).Get()},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(OpenGif(c.file).has_value()) << c.name;
+        EXPECT_EQ(RefusalOf(c.file), kTruncated) << c.name;
     ExpectOpensAs(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x00, 0x00}).Trailer().Get(), 6, 4,
                   ExpectedRgb(gif.indexes, gif.table));
 }
@@ -201,7 +212,10 @@ TEST(GifReader, AnImageCutShortNeedsItsTrailer) {
 
 TEST(GifReader, RefusesAnyOtherByteAfterTheFirstImage) {
     const SmallGif gif;
-    EXPECT_FALSE(OpenGif(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x42}).Trailer().Get()));
+    EXPECT_EQ(RefusalOf(gif.Start().Image(6, 4, gif.indexes, 4).Raw({0x42}).Trailer().Get()), kDamaged);
+    Bytes trailerReplaced = gif.File();
+    trailerReplaced.back() = 0x42;
+    EXPECT_EQ(RefusalOf(trailerReplaced), kDamaged);
 }
 
 TEST(GifReader, NeverCrashesOnATruncatedFile) {
@@ -219,15 +233,7 @@ TEST(GifReader, NeverCrashesOnATruncatedFile) {
     }
 }
 
-TEST(GifReader, ReportsNothingButAnImageBeyondTheMemoryLimit) {
-    ReportImageMessage(kImageReportNote, "before");
-    const SmallGif gif;
-    Bytes damaged = gif.File();
-    damaged.pop_back();
-    damaged.push_back(0x42);
-    EXPECT_FALSE(OpenGif(damaged));
-    EXPECT_STREQ(GetLastImageMessage().c_str(), "before");
-
+TEST(GifReader, RefusesAnImageBeyondTheMemoryLimitBeforeAllocatingIt) {
     // 65535 x 65535 pixels of 3 bytes are beyond the default limit: refused before anything is allocated.
     const Bytes huge =
         GifBuilder().Screen(1, 1).ImageBlock(65535, 65535, false, {}, 2, {2, 0x4C, 0x01, 0}).Trailer().Get();

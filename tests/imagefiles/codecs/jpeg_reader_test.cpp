@@ -249,6 +249,40 @@ TEST(JpegReader, KeepsTheLibrarysOwnMemoryWithinTheLimit) {
     EXPECT_EQ(refusal, OutOfMemoryMessageFor(3 * 1000 * 1000 + kCoefficientBytes, 1000, 1000).c_str());
 }
 
+// A file whose markers are broken is refused with libjpeg's own words for what it found, the only reason
+// there is; the caller names the file after them.
+TEST(JpegReader, AFileOfBrokenMarkersIsRefusedWithTheLibrarysReason) {
+    const auto file = EncodeWithLibjpeg(8, 8, 3, false, Samples(8, 8, 3));
+    const std::size_t frame = MarkerOffset(file, 0xC0);
+    const std::size_t frameEnd = frame + 2 + (std::size_t{file[frame + 2]} << 8 | file[frame + 3]);
+    const std::size_t tables = MarkerOffset(file, 0xDB);
+    ASSERT_LT(frameEnd, file.size());
+    ASSERT_LT(tables, frame);
+    auto noFrame = file;
+    noFrame.erase(noFrame.begin() + static_cast<std::ptrdiff_t>(frame),
+                  noFrame.begin() + static_cast<std::ptrdiff_t>(frameEnd));
+    auto twoFrames = file;
+    twoFrames.insert(twoFrames.begin() + static_cast<std::ptrdiff_t>(frameEnd),
+                     file.begin() + static_cast<std::ptrdiff_t>(frame),
+                     file.begin() + static_cast<std::ptrdiff_t>(frameEnd));
+    auto badTableIndex = file;
+    badTableIndex[tables + 4] = 0x05;
+    auto badFrameLength = file;
+    badFrameLength[frame + 3] = static_cast<std::uint8_t>(badFrameLength[frame + 3] - 3);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    } cases[] = {
+        {"no frame before the scan", noFrame, "Invalid JPEG file structure: SOS before SOF"},
+        {"two frames", twoFrames, "Invalid JPEG file structure: two SOF markers"},
+        {"a quantization table of index 5", badTableIndex, "Bogus DQT index 5"},
+        {"a frame of the wrong length", badFrameLength, "Bogus marker length"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusalOf(*kJpeg, c.file), c.reason) << c.name;
+}
+
 TEST(JpegReader, SurvivesEveryDamagedFormOfAFile) {
     const auto file = JfifFile(1, 72, 72, ExifSegment({std::pair{72u, 1u}, std::pair{72u, 1u}, 2}));
     OpenEveryDamagedForm(*kJpeg, file);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -19,6 +20,7 @@
 #include "imagefiles/image_memory_limit.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
+#include "tests/imagefiles/codecs/damaged_files.h"
 #include "tests/imagefiles/codecs/library_codec_test_support.h"
 #include "tests/imagefiles/codecs/pillow_reference.h"
 #include "tests/imagefiles/counted_heap.h"
@@ -143,11 +145,13 @@ PngChunkToWrite IccChunk(const std::vector<std::uint8_t>& profile) {
 
 // A file holds one profile; the reader takes the first iCCP chunk's and inflates no other, so that a file of
 // many chunks, each inflating to megabytes, costs no more than their reading. A profile that states more bytes
-// than the bound is not inflated at all; one of the wrong colour space, or damaged, is left out.
+// than the bound is not inflated at all; one of the wrong colour space, or damaged, is left out. libpng's rules
+// hold otherwise: a profile after the palette is out of place, and a stream that ends without its checksum
+// after the whole profile still gives it.
 TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
     struct Case {
         const char* name;
-        std::vector<PngChunkToWrite> chunks;
+        std::vector<std::uint8_t> file;
         std::vector<std::uint8_t> profile;  // what the header carries; empty for none
     };
     const auto first = MakeIccProfile("RGB ", 1000);
@@ -156,29 +160,62 @@ TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
     const PngChunkToWrite overBoundChunk = IccChunk(overBound);
     PngChunkToWrite damaged = IccChunk(first);
     damaged.data.resize(damaged.data.size() / 2);
+    const auto grey = MakeIccProfile("GRAY", 400);
+    PngChunkToWrite withoutChecksum = IccChunk(grey);
+    withoutChecksum.data.resize(withoutChecksum.data.size() - 4);
+    const auto large = MakeIccProfile("RGB ", std::size_t{15} << 20);
+    const std::vector<PngChunkToWrite> manyLarge(40, IccChunk(large));
+    const PngChunkToWrite palette{"PLTE", {10, 20, 30}};
+    const auto paletteImage = [](const std::vector<PngChunkToWrite>& chunks) {
+        return MakePng(1, 1, 8, PNG_COLOR_TYPE_PALETTE, {{0}}, chunks);
+    };
     const Case cases[] = {
-        {"one profile", {IccChunk(first)}, first},
-        {"a second profile after it", {IccChunk(first), IccChunk(second)}, first},
+        {"one profile", OnePixelRgb({IccChunk(first)}), first},
+        {"a second profile after it", OnePixelRgb({IccChunk(first), IccChunk(second)}), first},
         {"many profiles past the bound after it",
-         {IccChunk(first), overBoundChunk, overBoundChunk, overBoundChunk},
-         first},
-        {"the first past the bound", {overBoundChunk, IccChunk(first)}, {}},
-        {"a grey profile on RGB pixels", {IccChunk(MakeIccProfile("GRAY", 1000)), IccChunk(first)}, {}},
-        {"a damaged stream", {damaged, IccChunk(first)}, {}},
+         OnePixelRgb({IccChunk(first), overBoundChunk, overBoundChunk, overBoundChunk}), first},
+        {"many large profiles within the bound", OnePixelRgb(manyLarge), large},
+        {"the first past the bound", OnePixelRgb({overBoundChunk, IccChunk(first)}), {}},
+        {"a grey profile on RGB pixels", OnePixelRgb({IccChunk(MakeIccProfile("GRAY", 1000)), IccChunk(first)}), {}},
+        {"a damaged stream", OnePixelRgb({damaged, IccChunk(first)}), {}},
+        {"a stream without its checksum", MakePng(1, 1, 8, PNG_COLOR_TYPE_GRAY, {{10}}, {withoutChecksum}), grey},
+        {"a profile before the palette", paletteImage({IccChunk(first), palette}), first},
+        {"a profile after the palette", paletteImage({palette, IccChunk(first)}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto file = OnePixelRgb(c.chunks);
-        const HeapPeak peak;
-        for (const auto& header : {HeaderOf(file), OpenedHeader(*kPng, file)}) {
+        const std::function<std::optional<ImageHeader>()> reads[] = {[&] { return HeaderOf(c.file); },
+                                                                     [&] { return OpenedHeader(*kPng, c.file); }};
+        for (const auto& read : reads) {
+            const HeapPeak heap;
+            const auto header = read();
             ASSERT_TRUE(header.has_value());
             ASSERT_EQ(header->GetIccSize(), c.profile.size());
             EXPECT_TRUE(std::equal(c.profile.begin(), c.profile.end(), header->GetIccData()));
-        }
-        if (HeapPeak::Counted()) {
-            EXPECT_LT(peak.Bytes(), 1 << 20) << "no profile past the bound was inflated";
+            // The file's copy and the profile's few copies (inflated, in the reader's header, in the header
+            // handed back), with room to spare: inflating the other 39 large profiles would take 585 MiB more,
+            // and one past the bound 16 MiB.
+            if (HeapPeak::Counted()) {
+                const std::size_t bound = 2 * c.file.size() + 6 * c.profile.size() + (1 << 20);
+                EXPECT_LT(heap.AllocatedBytes(), static_cast<std::int64_t>(bound)) << "only the first is inflated";
+            }
         }
     }
+}
+
+// A file that libpng refuses says why in libpng's own words, the only reason there is; the caller names the
+// file after them.
+TEST(PngReader, AFileLibpngRefusesIsRefusedWithItsReason) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    } cases[] = {
+        {"a row of filter 5", damaged_files::PngWithRowFilter(5), "bad adaptive filter value"},
+        {"two palettes", damaged_files::PngWithTwoPalettes(), "PLTE: duplicate"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefusalOf(*kPng, c.file), c.reason) << c.name;
 }
 
 TEST(PngReader, RefusesWhatIsNotAPngWithUnknownHeaderAndSilentlyWhenProbing) {
@@ -204,10 +241,10 @@ TEST(PngReader, RefusesAnImageTooLargeForMemoryBeforeDecodingIt) {
     EXPECT_EQ(RefusalOf(*kPng, file), OutOfMemoryMessage(60000, 60000, kPixelFormatARGB32).c_str());
 }
 
-// libpng's texts are its own English ("IHDR: CRC error"): none reaches the user. A damaged ancillary chunk
-// is skipped without a word; a damaged critical one refuses the file, and the caller says it could not be
-// opened; a file that ends early is refused with the program's own "File truncated".
-TEST(PngReader, PassesOnNoTextOfTheLibrarysOwn) {
+// libpng's warnings are its own English about damage it worked around: none reaches the user, and a damaged
+// ancillary chunk is skipped without a word. A damaged critical one refuses the file with libpng's reason
+// ("IHDR: CRC error"); a file that ends early is refused with the program's own "File truncated".
+TEST(PngReader, PassesOnTheLibrarysErrorsButNotItsWarnings) {
     std::vector<std::string> warnings;
     SetImageWarningHandler([&warnings](const char* text) { warnings.emplace_back(text); });
     const auto damagedText = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {{"tEXt", {'a', 0, 'b'}}}, "tEXt");
@@ -216,13 +253,13 @@ TEST(PngReader, PassesOnNoTextOfTheLibrarysOwn) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 
     const auto damagedHeader = MakePng(1, 1, 8, PNG_COLOR_TYPE_RGB, {{10, 20, 30}}, {}, "IHDR");
-    EXPECT_EQ(RefusalOf(*kPng, damagedHeader), "");
+    EXPECT_EQ(RefusalOf(*kPng, damagedHeader), "IHDR: CRC error");
     const auto truncated = std::vector<std::uint8_t>(damagedText.begin(), damagedText.end() - 20);
     EXPECT_EQ(RefusalOf(*kPng, truncated), "File truncated");
 }
 
-// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly, with
-// the program's own message if any.
+// Inputs the fuzzer found, each named after what it showed; they must be refused quickly and cleanly, saying
+// why (libpng's words where the damage is libpng's to find).
 TEST(PngReader, RefusesTheFuzzersFindings) {
     const std::filesystem::path folder =
         std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/imagefiles/codecs/png_regressions";
@@ -231,7 +268,7 @@ TEST(PngReader, RefusesTheFuzzersFindings) {
         SCOPED_TRACE(item.path().filename().string());
         const std::string refusal = RefusalOf(*kPng, ReadFile(item.path()));
         EXPECT_NE(refusal, "(opened)");
-        EXPECT_TRUE(refusal.empty() || IsProgramsOwnMessage(refusal)) << refusal;
+        EXPECT_NE(refusal, "");
         ++count;
     }
     EXPECT_GT(count, 0u);

@@ -1,9 +1,10 @@
 // The PNG suite read by the PNG reader and compared with Pillow's reading of the same files; the suite's
-// corrupt files (x*) are refused, with the program's own message if any (libpng's texts are not passed on).
+// corrupt files (x*) are refused, each saying why: with the program's own message, or libpng's own words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "imagefiles/codecs/png_format.h"
 #include "imagefiles/image_report.h"
@@ -42,8 +43,7 @@ TEST(PngSuite, EveryFileDecodesAsPillowDoesAndEveryCorruptFileIsRefused) {
         const auto decoded = Decode(*format, ReadFile(files[i]));
         if (IsCorrupt(files[i])) {
             EXPECT_FALSE(decoded.has_value());
-            const std::string message = GetLastImageMessage().c_str();
-            EXPECT_TRUE(message.empty() || IsProgramsOwnMessage(message)) << message;
+            EXPECT_NE(std::string(GetLastImageMessage().c_str()), "") << "refused without a reason";
             continue;
         }
         ASSERT_TRUE(decoded.has_value()) << GetLastImageMessage().c_str();

@@ -539,8 +539,15 @@ TEST_F(TiffReaderTest, EveryDamagedFormOpensOrIsRefusedSafely) {
 }
 
 // A file that libtiff refuses is refused with libtiff's own reason, not silently: one whose directory holds
-// more entries than libtiff reads, and one whose JPEG holds another size than the file claims.
+// more entries than libtiff reads, one whose JPEG holds another size than the file claims, and one whose
+// rows cannot be decoded.
 TEST_F(TiffReaderTest, AFileLibtiffRefusesCarriesLibtiffsReason) {
+    HandMadeTiff damagedRows;
+    damagedRows.AddIfd();
+    damagedRows.Long(TIFFTAG_IMAGEWIDTH, 4).Long(TIFFTAG_IMAGELENGTH, 3).Short(TIFFTAG_BITSPERSAMPLE, 8);
+    damagedRows.Short(TIFFTAG_COMPRESSION, COMPRESSION_LZW).Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    damagedRows.StripOffset().Short(TIFFTAG_SAMPLESPERPIXEL, 1).Long(TIFFTAG_ROWSPERSTRIP, 3);
+    damagedRows.Long(TIFFTAG_STRIPBYTECOUNTS, 8);
     const struct {
         const char* name;
         std::vector<std::uint8_t> file;
@@ -549,6 +556,8 @@ TEST_F(TiffReaderTest, AFileLibtiffRefusesCarriesLibtiffsReason) {
         {"a directory of 65535 entries", hostile_files::TiffWithDirectoryOf(65535), "Sanity check on directory count"},
         {"a JPEG of another size", hostile_files::JpegTiffOfAnotherSize(8),
          "JPEG strip/tile size exceeds expected dimensions"},
+        {"an LZW strip of damaged data", damagedRows.Build(std::vector<std::uint8_t>(8, 0xFF)),
+         "Using code not yet in table"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
