@@ -4,7 +4,8 @@
 Each file is made here, its chunks all pointing at one deflated chunk of zeros: tiles 16 pixels wide and as
 tall as a 36992 x 36992 RGB image (the band of rows they cover is the whole image); one tile of that whole
 image; that image as separate planes of one strip each; a 16 x 16 image in one uncompressed 65520 x 65520 tile;
-a 16 x 16 image with 4000 private tags whose 1.2 MB values all lie at the same bytes. Then sound files that open
+a 16 x 16 image with 4000 private tags whose 1.2 MB values all lie at the same bytes; an 8 x 268000000 1-bit
+image of one row per strip whose offsets and byte counts are BYTEs sharing one run. Then sound files that open
 within the memory limit: a 12288 x 12288 RGB image of 256 x 256 tiles, the same as separate planes of 64-row
 strips, and a 4096 x 4096 image with three private tags of 1.2 MB. Each case is resized to 64 pixels wide by
 both builds in turns, TRIALS times; the smallest wall time, the largest peak resident memory and the outcome
@@ -41,8 +42,8 @@ def deflated_zeros(count):
 
 def tiff(entries, data, big=False):
     """A little-endian TIFF, classic or BigTIFF: the header, data right after it, then one IFD whose array values
-    follow it. entries: (tag, type, values); a value "DATA" stands for the offset of data, and an UNDEFINED
-    entry's values are (count,), its bytes at the data."""
+    follow it. entries: (tag, type, values); a value "DATA" stands for the offset of data, and a BYTE or
+    UNDEFINED entry's values are (count,), its bytes at the data."""
     type_formats = {3: "H", 4: "I", 7: "B"}
     header = b"II+\x00\x08\x00\x00\x00" if big else b"II*\x00"
     offset, count, field_bytes, entry_bytes = ("<Q", "<Q", 8, 20) if big else ("<I", "<H", 4, 12)
@@ -53,7 +54,7 @@ def tiff(entries, data, big=False):
     table = struct.pack(count, len(entries))
     values = b""
     for tag, kind, items in sorted(entries):
-        if kind == 7:
+        if kind in (1, 7):
             table += struct.pack(entry + offset[1], tag, kind, items[0], data_offset)
             continue
         packed = struct.pack("<%d%s" % (len(items), type_formats[kind]),
@@ -93,12 +94,21 @@ def private_tags(side, tags):
     return tiff(entries, data)
 
 
+def byte_strip_tables(rows):
+    """An 8 x rows 1-bit image of one row per strip whose offsets and byte counts are the same run of rows BYTEs,
+    each 8: every strip is the 8 bytes at offset 8."""
+    entries = [(256, 4, [8]), (257, 4, [rows]), (258, 3, [1]), (262, 3, [1]), (273, 1, [rows]), (277, 3, [1]),
+               (278, 4, [1]), (279, 1, [rows])]
+    return tiff(entries, bytes([8]) * rows)
+
+
 MAKERS = {
     "tall_tiles.tif": lambda: banded(SIDE, SIDE, 16, SIDE, False, 16 * SIDE * 3),
     "one_tile.tif": lambda: banded(SIDE, SIDE, SIDE, SIDE, False, SIDE * SIDE * 3),
     "planes.tif": lambda: banded(SIDE, SIDE, 0, SIDE, True, SIDE * SIDE),
     "huge_tile.tif": lambda: banded(16, 16, 65520, 65520, False, 16, compressed=False),
     "private_tags.tif": lambda: private_tags(16, PRIVATE_TAGS),
+    "byte_strip_tables.tif": lambda: byte_strip_tables(268000000),
     "fits_tiles.tif": lambda: banded(12288, 12288, 256, 256, False, 256 * 256 * 3),
     "fits_planes.tif": lambda: banded(12288, 12288, 0, 64, True, 64 * 12288),
     "fits_tags.tif": lambda: private_tags(4096, 3),

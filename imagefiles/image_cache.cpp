@@ -20,6 +20,17 @@ ImageCache::FileTime ImageCache::ReadFileTime(const wxString& path) {
     return time;
 }
 
+std::optional<ImageCache::Entry> ImageCache::Found(const Kept& kept) {
+    if (!kept.referred)
+        return kept.entry;
+    Entry entry = kept.entry;
+    entry.image = kept.image.Lock();
+    entry.transformed = kept.transformed.Lock();
+    if (!entry.image.IsOk())
+        return std::nullopt;
+    return entry;
+}
+
 std::uint64_t ImageCache::EntryBytes(const Entry& entry) {
     return ImageBytes(entry.image) + ImageBytes(entry.transformed);
 }
@@ -28,14 +39,18 @@ bool ImageCache::Fits(std::uint64_t bytes) const { return bytes <= m_budget && m
 
 void ImageCache::MakeRoom(std::uint64_t bytes) {
     while (!Fits(bytes) && !m_entries.empty()) {
-        m_totalBytes -= EntryBytes(m_entries.front());
+        m_totalBytes -= EntryBytes(m_entries.front().entry);
         m_entries.pop_front();
     }
 }
 
-void ImageCache::Append(Entry entry) {
-    m_totalBytes += EntryBytes(entry);
-    m_entries.push_back(std::move(entry));
+void ImageCache::DropGone() {
+    std::erase_if(m_entries, [](const Kept& kept) { return kept.referred && kept.image.Expired(); });
+}
+
+void ImageCache::Append(Kept kept) {
+    m_totalBytes += EntryBytes(kept.entry);
+    m_entries.push_back(std::move(kept));
 }
 
 void ImageCache::SetBudget(std::uint64_t budget) {
@@ -46,26 +61,38 @@ void ImageCache::SetBudget(std::uint64_t budget) {
 std::optional<ImageCache::Entry> ImageCache::Find(const wxString& path, PixelFormat pixelType) const {
     const FileTime current = ReadFileTime(path);
     const std::scoped_lock lock(m_mutex);
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-        return entry.path == path && entry.modified == current && (entry.failed || entry.pixelType == pixelType);
-    });
-    if (found == m_entries.end())
-        return std::nullopt;
-    return *found;
+    for (const Kept& kept : m_entries) {
+        const Entry& entry = kept.entry;
+        if (entry.path == path && entry.modified == current && (entry.failed || entry.pixelType == pixelType)) {
+            if (auto found = Found(kept))
+                return found;
+        }
+    }
+    return std::nullopt;
 }
 
 void ImageCache::Add(const wxString& path, PixelFormat pixelType, const ImageHandle& image,
                      const ImageHandle& transformed) {
-    Entry entry{path, ReadFileTime(path), pixelType, image, transformed, false};
+    Kept kept{{path, ReadFileTime(path), pixelType, image, transformed, false}, {}, {}, false};
+    const std::uint64_t bytes = EntryBytes(kept.entry);
     const std::scoped_lock lock(m_mutex);
-    MakeRoom(EntryBytes(entry));
-    Append(std::move(entry));
+    MakeRoom(bytes);
+    DropGone();
+    if (bytes > m_budget) {
+        kept.image = WeakImageHandle(image);
+        kept.transformed = WeakImageHandle(transformed);
+        kept.entry.image = kNullImageHandle;
+        kept.entry.transformed = kNullImageHandle;
+        kept.referred = true;
+    }
+    Append(std::move(kept));
 }
 
 void ImageCache::AddFailed(const wxString& path) {
-    Entry entry{path, ReadFileTime(path), kPixelFormatNone, {}, {}, true};
+    Kept kept{{path, ReadFileTime(path), kPixelFormatNone, {}, {}, true}, {}, {}, false};
     const std::scoped_lock lock(m_mutex);
-    Append(std::move(entry));
+    DropGone();
+    Append(std::move(kept));
 }
 
 void ImageCache::Clear() {
@@ -86,7 +113,8 @@ std::uint64_t ImageCache::GetTotalBytes() const {
 
 std::size_t ImageCache::GetEntryCount() const {
     const std::scoped_lock lock(m_mutex);
-    return m_entries.size();
+    return static_cast<std::size_t>(std::count_if(
+        m_entries.begin(), m_entries.end(), [](const Kept& kept) { return !kept.referred || !kept.image.Expired(); }));
 }
 
 ImageCache& GetImageCache() {

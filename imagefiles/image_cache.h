@@ -1,6 +1,9 @@
 // The process-wide cache of decoded input images, keyed by file path, modification time and requested pixel
-// format, within a byte budget; it also remembers files that failed to load, until they change. It is used
-// from the main thread and from jobs' threads: every operation runs under the cache's own lock.
+// format, within a byte budget; it also remembers files that failed to load, until they change. An image larger
+// than the whole budget is not held: it is found while a document or a job holds it, and goes with the last of
+// them, so that a large image nobody uses any more (a batch entry's, once the entry has ended) does not stay in
+// memory. It is used from the main thread and from jobs' threads: every operation runs under the cache's own
+// lock.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +44,7 @@ public:
     // shares the images, so an eviction on another thread cannot take them away from the caller.
     std::optional<Entry> Find(const wxString& path, PixelFormat pixelType) const;
     // Evicts the oldest entries until the images fit the budget (or the cache is empty), then adds them.
-    // An image larger than the whole budget is still added, alone.
+    // Images larger than the whole budget empty the cache and are added without being held.
     void Add(const wxString& path, PixelFormat pixelType, const ImageHandle& image, const ImageHandle& transformed);
     // Remembers that the file could not be loaded; the budget is not consulted.
     void AddFailed(const wxString& path);
@@ -50,6 +53,7 @@ public:
     std::uint64_t GetBudget() const;
     // Bytes of the images held.
     std::uint64_t GetTotalBytes() const;
+    // The entries that can be found, whether their images are held or not.
     std::size_t GetEntryCount() const;
 
     // Height x bytes per row of the image's raster; 0 for an empty handle.
@@ -58,14 +62,26 @@ public:
     static FileTime ReadFileTime(const wxString& path);
 
 private:
+    // An entry as the cache keeps it: its images held, or, past the budget, only referred to.
+    struct Kept {
+        Entry entry;  // without its images when they are referred to
+        WeakImageHandle image;
+        WeakImageHandle transformed;
+        bool referred = false;
+    };
+
+    // The entry as a caller finds it; nullopt when its images were referred to and have gone.
+    static std::optional<Entry> Found(const Kept& kept);
     // The rest run with the lock held.
     static std::uint64_t EntryBytes(const Entry& entry);
     bool Fits(std::uint64_t bytes) const;
     void MakeRoom(std::uint64_t bytes);
-    void Append(Entry entry);
+    // Forgets the entries whose images have gone.
+    void DropGone();
+    void Append(Kept kept);
 
     mutable std::mutex m_mutex;
-    std::deque<Entry> m_entries;  // oldest first
+    std::deque<Kept> m_entries;  // oldest first
     std::uint64_t m_totalBytes = 0;
     std::uint64_t m_budget;
 };

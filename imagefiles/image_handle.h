@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "foundation/base/raster.h"
 
@@ -38,6 +39,8 @@ public:
     bool SharesWith(const ImageHandle& other) const { return m_data == other.m_data; }
 
 private:
+    friend class WeakImageHandle;
+
     struct Data {
         Data(Raster* raster, bool ownsRaster) : image(raster), owned(ownsRaster) {}
         Data(const Data&) = delete;
@@ -48,7 +51,23 @@ private:
         bool owned;
     };
 
+    explicit ImageHandle(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+
     std::shared_ptr<const Data> m_data;
+};
+
+// A reference to a handle's image that does not keep it: the image still goes with the last handle.
+class WeakImageHandle {
+public:
+    WeakImageHandle() = default;
+    explicit WeakImageHandle(const ImageHandle& image) : m_data(image.m_data) {}
+
+    // A handle on the image while another handle holds it; an empty one once it has gone.
+    ImageHandle Lock() const { return ImageHandle(m_data.lock()); }
+    bool Expired() const { return m_data.expired(); }
+
+private:
+    std::weak_ptr<const ImageHandle::Data> m_data;
 };
 
 // The "no image" value.

@@ -158,7 +158,7 @@ int TiffReader::ReadHeader(ReadHeaderMode mode) {
     const TiffDirectoryValues directory = MeasureFirstDirectory(GetStream());
     if (const int code = CheckDirectoryValues(directory); code < 0)
         return code;
-    m_directoryBytes = directory.bytes;
+    m_directoryBytes = directory.HeldBytes();
     m_libraryError.clear();
     m_tiff = OpenTiff(Status(), TiffAccess::kRead, &m_libraryError);
     if (!m_tiff)
@@ -194,14 +194,14 @@ int TiffReader::CheckSignature() {
 }
 
 // libtiff reads every value of the directory as it opens the file, before the image is known: they must fit
-// the limit before it reads them, and a directory that holds more than any image file needs is refused as such
-// whatever the limit.
+// the limit before it reads them, and tags that hold more than any image file needs are refused as such
+// whatever the limit. The chunk tables grow with the image and are bounded by the limit alone.
 int TiffReader::CheckDirectoryValues(const TiffDirectoryValues& directory) const {
-    if (directory.bytes > kLargestDirectoryValues)
+    if (directory.bytes > GetLargestDirectoryValues())
         return Fail(kTooMuchTagDataMessage);
-    if (directory.bytes > GetImageMemoryLimit())
+    if (directory.PeakBytes() > GetImageMemoryLimit())
         return Report(kImageReportError,
-                      OutOfMemoryMessageFor(directory.bytes, directory.width, directory.height).c_str());
+                      OutOfMemoryMessageFor(directory.PeakBytes(), directory.width, directory.height).c_str());
     return 0;
 }
 

@@ -121,16 +121,27 @@ TEST_F(ImageCacheTest, TheTransformedImageCountsAndAnEmptyOneAddsNothing) {
     EXPECT_EQ(m_cache.GetTotalBytes(), 6300u);
 }
 
-TEST_F(ImageCacheTest, AnImageLargerThanTheBudgetEmptiesTheCacheAndIsKeptAlone) {
+// An image larger than the whole budget empties the cache, and the cache does not hold it: it is found while
+// another handle holds it, and goes with the last of them (a batch entry's large image with its entry).
+TEST_F(ImageCacheTest, AnImageLargerThanTheBudgetEmptiesTheCacheAndIsFoundOnlyWhileHeldElsewhere) {
     m_cache.SetBudget(1000);
     m_cache.Add(MakeFile("small1"), kPixelFormatNone, MakeImage(10, 10), {});
     m_cache.Add(MakeFile("small2"), kPixelFormatNone, MakeImage(10, 10), {});
     const wxString big = MakeFile("big");
-    m_cache.Add(big, kPixelFormatNone, MakeImage(100, 10), {});
+    ImageHandle held = MakeImage(100, 10);
+    m_cache.Add(big, kPixelFormatNone, held, {});
+    EXPECT_EQ(held.GetRefCount(), 1);
+    EXPECT_EQ(m_cache.GetTotalBytes(), 0u);
     EXPECT_EQ(m_cache.GetEntryCount(), 1u);
-    EXPECT_EQ(m_cache.GetTotalBytes(), 3000u);
-    EXPECT_TRUE(m_cache.Find(big, kPixelFormatNone));
-    // The next image then evicts it.
+    {
+        const auto found = m_cache.Find(big, kPixelFormatNone);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->image.SharesWith(held));
+    }
+    held = kNullImageHandle;
+    EXPECT_FALSE(m_cache.Find(big, kPixelFormatNone));
+    EXPECT_EQ(m_cache.GetEntryCount(), 0u);
+    // An image within the budget is held again.
     m_cache.Add(MakeFile("small3"), kPixelFormatNone, MakeImage(10, 10), {});
     EXPECT_EQ(m_cache.GetTotalBytes(), 300u);
 }

@@ -17,6 +17,7 @@
 
 #include "foundation/base/memory_stream.h"
 #include "foundation/base/raster.h"
+#include "imagefiles/codecs/tiff_directory_values.h"
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_loading.h"
 #include "imagefiles/image_memory_limit.h"
@@ -148,8 +149,8 @@ struct BandedTiff {
         const std::uint32_t across = tileWidth ? (width + tileWidth - 1) / tileWidth : 1;
         return across * ((height + tileLength - 1) / tileLength) * (separate ? 3 : 1);
     }
-    // The chunks' offsets and byte counts, stored apart from their entries when there are several.
-    std::uint64_t TagBytes() const { return Chunks() > 1 ? 2 * 4 * std::uint64_t{Chunks()} : 0; }
+    // The chunks' offsets and byte counts as libtiff holds them once the file is open: 8 bytes an entry.
+    std::uint64_t TagBytes() const { return 2 * 8 * std::uint64_t{Chunks()}; }
 
     Bytes Build() const {
         const std::vector<std::uint32_t> offsets(Chunks(), tiff_test::HandMadeTiff::kPixelOffset);
@@ -186,6 +187,18 @@ Bytes BigTiffWithPrivateTags(std::uint32_t tags, std::uint32_t count) {
     for (std::uint32_t i = 0; i < tags; ++i)
         entries.push_back({static_cast<std::uint16_t>(60000 + i), TIFF_UNDEFINED, count, kPixels});
     return tiff_test::MakeBigTiff(entries, Bytes(std::max(kStripBytes, count), 7));
+}
+
+// An 8 x rows 1-bit TIFF of one row per strip whose strip offsets and byte counts are BYTEs sharing one run
+// at its pixels: each strip is the 8 bytes from offset 8, the pixels themselves.
+Bytes StripTablesOfBytes(std::uint32_t rows) {
+    tiff_test::HandMadeTiff file;
+    file.AddIfd();
+    file.Long(TIFFTAG_IMAGEWIDTH, 8).Long(TIFFTAG_IMAGELENGTH, rows).Short(TIFFTAG_BITSPERSAMPLE, 1);
+    file.Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK).BytesAtPixels(TIFFTAG_STRIPOFFSETS, rows, TIFF_BYTE);
+    file.Short(TIFFTAG_SAMPLESPERPIXEL, 1).Long(TIFFTAG_ROWSPERSTRIP, 1);
+    file.BytesAtPixels(TIFFTAG_STRIPBYTECOUNTS, rows, TIFF_BYTE);
+    return file.Build(Bytes(rows, tiff_test::HandMadeTiff::kPixelOffset));
 }
 
 // A width x height 24-bit TGA stored bottom-up in run-length packets of at most 128 pixels, none reaching past
@@ -320,6 +333,7 @@ protected:
     void TearDown() override {
         ImageFormatRegistry::UnregisterAll();
         SetImageMemoryLimit(kDefaultImageMemoryLimit);
+        SetLargestDirectoryValues(kDefaultLargestDirectoryValues);
     }
 };
 
@@ -471,10 +485,11 @@ TEST_F(ImageOpenMemoryTest, HugeClaimsAreRefusedAtOnceAtTheDefaultLimit) {
     }
 }
 
-// TIFF files of a few bytes (or, for the tags, of their one shared value) that claim buffers beside the image:
-// refused at once at a limit that the image alone fits, naming the image with those buffers (a band of rows,
-// one tile or strip, the directory's values). The limit is low, so that a buffer left uncounted lets the open
-// go on and fail here after a few megabytes, not gigabytes.
+// TIFF files of a few bytes (or, for the tags and the strip tables, of their one shared run) that claim buffers
+// beside the image: refused at once at a limit that the image alone fits, naming the image with those buffers (a
+// band of rows, one tile or strip, the directory's values, the strip tables as libtiff widens them). The limit
+// is low, so that a buffer left uncounted lets the open go on and fail here after a few megabytes, not
+// gigabytes.
 TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
     struct Case {
         const char* name;
@@ -493,16 +508,20 @@ TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
     constexpr BandedTiff kHugeTile{16, 16, kHugeTileSide, kHugeTileSide, false, 16};
     constexpr std::uint32_t kTags = 40;
     constexpr std::uint32_t kTagBytes = 120000;  // 4.6 MiB together
+    // 293 KiB of BYTEs that libtiff holds as two tables of 8 bytes an entry, one of them widened from the run.
+    constexpr std::uint32_t kStrips = 300000;
     const Case cases[] = {
         {"tiles 16 wide and as tall as the image", kTallTiles.Build(), kSideOfAll, kSideOfAll,
          2 * kImage + 16 * 3 * kSideOfAll + kTallTiles.TagBytes()},
-        {"one tile of the whole image", kOneTile.Build(), kSideOfAll, kSideOfAll, 3 * kImage},
+        {"one tile of the whole image", kOneTile.Build(), kSideOfAll, kSideOfAll, 3 * kImage + kOneTile.TagBytes()},
         {"separate planes of one strip each", kPlanes.Build(), kSideOfAll, kSideOfAll,
          2 * kImage + kImage / 3 + kPlanes.TagBytes()},
         {"a 16 x 16 image in a 1200 x 1200 tile", kHugeTile.Build(), 16, 16,
-         2 * 768 + std::uint64_t{3} * kHugeTileSide * kHugeTileSide},
+         2 * 768 + std::uint64_t{3} * kHugeTileSide * kHugeTileSide + kHugeTile.TagBytes()},
         {"40 private tags sharing one value", TiffWithPrivateTags(16, kTags, kTagBytes), 16, 16,
          std::uint64_t{kTags} * kTagBytes},
+        {"strip tables of BYTEs sharing one run", StripTablesOfBytes(kStrips), 8, kStrips,
+         std::uint64_t{2 * 8 + 1} * kStrips},
     };
     SetImageMemoryLimit(kLimit);
     for (const Case& c : cases) {
@@ -517,30 +536,34 @@ TEST_F(ImageOpenMemoryTest, TiffBuffersAreCountedWithTheImage) {
 }
 
 // libtiff reads every value of a TIFF's directory as it opens the file, before the image is known. A directory
-// holding more than any image file needs is refused as such, classic or BigTIFF; one whose values do not fit
-// the limit is refused before libtiff reads them, naming them.
+// holding more than any image file needs is refused as such, classic or BigTIFF, whatever the memory limit; one
+// whose values do not fit the limit is refused before libtiff reads them, naming them. The bound is set small
+// here, so that a file it lets pass is read in milliseconds.
 TEST_F(ImageOpenMemoryTest, TiffDirectoryValuesAreBoundedBeforeLibtiffReadsThem) {
     struct Case {
         const char* name;
         Bytes file;
-        std::uint64_t limit;
+        std::uint64_t bound, limit;
         std::string error;  // none when the file opens
     };
-    constexpr std::uint32_t kTagBytes = 1200000;
+    constexpr std::uint32_t kTagBytes = 120000;
     constexpr std::uint64_t kMiB = 1 << 20;
     const Bytes tagsOf31MiB = TiffWithPrivateTags(16, 31, kMiB);
     const std::string tooMuch = "The file's tags hold more data than any image needs";
     const Case cases[] = {
-        {"4000 tags of 1.2 MB", TiffWithPrivateTags(16, 4000, kTagBytes), kDefaultImageMemoryLimit, tooMuch},
-        {"a BigTIFF of 3000 tags of 1.2 MB", BigTiffWithPrivateTags(3000, kTagBytes), kDefaultImageMemoryLimit,
-         tooMuch},
-        {"31 MiB of tags under 16 MiB", tagsOf31MiB, 16 * kMiB, OutOfMemoryMessageFor(31 * kMiB, 16, 16).c_str()},
-        {"31 MiB of tags under 64 MiB", tagsOf31MiB, 64 * kMiB, ""},
-        {"a BigTIFF of 31 MiB of tags under 16 MiB", BigTiffWithPrivateTags(31, kMiB), 16 * kMiB,
+        {"40 tags of 120 KB over a bound of 4 MiB", TiffWithPrivateTags(16, 40, kTagBytes), 4 * kMiB,
+         kDefaultImageMemoryLimit, tooMuch},
+        {"a BigTIFF of 40 tags of 120 KB over a bound of 4 MiB", BigTiffWithPrivateTags(40, kTagBytes), 4 * kMiB,
+         kDefaultImageMemoryLimit, tooMuch},
+        {"31 MiB of tags under 16 MiB", tagsOf31MiB, kDefaultLargestDirectoryValues, 16 * kMiB,
          OutOfMemoryMessageFor(31 * kMiB, 16, 16).c_str()},
+        {"31 MiB of tags under 64 MiB", tagsOf31MiB, kDefaultLargestDirectoryValues, 64 * kMiB, ""},
+        {"a BigTIFF of 31 MiB of tags under 16 MiB", BigTiffWithPrivateTags(31, kMiB), kDefaultLargestDirectoryValues,
+         16 * kMiB, OutOfMemoryMessageFor(31 * kMiB, 16, 16).c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetLargestDirectoryValues(c.bound);
         SetImageMemoryLimit(c.limit);
         const Outcome outcome = OpenWith(c.file, ImageOpenMemory());
         EXPECT_EQ(outcome.opened, c.error.empty());

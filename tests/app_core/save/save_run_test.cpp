@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "documents/job_options.h"
 #include "engine/method_registry.h"
 #include "engine/method_row_io.h"
+#include "imagefiles/image_cache.h"
 #include "tests/app_core/batch/batch_core_test.h"
 #include "tests/documents/resize_job_test_support.h"
 
@@ -120,6 +122,39 @@ private:
     MethodGate& m_gate;
 };
 
+// A method that notes, as each run begins, the bytes of the images the image cache holds: the images earlier
+// entries left behind while this entry's input is decoded.
+struct CacheNotes {
+    std::mutex mutex;
+    std::vector<std::uint64_t> heldAtEachRun;
+};
+
+class CacheNotingMethod final : public ResizeMethod {
+public:
+    explicit CacheNotingMethod(CacheNotes& notes) : m_notes(notes) {}
+    void DefineSettings(SettingInfoList&, PresetList& presets) override {
+        presets.push_back(std::make_unique<MethodPreset>(GetMethodIndex(), "Only"));
+    }
+    std::uint32_t GetMethodId() const override { return MakeMethodId("note"); }
+    double GetProgress() const override { return 0; }
+    std::unique_ptr<ResizeMethod> Create() const override { return std::make_unique<CacheNotingMethod>(m_notes); }
+    void Process(MethodRowIO&, const FloatRect&, MethodRowIO& sink, const IntRect& target, MethodJob&, bool,
+                 std::uint32_t) override {
+        {
+            std::lock_guard lock(m_notes.mutex);
+            m_notes.heldAtEachRun.push_back(GetImageCache().GetTotalBytes());
+        }
+        const std::vector<std::uint16_t> grey(static_cast<std::size_t>(target.width) * sink.GetChannelCount(), 0x8000);
+        for (std::int32_t y = 0; y < target.height; ++y)
+            sink.WriteRow(target.x, static_cast<std::uint32_t>(target.width), target.y + y, grey.data());
+    }
+    wxString GetDisplayName() const override { return "Noting"; }
+    wxString GetKey() const override { return "noting"; }
+
+private:
+    CacheNotes& m_notes;
+};
+
 std::string TextOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -198,6 +233,22 @@ TEST_F(SaveRunTest, ABatchRunsEveryEntryInOrderWithItsLog) {
     // Finished: another event changes nothing.
     run->OnJobFinished();
     EXPECT_EQ(m_display.Count("finished"), 1u);
+}
+
+// Entries whose images are larger than the image cache's whole budget, as large images are: each entry's image
+// goes when the entry ends, before the next entry decodes its input, and none stays held after the run.
+TEST_F(SaveRunTest, EachEntrysImageGoesWithItsEntry) {
+    GetImageCache().SetBudget(64);  // below each 12 x 10 image
+    CacheNotes notes;
+    const int method = RegisterMethod(std::make_unique<CacheNotingMethod>(notes)).GetMethodIndex();
+    for (ImageDoc* entry : m_batch->GetEntries())
+        entry->SetMethodByIndex(method);
+    auto run = MakeRun();
+    run->StartNextJob();
+    RunToTheEnd(*run);
+    EXPECT_TRUE(run->Result());
+    EXPECT_EQ(notes.heldAtEachRun, (std::vector<std::uint64_t>{0, 0, 0}));
+    EXPECT_EQ(GetImageCache().GetTotalBytes(), 0u);
 }
 
 TEST_F(SaveRunTest, ProgressRepaintsOnceAndSetsOnlyWhatChanged) {

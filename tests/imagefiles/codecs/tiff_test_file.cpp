@@ -177,8 +177,8 @@ HandMadeTiff& HandMadeTiff::Pointer(std::uint16_t tag, std::size_t ifd) {
 
 HandMadeTiff& HandMadeTiff::StripOffset() { return Add({TIFFTAG_STRIPOFFSETS, TIFF_LONG, 1, {}, Entry::kPixelOffset}); }
 
-HandMadeTiff& HandMadeTiff::BytesAtPixels(std::uint16_t tag, std::uint32_t count) {
-    return Add({tag, TIFF_UNDEFINED, count, {}, Entry::kPixelOffset});
+HandMadeTiff& HandMadeTiff::BytesAtPixels(std::uint16_t tag, std::uint32_t count, std::uint16_t type) {
+    return Add({tag, type, count, {}, Entry::kPixelOffset});
 }
 
 std::vector<std::uint8_t> HandMadeTiff::Build(const std::vector<std::uint8_t>& pixels) const {

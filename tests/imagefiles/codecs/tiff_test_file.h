@@ -61,8 +61,9 @@ public:
     HandMadeTiff& Pointer(std::uint16_t tag, std::size_t ifd);
     // StripOffsets: one strip, at the pixels.
     HandMadeTiff& StripOffset();
-    // An UNDEFINED value of count bytes read from the pixels: any number of entries may share their bytes.
-    HandMadeTiff& BytesAtPixels(std::uint16_t tag, std::uint32_t count);
+    // A value of count entries of the type (UNDEFINED bytes unless told) read from the pixels: any number of
+    // entries may share their bytes.
+    HandMadeTiff& BytesAtPixels(std::uint16_t tag, std::uint32_t count, std::uint16_t type = TIFF_UNDEFINED);
     // Where the pixels start.
     static constexpr std::uint32_t kPixelOffset = 8;
 

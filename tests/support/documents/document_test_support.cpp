@@ -205,6 +205,7 @@ void DocumentTest::TearDown() {
     // A test that stopped part way leaves its lowered limit to none that follows.
     SetImageMemoryLimit(kDefaultImageMemoryLimit);
     GetImageCache().Clear();
+    GetImageCache().SetBudget(ImageCache::kDefaultBudget);
     DestroyMethodRegistry();
     ImageFormatRegistry::UnregisterAll();
     TempConfigHome::TearDown();
