@@ -68,16 +68,20 @@ bool ImageWriteBehind::AwaitRow(std::unique_lock<std::mutex>& lock) {
 
 ImageLine* ImageWriteBehind::NextLine(const StopWaiting& stopWaiting) {
     std::unique_lock lock(m_mutex);
+    bool givingUp = false;
     for (;;) {
         if (m_ended || m_stopping)
             return nullptr;
         if (m_queued < m_lines.size())
             return m_lines[(m_first + m_queued) % m_lines.size()].get();
+        if (givingUp)
+            return nullptr;
         const auto halfFree = [this] { return m_ended || m_stopping || m_lines.size() - m_queued >= HalfRing(); };
         if (!m_linesFreed.wait_for(lock, kPollInterval, halfFree)) {
+            // Lines may be freed while the question is asked unlocked: the answer only ends a wait still
+            // needed after it.
             lock.unlock();
-            if (stopWaiting && stopWaiting())
-                return nullptr;
+            givingUp = stopWaiting && stopWaiting();
             lock.lock();
         }
     }

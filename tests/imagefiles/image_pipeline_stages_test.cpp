@@ -336,4 +336,33 @@ TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) 
     EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
+// The producer's question whether to stop is asked unlocked, after a wait ran out: lines the writer frees
+// meanwhile are still handed out, so that a busy machine cannot make the ring look full to a stop.
+TEST_F(ImagePipelineStagesTest, WriteBehindHandsOutLinesFreedWhileItAskedWhetherToStop) {
+    BegunWriter behind(kHeight);
+    std::atomic<bool> held{true};
+    std::atomic<bool> atThirdRow{false};
+    std::atomic<int> rows{0};
+    // The writer waits before its first row until it is let go.
+    std::unique_ptr<ImageWriteBehind> queue =
+        ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, [&] {
+            if (++rows == 3)
+                atThirdRow = true;
+            while (rows == 1 && held)
+                std::this_thread::yield();
+            return true;
+        });
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(QueueRows(*queue, 4), 4u);
+    // Asked with the ring full: the writer is let go and frees two lines before the answer, which is to stop.
+    const auto letTwoRowsThrough = [&] {
+        held = false;
+        while (!atThirdRow)
+            std::this_thread::yield();
+        return true;
+    };
+    EXPECT_NE(queue->NextLine(letTwoRowsThrough), nullptr);
+    queue->Stop();
+}
+
 }  // namespace
