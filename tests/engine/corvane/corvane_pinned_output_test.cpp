@@ -145,3 +145,25 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
 }
 
 }  // namespace
+
+// Enlargements, 1:1 and a direction enlarged while the other stays, at whole and broken scales: the bytes
+// they gave before reductions were low-passed.
+TEST_F(CorvanePinnedOutputTest, EnlargementsKeepTheirBytes) {
+    const struct {
+        std::int32_t preset;
+        Size size;
+        std::uint64_t hash;
+    } cases[] = {
+        {0, {80, 60}, 0xda2bbbdce07515d0ull}, {0, {133, 100}, 0x6a0fcadbd47bc9ebull},
+        {0, {40, 30}, 0xda169bd45dc2e1c5ull}, {0, {40, 100}, 0x6e646d2073fa874aull},
+        {5, {80, 60}, 0x772f9da3bd4ce000ull}, {5, {133, 100}, 0x6580f7e849120756ull},
+        {8, {80, 60}, 0x731de9e3ac64f6e7ull}, {8, {133, 100}, 0x4ad8034ac369708cull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset << " to " << c.size.width << " x " << c.size.height);
+        std::unique_ptr<ResizeMethod> corvane = WithPreset(c.preset);
+        const std::vector<std::uint8_t> bytes = Run(*corvane, kPixelFormatRGB24, c.size, 1);
+        EXPECT_EQ(Hash(bytes), c.hash) << "{" << c.preset << ", {" << c.size.width << ", " << c.size.height << "}, 0x"
+                                       << std::hex << Hash(bytes) << "ull},";
+    }
+}
