@@ -97,3 +97,18 @@ TEST_F(CorvaneReduction, TapsBeyondTheEdgesReadTheEdgePixels) {
 }
 
 }  // namespace
+
+// A reduced run resumed part-way (after rows replayed from the preview cache) gives the rows a whole run gives.
+TEST_F(CorvaneReduction, AResumedReductionGivesTheRowsOfAWholeRun) {
+    std::minstd_rand random(9);
+    CorvaneTestImage image(90, 400);
+    image.Fill(3, [&](std::int32_t x, std::int32_t y, int) { return (x * 5 + y * 11) % 180 + random() % 70; });
+    const CorvaneTestImage whole = Reduce(image, 30, 70);
+    CorvaneImageParams params(image, 3, 30, 70);
+    params.firstRow = 41;
+    ASSERT_TRUE(RunCorvaneEngine(params, CorvaneMode::kAdaptive, 1));
+    EXPECT_EQ(params.firstRow, 70);
+    for (std::int32_t y = 41; y < 70; ++y)
+        for (std::int32_t x = 0; x < 30; ++x)
+            ASSERT_EQ(params.output.At(x, y, 2), whole.At(x, y, 2)) << x << ", " << y;
+}
