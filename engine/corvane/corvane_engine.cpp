@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/corvane/corvane_reduced_source.h"
 #include "engine/corvane/corvane_shared_tables.h"
 #include "engine/corvane/corvane_strip_geometry.h"
 #include "engine/corvane/corvane_workers.h"
@@ -35,6 +36,12 @@ std::uint32_t ChannelMask(std::int32_t channels) {
 
 bool IsUsableSourceValue(float value) { return std::isfinite(value) && std::abs(value) < kLargestSourceCoordinate; }
 
+// The strip over what the engine samples: the reduced source where the target reduces.
+CorvaneStripSize StripSizeFor(const CorvaneParams& params) {
+    const FloatRect sampled = CorvaneReducedSource::SampledRect(params.sourceRect, params.targetRect);
+    return CorvaneStripSizeFor(sampled.width, sampled.height);
+}
+
 }  // namespace
 
 struct CorvaneEngine::Batch {
@@ -64,8 +71,8 @@ CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
       m_detail(params.detail),
       m_antiAlias(params.antiAlias),
       m_scalarReference(params.scalarReference),
-      m_stripWidth(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).width),
-      m_stripHeight(CorvaneStripSizeFor(params.sourceRect.width, params.sourceRect.height).height),
+      m_stripWidth(StripSizeFor(params).width),
+      m_stripHeight(StripSizeFor(params).height),
       // So far above any row that the first ProcessStrip reads the whole strip.
       m_stripTop(-2 * kStripMargin - m_stripHeight),
       m_phases(CorvanePhaseShiftFor(params.sourceRect.width, params.sourceRect.height, params.targetRect.width,
@@ -85,6 +92,8 @@ CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
             m_detailLevels[static_cast<std::size_t>(level)] =
                 CorvanePixelPlane(m_stripWidth >> (level + 1), m_stripHeight >> (level + 1));
     }
+    if (CorvaneReducedSource::IsNeededFor(params.sourceRect, params.targetRect))
+        m_reduced = std::make_unique<CorvaneReducedSource>(params);
     m_phases.SetScalarReference(m_scalarReference);
     m_workers = std::make_unique<CorvaneWorkers>(threads);
 }
@@ -111,20 +120,23 @@ std::uint32_t CorvaneEngine::StripFlagsFor(CorvaneMode mode) {
 }
 
 void CorvaneEngine::Run(CorvaneMode mode) {
-    const FloatRect& source = m_params.sourceRect;
+    const FloatRect source = CorvaneReducedSource::SampledRect(m_params.sourceRect, m_params.targetRect);
     const std::int32_t width = m_params.targetRect.width;
     const std::int32_t height = m_params.targetRect.height;
     m_regionLeft = FloorToInt(source.x) - kStripMargin;
     m_regionTop = FloorToInt(source.y) - kStripMargin;
     m_regionHeight = FloorToInt(static_cast<float>(source.height + 2.0 * kStripMargin));
     m_status = 0;
-    if (static_cast<float>(width) < source.width)
+    if (static_cast<float>(width) < m_params.sourceRect.width)
         mode = CorvaneMode::kCubic;
-    m_params.SetRegion(m_regionLeft, m_regionTop, m_stripWidth, m_regionHeight);
+    if (m_reduced)
+        m_reduced->SetRegion(m_regionLeft, m_regionTop, m_stripWidth, m_regionHeight);
+    else
+        m_params.SetRegion(m_regionLeft, m_regionTop, m_stripWidth, m_regionHeight);
     m_xAxis.emplace(source.x, source.width, width, PhaseShift());
     m_yAxis.emplace(source.y, source.height, height, PhaseShift());
-    m_noiseScaleX = static_cast<std::int64_t>(static_cast<double>(width) / source.width);
-    m_noiseScaleY = static_cast<std::int64_t>(static_cast<double>(height) / source.height);
+    m_noiseScaleX = static_cast<std::int64_t>(static_cast<double>(width) / m_params.sourceRect.width);
+    m_noiseScaleY = static_cast<std::int64_t>(static_cast<double>(height) / m_params.sourceRect.height);
     // Without noise in either direction the detail adds nothing, and its pyramid is not needed.
     const bool withDetail = m_detail != 0 && (m_noiseScaleX != 0 || m_noiseScaleY != 0);
     ChooseSampler(mode, withDetail);

@@ -26,6 +26,7 @@
 #include "engine/corvane/corvane_pixel_plane.h"
 #include "engine/corvane/corvane_span_cache.h"
 
+class CorvaneReducedSource;
 class CorvaneWorkers;
 struct CorvaneSharedTables;
 struct CorvaneChunkPositions;
@@ -54,9 +55,10 @@ public:
     ~CorvaneEngine();
 
     // Computes target rows from params.firstRow on and hands them to WriteOutputLine in order; afterwards
-    // params.firstRow is the row at which the run stopped (the target height when it finished). Horizontal
-    // reductions use the cubic sampler whatever the mode. Throws std::bad_alloc, before any row is written,
-    // when memory for the output rows runs out.
+    // params.firstRow is the row at which the run stopped (the target height when it finished). A reduced
+    // direction is low-passed to the target's count first and then taken one to one (CorvaneReducedSource);
+    // horizontal reductions use the cubic sampler whatever the mode. Throws std::bad_alloc, before any row is
+    // written, when memory for the rows runs out.
     void Run(CorvaneMode mode);
     // Makes the strip hold source rows top to bottom (region rows counted like the source) and brings the
     // derived planes up to date; nothing happens while the strip already reaches bottom.
@@ -234,6 +236,7 @@ private:
 
     CorvaneParams& m_params;
     const CorvaneSharedTables* m_tables;  // the process-wide tables, when detail or anti-aliasing needs them
+    std::unique_ptr<CorvaneReducedSource> m_reduced;  // the source lines, when the target reduces it
     std::int32_t m_channels;
     std::uint32_t m_channelMask;  // the bytes of a pixel in memory that hold channels
     int m_lanes;  // bytes the row passes compute: 1 for one channel, else all four in one go

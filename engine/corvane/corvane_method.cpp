@@ -7,6 +7,7 @@
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
 #include "engine/corvane/corvane_params.h"
+#include "engine/corvane/corvane_reduced_source.h"
 #include "engine/corvane/corvane_settings.h"
 #include "engine/corvane/corvane_strip_geometry.h"
 #include "engine/method_job.h"
@@ -50,15 +51,20 @@ std::optional<std::uint64_t> CorvaneMethod::GetWorkingBytes(const FloatRect& sou
     // A rectangle the engine cannot address fails the run at once, before anything is held.
     if (!IsUsableSourceRect(sourceRect))
         return ResizeMethod::GetWorkingBytes(sourceRect, targetRect, channels);
-    const CorvaneStripSize strip = CorvaneStripSizeFor(sourceRect.width, sourceRect.height);
+    const FloatRect sampled = CorvaneReducedSource::SampledRect(sourceRect, targetRect);
+    const CorvaneStripSize strip = CorvaneStripSizeFor(sampled.width, sampled.height);
     const auto targetWidth = static_cast<std::uint64_t>(std::max(targetRect.width, 0));
     const std::uint32_t sharpenRows =
         GetBoolValueByKey("nousm") ? UnsharpMaskPostProcess::WindowRowsFor(GetValueByKey("in"), GetValueByKey("ra"))
                                    : 0;
+    const std::optional<std::uint64_t> reduction =
+        CorvaneReducedSource::IsNeededFor(sourceRect, targetRect)
+            ? CorvaneReducedSource::WorkingBytes(sourceRect, targetRect, strip.width)
+            : 0;
     return SumBytes({RowsBytes(static_cast<std::uint64_t>(strip.height), static_cast<std::uint64_t>(strip.width),
                                kCorvanePixelBytes),
                      RowsBytes(2, targetWidth, kCorvanePixelBytes),
-                     RowsBytes(1 + sharpenRows, targetWidth, 2 * std::uint64_t{channels})});
+                     RowsBytes(1 + sharpenRows, targetWidth, 2 * std::uint64_t{channels}), reduction});
 }
 
 void CorvaneMethod::DefineSettings(SettingInfoList& infos, PresetList& presets) {

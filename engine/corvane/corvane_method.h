@@ -38,8 +38,8 @@ public:
     bool LastRunFailed() const override { return m_failed; }
     // Runs compute every sum in the scalar loops (CorvaneParams::scalarReference): the reference for tests.
     void SetScalarReference(bool on) { m_scalarReference = on; }
-    // The engine's source strip, a row of each of its two batches of output rows, the row handed on and the
-    // unsharp window when on.
+    // The engine's source strip, the rows its reduction holds when the target reduces, a row of each of its
+    // two batches of output rows, the row handed on and the unsharp window when on.
     std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
                                                  std::uint32_t channels) const override;
 

@@ -2,18 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
 #include "engine/method_job.h"
 #include "engine/method_row_io.h"
 #include "engine/unsharp_mask.h"
+#include "foundation/base/pixel_format.h"
 
 namespace {
 
 // 8-bit engine samples are the high bytes of 16-bit samples; 255 stands for 65535 on the way back.
 constexpr std::uint8_t ToEngineByte(std::uint16_t sample) { return static_cast<std::uint8_t>(sample >> 8); }
 constexpr std::uint16_t FromEngineByte(std::uint8_t byte) { return static_cast<std::uint16_t>(byte * 257); }
+
+// The `count` pixels of `Bytes` bytes from column x of the row into engine pixels, the row's edge pixels
+// repeated beyond it.
+template <std::size_t Bytes>
+void SpreadPixels(const SourceRowPixels& row, std::int32_t x, std::int32_t count, std::uint8_t* line) {
+    const std::int64_t width = row.width;
+    const auto copy = [&](std::int64_t column, std::int32_t i) {
+        std::memcpy(line + std::ptrdiff_t{i} * kCorvanePixelBytes, row.data + column * std::int64_t{Bytes}, Bytes);
+    };
+    // Columns before the row's first and after its last take those; the loop between needs no clamping.
+    const auto inside = [&](std::int64_t column) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(column - x, 0, count));
+    };
+    const std::int32_t first = inside(0);
+    const std::int32_t end = inside(width);
+    for (std::int32_t i = 0; i < first; ++i)
+        copy(0, i);
+    for (std::int32_t i = first; i < end; ++i)
+        copy(std::int64_t{x} + i, i);
+    for (std::int32_t i = std::max(end, first); i < count; ++i)
+        copy(width - 1, i);
+}
 
 std::size_t SampleCount(std::int32_t pixels, std::int32_t channels) {
     return static_cast<std::size_t>(pixels) * static_cast<std::size_t>(channels);
@@ -51,15 +75,39 @@ std::int32_t CorvaneMethod::RunParams::LastSourceRow() const {
 bool CorvaneMethod::RunParams::ReadSourceLine(std::int32_t y, std::uint8_t* line) {
     if (m_outOfMemory)
         return false;
-    const std::int64_t row = std::clamp<std::int64_t>(std::int64_t{m_region.y} + y, 0, LastSourceRow());
-    m_source.ReadRowClamped(m_region.x, static_cast<std::uint32_t>(m_region.width), static_cast<std::int32_t>(row),
-                            m_sourceSamples.data());
-    const std::size_t pixels = static_cast<std::size_t>(m_region.width);
-    const std::uint16_t* sample = m_sourceSamples.data();
-    for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
-        for (std::int32_t c = 0; c < channels; ++c)
-            line[c] = ToEngineByte(*sample++);
+    const auto row =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{m_region.y} + y, 0, LastSourceRow()));
+    if (!CopyBytePixels(row, line)) {
+        m_source.ReadRowClamped(m_region.x, static_cast<std::uint32_t>(m_region.width), row, m_sourceSamples.data());
+        const std::size_t pixels = static_cast<std::size_t>(m_region.width);
+        const std::uint16_t* sample = m_sourceSamples.data();
+        for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
+            for (std::int32_t c = 0; c < channels; ++c)
+                line[c] = ToEngineByte(*sample++);
+    }
     return !TestAbort();
+}
+
+// A source of 8-bit samples that keeps its rows in memory gives the engine's bytes as they are, columns
+// beyond its edges repeating them, without the detour through 16 bits (which gives the same bytes).
+bool CorvaneMethod::RunParams::CopyBytePixels(std::int32_t row, std::uint8_t* line) {
+    const SourceRowPixels pixels = m_source.PixelsOfRowClamped(row);
+    const PixelFormatInfo& format = GetPixelFormatInfo(pixels.type);
+    if (!pixels.data || pixels.width == 0 || pixels.type != m_source.GetPixelType() || format.bitsPerChannel != 8 ||
+        format.bitsPerPixel != 8 * format.channels || format.channels != static_cast<std::uint32_t>(channels))
+        return false;
+    switch (format.channels) {
+        case 1: SpreadPixels<1>(pixels, m_region.x, m_region.width, line); break;
+        case 2: SpreadPixels<2>(pixels, m_region.x, m_region.width, line); break;
+        case 3: SpreadPixels<3>(pixels, m_region.x, m_region.width, line); break;
+        default: SpreadPixels<4>(pixels, m_region.x, m_region.width, line); break;
+    }
+    return true;
+}
+
+void CorvaneMethod::RunParams::DoneWithLinesBefore(std::int32_t y) {
+    const std::int64_t row = std::clamp<std::int64_t>(std::int64_t{m_region.y} + y, 0, LastSourceRow());
+    m_source.DoneWithRowsBefore(static_cast<std::int32_t>(row));
 }
 
 void CorvaneMethod::RunParams::ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const {

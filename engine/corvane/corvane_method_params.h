@@ -26,6 +26,8 @@ public:
     void SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
     // Reads row region.y + y, limited to 0 .. the last row the source rectangle touches.
     bool ReadSourceLine(std::int32_t y, std::uint8_t* line) override;
+    // Tells the source that the rows above that region row are read no more.
+    void DoneWithLinesBefore(std::int32_t y) override;
     void PrepareOutputLines(std::int32_t first, std::int32_t end, const std::uint8_t* rows, std::size_t rowBytes,
                             CorvaneThreads& threads) override;
     bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) override;
@@ -37,6 +39,9 @@ public:
 
 private:
     std::int32_t LastSourceRow() const;
+    // Fills line with the region's pixels of source row `row` straight from the source's 8-bit pixels; false
+    // when the source does not keep its rows so.
+    bool CopyBytePixels(std::int32_t row, std::uint8_t* line);
     void ToTargetSamples(const std::uint8_t* line, std::uint16_t* samples) const;
     void ForwardSharpened(std::int32_t y);
 

@@ -58,6 +58,8 @@ public:
     virtual bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) = 0;
     // True when the run must stop.
     virtual bool TestAbort() { return false; }
+    // Region rows above row y are not asked for again: the source may let go of them.
+    virtual void DoneWithLinesBefore(std::int32_t /*y*/) {}
     // With more than one thread, each batch of finished target rows [first, end) comes here before
     // WriteOutputLine takes them one by one, so that the threads can share the work the hand-over does on
     // them; row y lies at rows + (y - first) * rowBytes. Called on the calling thread, in row order, while the

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/corvane/corvane_engine.h"
+#include "engine/corvane/corvane_reduced_source.h"
 #include "engine/corvane/corvane_workers.h"
 
 namespace {
@@ -61,9 +62,14 @@ void CorvaneEngine::ScrollPlanes(std::int32_t rows, std::uint32_t flags) {
 // Reads the rows that the strip did not hold before it moved by `rows`; false when a read asked to stop.
 bool CorvaneEngine::ReadNewRows(std::int32_t rows) {
     for (std::int32_t row = std::max(m_stripHeight - rows, 0); row < m_stripHeight; ++row) {
-        if (!m_params.ReadSourceLine(m_stripTop + row - m_regionTop, m_planeSource.Row(row)))
+        const std::int32_t line = m_stripTop + row - m_regionTop;
+        if (!(m_reduced ? m_reduced->ReadLine(line, m_planeSource.Row(row))
+                        : m_params.ReadSourceLine(line, m_planeSource.Row(row))))
             return false;
     }
+    // The strip moves only down.
+    if (!m_reduced)
+        m_params.DoneWithLinesBefore(m_stripTop - m_regionTop);
     return true;
 }
 

@@ -88,7 +88,7 @@ const PinnedSave kPinned[] = {
     {"bspline", {0x68897ac05f2aa16aull, 0x1b1367711fb53e9aull}},
     {"bicubic", {0x3d8d7106c3855ad3ull, 0x6afbc42c75067113ull}},
     {"lanczos", {0x657d5f4dd0d350d4ull, 0x138b8a08014b8bcaull}},
-    {"corvane -s \"-de 0\"", {0x5aa2b41fa71c258full, 0x138189609af26d8bull}},
+    {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
 };
 
 // A colour picture with smooth runs, sharp edges and fine texture, so that every method's kernel shows.

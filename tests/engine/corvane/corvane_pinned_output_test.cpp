@@ -62,6 +62,15 @@ void FillTestPicture(MemoryRowIO& image) {
     }
 }
 
+// A source that also lends the pixels of its rows, as the documents' sources do.
+class LendingRowIO final : public MemoryRowIO {
+public:
+    using MemoryRowIO::MemoryRowIO;
+
+protected:
+    SourceRowPixels PixelsOfRow(std::int32_t y) override { return {Row(y), GetPixelType(), GetWidth()}; }
+};
+
 struct Size {
     std::int32_t width;
     std::int32_t height;
@@ -110,23 +119,23 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
         std::uint64_t hash;
     } cases[] = {
         {0, true, kPixelFormatRGB24, 0x3d97e4c013390ae6ull},  {0, true, kPixelFormatRGB48, 0xcb17d2ffa4d1651eull},
-        {0, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull}, {0, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
+        {0, false, kPixelFormatRGB24, 0x70d1d4a3eac51b42ull}, {0, false, kPixelFormatRGB48, 0x7c3576931cce7636ull},
         {1, true, kPixelFormatRGB24, 0x2d606065b8b1b091ull},  {1, true, kPixelFormatRGB48, 0x8912eff29857b78ull},
-        {1, false, kPixelFormatRGB24, 0xdb95cffcae8142a9ull}, {1, false, kPixelFormatRGB48, 0x5d55a6eaeae102f9ull},
+        {1, false, kPixelFormatRGB24, 0x42cff7882668f59full}, {1, false, kPixelFormatRGB48, 0xdb96a67dc40f0627ull},
         {2, true, kPixelFormatRGB24, 0xd2b9a9395126c33aull},  {2, true, kPixelFormatRGB48, 0x9b1f8a4c0d6fe757ull},
-        {2, false, kPixelFormatRGB24, 0x909a39c32e098c5full}, {2, false, kPixelFormatRGB48, 0xb576004408a2d24cull},
+        {2, false, kPixelFormatRGB24, 0xc3454848134215f9ull}, {2, false, kPixelFormatRGB48, 0xc313c0bb61046331ull},
         {3, true, kPixelFormatRGB24, 0x89100667ea917e06ull},  {3, true, kPixelFormatRGB48, 0xf3dd17e4c40b6bfaull},
-        {3, false, kPixelFormatRGB24, 0x9c50a8288cf8fd46ull}, {3, false, kPixelFormatRGB48, 0x43399945a56a124eull},
+        {3, false, kPixelFormatRGB24, 0xf4a35207fd0dd28cull}, {3, false, kPixelFormatRGB48, 0xfa1fb34eacc1b519ull},
         {4, true, kPixelFormatRGB24, 0xa5f26cf817be1891ull},  {4, true, kPixelFormatRGB48, 0xb88a8b689be32b87ull},
-        {4, false, kPixelFormatRGB24, 0x11729daa70066fa1ull}, {4, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
+        {4, false, kPixelFormatRGB24, 0xdf368015f399c873ull}, {4, false, kPixelFormatRGB48, 0x2721134f9c9bbd67ull},
         {5, true, kPixelFormatRGB24, 0x13bf6886e1739e22ull},  {5, true, kPixelFormatRGB48, 0x6ed40efa53dcfb90ull},
-        {5, false, kPixelFormatRGB24, 0x4af5eeadc359ed23ull}, {5, false, kPixelFormatRGB48, 0xf1e1574f34370985ull},
+        {5, false, kPixelFormatRGB24, 0x2c2c59c9f54bbc25ull}, {5, false, kPixelFormatRGB48, 0xc8e9ac84f8fb65aull},
         {6, true, kPixelFormatRGB24, 0x824dbfe84f70da35ull},  {6, true, kPixelFormatRGB48, 0x5e7d2dbf46e56f54ull},
-        {6, false, kPixelFormatRGB24, 0x44e6210a3aea9d40ull}, {6, false, kPixelFormatRGB48, 0x977b048e562fb3aeull},
+        {6, false, kPixelFormatRGB24, 0x70d1d4a3eac51b42ull}, {6, false, kPixelFormatRGB48, 0x7c3576931cce7636ull},
         {7, true, kPixelFormatRGB24, 0x295c43cd44d26683ull},  {7, true, kPixelFormatRGB48, 0x1f19f43d8ac6a774ull},
-        {7, false, kPixelFormatRGB24, 0x11729daa70066fa1ull}, {7, false, kPixelFormatRGB48, 0xcfc7a61d88a1bcc6ull},
+        {7, false, kPixelFormatRGB24, 0xdf368015f399c873ull}, {7, false, kPixelFormatRGB48, 0x2721134f9c9bbd67ull},
         {8, true, kPixelFormatRGB24, 0x6f121d690e1b6171ull},  {8, true, kPixelFormatRGB48, 0x8cb15095dba93ee7ull},
-        {8, false, kPixelFormatRGB24, 0x1a48c5b240b8d42full}, {8, false, kPixelFormatRGB48, 0x278d3c960bb146b3ull},
+        {8, false, kPixelFormatRGB24, 0xce32a6c65834812dull}, {8, false, kPixelFormatRGB48, 0x6e4a0f802af0f1a7ull},
     };
     ASSERT_EQ(std::size(cases), 9u * 2 * 2);
     for (const auto& c : cases) {
@@ -145,3 +154,51 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
 }
 
 }  // namespace
+
+// Enlargements, 1:1 and a direction enlarged while the other stays, at whole and broken scales: the bytes
+// they gave before reductions were low-passed.
+TEST_F(CorvanePinnedOutputTest, EnlargementsKeepTheirBytes) {
+    const struct {
+        std::int32_t preset;
+        Size size;
+        std::uint64_t hash;
+    } cases[] = {
+        {0, {80, 60}, 0xda2bbbdce07515d0ull}, {0, {133, 100}, 0x6a0fcadbd47bc9ebull},
+        {0, {40, 30}, 0xda169bd45dc2e1c5ull}, {0, {40, 100}, 0x6e646d2073fa874aull},
+        {5, {80, 60}, 0x772f9da3bd4ce000ull}, {5, {133, 100}, 0x6580f7e849120756ull},
+        {8, {80, 60}, 0x731de9e3ac64f6e7ull}, {8, {133, 100}, 0x4ad8034ac369708cull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset << " to " << c.size.width << " x " << c.size.height);
+        std::unique_ptr<ResizeMethod> corvane = WithPreset(c.preset);
+        const std::vector<std::uint8_t> bytes = Run(*corvane, kPixelFormatRGB24, c.size, 1);
+        EXPECT_EQ(Hash(bytes), c.hash) << "{" << c.preset << ", {" << c.size.width << ", " << c.size.height << "}, 0x"
+                                       << std::hex << Hash(bytes) << "ull},";
+    }
+}
+
+// A source of 8-bit samples that lends its rows is read straight from its bytes: the same bytes as through
+// its 16-bit samples, edges and crops alike.
+TEST_F(CorvanePinnedOutputTest, SourcesThatLendTheirBytesGiveTheSameOutput) {
+    const FloatRect rects[] = {FloatRect(0, 0, 40, 30), FloatRect(3.5f, 2.25f, 30.3f, 20.7f)};
+    for (const PixelFormat format :
+         {kPixelFormatRGB24, kPixelFormatGrey8, kPixelFormatARGB32, kPixelFormatAlphaGrey8}) {
+        for (const FloatRect& rect : rects) {
+            for (const Size size : {kEnlarged, kReduced}) {
+                SCOPED_TRACE(testing::Message() << int{format} << ", " << rect.x << " to " << size.width);
+                std::vector<std::uint8_t> outputs[2];
+                for (const bool lending : {false, true}) {
+                    std::unique_ptr<MemoryRowIO> source = lending ? std::make_unique<LendingRowIO>(format, 40, 30)
+                                                                  : std::make_unique<MemoryRowIO>(format, 40, 30);
+                    FillTestPicture(*source);
+                    RecordingRowIO sink(format, size.width, size.height);
+                    ThreadsJob job(1);
+                    std::unique_ptr<ResizeMethod> corvane = WithPreset(8);
+                    corvane->Process(*source, rect, sink, IntRect(0, 0, size.width, size.height), job, false, 0);
+                    outputs[lending ? 1 : 0] = sink.Bytes();
+                }
+                EXPECT_EQ(outputs[1], outputs[0]);
+            }
+        }
+    }
+}
