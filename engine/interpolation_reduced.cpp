@@ -31,15 +31,19 @@ constexpr std::uint32_t LanesFor(std::uint32_t channels) { return channels == 3 
 // The loops, for a fixed lane count (0: any, given at run time).
 template <std::uint32_t Lanes>
 struct LaneLoops {
-    // Samples of `pixels` pixels of `channels` channels into floats of `lanes` lanes, the lanes beyond the
-    // channels zero.
-    ORVALE_INLINE_LOOP static void ToFloats(const std::uint16_t* in, std::uint32_t pixels, std::uint32_t channels,
-                                            std::uint32_t lanes, float* out) {
+    // Pixels of `channels` summed samples, each `shrink` of them added up and scaled, into floats of `lanes`
+    // lanes (those beyond the channels zero).
+    ORVALE_INLINE_LOOP static void ShrinkColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
+                                                 std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
         if constexpr (Lanes != 0)
             lanes = Lanes;
-        for (std::uint32_t x = 0; x < pixels; ++x, in += channels, out += lanes) {
+        for (std::uint32_t x = 0; x < pixels; ++x, in += std::size_t{shrink} * channels, out += lanes) {
+            std::uint32_t sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            for (std::uint32_t k = 0; k < shrink; ++k)
+                for (std::uint32_t c = 0; c < channels; ++c)
+                    sums[c] += in[std::size_t{k} * channels + c];
             for (std::uint32_t c = 0; c < lanes; ++c)
-                out[c] = c < channels ? static_cast<float>(in[c]) : 0.0f;
+                out[c] = static_cast<float>(sums[c]) * scale;
         }
     }
 
@@ -62,6 +66,15 @@ struct LaneLoops {
     }
 };
 
+// A line's samples into sums of lines, stored when `first`, else added.
+ORVALE_INLINE_LOOP void AddSamplesLoop(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
+    if (first)
+        std::copy_n(in, samples, sums);
+    else
+        for (std::size_t i = 0; i < samples; ++i)
+            sums[i] += in[i];
+}
+
 ORVALE_INLINE_LOOP void AddWeightedLoop(const float* line, float weight, std::size_t samples, float* sums) {
     for (std::size_t i = 0; i < samples; ++i)
         sums[i] += weight * line[i];
@@ -69,15 +82,21 @@ ORVALE_INLINE_LOOP void AddWeightedLoop(const float* line, float weight, std::si
 
 // The loops of one lane count in the version for this processor.
 struct ReductionLoops {
-    void (*toFloats)(const std::uint16_t*, std::uint32_t, std::uint32_t, std::uint32_t, float*);
+    void (*addSamples)(const std::uint16_t*, std::size_t, bool, std::uint32_t*);
+    void (*shrinkColumns)(const std::uint32_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float,
+                          float*);
     void (*filterColumns)(const float*, const std::size_t*, const float* const*, const std::int32_t*, std::size_t,
                           std::uint32_t, float*);
     void (*addWeighted)(const float*, float, std::size_t, float*);
 };
 
+void AddSamples(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
+    AddSamplesLoop(in, samples, first, sums);
+}
 template <std::uint32_t Lanes>
-void ToFloats(const std::uint16_t* in, std::uint32_t pixels, std::uint32_t channels, std::uint32_t lanes, float* out) {
-    LaneLoops<Lanes>::ToFloats(in, pixels, channels, lanes, out);
+void ShrinkColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink, std::uint32_t channels,
+                   std::uint32_t lanes, float scale, float* out) {
+    LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
 }
 template <std::uint32_t Lanes>
 void FilterColumns(const float* line, const std::size_t* start, const float* const* weights, const std::int32_t* counts,
@@ -89,10 +108,13 @@ void AddWeighted(const float* line, float weight, std::size_t samples, float* su
 }
 
 #if defined(ORVALE_AVX2_CODE)
+ORVALE_AVX2_TARGET void AddSamplesAvx2(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
+    AddSamplesLoop(in, samples, first, sums);
+}
 template <std::uint32_t Lanes>
-ORVALE_AVX2_TARGET void ToFloatsAvx2(const std::uint16_t* in, std::uint32_t pixels, std::uint32_t channels,
-                                     std::uint32_t lanes, float* out) {
-    LaneLoops<Lanes>::ToFloats(in, pixels, channels, lanes, out);
+ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
+                                          std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
+    LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
 }
 template <std::uint32_t Lanes>
 ORVALE_AVX2_TARGET void FilterColumnsAvx2(const float* line, const std::size_t* start, const float* const* weights,
@@ -109,9 +131,9 @@ template <std::uint32_t Lanes>
 ReductionLoops LoopsFor() {
 #if defined(ORVALE_AVX2_CODE)
     if (ProcessorHasAvx2())
-        return {&ToFloatsAvx2<Lanes>, &FilterColumnsAvx2<Lanes>, &AddWeightedAvx2};
+        return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>, &FilterColumnsAvx2<Lanes>, &AddWeightedAvx2};
 #endif
-    return {&ToFloats<Lanes>, &FilterColumns<Lanes>, &AddWeighted};
+    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &AddWeighted};
 }
 
 ReductionLoops LoopsOf(std::uint32_t lanes) {
@@ -133,8 +155,9 @@ struct RowRange {
     std::int64_t Count() const { return end - first; }
 };
 
-// Batches of source lines to filter and of output rows whose lines earlier batches filtered. Filtered lines
-// wait in a ring until the last row that reads them is computed.
+// Batches of lines to filter and of output rows whose lines earlier batches filtered. Filtered lines wait in a
+// ring until the last row that reads them is computed. Large reductions first shrink the source by whole
+// factors with a box: a line is then the mean of that many source lines, each shrunk along its length.
 class ReducedRows final : public RowBandRunner::Work {
 public:
     ReducedRows(const InterpolationRun& run, unsigned threads);
@@ -154,8 +177,9 @@ private:
     struct Scratch {
         std::vector<std::uint16_t> samples;  // a source line's samples
         std::vector<std::uint8_t> converted;  // the line in the source's type, when its pixels are of another
-        std::vector<float> floats;  // the line in floats, lanes per pixel
-        std::vector<float> sums;  // an output row's sums
+        std::vector<std::uint32_t> sums;  // the samples of the source lines of a line, added up
+        std::vector<float> floats;  // the line in floats, shrunk, lanes per pixel
+        std::vector<float> rowSums;  // an output row's sums
     };
 
     float* RingLine(std::int64_t line) {
@@ -168,10 +192,13 @@ private:
     std::uint32_t m_channels;
     std::uint32_t m_lanes;
     ReductionLoops m_loops;
+    std::int64_t m_shrinkX;
+    std::int64_t m_shrinkY;
     AxisTaps m_columns;
     AxisTaps m_rows;
-    std::int64_t m_bandFirst;
-    std::uint32_t m_bandWidth;
+    std::int64_t m_bandFirst;  // the source column of the first one read
+    std::uint32_t m_shrunkWidth;  // the pixels of a shrunk line
+    std::uint32_t m_bandWidth;  // the source columns read
     std::vector<std::size_t> m_columnStart;  // per output column: its first tap's first float in a line
     std::vector<const float*> m_columnWeights;
     std::vector<std::int32_t> m_columnCounts;
@@ -181,7 +208,7 @@ private:
     std::int64_t m_rowsPerBatch;
     std::int64_t m_ringLines;
     std::vector<float> m_ring;
-    std::vector<SourceRowPixels> m_pixels;  // the batch's new lines where the source keeps them in memory
+    std::vector<SourceRowPixels> m_pixels;  // the batch's source lines where the source keeps them in memory
     std::vector<std::uint16_t> m_read;  // the others, as read
     std::array<Batch, 2> m_batches;
     std::array<std::vector<std::uint16_t>, 2> m_out;
@@ -202,12 +229,15 @@ ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
       m_channels(run.channels),
       m_lanes(LanesFor(run.channels)),
       m_loops(LoopsOf(m_lanes)),
+      m_shrinkX(AxisTaps::ShrinkFor(run.geometry.columns)),
+      m_shrinkY(AxisTaps::ShrinkFor(run.geometry.rows)),
       m_columns(run.geometry.columns, run.geometry.targetWidth, run.geometry.taps, KernelOf(run),
-                std::max<std::int64_t>(run.source.GetWidth(), 1)),
+                std::max<std::int64_t>(run.source.GetWidth(), 1), m_shrinkX),
       m_rows(run.geometry.rows, run.geometry.targetHeight, run.geometry.taps, KernelOf(run),
-             std::max<std::int64_t>(run.source.GetSourceHeight(), 1)),
-      m_bandFirst(m_columns.First(0)),
-      m_bandWidth(static_cast<std::uint32_t>(m_columns.End(run.geometry.targetWidth - 1) - m_bandFirst)),
+             std::max<std::int64_t>(run.source.GetSourceHeight(), 1), m_shrinkY),
+      m_bandFirst(m_columns.First(0) * m_shrinkX),
+      m_shrunkWidth(static_cast<std::uint32_t>(m_columns.End(run.geometry.targetWidth - 1) - m_columns.First(0))),
+      m_bandWidth(static_cast<std::uint32_t>(m_shrunkWidth * m_shrinkX)),
       m_filteredSamples(static_cast<std::size_t>(run.geometry.targetWidth) * m_lanes),
       m_rowSamples(run.RowSamples()),
       m_scratch(threads),
@@ -221,12 +251,13 @@ ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
     m_columnCounts.resize(width);
     for (std::size_t j = 0; j < width; ++j) {
         const auto column = static_cast<std::int64_t>(j);
-        m_columnStart[j] = static_cast<std::size_t>(m_columns.First(column) - m_bandFirst) * m_lanes;
+        m_columnStart[j] = static_cast<std::size_t>(m_columns.First(column) - m_columns.First(0)) * m_lanes;
         m_columnWeights[j] = m_columns.Weights(column);
         m_columnCounts[j] = m_columns.Count(column);
     }
     const std::size_t lineBytes =
-        std::size_t{m_bandWidth} * m_channels * sizeof(std::uint16_t) + m_filteredSamples * sizeof(float);
+        std::size_t{m_bandWidth} * m_channels * sizeof(std::uint16_t) * static_cast<std::size_t>(m_shrinkY) +
+        m_filteredSamples * sizeof(float);
     const std::int64_t most = kTasksPerThread * threads;
     m_linesPerBatch = std::clamp<std::int64_t>(static_cast<std::int64_t>(kBatchMemory / lineBytes), 1, most);
     m_rowsPerBatch = std::clamp<std::int64_t>(
@@ -237,8 +268,9 @@ ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
         out.resize(static_cast<std::size_t>(m_rowsPerBatch) * m_rowSamples);
     for (Scratch& scratch : m_scratch) {
         scratch.samples.resize(std::size_t{m_bandWidth} * m_channels);
-        scratch.floats.resize(std::size_t{m_bandWidth} * m_lanes);
-        scratch.sums.resize(m_filteredSamples);
+        scratch.floats.resize(std::size_t{m_shrunkWidth} * m_lanes);
+        scratch.sums.resize(std::size_t{m_bandWidth} * m_channels);
+        scratch.rowSums.resize(m_filteredSamples);
     }
 }
 
@@ -255,17 +287,18 @@ std::int64_t ReducedRows::PrepareBatch(std::int64_t batch) {
     if (rows.Count() + lines.Count() <= 0)
         return 0;
     if (lines.Count() > 0)
-        m_run.source.DoneWithRowsBefore(SourceRowIndex(lines.first));
-    m_pixels.assign(static_cast<std::size_t>(lines.Count()), {});
+        m_run.source.DoneWithRowsBefore(SourceRowIndex(lines.first * m_shrinkY));
+    const std::int64_t sourceLines = lines.Count() * m_shrinkY;
+    m_pixels.assign(static_cast<std::size_t>(sourceLines), {});
     const std::size_t lineSamples = std::size_t{m_bandWidth} * m_channels;
-    for (std::int64_t i = 0; i < lines.Count(); ++i) {
-        const std::int32_t y = SourceRowIndex(lines.first + i);
+    for (std::int64_t i = 0; i < sourceLines; ++i) {
+        const std::int32_t y = SourceRowIndex(lines.first * m_shrinkY + i);
         SourceRowPixels& pixels = m_pixels[static_cast<std::size_t>(i)];
         pixels = m_run.source.PixelsOfRowClamped(y);
         if (pixels.data)
             continue;
         if (m_read.empty())
-            m_read.resize(static_cast<std::size_t>(m_linesPerBatch) * lineSamples);
+            m_read.resize(static_cast<std::size_t>(m_linesPerBatch * m_shrinkY) * lineSamples);
         m_run.source.ReadRowClamped(static_cast<std::int32_t>(m_bandFirst), m_bandWidth, y,
                                     m_read.data() + static_cast<std::size_t>(i) * lineSamples);
     }
@@ -290,23 +323,28 @@ bool ReducedRows::ComputeTask(std::int64_t task, unsigned worker, const RowBandR
     return true;
 }
 
-// Line `index` of the batch's new lines, filtered along its length into its ring place.
+// Line `index` of the batch's new lines, shrunk and filtered along its length into its ring place.
 void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
-    const auto i = static_cast<std::size_t>(index);
-    const std::uint16_t* samples = m_read.data() + i * std::size_t{m_bandWidth} * m_channels;
-    if (m_pixels[i].data) {
-        m_run.source.SamplesOfRowPixels(m_pixels[i], static_cast<std::int32_t>(m_bandFirst), m_bandWidth,
-                                        scratch.samples.data(), scratch.converted);
-        samples = scratch.samples.data();
+    const float scale = 1.0f / static_cast<float>(m_shrinkX * m_shrinkY);
+    for (std::int64_t k = 0; k < m_shrinkY; ++k) {
+        const auto i = static_cast<std::size_t>(index * m_shrinkY + k);
+        const std::uint16_t* samples = m_read.data() + i * std::size_t{m_bandWidth} * m_channels;
+        if (m_pixels[i].data) {
+            m_run.source.SamplesOfRowPixels(m_pixels[i], static_cast<std::int32_t>(m_bandFirst), m_bandWidth,
+                                            scratch.samples.data(), scratch.converted);
+            samples = scratch.samples.data();
+        }
+        m_loops.addSamples(samples, scratch.sums.size(), k == 0, scratch.sums.data());
     }
-    m_loops.toFloats(samples, m_bandWidth, m_channels, m_lanes, scratch.floats.data());
+    m_loops.shrinkColumns(scratch.sums.data(), m_shrunkWidth, static_cast<std::uint32_t>(m_shrinkX), m_channels,
+                          m_lanes, scale, scratch.floats.data());
     m_loops.filterColumns(scratch.floats.data(), m_columnStart.data(), m_columnWeights.data(), m_columnCounts.data(),
                           m_columnStart.size(), m_lanes, RingLine(m_batches[m_current].lines.first + index));
 }
 
 void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch) {
-    float* sums = scratch.sums.data();
-    std::fill(scratch.sums.begin(), scratch.sums.end(), 0.0f);
+    float* sums = scratch.rowSums.data();
+    std::fill(scratch.rowSums.begin(), scratch.rowSums.end(), 0.0f);
     const float* weights = m_rows.Weights(row);
     const std::int64_t first = m_rows.First(row);
     for (std::int32_t t = 0; t < m_rows.Count(row); ++t)

@@ -5,6 +5,10 @@
 
 namespace {
 
+constexpr double kLeastKernelReduction = 3.0;
+
+double StretchOf(const SampleAxis& axis) { return static_cast<double>(axis.step) / static_cast<double>(kPositionOne); }
+
 // The normalised weights of a sample centred at `centre` with the kernel stretched by `stretch`, and the
 // source pixel of the first.
 std::int64_t StretchedWeights(const std::function<double(double)>& kernel, double reach, double centre, double stretch,
@@ -25,18 +29,27 @@ std::int64_t StretchedWeights(const std::function<double(double)>& kernel, doubl
 
 }  // namespace
 
+std::int64_t AxisTaps::ShrinkFor(const SampleAxis& axis) {
+    return std::max<std::int64_t>(static_cast<std::int64_t>(StretchOf(axis) / kLeastKernelReduction), 1);
+}
+
 AxisTaps::AxisTaps(const SampleAxis& axis, std::int64_t count, std::int32_t taps,
-                   const std::function<double(double)>& kernel, std::int64_t size) {
+                   const std::function<double(double)>& kernel, std::int64_t size, std::int64_t shrink) {
     m_first.reserve(static_cast<std::size_t>(count));
     m_offset.reserve(static_cast<std::size_t>(count) + 1);
     m_offset.push_back(0);
-    const double stretch = static_cast<double>(axis.step) / static_cast<double>(kPositionOne);
+    const auto factor = static_cast<double>(shrink);
+    const double stretch = StretchOf(axis) / factor;
     const double reach = 0.5 * taps * stretch;
+    size = (size + shrink - 1) / shrink;
     std::vector<double> weights;
     for (std::int64_t i = 0; i < count; ++i) {
         std::int64_t first = 0;
         if (Reduces(axis)) {
-            const double centre = static_cast<double>(axis.Position(i)) / static_cast<double>(kPositionOne);
+            // A shrunk pixel's centre lies amid the source pixels it averages.
+            const double centre =
+                (static_cast<double>(axis.Position(i)) / static_cast<double>(kPositionOne) - 0.5 * (factor - 1.0)) /
+                factor;
             first = StretchedWeights(kernel, reach, centre, stretch, weights);
         } else {
             weights.resize(static_cast<std::size_t>(taps));

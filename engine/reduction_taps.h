@@ -14,12 +14,18 @@
 class AxisTaps {
 public:
     // `count` samples of `axis` through a kernel of `taps` taps (its reach is taps / 2 pixels each side),
-    // over a source of `size` pixels (at least 1).
+    // over a source of `size` pixels (at least 1). With `shrink` above 1 the taps are those of the source
+    // shrunk first by that whole factor, each of its pixels the mean of `shrink` source pixels (those beyond
+    // the source repeating its edge pixel).
     AxisTaps(const SampleAxis& axis, std::int64_t count, std::int32_t taps, const std::function<double(double)>& kernel,
-             std::int64_t size);
+             std::int64_t size, std::int64_t shrink);
 
     // Whether an axis with this step reduces: more than one source pixel per sample.
     static bool Reduces(const SampleAxis& axis) { return axis.step > kPositionOne; }
+    // The whole factor by which the axis is shrunk with a box before the kernel: large reductions leave the
+    // kernel a reduction by at least kLeastKernelReduction, close enough to the kernel alone, at a cost near
+    // one addition per source sample.
+    static std::int64_t ShrinkFor(const SampleAxis& axis);
 
     std::int64_t First(std::int64_t sample) const { return m_first[static_cast<std::size_t>(sample)]; }
     std::int32_t Count(std::int64_t sample) const {
