@@ -148,6 +148,14 @@ ReductionLoops LoopsOf(std::uint32_t lanes) {
 // A sum back to a 16-bit sample, rounded.
 std::uint16_t SampleFromFloat(float sum) { return static_cast<std::uint16_t>(std::clamp(sum, 0.0f, 65535.0f) + 0.5f); }
 
+// A sum back to the 16-bit sample of the nearest 8-bit value, for a sink that keeps the top 8 bits: truncated
+// there, the sums would lose half a level of mean.
+std::uint16_t EightBitSampleFromFloat(float sum) {
+    constexpr std::uint32_t kLevel = 257;  // one 8-bit level in 16-bit samples
+    const auto level = static_cast<std::uint32_t>(std::clamp(sum, 0.0f, 65535.0f) / kLevel + 0.5f);
+    return static_cast<std::uint16_t>(level * kLevel);
+}
+
 struct RowRange {
     std::int64_t first = 0;
     std::int64_t end = 0;
@@ -191,6 +199,7 @@ private:
     const InterpolationRun& m_run;
     std::uint32_t m_channels;
     std::uint32_t m_lanes;
+    bool m_eightBits;  // rows go to a sink that keeps 8 bits of each sample
     ReductionLoops m_loops;
     std::int64_t m_shrinkX;
     std::int64_t m_shrinkY;
@@ -228,6 +237,7 @@ ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
     : m_run(run),
       m_channels(run.channels),
       m_lanes(LanesFor(run.channels)),
+      m_eightBits(run.output.StoresEightBits()),
       m_loops(LoopsOf(m_lanes)),
       m_shrinkX(AxisTaps::ShrinkFor(run.geometry.columns)),
       m_shrinkY(AxisTaps::ShrinkFor(run.geometry.rows)),
@@ -350,9 +360,10 @@ void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scra
     for (std::int32_t t = 0; t < m_rows.Count(row); ++t)
         m_loops.addWeighted(RingLine(first + t), weights[t], m_filteredSamples, sums);
     const std::size_t width = m_columnStart.size();
+    const auto sample = m_eightBits ? EightBitSampleFromFloat : SampleFromFloat;
     for (std::size_t j = 0; j < width; ++j, sums += m_lanes, out += m_channels)
         for (std::uint32_t c = 0; c < m_channels; ++c)
-            out[c] = SampleFromFloat(sums[c]);
+            out[c] = sample(sums[c]);
 }
 
 bool ReducedRows::DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) {

@@ -56,6 +56,29 @@ TEST(KernelReductionTest, StripesFinerThanTheNewPixelsBecomeTheirMean) {
     }
 }
 
+// Noise reduced by the stretched kernels, with and without a box shrinking it first, keeps its mean to 0.1 %,
+// at 8 bits too, where the sink keeps the top 8 bits of each sample.
+TEST(KernelReductionTest, NoiseKeepsItsMean) {
+    for (const Depth& depth : kDepths) {
+        MemoryRowIO source(depth.format, 640, 480);
+        FillRandom(source, 7);
+        // Dark noise: truncating to 8 bits loses most there, half a level less a 257th of the value.
+        for (std::uint8_t& byte : source.Bytes())
+            byte %= 101;
+        const double sourceMean = Mean(AllSamples(source));
+        for (const auto& method : CreateKernelMethods())
+            for (const std::int32_t width : {181, 71}) {
+                if (method->GetKey() == "nn")
+                    continue;  // a point sample: the mean of the pixels it happens to take
+                SCOPED_TRACE(std::string(depth.name) + ", " + method->GetKey().ToStdString() + ", " +
+                             std::to_string(width));
+                const auto out =
+                    AllSamples(*Resize(*method, source, Whole(640, 480), width, width * 3 / 4, {false, 0}));
+                EXPECT_NEAR(Mean(out), sourceMean, 0.001 * sourceMean);
+            }
+    }
+}
+
 // Near the edges the stretched taps reach far beyond the image and read its edge pixels repeated: the same
 // as reducing the middle of a picture whose edge pixels really go on.
 TEST(KernelReductionTest, TapsBeyondTheEdgesReadTheEdgePixelsRepeated) {
