@@ -277,7 +277,6 @@ ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
     for (std::vector<std::uint16_t>& out : m_out)
         out.resize(static_cast<std::size_t>(m_rowsPerBatch) * m_rowSamples);
     for (Scratch& scratch : m_scratch) {
-        scratch.samples.resize(std::size_t{m_bandWidth} * m_channels);
         scratch.floats.resize(std::size_t{m_shrunkWidth} * m_lanes);
         scratch.sums.resize(std::size_t{m_bandWidth} * m_channels);
         scratch.rowSums.resize(m_filteredSamples);
@@ -338,13 +337,12 @@ void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
     const float scale = 1.0f / static_cast<float>(m_shrinkX * m_shrinkY);
     for (std::int64_t k = 0; k < m_shrinkY; ++k) {
         const auto i = static_cast<std::size_t>(index * m_shrinkY + k);
-        const std::uint16_t* samples = m_read.data() + i * std::size_t{m_bandWidth} * m_channels;
-        if (m_pixels[i].data) {
-            m_run.source.SamplesOfRowPixels(m_pixels[i], static_cast<std::int32_t>(m_bandFirst), m_bandWidth,
-                                            scratch.samples.data(), scratch.converted);
-            samples = scratch.samples.data();
-        }
-        m_loops.addSamples(samples, scratch.sums.size(), k == 0, scratch.sums.data());
+        if (m_pixels[i].data)
+            m_run.source.AddSamplesOfRowPixels(m_pixels[i], static_cast<std::int32_t>(m_bandFirst), m_bandWidth, k == 0,
+                                               scratch.sums.data(), scratch.samples, scratch.converted);
+        else
+            m_loops.addSamples(m_read.data() + i * std::size_t{m_bandWidth} * m_channels, scratch.sums.size(), k == 0,
+                               scratch.sums.data());
     }
     m_loops.shrinkColumns(scratch.sums.data(), m_shrunkWidth, static_cast<std::uint32_t>(m_shrinkX), m_channels,
                           m_lanes, scale, scratch.floats.data());
