@@ -4,7 +4,9 @@
 file and writes one, with Lanczos (3 lobes, no sharpening; libvips without its box pre-shrink). Each writes with
 our writers' settings: JPEG quality 100, PNG compression level 1, uncompressed TIFF. Prints the median wall and
 processor time (user + system) and the largest peak resident memory of the trials, and each tool's ratios to
-ours; "bits out" is the sample depth of the written file (Pillow has no 16-bit RGB mode).
+ours; "bits out" is the sample depth of the written file (Pillow has no 16-bit RGB mode). "PSNR dB" is each
+tool's output against ours (both read as 16-bit RGB by ImageMagick, peak 65535), so that a speed row never
+compares unlike results.
 
 With --corvane the script compares two of our own methods instead: Corvane with its "Generic" preset against
 Lanczos with the same unsharp masking (intensity 1, radius 2.5), enlarging by 4 and by 3.33; the ratios are then
@@ -27,6 +29,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+import numpy
 
 from PIL import Image
 
@@ -196,6 +200,8 @@ class Row:
     output_mb: float = 0.0
     bits: str = ""
     failure: str = ""
+    pixels: object = None  # the output as floats, to compare with ours
+    psnr: str = "     -"
 
 
 def measure(tool, case, source, target, trials, threads, cores):
@@ -211,9 +217,31 @@ def measure(tool, case, source, target, trials, threads, cores):
         lines = (error.stderr or b"").decode(errors="replace").strip().splitlines()
         return Row(tool.name, failure="failed: " + (lines[-1] if lines else f"status {error.returncode}"))
     row = Row(tool.name, statistics.median(r.wall for r in runs), statistics.median(r.cpu for r in runs),
-              max(r.peak_kib for r in runs) / 1024, os.path.getsize(target) / 1e6, describe_output(target, case))
+              max(r.peak_kib for r in runs) / 1024, os.path.getsize(target) / 1e6, describe_output(target, case),
+              pixels=read_pixels(target, case))
     os.unlink(target)
     return row
+
+
+def read_pixels(path, case):
+    """The written picture as 16-bit RGB floats, read by ImageMagick; None without it."""
+    magick = find_imagemagick()
+    if not magick:
+        return None
+    raw = subprocess.run([magick, path, "-depth", "16", "-endian", "LSB", "rgb:-"], capture_output=True).stdout
+    width, height = case.target_size
+    samples = numpy.frombuffer(raw, dtype="<u2")
+    return samples.astype(numpy.float64) if samples.size == width * height * 3 else None
+
+
+def add_psnr(rows):
+    """Each tool's PSNR against ours."""
+    ours = rows[0].pixels
+    for row in rows[1:]:
+        if ours is None or row.pixels is None:
+            continue
+        mse = numpy.mean((row.pixels - ours) ** 2)
+        row.psnr = f"{10 * numpy.log10(65535.0 ** 2 / mse):6.1f}" if mse else "  same"
 
 
 def ratio(value, reference):
@@ -223,7 +251,7 @@ def ratio(value, reference):
 def print_case(case, rows):
     print(f"\n{case}")
     print(f"  {'':34} {'wall s':>7} {'CPU s':>7} {'peak MiB':>9} {'out MB':>7} {'bits out':>8}"
-          f" {'wall/ours':>9} {'CPU/ours':>8} {'mem/ours':>8}")
+          f" {'wall/ours':>9} {'CPU/ours':>8} {'mem/ours':>8} {'PSNR dB':>7}")
     ours = rows[0]
     for row in rows:
         if row.failure:
@@ -231,7 +259,7 @@ def print_case(case, rows):
             continue
         print(f"  {row.tool:34} {row.wall:7.2f} {row.cpu:7.2f} {row.peak_mib:9.0f} {row.output_mb:7.1f}"
               f" {row.bits:>8} {ratio(row.wall, ours.wall):>9} {ratio(row.cpu, ours.cpu):>8}"
-              f" {ratio(row.peak_mib, ours.peak_mib):>8}")
+              f" {ratio(row.peak_mib, ours.peak_mib):>8} {row.psnr:>7}")
 
 
 def print_memory_goal(rows):
@@ -269,6 +297,7 @@ def main():
             source = write_source(folder, case)
             target = str(folder / f"target.{case.target_type}")
             rows = [measure(tool, case, source, target, args.trials, args.threads, args.cores) for tool in tools]
+            add_psnr(rows)
             print_case(case, rows)
             if case == CASES[0] and not args.corvane:
                 print_memory_goal(rows)

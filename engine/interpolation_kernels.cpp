@@ -82,7 +82,7 @@ double Lanczos(double x) {
 
 }  // namespace
 
-const InterpolationKernel kNearestNeighbourKernel{"nn  ", "nn", "Nearest Neighbour", true, 2, NearestNeighbour};
+const InterpolationKernel kNearestNeighbourKernel{"nn  ", "nn", "Nearest Neighbour", true, 2, NearestNeighbour, false};
 const InterpolationKernel kBilinearKernel{"bili", "bilinear", "Bilinear", true, 2, Bilinear};
 const InterpolationKernel kHermiteKernel{"hrmt", "hermite", "Hermite", false, 2, Hermite};
 const InterpolationKernel kBellKernel{"bell", "bell", "Bell", false, 4, Bell};

@@ -13,6 +13,9 @@ struct InterpolationKernel {
     bool translatedName;  // whether the display name follows the interface language
     std::int32_t taps;  // 2, 4 or 6 source pixels per sample and axis
     double (*value)(double x);
+    // Whether reductions stretch it by their factor to filter what the new pixels cannot hold; not for a point
+    // sample.
+    bool stretchesWhenReducing = true;
 };
 
 extern const InterpolationKernel kNearestNeighbourKernel;

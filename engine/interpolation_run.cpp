@@ -29,6 +29,10 @@ void InterpolationRun::ComputeWeights(const SampleAxis& axis, std::int64_t sampl
                       axis.Fraction(sample), weights);
 }
 
+bool InterpolatedRowOutput::StoresEightBits() const {
+    return !GetActiveSharpening() && PixelFormatBitsPerChannel(m_sink.GetPixelType()) == 8;
+}
+
 std::size_t InterpolationRun::RowSamples() const {
     const auto samples = CheckedMultiply(geometry.targetWidth, channels);
     if (!samples)

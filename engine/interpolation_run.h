@@ -29,6 +29,8 @@ public:
     void WriteSharpened(std::int64_t row, const std::uint16_t* samples);
     // The unsharp-mask stage when it sharpens, else null.
     const UnsharpMaskPostProcess* GetActiveSharpening() const;
+    // Whether the sink stores the rows' samples, unsharpened, in 8 bits: it keeps their top 8 bits.
+    bool StoresEightBits() const;
 
 private:
     MethodRowIO& m_sink;

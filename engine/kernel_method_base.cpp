@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/interpolation_planned.h"
+#include "engine/interpolation_reduced.h"
 #include "engine/interpolation_reference.h"
 #include "engine/interpolation_source_cache.h"
 #include "engine/method_job.h"
@@ -95,7 +96,13 @@ std::unique_ptr<UnsharpMaskPostProcess> KernelMethodBase::MakeUnsharpMask(Method
 }
 
 InterpolationResult KernelMethodBase::Compute(const InterpolationRun& run) {
+    if (StretchesWhenReducing() && RunReduces(run.geometry) && ReducedInterpolationHandles(run.channels))
+        return RunReducedInterpolation(run, m_execution.reference ? 1 : ThreadsOf(run));
     if (m_execution.reference || !PlannedInterpolationHandles(run.channels))
         return RunReferenceInterpolation(run, *SourceCache::GetShared());
-    return RunPlannedInterpolation(run, m_execution.threads > 0 ? m_execution.threads : run.job.GetThreads());
+    return RunPlannedInterpolation(run, ThreadsOf(run));
+}
+
+unsigned KernelMethodBase::ThreadsOf(const InterpolationRun& run) const {
+    return m_execution.threads > 0 ? m_execution.threads : run.job.GetThreads();
 }

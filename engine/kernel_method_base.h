@@ -13,7 +13,8 @@
 
 // How a run computes its rows. The planned computation is the normal one; the reference follows the
 // arithmetic step by step on the job's thread (per-pixel weights, the shared band of source lines) and is
-// what the planned one is checked against. Both give the same bytes.
+// what the planned one is checked against. Both give the same bytes. A run that reduces along either axis has
+// one computation of its own (interpolation_reduced.h), which the reference runs on one thread.
 struct InterpolationExecution {
     bool reference = false;
     // Threads of the planned computation, the job's thread included (never more than the run has rows); 0
@@ -40,6 +41,9 @@ public:
     virtual double Kernel(double x) const = 0;
     // Taps per sample along each axis: 2, 4 or 6.
     virtual std::int32_t GetTaps() const = 0;
+    // Whether the kernel is stretched along an axis that is reduced, so that it filters what the new pixels
+    // cannot hold; a point sample is not.
+    virtual bool StretchesWhenReducing() const { return true; }
 
     void SetExecution(const InterpolationExecution& execution) { m_execution = execution; }
     // Whether the last run could not go on: memory ran out, or its rectangles cannot be addressed. The rows
@@ -52,6 +56,8 @@ public:
 private:
     std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(MethodRowIO& sink, const IntRect& targetRect) const;
     InterpolationResult Compute(const InterpolationRun& run);
+    // The threads asked for by the execution, else by the job (0: the computation chooses).
+    unsigned ThreadsOf(const InterpolationRun& run) const;
 
     std::atomic<std::uint64_t> m_pixelsDone{0};
     std::atomic<std::uint64_t> m_pixelsTotal{1};

@@ -21,6 +21,7 @@ public:
     wxString GetKey() const override;
     double Kernel(double x) const override { return m_kernel.value(x); }
     std::int32_t GetTaps() const override { return m_kernel.taps; }
+    bool StretchesWhenReducing() const override { return m_kernel.stretchesWhenReducing; }
 
 private:
     const InterpolationKernel& m_kernel;

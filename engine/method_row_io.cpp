@@ -85,6 +85,45 @@ void MethodRowIO::SamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x,
     ReadPixels(x, count, scratch.data(), row.width, out);
 }
 
+void MethodRowIO::AddSamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x, std::uint32_t count, bool first,
+                                        std::uint32_t* sums, std::vector<std::uint16_t>& samples,
+                                        std::vector<std::uint8_t>& scratch) const {
+    const SampleLayout layout = LayoutOf(GetPixelType());
+    const std::size_t channels = layout.channels;
+    auto add = [&](const std::uint16_t* in, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            sums[i] = (first ? 0 : sums[i]) + in[i];
+        sums += n;
+    };
+    if (row.type != GetPixelType() || layout.bitsPerChannel != 8 || layout.padded || row.width == 0) {
+        samples.resize(std::size_t{count} * channels);
+        SamplesOfRowPixels(row, x, count, samples.data(), scratch);
+        add(samples.data(), samples.size());
+        return;
+    }
+    // Columns outside the row repeat its edge pixels.
+    samples.resize(channels);
+    auto addEdge = [&](std::uint32_t column, std::uint64_t times) {
+        ToSamples16(column, 1, row.data, samples.data());
+        for (std::uint64_t i = 0; i < times; ++i)
+            add(samples.data(), channels);
+    };
+    const std::int64_t end = std::int64_t{x} + count;
+    const std::int64_t from = std::clamp<std::int64_t>(x, 0, row.width);
+    const std::int64_t to = std::clamp<std::int64_t>(end, from, row.width);
+    addEdge(0, static_cast<std::uint64_t>(std::max<std::int64_t>(std::min<std::int64_t>(end, 0) - x, 0)));
+    const std::uint8_t* in = row.data + static_cast<std::size_t>(from) * layout.bytesPerPixel;
+    const auto n = static_cast<std::size_t>(to - from) * channels;
+    if (first)
+        for (std::size_t i = 0; i < n; ++i)
+            sums[i] = in[i] * 257u;
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            sums[i] += in[i] * 257u;
+    sums += n;
+    addEdge(row.width - 1, static_cast<std::uint64_t>(std::max<std::int64_t>(end - std::max<std::int64_t>(x, to), 0)));
+}
+
 std::uint32_t MethodRowIO::GetChannelCount() const { return PixelFormatChannels(GetPixelType()); }
 
 ColourModel MethodRowIO::GetColourModel() const { return PixelFormatModel(GetPixelType()); }

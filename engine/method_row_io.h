@@ -55,6 +55,11 @@ public:
     // holds the row when its type is converted first.
     void SamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x, std::uint32_t count, std::uint16_t* out,
                             std::vector<std::uint8_t>& scratch) const;
+    // Any thread: the same samples stored into `sums` when `first`, else added to them; 8-bit rows inside the
+    // image in one pass. samples and scratch hold the row on other ways.
+    void AddSamplesOfRowPixels(const SourceRowPixels& row, std::int32_t x, std::uint32_t count, bool first,
+                               std::uint32_t* sums, std::vector<std::uint16_t>& samples,
+                               std::vector<std::uint8_t>& scratch) const;
 
     // Channels (alpha included) and colour model of GetPixelType.
     std::uint32_t GetChannelCount() const;

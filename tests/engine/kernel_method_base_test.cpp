@@ -141,8 +141,8 @@ TEST_P(InterpolationCoreTest, TinyWeightSumsAreNotNormalised) {
         MemoryRowIO source(kPixelFormatGrey16, 3, 3);
         for (std::int32_t y = 0; y < 3; ++y)
             SetSamples(source, y, {1000, 1000, 1000});
-        auto sink = Resize(method, source, Whole(3, 3), 2, 2, GetParam());
-        EXPECT_EQ(SamplesOf(*sink, 1), (std::vector<std::uint16_t>{c.expected, c.expected})) << c.kernelValue;
+        auto sink = Resize(method, source, Whole(3, 3), 4, 4, GetParam());
+        EXPECT_EQ(SamplesOf(*sink, 1), std::vector<std::uint16_t>(4, c.expected)) << c.kernelValue;
     }
 }
 
@@ -209,7 +209,7 @@ TEST_P(InterpolationCoreTest, AbortedRunLeavesARowPrefixAndARerunTheSameImage) {
 }
 
 // Positions in 64 bits: reducing a source far wider or taller than 32767 pixels still samples the right
-// pixels. Halfway between pixel pairs, bilinear takes the truncated mean of the two.
+// pixels. Halfway between pixel pairs, nearest neighbour takes the left one.
 TEST_P(InterpolationCoreTest, SourcesBeyond32767PixelsKeepTheirPositions) {
     const std::uint32_t length = 70000;
     const auto valueAt = [](std::uint32_t i) { return static_cast<std::uint16_t>(i / 2); };
@@ -220,17 +220,16 @@ TEST_P(InterpolationCoreTest, SourcesBeyond32767PixelsKeepTheirPositions) {
     for (std::uint32_t i = 0; i < length; ++i)
         row[i] = valueAt(i);
     SetSamples(*wide, 0, row);
-    BilinearMethod bilinear;
-    EXPECT_EQ(SamplesOf(*Resize(bilinear, *wide, Whole(length, 1), 7, 1, GetParam()), 0), expected);
+    NearestNeighbourMethod nearest;
+    EXPECT_EQ(SamplesOf(*Resize(nearest, *wide, Whole(length, 1), 7, 1, GetParam()), 0), expected);
 
     MemoryRowIO tall(kPixelFormatGrey16, 1, length);
     for (std::uint32_t i = 0; i < length; ++i)
         SetSamples(tall, static_cast<std::int32_t>(i), {valueAt(i)});
-    auto column = Resize(bilinear, tall, Whole(1, length), 1, 7, GetParam());
+    auto column = Resize(nearest, tall, Whole(1, length), 1, 7, GetParam());
     for (std::int32_t y = 0; y < 7; ++y)
         EXPECT_EQ(SamplesOf(*column, y)[0], expected[static_cast<std::size_t>(y)]) << y;
 
-    NearestNeighbourMethod nearest;
     EXPECT_EQ(AllSamples(*Resize(nearest, *wide, Whole(length, 1), static_cast<std::int32_t>(length), 1, GetParam())),
               row);
 }

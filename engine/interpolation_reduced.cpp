@@ -1,0 +1,409 @@
+#include "engine/interpolation_reduced.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/kernel_method_base.h"
+#include "engine/method_job.h"
+#include "engine/method_row_io.h"
+#include "engine/reduction_taps.h"
+#include "engine/row_band_runner.h"
+#include "foundation/base/memory.h"
+#include "foundation/base/processors.h"
+#include "foundation/base/vector_code.h"
+
+namespace {
+
+// What a batch may take for the source lines it reads and for its output rows.
+constexpr std::size_t kBatchMemory = std::size_t{16} << 20;
+// Lines and rows each thread gets per batch at most: enough that the threads rarely wait for one another.
+constexpr std::int64_t kTasksPerThread = 16;
+// Fewer source pixels than this per thread are not worth starting a thread for.
+constexpr std::uint64_t kMinPixelsPerThread = 262144;
+
+// The most lanes of a pixel.
+constexpr std::uint32_t kMaxLanes = 16;
+// Three channels get a fourth lane so that every pixel is one vector.
+constexpr std::uint32_t LanesFor(std::uint32_t channels) { return channels == 3 ? 4 : channels; }
+
+// The loops, for a fixed lane count (0: any, given at run time).
+template <std::uint32_t Lanes>
+struct LaneLoops {
+    // Pixels of `channels` summed samples, each `shrink` of them added up and scaled, into floats of `lanes`
+    // lanes (those beyond the channels zero).
+    ORVALE_INLINE_LOOP static void ShrinkColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
+                                                 std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
+        if constexpr (Lanes != 0)
+            lanes = Lanes;
+        for (std::uint32_t x = 0; x < pixels; ++x, in += std::size_t{shrink} * channels, out += lanes) {
+            std::uint32_t sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            for (std::uint32_t k = 0; k < shrink; ++k)
+                for (std::uint32_t c = 0; c < channels; ++c)
+                    sums[c] += in[std::size_t{k} * channels + c];
+            for (std::uint32_t c = 0; c < lanes; ++c)
+                out[c] = static_cast<float>(sums[c]) * scale;
+        }
+    }
+
+    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane.
+    ORVALE_INLINE_LOOP static void FilterColumns(const float* line, const std::size_t* start,
+                                                 const float* const* weights, const std::int32_t* counts,
+                                                 std::size_t width, std::uint32_t lanes, float* out) {
+        if constexpr (Lanes != 0)
+            lanes = Lanes;
+        for (std::size_t j = 0; j < width; ++j, out += lanes) {
+            float sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            const float* in = line + start[j];
+            const float* w = weights[j];
+            for (std::int32_t t = 0; t < counts[j]; ++t, in += lanes)
+                for (std::uint32_t c = 0; c < lanes; ++c)
+                    sums[c] += w[t] * in[c];
+            for (std::uint32_t c = 0; c < lanes; ++c)
+                out[c] = sums[c];
+        }
+    }
+};
+
+// A line's samples into sums of lines, stored when `first`, else added.
+ORVALE_INLINE_LOOP void AddSamplesLoop(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
+    if (first)
+        std::copy_n(in, samples, sums);
+    else
+        for (std::size_t i = 0; i < samples; ++i)
+            sums[i] += in[i];
+}
+
+ORVALE_INLINE_LOOP void AddWeightedLoop(const float* line, float weight, std::size_t samples, float* sums) {
+    for (std::size_t i = 0; i < samples; ++i)
+        sums[i] += weight * line[i];
+}
+
+// The loops of one lane count in the version for this processor.
+struct ReductionLoops {
+    void (*addSamples)(const std::uint16_t*, std::size_t, bool, std::uint32_t*);
+    void (*shrinkColumns)(const std::uint32_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float,
+                          float*);
+    void (*filterColumns)(const float*, const std::size_t*, const float* const*, const std::int32_t*, std::size_t,
+                          std::uint32_t, float*);
+    void (*addWeighted)(const float*, float, std::size_t, float*);
+};
+
+void AddSamples(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
+    AddSamplesLoop(in, samples, first, sums);
+}
+template <std::uint32_t Lanes>
+void ShrinkColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink, std::uint32_t channels,
+                   std::uint32_t lanes, float scale, float* out) {
+    LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
+}
+template <std::uint32_t Lanes>
+void FilterColumns(const float* line, const std::size_t* start, const float* const* weights, const std::int32_t* counts,
+                   std::size_t width, std::uint32_t lanes, float* out) {
+    LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
+}
+void AddWeighted(const float* line, float weight, std::size_t samples, float* sums) {
+    AddWeightedLoop(line, weight, samples, sums);
+}
+
+#if defined(ORVALE_AVX2_CODE)
+ORVALE_AVX2_TARGET void AddSamplesAvx2(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
+    AddSamplesLoop(in, samples, first, sums);
+}
+template <std::uint32_t Lanes>
+ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
+                                          std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
+    LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
+}
+template <std::uint32_t Lanes>
+ORVALE_AVX2_TARGET void FilterColumnsAvx2(const float* line, const std::size_t* start, const float* const* weights,
+                                          const std::int32_t* counts, std::size_t width, std::uint32_t lanes,
+                                          float* out) {
+    LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
+}
+ORVALE_AVX2_TARGET void AddWeightedAvx2(const float* line, float weight, std::size_t samples, float* sums) {
+    AddWeightedLoop(line, weight, samples, sums);
+}
+#endif
+
+template <std::uint32_t Lanes>
+ReductionLoops LoopsFor() {
+#if defined(ORVALE_AVX2_CODE)
+    if (ProcessorHasAvx2())
+        return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>, &FilterColumnsAvx2<Lanes>, &AddWeightedAvx2};
+#endif
+    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &AddWeighted};
+}
+
+ReductionLoops LoopsOf(std::uint32_t lanes) {
+    switch (lanes) {
+        case 1: return LoopsFor<1>();
+        case 2: return LoopsFor<2>();
+        case 4: return LoopsFor<4>();
+        default: return LoopsFor<0>();
+    }
+}
+
+// A sum back to a 16-bit sample, rounded.
+std::uint16_t SampleFromFloat(float sum) { return static_cast<std::uint16_t>(std::clamp(sum, 0.0f, 65535.0f) + 0.5f); }
+
+// A sum back to the 16-bit sample of the nearest 8-bit value, for a sink that keeps the top 8 bits: truncated
+// there, the sums would lose half a level of mean.
+std::uint16_t EightBitSampleFromFloat(float sum) {
+    constexpr std::uint32_t kLevel = 257;  // one 8-bit level in 16-bit samples
+    const auto level = static_cast<std::uint32_t>(std::clamp(sum, 0.0f, 65535.0f) / kLevel + 0.5f);
+    return static_cast<std::uint16_t>(level * kLevel);
+}
+
+struct RowRange {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+
+    std::int64_t Count() const { return end - first; }
+};
+
+// Batches of lines to filter and of output rows whose lines earlier batches filtered. Filtered lines wait in a
+// ring until the last row that reads them is computed. Large reductions first shrink the source by whole
+// factors with a box: a line is then the mean of that many source lines, each shrunk along its length.
+class ReducedRows final : public RowBandRunner::Work {
+public:
+    ReducedRows(const InterpolationRun& run, unsigned threads);
+
+    std::int64_t PrepareBatch(std::int64_t batch) override;
+    bool ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) override;
+    bool DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) override;
+    bool PollAbort() override { return m_run.job.PollAbort(); }
+
+    std::int64_t GetRowsFinished() const { return m_finished; }
+
+private:
+    struct Batch {
+        RowRange lines;
+        RowRange rows;
+    };
+    struct Scratch {
+        std::vector<std::uint16_t> samples;  // a source line's samples
+        std::vector<std::uint8_t> converted;  // the line in the source's type, when its pixels are of another
+        std::vector<std::uint32_t> sums;  // the samples of the source lines of a line, added up
+        std::vector<float> floats;  // the line in floats, shrunk, lanes per pixel
+        std::vector<float> rowSums;  // an output row's sums
+    };
+
+    float* RingLine(std::int64_t line) {
+        return m_ring.data() + static_cast<std::size_t>(line % m_ringLines) * m_filteredSamples;
+    }
+    void FilterLine(std::int64_t index, Scratch& scratch);
+    void ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch);
+
+    const InterpolationRun& m_run;
+    std::uint32_t m_channels;
+    std::uint32_t m_lanes;
+    bool m_eightBits;  // rows go to a sink that keeps 8 bits of each sample
+    ReductionLoops m_loops;
+    std::int64_t m_shrinkX;
+    std::int64_t m_shrinkY;
+    AxisTaps m_columns;
+    AxisTaps m_rows;
+    std::int64_t m_bandFirst;  // the source column of the first one read
+    std::uint32_t m_shrunkWidth;  // the pixels of a shrunk line
+    std::uint32_t m_bandWidth;  // the source columns read
+    std::vector<std::size_t> m_columnStart;  // per output column: its first tap's first float in a line
+    std::vector<const float*> m_columnWeights;
+    std::vector<std::int32_t> m_columnCounts;
+    std::size_t m_filteredSamples;  // of a filtered line: target width times lanes
+    std::size_t m_rowSamples;  // of an output row
+    std::int64_t m_linesPerBatch;
+    std::int64_t m_rowsPerBatch;
+    std::int64_t m_ringLines;
+    std::vector<float> m_ring;
+    std::vector<SourceRowPixels> m_pixels;  // the batch's source lines where the source keeps them in memory
+    std::vector<std::uint16_t> m_read;  // the others, as read
+    std::array<Batch, 2> m_batches;
+    std::array<std::vector<std::uint16_t>, 2> m_out;
+    std::size_t m_current = 0;
+    std::vector<Scratch> m_scratch;  // one per thread
+    std::int64_t m_nextRow;
+    std::int64_t m_filteredEnd;  // lines before it are filtered (or were, and are no longer needed)
+    std::int64_t m_lineEnd;
+    std::int64_t m_finished;
+};
+
+std::function<double(double)> KernelOf(const InterpolationRun& run) {
+    return [&method = run.method](double x) { return method.Kernel(x); };
+}
+
+ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
+    : m_run(run),
+      m_channels(run.channels),
+      m_lanes(LanesFor(run.channels)),
+      m_eightBits(run.output.StoresEightBits()),
+      m_loops(LoopsOf(m_lanes)),
+      m_shrinkX(AxisTaps::ShrinkFor(run.geometry.columns)),
+      m_shrinkY(AxisTaps::ShrinkFor(run.geometry.rows)),
+      m_columns(run.geometry.columns, run.geometry.targetWidth, run.geometry.taps, KernelOf(run),
+                std::max<std::int64_t>(run.source.GetWidth(), 1), m_shrinkX),
+      m_rows(run.geometry.rows, run.geometry.targetHeight, run.geometry.taps, KernelOf(run),
+             std::max<std::int64_t>(run.source.GetSourceHeight(), 1), m_shrinkY),
+      m_bandFirst(m_columns.First(0) * m_shrinkX),
+      m_shrunkWidth(static_cast<std::uint32_t>(m_columns.End(run.geometry.targetWidth - 1) - m_columns.First(0))),
+      m_bandWidth(static_cast<std::uint32_t>(m_shrunkWidth * m_shrinkX)),
+      m_filteredSamples(static_cast<std::size_t>(run.geometry.targetWidth) * m_lanes),
+      m_rowSamples(run.RowSamples()),
+      m_scratch(threads),
+      m_nextRow(run.firstRow),
+      m_filteredEnd(m_rows.First(std::min<std::int64_t>(run.firstRow, run.geometry.targetHeight - 1))),
+      m_lineEnd(m_rows.End(run.geometry.targetHeight - 1)),
+      m_finished(run.firstRow) {
+    const auto width = static_cast<std::size_t>(run.geometry.targetWidth);
+    m_columnStart.resize(width);
+    m_columnWeights.resize(width);
+    m_columnCounts.resize(width);
+    for (std::size_t j = 0; j < width; ++j) {
+        const auto column = static_cast<std::int64_t>(j);
+        m_columnStart[j] = static_cast<std::size_t>(m_columns.First(column) - m_columns.First(0)) * m_lanes;
+        m_columnWeights[j] = m_columns.Weights(column);
+        m_columnCounts[j] = m_columns.Count(column);
+    }
+    const std::size_t lineBytes =
+        std::size_t{m_bandWidth} * m_channels * sizeof(std::uint16_t) * static_cast<std::size_t>(m_shrinkY) +
+        m_filteredSamples * sizeof(float);
+    const std::int64_t most = kTasksPerThread * threads;
+    m_linesPerBatch = std::clamp<std::int64_t>(static_cast<std::int64_t>(kBatchMemory / lineBytes), 1, most);
+    m_rowsPerBatch = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(kBatchMemory / (2 * m_rowSamples * sizeof(std::uint16_t))), 1, most);
+    m_ringLines = m_rows.GetMaxCount() + m_linesPerBatch;
+    m_ring.resize(static_cast<std::size_t>(m_ringLines) * m_filteredSamples);
+    for (std::vector<std::uint16_t>& out : m_out)
+        out.resize(static_cast<std::size_t>(m_rowsPerBatch) * m_rowSamples);
+    for (Scratch& scratch : m_scratch) {
+        scratch.floats.resize(std::size_t{m_shrunkWidth} * m_lanes);
+        scratch.sums.resize(std::size_t{m_bandWidth} * m_channels);
+        scratch.rowSums.resize(m_filteredSamples);
+    }
+}
+
+std::int64_t ReducedRows::PrepareBatch(std::int64_t batch) {
+    const std::int64_t height = m_run.geometry.targetHeight;
+    RowRange rows{m_nextRow, m_nextRow};
+    while (rows.end < height && rows.Count() < m_rowsPerBatch && m_rows.End(rows.end) <= m_filteredEnd)
+        ++rows.end;
+    // New lines may not take the ring places of lines that this batch's rows, or later ones, read.
+    RowRange lines{m_filteredEnd, m_filteredEnd};
+    if (m_nextRow < height)
+        lines.end = std::min({m_lineEnd, m_filteredEnd + m_linesPerBatch, m_rows.First(m_nextRow) + m_ringLines});
+    lines.end = std::max(lines.end, lines.first);
+    if (rows.Count() + lines.Count() <= 0)
+        return 0;
+    if (lines.Count() > 0)
+        m_run.source.DoneWithRowsBefore(SourceRowIndex(lines.first * m_shrinkY));
+    const std::int64_t sourceLines = lines.Count() * m_shrinkY;
+    m_pixels.assign(static_cast<std::size_t>(sourceLines), {});
+    const std::size_t lineSamples = std::size_t{m_bandWidth} * m_channels;
+    for (std::int64_t i = 0; i < sourceLines; ++i) {
+        const std::int32_t y = SourceRowIndex(lines.first * m_shrinkY + i);
+        SourceRowPixels& pixels = m_pixels[static_cast<std::size_t>(i)];
+        pixels = m_run.source.PixelsOfRowClamped(y);
+        if (pixels.data)
+            continue;
+        if (m_read.empty())
+            m_read.resize(static_cast<std::size_t>(m_linesPerBatch * m_shrinkY) * lineSamples);
+        m_run.source.ReadRowClamped(static_cast<std::int32_t>(m_bandFirst), m_bandWidth, y,
+                                    m_read.data() + static_cast<std::size_t>(i) * lineSamples);
+    }
+    m_nextRow = rows.end;
+    m_filteredEnd = lines.end;
+    m_current = static_cast<std::size_t>(batch % 2);
+    m_batches[m_current] = {lines, rows};
+    return lines.Count() + rows.Count();
+}
+
+bool ReducedRows::ComputeTask(std::int64_t task, unsigned worker, const RowBandRunner::StopCheck& stop) {
+    if (stop.ShouldStop())
+        return false;
+    const Batch& batch = m_batches[m_current];
+    Scratch& scratch = m_scratch[worker];
+    if (task < batch.lines.Count()) {
+        FilterLine(task, scratch);
+        return true;
+    }
+    const std::int64_t row = task - batch.lines.Count();
+    ComputeRow(batch.rows.first + row, m_out[m_current].data() + static_cast<std::size_t>(row) * m_rowSamples, scratch);
+    return true;
+}
+
+// Line `index` of the batch's new lines, shrunk and filtered along its length into its ring place.
+void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
+    const float scale = 1.0f / static_cast<float>(m_shrinkX * m_shrinkY);
+    for (std::int64_t k = 0; k < m_shrinkY; ++k) {
+        const auto i = static_cast<std::size_t>(index * m_shrinkY + k);
+        if (m_pixels[i].data)
+            m_run.source.AddSamplesOfRowPixels(m_pixels[i], static_cast<std::int32_t>(m_bandFirst), m_bandWidth, k == 0,
+                                               scratch.sums.data(), scratch.samples, scratch.converted);
+        else
+            m_loops.addSamples(m_read.data() + i * std::size_t{m_bandWidth} * m_channels, scratch.sums.size(), k == 0,
+                               scratch.sums.data());
+    }
+    m_loops.shrinkColumns(scratch.sums.data(), m_shrunkWidth, static_cast<std::uint32_t>(m_shrinkX), m_channels,
+                          m_lanes, scale, scratch.floats.data());
+    m_loops.filterColumns(scratch.floats.data(), m_columnStart.data(), m_columnWeights.data(), m_columnCounts.data(),
+                          m_columnStart.size(), m_lanes, RingLine(m_batches[m_current].lines.first + index));
+}
+
+void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch) {
+    float* sums = scratch.rowSums.data();
+    std::fill(scratch.rowSums.begin(), scratch.rowSums.end(), 0.0f);
+    const float* weights = m_rows.Weights(row);
+    const std::int64_t first = m_rows.First(row);
+    for (std::int32_t t = 0; t < m_rows.Count(row); ++t)
+        m_loops.addWeighted(RingLine(first + t), weights[t], m_filteredSamples, sums);
+    const std::size_t width = m_columnStart.size();
+    const auto sample = m_eightBits ? EightBitSampleFromFloat : SampleFromFloat;
+    for (std::size_t j = 0; j < width; ++j, sums += m_lanes, out += m_channels)
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            out[c] = sample(sums[c]);
+}
+
+bool ReducedRows::DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) {
+    const auto slot = static_cast<std::size_t>(batch % 2);
+    const RowRange& rows = m_batches[slot].rows;
+    const std::uint16_t* samples = m_out[slot].data();
+    for (std::int64_t y = rows.first; y < rows.end; ++y, samples += m_rowSamples) {
+        if (stop.ShouldStop())
+            return false;
+        m_run.output.Write(y, samples);
+        m_run.AddDonePixels(static_cast<std::uint64_t>(m_run.geometry.targetWidth));
+        m_finished = y + 1;
+    }
+    return true;
+}
+
+// The threads asked for, or one per processor for as many as the source pixels read are worth.
+unsigned ThreadsFor(const InterpolationRun& run, unsigned requested) {
+    if (requested > 0)
+        return requested;
+    const ResampleGeometry& g = run.geometry;
+    const auto lines = static_cast<std::uint64_t>(std::max<std::int64_t>(
+        g.rows.FirstTap(g.targetHeight - 1) - g.rows.FirstTap(std::min<std::int64_t>(run.firstRow, g.targetHeight - 1)),
+        1));
+    const std::uint64_t pixels = lines * g.bandWidth;
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(pixels / kMinPixelsPerThread, 1, UsableProcessors()));
+}
+
+}  // namespace
+
+bool ReducedInterpolationHandles(std::uint32_t channels) { return channels >= 1 && channels <= kMaxLanes; }
+
+bool RunReduces(const ResampleGeometry& geometry) {
+    return AxisTaps::Reduces(geometry.columns) || AxisTaps::Reduces(geometry.rows);
+}
+
+InterpolationResult RunReducedInterpolation(const InterpolationRun& run, unsigned threads) {
+    if (run.firstRow >= run.geometry.targetHeight)
+        return {run.firstRow, false};
+    const unsigned used = ThreadsFor(run, threads);
+    ReducedRows work(run, used);
+    RowBandRunner runner(used);
+    runner.Run(work);
+    return {work.GetRowsFinished(), false};
+}
