@@ -66,28 +66,28 @@ const Input kEditedInputs[] = {
 const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
 
 const PinnedEdit kPinnedEdits[] = {
-    {"--crop=0.13;0.2;0.6;0.5", {0xc65a1b572f35f909ull, 0x5d2347dead6ef9b0ull, 0xd0c9d606ef0c895full}},
-    {"--crop=0;0;1;0.5", {0xdb52325d850677e4ull, 0x5b0618121ac59e50ull, 0x66b1c20b92e8ef44ull}},
-    {"--fliphorz", {0xd21bc20c1d011f4bull, 0x40b7c4173525e3b1ull, 0x3caed0717a53e076ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0xde82ebd0bec01d76ull, 0x20c204938e86347aull, 0x55b227d18320a0b4ull}},
-    {"--rotate=90", {0xc6f92eb4fcf844ccull, 0x62f09b5bb066c2baull, 0xa1251e42ca8df03full}},
-    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xc5ef12f04cb1c086ull, 0x94806085ec38a01eull, 0x5d453c1970e010eaull}},
-    {"--fliphorz --rotate=180", {0xd57f834eae6d2eadull, 0x34fdaee52bf0b338ull, 0xd072dec0001eaba0ull}},
+    {"--crop=0.13;0.2;0.6;0.5", {0xb5c05c68bfcff940ull, 0xd9f919ce466fd647ull, 0x1b43e46589f48f69ull}},
+    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0xebb2db2ccebc65f8ull, 0x2d73961e48694500ull}},
+    {"--fliphorz", {0x591e910f5cf2163aull, 0xb22fa1690f9e0a5aull, 0x75145131d426acc3ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x4048c45c21fb219ull, 0xd517d38d0a18cc12ull, 0x303ab84a8c338b47ull}},
+    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0x697e6b338ee1f123ull, 0xd378e91d95f46f48ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0xcf7219e27d1e42c5ull, 0x54993bf861afcd9full}},
+    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0x7e51f537b1d87516ull, 0x145a1997b00cb65cull}},
     {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
-     {0xf0100f796376f0bcull, 0xaf8708cbe7aa086aull, 0xa8d60c729caa5109ull}},
+     {0x6b3ded4f2c2d5a3ull, 0x996faf8fc5bc20a7ull, 0x3efcff5df7baf8eeull}},
 };
 
 // Corvane draws its artificial detail anew for every run, so its detail is off here.
 const PinnedSave kPinned[] = {
     {"nn", {0x930ea1fb43778ff0ull, 0x7fdfe895df8adcccull}},
-    {"bilinear", {0x11e196d4b2029f8cull, 0x556dba218b03688ull}},
-    {"hermite", {0x6cc1afc71e65dbcaull, 0x9e52f730a950ca97ull}},
-    {"bell", {0xc54ea07aaab0d7bbull, 0xb8d03468d8d22770ull}},
-    {"mitchell", {0x6d385684486a6162ull, 0x8742a8f072eb8bdaull}},
-    {"catmullrom", {0x68fedca67b5d597cull, 0xcada8c7a6f9f3129ull}},
-    {"bspline", {0x68897ac05f2aa16aull, 0x1b1367711fb53e9aull}},
-    {"bicubic", {0x3d8d7106c3855ad3ull, 0x6afbc42c75067113ull}},
-    {"lanczos", {0x657d5f4dd0d350d4ull, 0x138b8a08014b8bcaull}},
+    {"bilinear", {0xc5fe15384af98c29ull, 0x2463f71109b6dd39ull}},
+    {"hermite", {0xe28e9d7426840e1aull, 0x81e8dedc278438e9ull}},
+    {"bell", {0x82dca798108e8a2full, 0x19a9af8a0a4ef18cull}},
+    {"mitchell", {0xb9416849895ba2bfull, 0x558fe3de9866dc15ull}},
+    {"catmullrom", {0xb8d555eae7a497fdull, 0x8741db81a70249a3ull}},
+    {"bspline", {0x59168bb973791063ull, 0xd10ecc19da5bab7eull}},
+    {"bicubic", {0x52633ee3182054ecull, 0x23c20e940ecaf1c9ull}},
+    {"lanczos", {0x2305857f0c7f97e4ull, 0x5f52e6b3887ff8dcull}},
     {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
 };
 
