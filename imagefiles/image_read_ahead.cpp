@@ -232,7 +232,14 @@ void ImageReadAhead::DiscardRowsBefore(int y) {
     std::uint8_t* const end = m_image.GetRow(y);
     if (end <= begin)
         return;
-    MemDiscardPages(begin, static_cast<std::size_t>(end - begin));
+    // Their pages go to the rows not decoded yet, past the one the decoding may be writing now (the rows
+    // decoded are published under the lock held here), so that those rows do not each need fresh pages.
+    const int writing = m_rowsDecoded.load(std::memory_order_relaxed);
+    std::uint8_t* const imageEnd = m_image.GetRow(0) + m_image.GetStride() * m_image.GetHeight();
+    std::uint8_t* const ahead =
+        std::max(m_pagesAheadEnd, writing + 1 < m_image.GetHeight() ? m_image.GetRow(writing + 1) : imageEnd);
+    m_pagesAheadEnd = MemDiscardPagesInto(begin, static_cast<std::size_t>(end - begin), ahead,
+                                          static_cast<std::size_t>(std::max<std::ptrdiff_t>(imageEnd - ahead, 0)));
     m_discardedEnd = end;
 }
 

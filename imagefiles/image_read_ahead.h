@@ -131,6 +131,7 @@ private:
     int m_rowsReleased = 0;
     bool m_finishing = false;
     std::uint8_t* m_discardedEnd = nullptr;  // the end of the memory given back
+    std::uint8_t* m_pagesAheadEnd = nullptr;  // the end of the pages given back moved to rows not decoded yet
     std::condition_variable m_roomMade;
     std::thread m_thread;
 };
