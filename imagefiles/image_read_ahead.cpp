@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <wx/log.h>
@@ -28,6 +29,9 @@ constexpr int kMinRowsAhead = 16;
 // Smaller images stay whole, and may be kept in the image cache for the next save: giving their rows back
 // would save little.
 constexpr std::uint64_t kSmallestImageGivenBack = std::uint64_t{16} << 20;
+// A waiter is woken once this much more than the row it needs is decoded, not after every row: waking a
+// thread costs far more than decoding a short row, and a user fast enough to wait would wait again at once.
+constexpr std::size_t kBytesPerWake = std::size_t{1} << 20;
 
 // How many rows the decoding of a large image runs ahead of the furthest row asked for; 0 for an image that
 // stays whole.
@@ -161,6 +165,7 @@ void ImageReadAhead::DecodeRows() {
             continue;
         if (!wholeRows || m_mirrored)
             KeepRow(y);
+        bool wake = false;
         {
             // Published under the lock, so that a waiter between its check and its wait is not missed.
             const std::lock_guard lock(m_mutex);
@@ -168,8 +173,12 @@ void ImageReadAhead::DecodeRows() {
             // A row given back before it was decoded, or decoded for nobody, goes at once.
             if (y < m_rowsReleased || (m_finishing && m_rowsReleased > 0))
                 DiscardRowsBefore(y + 1);
+            wake = y >= m_wakeAtRow;
+            if (wake)
+                m_wakeAtRow = kNobodyWaiting;
         }
-        m_rowDecoded.notify_all();
+        if (wake)
+            m_rowDecoded.notify_all();
     }
     DeleteImageReader(m_reader);
     m_stream.reset();
@@ -223,7 +232,14 @@ void ImageReadAhead::DiscardRowsBefore(int y) {
     std::uint8_t* const end = m_image.GetRow(y);
     if (end <= begin)
         return;
-    MemDiscardPages(begin, static_cast<std::size_t>(end - begin));
+    // Their pages go to the rows not decoded yet, past the one the decoding may be writing now (the rows
+    // decoded are published under the lock held here), so that those rows do not each need fresh pages.
+    const int writing = m_rowsDecoded.load(std::memory_order_relaxed);
+    std::uint8_t* const imageEnd = m_image.GetRow(0) + m_image.GetStride() * m_image.GetHeight();
+    std::uint8_t* const ahead =
+        std::max(m_pagesAheadEnd, writing + 1 < m_image.GetHeight() ? m_image.GetRow(writing + 1) : imageEnd);
+    m_pagesAheadEnd = MemDiscardPagesInto(begin, static_cast<std::size_t>(end - begin), ahead,
+                                          static_cast<std::size_t>(std::max<std::ptrdiff_t>(imageEnd - ahead, 0)));
     m_discardedEnd = end;
 }
 
@@ -247,12 +263,14 @@ bool ImageReadAhead::WaitForRow(int y, const StopWaiting& stopWaiting) {
     }
     if (m_rowsDecoded.load(std::memory_order_acquire) > y)
         return true;
+    const int wakeAt = WakeRowFor(y);
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (m_rowsDecoded.load(std::memory_order_acquire) > y)
             return true;
         if (m_ended)
             return false;
+        m_wakeAtRow = std::min(m_wakeAtRow, wakeAt);
         if (m_rowDecoded.wait_for(lock, kPollInterval) == std::cv_status::timeout) {
             lock.unlock();
             if (stopWaiting && stopWaiting())
@@ -260,6 +278,15 @@ bool ImageReadAhead::WaitForRow(int y, const StopWaiting& stopWaiting) {
             lock.lock();
         }
     }
+}
+
+int ImageReadAhead::WakeRowFor(int y) const {
+    const std::ptrdiff_t stride = std::max<std::ptrdiff_t>(std::abs(m_image.GetStride()), 1);
+    int rows = static_cast<int>(std::min<std::size_t>(kBytesPerWake / static_cast<std::size_t>(stride), 1 << 20));
+    // Never beyond the rows the decoding may run ahead to: it would wait for room while its user waits for it.
+    if (m_rowsAhead > 0)
+        rows = std::min(rows, m_rowsAhead / 2);
+    return std::max(y, std::min(y + rows, m_image.GetHeight() - 1));
 }
 
 bool ImageReadAhead::Finish() {

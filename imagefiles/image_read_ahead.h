@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,9 @@ private:
     bool AwaitRoomFor(int y);
     // Gives back the memory of the rows above row y (the whole pages among them).
     void DiscardRowsBefore(int y);
+    // The row whose decoding wakes a user waiting for row y: a few rows past it, so that a user who takes the
+    // rows as they come is not woken for every one.
+    int WakeRowFor(int y) const;
     // Marks the decoding over, failed or not.
     void EndDecoding(bool failed);
 
@@ -115,6 +119,9 @@ private:
     std::atomic<int> m_rowsDecoded{0};
     bool m_ended = false;  // guarded by m_mutex
     bool m_failed = false;  // guarded by m_mutex
+    // The first row whose decoding wakes the waiters, guarded by m_mutex.
+    static constexpr int kNobodyWaiting = std::numeric_limits<int>::max();
+    int m_wakeAtRow = kNobodyWaiting;
     std::atomic<bool> m_stop{false};
     // How far the decoding of a large image may run ahead of the furthest row asked for (0: no limit, the
     // image stays whole); then, guarded by m_mutex, that row (written under the lock, read without it too),
@@ -124,6 +131,7 @@ private:
     int m_rowsReleased = 0;
     bool m_finishing = false;
     std::uint8_t* m_discardedEnd = nullptr;  // the end of the memory given back
+    std::uint8_t* m_pagesAheadEnd = nullptr;  // the end of the pages given back moved to rows not decoded yet
     std::condition_variable m_roomMade;
     std::thread m_thread;
 };

@@ -187,8 +187,10 @@ int PngReader::DecodeRow(std::uint8_t* row) {
     // After a failure the library's state is gone, and so is every later row.
     if (!m_structs)
         return kImageReportError;
-    // Zeroed: libpng leaves the unused bits after the last packed pixel of a row as it finds them.
-    std::fill_n(row, m_rowBytes, std::uint8_t{0});
+    // libpng writes every byte of the row but leaves the unused bits after the last packed pixel as it finds
+    // them, in the last byte alone.
+    if (m_rowBytes > 0)
+        row[m_rowBytes - 1] = 0;
     if (CatchLibraryError(m_errors.jump, [&] { ReadNextRow(m_structs->Png(), row); }))
         return 0;
     const int code = ReportLibraryError(Status(), m_errors.jump);

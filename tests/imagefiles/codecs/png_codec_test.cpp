@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,9 @@
 #include "imagefiles/codecs/png_format.h"
 #include "imagefiles/codecs/png_image_data_writer.h"
 #include "imagefiles/codecs/png_library.h"
+#include "imagefiles/image_line.h"
 #include "imagefiles/image_memory_limit.h"
+#include "imagefiles/image_reader.h"
 #include "imagefiles/image_report.h"
 #include "tests/imagefiles/codecs/codec_test_support.h"
 #include "tests/imagefiles/codecs/damaged_files.h"
@@ -200,6 +203,38 @@ TEST(PngReader, TakesTheProfileOfTheFirstIccChunkAndInflatesNoOther) {
                 EXPECT_LT(heap.AllocatedBytes(), static_cast<std::int64_t>(bound)) << "only the first is inflated";
             }
         }
+    }
+}
+
+// The caller's row may hold anything (a reused buffer, the pages of rows given back): each decoded row is
+// the file's row alone, down to the unused bits after its last packed pixel.
+TEST(PngReader, DecodesEachRowWhateverTheRowHeldBefore) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    } cases[] = {
+        {"1-bit grey, 3 wide", MakePng(3, 2, 1, PNG_COLOR_TYPE_GRAY, {{0xA0}, {0x40}})},
+        {"8-bit RGB", MakePng(2, 2, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expected = Decode(*kPng, c.file);
+        ASSERT_TRUE(expected.has_value());
+        std::vector<std::uint8_t> file = c.file;
+        StreamPtr stream(NewMemoryStreamOn(file.data(), file.size()));
+        std::unique_ptr<ImageReader> reader = kPng->CreateReaderFor(stream.get());
+        ASSERT_TRUE(reader->Begin());
+        const ImageHeader& header = *reader->GetHeader();
+        std::vector<std::uint8_t> row(header.GetBytesPerRow());
+        ImageLine line(header.GetWidth(), header.GetPixelType(), row.data(), header.GetPalette());
+        std::vector<std::uint8_t> pixels;
+        for (std::uint32_t y = 0; y < header.GetHeight(); ++y) {
+            std::fill(row.begin(), row.end(), std::uint8_t{0xFF});
+            ASSERT_TRUE(reader->ReadRow(line));
+            pixels.insert(pixels.end(), row.begin(), row.end());
+        }
+        DeleteImageReader(reader);
+        EXPECT_EQ(pixels, expected->pixels);
     }
 }
 
