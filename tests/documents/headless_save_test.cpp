@@ -317,19 +317,24 @@ TEST_F(HeadlessSaveTest, TheRunnerStopsOnSigintAndSigtermLeavingNoPartFile) {
 }
 
 #ifdef ORVALE_RESIZE_JOB
-// What the runner printed (both streams) and its exit status, run with the arguments as given, each one word.
-std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments) {
-    std::string command = ORVALE_RESIZE_JOB;
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";  // no test argument holds a single quote
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+// What a shell command printed on its standard output, and its wait status (-1 when it could not be run).
+std::pair<std::string, int> RunShellCommand(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return {"popen failed", -1};
     std::string printed;
     for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
         printed += static_cast<char>(ch);
-    const int status = pclose(pipe);
-    return {printed, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {printed, pclose(pipe)};
+}
+
+// What the runner printed (both streams) and its exit status, run with the arguments as given, each one word.
+std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments) {
+    std::string command = ORVALE_RESIZE_JOB;
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";  // no test argument holds a single quote
+    const auto [printed, status] = RunShellCommand(command + " 2>&1");
+    return {printed, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 #endif
 
@@ -346,12 +351,8 @@ TEST_F(HeadlessSaveTest, TheRunnerPastAFileSizeLimitSaysWhyAndLeavesNothing) {
     // At most 8 KiB, whether the shell counts the limit in blocks of 512 bytes or of 1024.
     const std::string command = "ulimit -f 8 && exec '" ORVALE_RESIZE_JOB "' --out '" + output + "' -- -i '" +
                                 FilePath("noise.tga").string() + "' -w 400 -h 300 -m bilinear 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
-        printed += static_cast<char>(ch);
-    const int status = pclose(pipe);
+    const auto [printed, status] = RunShellCommand(command);
+    ASSERT_NE(status, -1) << printed;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
     EXPECT_EQ(WEXITSTATUS(status), 1) << printed;
     EXPECT_NE(printed.find(std::strerror(EFBIG)), std::string::npos) << printed;
@@ -446,12 +447,8 @@ TEST_F(HeadlessSaveTest, TheRunnerWritesNoSettings) {
         const std::string command = "env -u XDG_CONFIG_HOME HOME='" + FilePath(home).string() +
                                     "' " ORVALE_RESIZE_JOB " --out '" + FilePath("run.png").string() + "' -- -i '" +
                                     FilePath("grey.tga").string() + "' -w 13 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string printed;
-        for (int ch = std::fgetc(pipe); ch != EOF; ch = std::fgetc(pipe))
-            printed += static_cast<char>(ch);
-        const int status = pclose(pipe);
+        const auto [printed, status] = RunShellCommand(command);
+        ASSERT_NE(status, -1) << printed;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
         EXPECT_EQ(printed, "");
         EXPECT_TRUE(Decode(FilePath("run.png")).IsOk());
