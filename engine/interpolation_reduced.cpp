@@ -37,6 +37,10 @@ struct LaneLoops {
                                                  std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
         if constexpr (Lanes != 0)
             lanes = Lanes;
+        if (shrink == 1) {
+            ConvertColumns(in, pixels, channels, lanes, scale, out);
+            return;
+        }
         for (std::uint32_t x = 0; x < pixels; ++x, in += std::size_t{shrink} * channels, out += lanes) {
             std::uint32_t sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
             for (std::uint32_t k = 0; k < shrink; ++k)
@@ -47,21 +51,40 @@ struct LaneLoops {
         }
     }
 
-    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane.
+    // The shrink of a single pixel: each sample scaled into its lane.
+    ORVALE_INLINE_LOOP static void ConvertColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t channels,
+                                                  std::uint32_t lanes, float scale, float* out) {
+        for (std::uint32_t x = 0; x < pixels; ++x, in += channels, out += lanes) {
+            for (std::uint32_t c = 0; c < channels; ++c)
+                out[c] = static_cast<float>(in[c]) * scale;
+            for (std::uint32_t c = channels; c < lanes; ++c)
+                out[c] = 0.0f;
+        }
+    }
+
+    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane, the even taps and the
+    // odd ones summed apart and then added, so that a vector of two pixels takes two taps at once.
     ORVALE_INLINE_LOOP static void FilterColumns(const float* line, const std::size_t* start,
                                                  const float* const* weights, const std::int32_t* counts,
                                                  std::size_t width, std::uint32_t lanes, float* out) {
         if constexpr (Lanes != 0)
             lanes = Lanes;
         for (std::size_t j = 0; j < width; ++j, out += lanes) {
-            float sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            float even[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            float odd[Lanes == 0 ? kMaxLanes : Lanes] = {};
             const float* in = line + start[j];
             const float* w = weights[j];
-            for (std::int32_t t = 0; t < counts[j]; ++t, in += lanes)
+            std::int32_t t = 0;
+            for (; t + 1 < counts[j]; t += 2, in += 2 * lanes)
+                for (std::uint32_t c = 0; c < lanes; ++c) {
+                    even[c] += w[t] * in[c];
+                    odd[c] += w[t + 1] * in[lanes + c];
+                }
+            if (t < counts[j])
                 for (std::uint32_t c = 0; c < lanes; ++c)
-                    sums[c] += w[t] * in[c];
+                    even[c] += w[t] * in[c];
             for (std::uint32_t c = 0; c < lanes; ++c)
-                out[c] = sums[c];
+                out[c] = even[c] + odd[c];
         }
     }
 };
@@ -75,9 +98,13 @@ ORVALE_INLINE_LOOP void AddSamplesLoop(const std::uint16_t* in, std::size_t samp
             sums[i] += in[i];
 }
 
-ORVALE_INLINE_LOOP void AddWeightedLoop(const float* line, float weight, std::size_t samples, float* sums) {
-    for (std::size_t i = 0; i < samples; ++i)
-        sums[i] += weight * line[i];
+// The weighted sum of `count` lines, added line after line.
+ORVALE_INLINE_LOOP void WeighLinesLoop(const float* const* lines, const float* weights, std::int32_t count,
+                                       std::size_t samples, float* sums) {
+    std::fill_n(sums, samples, 0.0f);
+    for (std::int32_t t = 0; t < count; ++t)
+        for (std::size_t i = 0; i < samples; ++i)
+            sums[i] += weights[t] * lines[t][i];
 }
 
 // The loops of one lane count in the version for this processor.
@@ -87,7 +114,7 @@ struct ReductionLoops {
                           float*);
     void (*filterColumns)(const float*, const std::size_t*, const float* const*, const std::int32_t*, std::size_t,
                           std::uint32_t, float*);
-    void (*addWeighted)(const float*, float, std::size_t, float*);
+    void (*weighLines)(const float* const*, const float*, std::int32_t, std::size_t, float*);
 };
 
 void AddSamples(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
@@ -103,8 +130,8 @@ void FilterColumns(const float* line, const std::size_t* start, const float* con
                    std::size_t width, std::uint32_t lanes, float* out) {
     LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
 }
-void AddWeighted(const float* line, float weight, std::size_t samples, float* sums) {
-    AddWeightedLoop(line, weight, samples, sums);
+void WeighLines(const float* const* lines, const float* weights, std::int32_t count, std::size_t samples, float* sums) {
+    WeighLinesLoop(lines, weights, count, samples, sums);
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -122,8 +149,42 @@ ORVALE_AVX2_TARGET void FilterColumnsAvx2(const float* line, const std::size_t* 
                                           float* out) {
     LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
 }
-ORVALE_AVX2_TARGET void AddWeightedAvx2(const float* line, float weight, std::size_t samples, float* sums) {
-    AddWeightedLoop(line, weight, samples, sums);
+// Four lanes, two pixels a vector: the even taps in its low half, the odd ones in its high half.
+ORVALE_AVX2_TARGET void FilterColumns4Avx2(const float* line, const std::size_t* start, const float* const* weights,
+                                           const std::int32_t* counts, std::size_t width, std::uint32_t, float* out) {
+    const __m256i pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    for (std::size_t j = 0; j < width; ++j, out += 4) {
+        const float* in = line + start[j];
+        const float* w = weights[j];
+        __m256 sums = _mm256_setzero_ps();
+        std::int32_t t = 0;
+        for (; t + 1 < counts[j]; t += 2, in += 8) {
+            const __m128 two = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + t)));
+            const __m256 weight = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), pair);
+            sums = _mm256_add_ps(sums, _mm256_mul_ps(weight, _mm256_loadu_ps(in)));
+        }
+        __m128 even = _mm256_castps256_ps128(sums);
+        if (t < counts[j])
+            even = _mm_add_ps(even, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(in)));
+        _mm_storeu_ps(out, _mm_add_ps(even, _mm256_extractf128_ps(sums, 1)));
+    }
+}
+// Eight samples at a time, their sums kept in a register over all the lines.
+ORVALE_AVX2_TARGET void WeighLinesAvx2(const float* const* lines, const float* weights, std::int32_t count,
+                                       std::size_t samples, float* sums) {
+    std::size_t i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        __m256 sum = _mm256_setzero_ps();
+        for (std::int32_t t = 0; t < count; ++t)
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(weights[t]), _mm256_loadu_ps(lines[t] + i)));
+        _mm256_storeu_ps(sums + i, sum);
+    }
+    for (; i < samples; ++i) {
+        float sum = 0.0f;
+        for (std::int32_t t = 0; t < count; ++t)
+            sum += weights[t] * lines[t][i];
+        sums[i] = sum;
+    }
 }
 #endif
 
@@ -131,9 +192,10 @@ template <std::uint32_t Lanes>
 ReductionLoops LoopsFor() {
 #if defined(ORVALE_AVX2_CODE)
     if (ProcessorHasAvx2())
-        return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>, &FilterColumnsAvx2<Lanes>, &AddWeightedAvx2};
+        return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>,
+                Lanes == 4 ? &FilterColumns4Avx2 : &FilterColumnsAvx2<Lanes>, &WeighLinesAvx2};
 #endif
-    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &AddWeighted};
+    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &WeighLines};
 }
 
 ReductionLoops LoopsOf(std::uint32_t lanes) {
@@ -188,6 +250,7 @@ private:
         std::vector<std::uint32_t> sums;  // the samples of the source lines of a line, added up
         std::vector<float> floats;  // the line in floats, shrunk, lanes per pixel
         std::vector<float> rowSums;  // an output row's sums
+        std::vector<const float*> lines;  // the filtered lines of an output row's taps
     };
 
     float* RingLine(std::int64_t line) {
@@ -195,6 +258,9 @@ private:
     }
     void FilterLine(std::int64_t index, Scratch& scratch);
     void ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch);
+    // An output row's sums into its samples.
+    template <std::uint16_t (*Sample)(float)>
+    void StoreSamples(const float* sums, std::uint16_t* out) const;
 
     const InterpolationRun& m_run;
     std::uint32_t m_channels;
@@ -351,17 +417,24 @@ void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
 }
 
 void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch) {
+    const std::int32_t count = m_rows.Count(row);
+    scratch.lines.resize(static_cast<std::size_t>(count));
+    for (std::int32_t t = 0; t < count; ++t)
+        scratch.lines[static_cast<std::size_t>(t)] = RingLine(m_rows.First(row) + t);
     float* sums = scratch.rowSums.data();
-    std::fill(scratch.rowSums.begin(), scratch.rowSums.end(), 0.0f);
-    const float* weights = m_rows.Weights(row);
-    const std::int64_t first = m_rows.First(row);
-    for (std::int32_t t = 0; t < m_rows.Count(row); ++t)
-        m_loops.addWeighted(RingLine(first + t), weights[t], m_filteredSamples, sums);
+    m_loops.weighLines(scratch.lines.data(), m_rows.Weights(row), count, m_filteredSamples, sums);
+    if (m_eightBits)
+        StoreSamples<EightBitSampleFromFloat>(sums, out);
+    else
+        StoreSamples<SampleFromFloat>(sums, out);
+}
+
+template <std::uint16_t (*Sample)(float)>
+void ReducedRows::StoreSamples(const float* sums, std::uint16_t* out) const {
     const std::size_t width = m_columnStart.size();
-    const auto sample = m_eightBits ? EightBitSampleFromFloat : SampleFromFloat;
     for (std::size_t j = 0; j < width; ++j, sums += m_lanes, out += m_channels)
         for (std::uint32_t c = 0; c < m_channels; ++c)
-            out[c] = sample(sums[c]);
+            out[c] = Sample(sums[c]);
 }
 
 bool ReducedRows::DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) {

@@ -66,28 +66,28 @@ const Input kEditedInputs[] = {
 const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
 
 const PinnedEdit kPinnedEdits[] = {
-    {"--crop=0.13;0.2;0.6;0.5", {0xc65a1b572f35f909ull, 0x5d2347dead6ef9b0ull, 0xd0c9d606ef0c895full}},
-    {"--crop=0;0;1;0.5", {0xdb52325d850677e4ull, 0x5b0618121ac59e50ull, 0x66b1c20b92e8ef44ull}},
-    {"--fliphorz", {0xd21bc20c1d011f4bull, 0x40b7c4173525e3b1ull, 0x3caed0717a53e076ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0xde82ebd0bec01d76ull, 0x20c204938e86347aull, 0x55b227d18320a0b4ull}},
-    {"--rotate=90", {0xc6f92eb4fcf844ccull, 0x62f09b5bb066c2baull, 0xa1251e42ca8df03full}},
-    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xc5ef12f04cb1c086ull, 0x94806085ec38a01eull, 0x5d453c1970e010eaull}},
-    {"--fliphorz --rotate=180", {0xd57f834eae6d2eadull, 0x34fdaee52bf0b338ull, 0xd072dec0001eaba0ull}},
+    {"--crop=0.13;0.2;0.6;0.5", {0xb5c05c68bfcff940ull, 0xcb97a27ddc7cd0b4ull, 0x1b43e46589f48f69ull}},
+    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0x2799b8dea64a6d79ull, 0x2d73961e48694500ull}},
+    {"--fliphorz", {0x591e910f5cf2163aull, 0xd4efc22ef1e98fdaull, 0x75145131d426acc3ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x4048c45c21fb219ull, 0xa468c2305e97ea0eull, 0x303ab84a8c338b47ull}},
+    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0xdd8c6017bcb3a50dull, 0xd378e91d95f46f48ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0xefa251651c81a334ull, 0x54993bf861afcd9full}},
+    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0xf2d583d57f738facull, 0x145a1997b00cb65cull}},
     {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
-     {0xf0100f796376f0bcull, 0xaf8708cbe7aa086aull, 0xa8d60c729caa5109ull}},
+     {0x6b3ded4f2c2d5a3ull, 0xc876195cd6acea27ull, 0x3efcff5df7baf8eeull}},
 };
 
 // Corvane draws its artificial detail anew for every run, so its detail is off here.
 const PinnedSave kPinned[] = {
     {"nn", {0x930ea1fb43778ff0ull, 0x7fdfe895df8adcccull}},
-    {"bilinear", {0x11e196d4b2029f8cull, 0x556dba218b03688ull}},
-    {"hermite", {0x6cc1afc71e65dbcaull, 0x9e52f730a950ca97ull}},
-    {"bell", {0xc54ea07aaab0d7bbull, 0xb8d03468d8d22770ull}},
-    {"mitchell", {0x6d385684486a6162ull, 0x8742a8f072eb8bdaull}},
-    {"catmullrom", {0x68fedca67b5d597cull, 0xcada8c7a6f9f3129ull}},
-    {"bspline", {0x68897ac05f2aa16aull, 0x1b1367711fb53e9aull}},
-    {"bicubic", {0x3d8d7106c3855ad3ull, 0x6afbc42c75067113ull}},
-    {"lanczos", {0x657d5f4dd0d350d4ull, 0x138b8a08014b8bcaull}},
+    {"bilinear", {0xc5fe15384af98c29ull, 0x1e8cd2b80a4642eaull}},
+    {"hermite", {0xe28e9d7426840e1aull, 0x2fb22b0bcfd975dbull}},
+    {"bell", {0x82dca798108e8a2full, 0x4879c686ced76125ull}},
+    {"mitchell", {0xe5bf7f1470af1f16ull, 0x51bbea7328814c4eull}},
+    {"catmullrom", {0xf8ef2c8bc465c4f2ull, 0x97ce6b5ed37bb6cull}},
+    {"bspline", {0x59168bb973791063ull, 0xc6a4bd9c376c3e13ull}},
+    {"bicubic", {0x52633ee3182054ecull, 0x149e8815ef6bce89ull}},
+    {"lanczos", {0x2305857f0c7f97e4ull, 0xcc5f5b1dd7ab5948ull}},
     {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
 };
 
