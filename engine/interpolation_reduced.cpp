@@ -138,16 +138,33 @@ void WeighLines(const float* const* lines, const float* weights, std::int32_t co
 ORVALE_AVX2_TARGET void AddSamplesAvx2(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
     AddSamplesLoop(in, samples, first, sums);
 }
-template <std::uint32_t Lanes>
-ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
-                                          std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
-    LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
-}
+
 template <std::uint32_t Lanes>
 ORVALE_AVX2_TARGET void FilterColumnsAvx2(const float* line, const std::size_t* start, const float* const* weights,
                                           const std::int32_t* counts, std::size_t width, std::uint32_t lanes,
                                           float* out) {
     LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
+}
+// Four lanes of three or four channels, unshrunk: each pixel one conversion; the last of three channels
+// apart, so as not to read past the line.
+ORVALE_AVX2_TARGET void ConvertColumns4Avx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t channels,
+                                            float scale, float* out) {
+    const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, channels == 4 ? -1 : 0));
+    const __m128 factor = _mm_set1_ps(scale);
+    const std::uint32_t whole = channels == 4 ? pixels : pixels - std::min(pixels, 1u);
+    for (std::uint32_t x = 0; x < whole; ++x, in += channels, out += 4) {
+        const __m128 samples = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+        _mm_storeu_ps(out, _mm_and_ps(_mm_mul_ps(samples, factor), keep));
+    }
+    LaneLoops<4>::ConvertColumns(in, pixels - whole, channels, 4, scale, out);
+}
+template <std::uint32_t Lanes>
+ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
+                                          std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
+    if (Lanes == 4 && shrink == 1)
+        ConvertColumns4Avx2(in, pixels, channels, scale, out);
+    else
+        LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
 }
 // Four lanes, two pixels a vector: the even taps in its low half, the odd ones in its high half.
 ORVALE_AVX2_TARGET void FilterColumns4Avx2(const float* line, const std::size_t* start, const float* const* weights,
