@@ -62,29 +62,28 @@ struct LaneLoops {
         }
     }
 
-    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane, the even taps and the
-    // odd ones summed apart and then added, so that a vector of two pixels takes two taps at once.
+    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane, in four sums of every
+    // fourth tap added pairwise at the end, so that two vectors of two pixels each take four taps at once
+    // without waiting for one another.
     ORVALE_INLINE_LOOP static void FilterColumns(const float* line, const std::size_t* start,
                                                  const float* const* weights, const std::int32_t* counts,
                                                  std::size_t width, std::uint32_t lanes, float* out) {
         if constexpr (Lanes != 0)
             lanes = Lanes;
         for (std::size_t j = 0; j < width; ++j, out += lanes) {
-            float even[Lanes == 0 ? kMaxLanes : Lanes] = {};
-            float odd[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            float sums[4][Lanes == 0 ? kMaxLanes : Lanes] = {};
             const float* in = line + start[j];
             const float* w = weights[j];
             std::int32_t t = 0;
-            for (; t + 1 < counts[j]; t += 2, in += 2 * lanes)
-                for (std::uint32_t c = 0; c < lanes; ++c) {
-                    even[c] += w[t] * in[c];
-                    odd[c] += w[t + 1] * in[lanes + c];
-                }
-            if (t < counts[j])
+            for (; t + 3 < counts[j]; t += 4)
+                for (std::int32_t q = 0; q < 4; ++q)
+                    for (std::uint32_t c = 0; c < lanes; ++c)
+                        sums[q][c] += w[t + q] * in[static_cast<std::size_t>(t + q) * lanes + c];
+            for (std::int32_t q = 0; t < counts[j]; ++t, ++q)
                 for (std::uint32_t c = 0; c < lanes; ++c)
-                    even[c] += w[t] * in[c];
+                    sums[q][c] += w[t] * in[static_cast<std::size_t>(t) * lanes + c];
             for (std::uint32_t c = 0; c < lanes; ++c)
-                out[c] = even[c] + odd[c];
+                out[c] = (sums[0][c] + sums[1][c]) + (sums[2][c] + sums[3][c]);
         }
     }
 };
@@ -166,24 +165,41 @@ ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t
     else
         LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
 }
-// Four lanes, two pixels a vector: the even taps in its low half, the odd ones in its high half.
+// Two taps of four lanes: their pixels times their weights.
+ORVALE_AVX2_TARGET inline __m256 WeighedPair(const float* w, const float* in) {
+    const __m128 two = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+    const __m256i pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    return _mm256_mul_ps(_mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), pair), _mm256_loadu_ps(in));
+}
+// Four lanes, two pixels a vector: taps 0 and 1 of every four in one, 2 and 3 in another.
 ORVALE_AVX2_TARGET void FilterColumns4Avx2(const float* line, const std::size_t* start, const float* const* weights,
                                            const std::int32_t* counts, std::size_t width, std::uint32_t, float* out) {
-    const __m256i pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     for (std::size_t j = 0; j < width; ++j, out += 4) {
         const float* in = line + start[j];
         const float* w = weights[j];
-        __m256 sums = _mm256_setzero_ps();
+        const std::int32_t count = counts[j];
+        __m256 first = _mm256_setzero_ps();
+        __m256 second = _mm256_setzero_ps();
         std::int32_t t = 0;
-        for (; t + 1 < counts[j]; t += 2, in += 8) {
-            const __m128 two = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + t)));
-            const __m256 weight = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), pair);
-            sums = _mm256_add_ps(sums, _mm256_mul_ps(weight, _mm256_loadu_ps(in)));
+        for (; t + 3 < count; t += 4) {
+            first = _mm256_add_ps(first, WeighedPair(w + t, in + std::size_t{4} * static_cast<std::size_t>(t)));
+            second =
+                _mm256_add_ps(second, WeighedPair(w + t + 2, in + std::size_t{4} * static_cast<std::size_t>(t + 2)));
         }
-        __m128 even = _mm256_castps256_ps128(sums);
-        if (t < counts[j])
-            even = _mm_add_ps(even, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(in)));
-        _mm_storeu_ps(out, _mm_add_ps(even, _mm256_extractf128_ps(sums, 1)));
+        const std::int32_t left = count - t;
+        if (left >= 2)
+            first = _mm256_add_ps(first, WeighedPair(w + t, in + std::size_t{4} * static_cast<std::size_t>(t)));
+        __m128 sum0 = _mm256_castps256_ps128(first);
+        __m128 sum2 = _mm256_castps256_ps128(second);
+        if (left == 1)
+            sum0 = _mm_add_ps(
+                sum0, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(in + std::size_t{4} * static_cast<std::size_t>(t))));
+        if (left == 3)
+            sum2 = _mm_add_ps(sum2, _mm_mul_ps(_mm_set1_ps(w[t + 2]),
+                                               _mm_loadu_ps(in + std::size_t{4} * static_cast<std::size_t>(t + 2))));
+        const __m128 sum1 = _mm256_extractf128_ps(first, 1);
+        const __m128 sum3 = _mm256_extractf128_ps(second, 1);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_add_ps(sum0, sum1), _mm_add_ps(sum2, sum3)));
     }
 }
 // Eight samples at a time, their sums kept in a register over all the lines.

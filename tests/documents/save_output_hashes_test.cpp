@@ -66,28 +66,28 @@ const Input kEditedInputs[] = {
 const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
 
 const PinnedEdit kPinnedEdits[] = {
-    {"--crop=0.13;0.2;0.6;0.5", {0xb5c05c68bfcff940ull, 0xcb97a27ddc7cd0b4ull, 0x1b43e46589f48f69ull}},
-    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0x2799b8dea64a6d79ull, 0x2d73961e48694500ull}},
-    {"--fliphorz", {0x591e910f5cf2163aull, 0xd4efc22ef1e98fdaull, 0x75145131d426acc3ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x4048c45c21fb219ull, 0xa468c2305e97ea0eull, 0x303ab84a8c338b47ull}},
-    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0xdd8c6017bcb3a50dull, 0xd378e91d95f46f48ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0xefa251651c81a334ull, 0x54993bf861afcd9full}},
-    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0xf2d583d57f738facull, 0x145a1997b00cb65cull}},
+    {"--crop=0.13;0.2;0.6;0.5", {0xb5c05c68bfcff940ull, 0xd9f919ce466fd647ull, 0x1b43e46589f48f69ull}},
+    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0xe0281aaa08acf167ull, 0x2d73961e48694500ull}},
+    {"--fliphorz", {0x591e910f5cf2163aull, 0x7b1fdd8d61b23951ull, 0x75145131d426acc3ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x4048c45c21fb219ull, 0xd517d38d0a18cc12ull, 0x303ab84a8c338b47ull}},
+    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0x22181c0d54d288b3ull, 0xd378e91d95f46f48ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0x270aa142a9a3c965ull, 0x54993bf861afcd9full}},
+    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0x998bb132b683413ull, 0x145a1997b00cb65cull}},
     {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
-     {0x6b3ded4f2c2d5a3ull, 0xc876195cd6acea27ull, 0x3efcff5df7baf8eeull}},
+     {0x6b3ded4f2c2d5a3ull, 0x9dbee8c45259730cull, 0x3efcff5df7baf8eeull}},
 };
 
 // Corvane draws its artificial detail anew for every run, so its detail is off here.
 const PinnedSave kPinned[] = {
     {"nn", {0x930ea1fb43778ff0ull, 0x7fdfe895df8adcccull}},
-    {"bilinear", {0xc5fe15384af98c29ull, 0x1e8cd2b80a4642eaull}},
-    {"hermite", {0xe28e9d7426840e1aull, 0x2fb22b0bcfd975dbull}},
-    {"bell", {0x82dca798108e8a2full, 0x4879c686ced76125ull}},
-    {"mitchell", {0xe5bf7f1470af1f16ull, 0x51bbea7328814c4eull}},
-    {"catmullrom", {0xf8ef2c8bc465c4f2ull, 0x97ce6b5ed37bb6cull}},
-    {"bspline", {0x59168bb973791063ull, 0xc6a4bd9c376c3e13ull}},
-    {"bicubic", {0x52633ee3182054ecull, 0x149e8815ef6bce89ull}},
-    {"lanczos", {0x2305857f0c7f97e4ull, 0xcc5f5b1dd7ab5948ull}},
+    {"bilinear", {0xc5fe15384af98c29ull, 0x40b2b66c46d23dbbull}},
+    {"hermite", {0xe28e9d7426840e1aull, 0x9d25fc60d6fd19a2ull}},
+    {"bell", {0x82dca798108e8a2full, 0x3e35c09a6aedb254ull}},
+    {"mitchell", {0xe5bf7f1470af1f16ull, 0xcdc99ba7db6469b3ull}},
+    {"catmullrom", {0xb8d555eae7a497fdull, 0xe1a71cce66ae10bull}},
+    {"bspline", {0x59168bb973791063ull, 0x43d072bb2357f22cull}},
+    {"bicubic", {0x52633ee3182054ecull, 0x6886cbf906b2ddfaull}},
+    {"lanczos", {0x2305857f0c7f97e4ull, 0xba3f33053e0c8730ull}},
     {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
 };
 
