@@ -37,6 +37,10 @@ struct LaneLoops {
                                                  std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
         if constexpr (Lanes != 0)
             lanes = Lanes;
+        if (shrink == 1) {
+            ConvertColumns(in, pixels, channels, lanes, scale, out);
+            return;
+        }
         for (std::uint32_t x = 0; x < pixels; ++x, in += std::size_t{shrink} * channels, out += lanes) {
             std::uint32_t sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
             for (std::uint32_t k = 0; k < shrink; ++k)
@@ -47,21 +51,39 @@ struct LaneLoops {
         }
     }
 
-    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane.
+    // The shrink of a single pixel: each sample scaled into its lane.
+    ORVALE_INLINE_LOOP static void ConvertColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t channels,
+                                                  std::uint32_t lanes, float scale, float* out) {
+        for (std::uint32_t x = 0; x < pixels; ++x, in += channels, out += lanes) {
+            for (std::uint32_t c = 0; c < channels; ++c)
+                out[c] = static_cast<float>(in[c]) * scale;
+            for (std::uint32_t c = channels; c < lanes; ++c)
+                out[c] = 0.0f;
+        }
+    }
+
+    // Each output pixel of a line: the weighted sum of its taps' pixels, lane by lane, in four sums of every
+    // fourth tap added pairwise at the end, so that two vectors of two pixels each take four taps at once
+    // without waiting for one another.
     ORVALE_INLINE_LOOP static void FilterColumns(const float* line, const std::size_t* start,
                                                  const float* const* weights, const std::int32_t* counts,
                                                  std::size_t width, std::uint32_t lanes, float* out) {
         if constexpr (Lanes != 0)
             lanes = Lanes;
         for (std::size_t j = 0; j < width; ++j, out += lanes) {
-            float sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            float sums[4][Lanes == 0 ? kMaxLanes : Lanes] = {};
             const float* in = line + start[j];
             const float* w = weights[j];
-            for (std::int32_t t = 0; t < counts[j]; ++t, in += lanes)
+            std::int32_t t = 0;
+            for (; t + 3 < counts[j]; t += 4)
+                for (std::int32_t q = 0; q < 4; ++q)
+                    for (std::uint32_t c = 0; c < lanes; ++c)
+                        sums[q][c] += w[t + q] * in[static_cast<std::size_t>(t + q) * lanes + c];
+            for (std::int32_t q = 0; t < counts[j]; ++t, ++q)
                 for (std::uint32_t c = 0; c < lanes; ++c)
-                    sums[c] += w[t] * in[c];
+                    sums[q][c] += w[t] * in[static_cast<std::size_t>(t) * lanes + c];
             for (std::uint32_t c = 0; c < lanes; ++c)
-                out[c] = sums[c];
+                out[c] = (sums[0][c] + sums[1][c]) + (sums[2][c] + sums[3][c]);
         }
     }
 };
@@ -75,9 +97,13 @@ ORVALE_INLINE_LOOP void AddSamplesLoop(const std::uint16_t* in, std::size_t samp
             sums[i] += in[i];
 }
 
-ORVALE_INLINE_LOOP void AddWeightedLoop(const float* line, float weight, std::size_t samples, float* sums) {
-    for (std::size_t i = 0; i < samples; ++i)
-        sums[i] += weight * line[i];
+// The weighted sum of `count` lines, added line after line.
+ORVALE_INLINE_LOOP void WeighLinesLoop(const float* const* lines, const float* weights, std::int32_t count,
+                                       std::size_t samples, float* sums) {
+    std::fill_n(sums, samples, 0.0f);
+    for (std::int32_t t = 0; t < count; ++t)
+        for (std::size_t i = 0; i < samples; ++i)
+            sums[i] += weights[t] * lines[t][i];
 }
 
 // The loops of one lane count in the version for this processor.
@@ -87,7 +113,7 @@ struct ReductionLoops {
                           float*);
     void (*filterColumns)(const float*, const std::size_t*, const float* const*, const std::int32_t*, std::size_t,
                           std::uint32_t, float*);
-    void (*addWeighted)(const float*, float, std::size_t, float*);
+    void (*weighLines)(const float* const*, const float*, std::int32_t, std::size_t, float*);
 };
 
 void AddSamples(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
@@ -103,27 +129,95 @@ void FilterColumns(const float* line, const std::size_t* start, const float* con
                    std::size_t width, std::uint32_t lanes, float* out) {
     LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
 }
-void AddWeighted(const float* line, float weight, std::size_t samples, float* sums) {
-    AddWeightedLoop(line, weight, samples, sums);
+void WeighLines(const float* const* lines, const float* weights, std::int32_t count, std::size_t samples, float* sums) {
+    WeighLinesLoop(lines, weights, count, samples, sums);
 }
 
 #if defined(ORVALE_AVX2_CODE)
 ORVALE_AVX2_TARGET void AddSamplesAvx2(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
     AddSamplesLoop(in, samples, first, sums);
 }
-template <std::uint32_t Lanes>
-ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
-                                          std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
-    LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
-}
+
 template <std::uint32_t Lanes>
 ORVALE_AVX2_TARGET void FilterColumnsAvx2(const float* line, const std::size_t* start, const float* const* weights,
                                           const std::int32_t* counts, std::size_t width, std::uint32_t lanes,
                                           float* out) {
     LaneLoops<Lanes>::FilterColumns(line, start, weights, counts, width, lanes, out);
 }
-ORVALE_AVX2_TARGET void AddWeightedAvx2(const float* line, float weight, std::size_t samples, float* sums) {
-    AddWeightedLoop(line, weight, samples, sums);
+// Four lanes of three or four channels, unshrunk: each pixel one conversion; the last of three channels
+// apart, so as not to read past the line.
+ORVALE_AVX2_TARGET void ConvertColumns4Avx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t channels,
+                                            float scale, float* out) {
+    const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, channels == 4 ? -1 : 0));
+    const __m128 factor = _mm_set1_ps(scale);
+    const std::uint32_t whole = channels == 4 ? pixels : pixels - std::min(pixels, 1u);
+    for (std::uint32_t x = 0; x < whole; ++x, in += channels, out += 4) {
+        const __m128 samples = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+        _mm_storeu_ps(out, _mm_and_ps(_mm_mul_ps(samples, factor), keep));
+    }
+    LaneLoops<4>::ConvertColumns(in, pixels - whole, channels, 4, scale, out);
+}
+template <std::uint32_t Lanes>
+ORVALE_AVX2_TARGET void ShrinkColumnsAvx2(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
+                                          std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
+    if (Lanes == 4 && shrink == 1)
+        ConvertColumns4Avx2(in, pixels, channels, scale, out);
+    else
+        LaneLoops<Lanes>::ShrinkColumns(in, pixels, shrink, channels, lanes, scale, out);
+}
+// Two taps of four lanes: their pixels times their weights.
+ORVALE_AVX2_TARGET inline __m256 WeighedPair(const float* w, const float* in) {
+    const __m128 two = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
+    const __m256i pair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    return _mm256_mul_ps(_mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), pair), _mm256_loadu_ps(in));
+}
+// Four lanes, two pixels a vector: taps 0 and 1 of every four in one, 2 and 3 in another.
+ORVALE_AVX2_TARGET void FilterColumns4Avx2(const float* line, const std::size_t* start, const float* const* weights,
+                                           const std::int32_t* counts, std::size_t width, std::uint32_t, float* out) {
+    for (std::size_t j = 0; j < width; ++j, out += 4) {
+        const float* in = line + start[j];
+        const float* w = weights[j];
+        const std::int32_t count = counts[j];
+        __m256 first = _mm256_setzero_ps();
+        __m256 second = _mm256_setzero_ps();
+        std::int32_t t = 0;
+        for (; t + 3 < count; t += 4) {
+            first = _mm256_add_ps(first, WeighedPair(w + t, in + std::size_t{4} * static_cast<std::size_t>(t)));
+            second =
+                _mm256_add_ps(second, WeighedPair(w + t + 2, in + std::size_t{4} * static_cast<std::size_t>(t + 2)));
+        }
+        const std::int32_t left = count - t;
+        if (left >= 2)
+            first = _mm256_add_ps(first, WeighedPair(w + t, in + std::size_t{4} * static_cast<std::size_t>(t)));
+        __m128 sum0 = _mm256_castps256_ps128(first);
+        __m128 sum2 = _mm256_castps256_ps128(second);
+        if (left == 1)
+            sum0 = _mm_add_ps(
+                sum0, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(in + std::size_t{4} * static_cast<std::size_t>(t))));
+        if (left == 3)
+            sum2 = _mm_add_ps(sum2, _mm_mul_ps(_mm_set1_ps(w[t + 2]),
+                                               _mm_loadu_ps(in + std::size_t{4} * static_cast<std::size_t>(t + 2))));
+        const __m128 sum1 = _mm256_extractf128_ps(first, 1);
+        const __m128 sum3 = _mm256_extractf128_ps(second, 1);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_add_ps(sum0, sum1), _mm_add_ps(sum2, sum3)));
+    }
+}
+// Eight samples at a time, their sums kept in a register over all the lines.
+ORVALE_AVX2_TARGET void WeighLinesAvx2(const float* const* lines, const float* weights, std::int32_t count,
+                                       std::size_t samples, float* sums) {
+    std::size_t i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        __m256 sum = _mm256_setzero_ps();
+        for (std::int32_t t = 0; t < count; ++t)
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(weights[t]), _mm256_loadu_ps(lines[t] + i)));
+        _mm256_storeu_ps(sums + i, sum);
+    }
+    for (; i < samples; ++i) {
+        float sum = 0.0f;
+        for (std::int32_t t = 0; t < count; ++t)
+            sum += weights[t] * lines[t][i];
+        sums[i] = sum;
+    }
 }
 #endif
 
@@ -131,9 +225,10 @@ template <std::uint32_t Lanes>
 ReductionLoops LoopsFor() {
 #if defined(ORVALE_AVX2_CODE)
     if (ProcessorHasAvx2())
-        return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>, &FilterColumnsAvx2<Lanes>, &AddWeightedAvx2};
+        return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>,
+                Lanes == 4 ? &FilterColumns4Avx2 : &FilterColumnsAvx2<Lanes>, &WeighLinesAvx2};
 #endif
-    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &AddWeighted};
+    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &WeighLines};
 }
 
 ReductionLoops LoopsOf(std::uint32_t lanes) {
@@ -188,6 +283,7 @@ private:
         std::vector<std::uint32_t> sums;  // the samples of the source lines of a line, added up
         std::vector<float> floats;  // the line in floats, shrunk, lanes per pixel
         std::vector<float> rowSums;  // an output row's sums
+        std::vector<const float*> lines;  // the filtered lines of an output row's taps
     };
 
     float* RingLine(std::int64_t line) {
@@ -195,6 +291,9 @@ private:
     }
     void FilterLine(std::int64_t index, Scratch& scratch);
     void ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch);
+    // An output row's sums into its samples.
+    template <std::uint16_t (*Sample)(float)>
+    void StoreSamples(const float* sums, std::uint16_t* out) const;
 
     const InterpolationRun& m_run;
     std::uint32_t m_channels;
@@ -351,17 +450,24 @@ void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
 }
 
 void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch) {
+    const std::int32_t count = m_rows.Count(row);
+    scratch.lines.resize(static_cast<std::size_t>(count));
+    for (std::int32_t t = 0; t < count; ++t)
+        scratch.lines[static_cast<std::size_t>(t)] = RingLine(m_rows.First(row) + t);
     float* sums = scratch.rowSums.data();
-    std::fill(scratch.rowSums.begin(), scratch.rowSums.end(), 0.0f);
-    const float* weights = m_rows.Weights(row);
-    const std::int64_t first = m_rows.First(row);
-    for (std::int32_t t = 0; t < m_rows.Count(row); ++t)
-        m_loops.addWeighted(RingLine(first + t), weights[t], m_filteredSamples, sums);
+    m_loops.weighLines(scratch.lines.data(), m_rows.Weights(row), count, m_filteredSamples, sums);
+    if (m_eightBits)
+        StoreSamples<EightBitSampleFromFloat>(sums, out);
+    else
+        StoreSamples<SampleFromFloat>(sums, out);
+}
+
+template <std::uint16_t (*Sample)(float)>
+void ReducedRows::StoreSamples(const float* sums, std::uint16_t* out) const {
     const std::size_t width = m_columnStart.size();
-    const auto sample = m_eightBits ? EightBitSampleFromFloat : SampleFromFloat;
     for (std::size_t j = 0; j < width; ++j, sums += m_lanes, out += m_channels)
         for (std::uint32_t c = 0; c < m_channels; ++c)
-            out[c] = sample(sums[c]);
+            out[c] = Sample(sums[c]);
 }
 
 bool ReducedRows::DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) {

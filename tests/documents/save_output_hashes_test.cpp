@@ -67,27 +67,27 @@ const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
 
 const PinnedEdit kPinnedEdits[] = {
     {"--crop=0.13;0.2;0.6;0.5", {0xb5c05c68bfcff940ull, 0xd9f919ce466fd647ull, 0x1b43e46589f48f69ull}},
-    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0xebb2db2ccebc65f8ull, 0x2d73961e48694500ull}},
-    {"--fliphorz", {0x591e910f5cf2163aull, 0xb22fa1690f9e0a5aull, 0x75145131d426acc3ull}},
+    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0xe0281aaa08acf167ull, 0x2d73961e48694500ull}},
+    {"--fliphorz", {0x591e910f5cf2163aull, 0x7b1fdd8d61b23951ull, 0x75145131d426acc3ull}},
     {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x4048c45c21fb219ull, 0xd517d38d0a18cc12ull, 0x303ab84a8c338b47ull}},
-    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0x697e6b338ee1f123ull, 0xd378e91d95f46f48ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0xcf7219e27d1e42c5ull, 0x54993bf861afcd9full}},
-    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0x7e51f537b1d87516ull, 0x145a1997b00cb65cull}},
+    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0x22181c0d54d288b3ull, 0xd378e91d95f46f48ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0x270aa142a9a3c965ull, 0x54993bf861afcd9full}},
+    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0x998bb132b683413ull, 0x145a1997b00cb65cull}},
     {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
-     {0x6b3ded4f2c2d5a3ull, 0x996faf8fc5bc20a7ull, 0x3efcff5df7baf8eeull}},
+     {0x6b3ded4f2c2d5a3ull, 0x9dbee8c45259730cull, 0x3efcff5df7baf8eeull}},
 };
 
 // Corvane draws its artificial detail anew for every run, so its detail is off here.
 const PinnedSave kPinned[] = {
     {"nn", {0x930ea1fb43778ff0ull, 0x7fdfe895df8adcccull}},
-    {"bilinear", {0xc5fe15384af98c29ull, 0x2463f71109b6dd39ull}},
-    {"hermite", {0xe28e9d7426840e1aull, 0x81e8dedc278438e9ull}},
-    {"bell", {0x82dca798108e8a2full, 0x19a9af8a0a4ef18cull}},
-    {"mitchell", {0xb9416849895ba2bfull, 0x558fe3de9866dc15ull}},
-    {"catmullrom", {0xb8d555eae7a497fdull, 0x8741db81a70249a3ull}},
-    {"bspline", {0x59168bb973791063ull, 0xd10ecc19da5bab7eull}},
-    {"bicubic", {0x52633ee3182054ecull, 0x23c20e940ecaf1c9ull}},
-    {"lanczos", {0x2305857f0c7f97e4ull, 0x5f52e6b3887ff8dcull}},
+    {"bilinear", {0xc5fe15384af98c29ull, 0x40b2b66c46d23dbbull}},
+    {"hermite", {0xe28e9d7426840e1aull, 0x9d25fc60d6fd19a2ull}},
+    {"bell", {0x82dca798108e8a2full, 0x3e35c09a6aedb254ull}},
+    {"mitchell", {0xe5bf7f1470af1f16ull, 0xcdc99ba7db6469b3ull}},
+    {"catmullrom", {0xb8d555eae7a497fdull, 0xe1a71cce66ae10bull}},
+    {"bspline", {0x59168bb973791063ull, 0x43d072bb2357f22cull}},
+    {"bicubic", {0x52633ee3182054ecull, 0x6886cbf906b2ddfaull}},
+    {"lanczos", {0x2305857f0c7f97e4ull, 0xba3f33053e0c8730ull}},
     {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
 };
 
