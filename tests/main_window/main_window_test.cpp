@@ -216,12 +216,16 @@ public:
     bool closed = false;
 
 private:
+    // The first menu opened since `opened` was cleared: a submenu may open after its menu on its own, when the
+    // pointer rests where its item drops down (Options > Languages), and must not pass for the menu the keys
+    // opened.
     void OnOpen(wxMenuEvent& event) {
-        opened = event.GetMenu();
+        if (!opened)
+            opened = event.GetMenu();
         event.Skip();
     }
     void OnClose(wxMenuEvent& event) {
-        closed = true;
+        closed = closed || event.GetMenu() == opened;
         event.Skip();
     }
 };
