@@ -45,6 +45,20 @@ wxString ByteSizeText(std::uint64_t bytes) {
 // Room for the file's headers and its metadata, beside the colour profile counted on its own.
 constexpr std::uint64_t kHeaderAllowance = std::uint64_t{64} << 10;
 
+constexpr std::uint64_t kBytesWrittenBehind = std::uint64_t{4} << 20;
+constexpr std::uint64_t kLeastRowsWrittenBehind = 16;
+constexpr std::uint64_t kMostRowsWrittenBehind = 1024;
+
+// How many finished rows of an image may wait for the writer: a few megabytes of them (16 rows at least, 1024
+// at most, never more than the image has), so that the job's thread hands on a whole batch of rows at once
+// and goes back to computing the next while the writer encodes them, instead of waiting row by row.
+std::size_t RowsWrittenBehind(const ImageHeader& header) {
+    const std::uint64_t rows =
+        std::clamp<std::uint64_t>(kBytesWrittenBehind / std::max<std::uint64_t>(header.GetBytesPerRow(), 1),
+                                  kLeastRowsWrittenBehind, kMostRowsWrittenBehind);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(rows, std::max<std::uint32_t>(header.GetHeight(), 1)));
+}
+
 }  // namespace
 
 wxFileName NumberedOutputName(const wxFileName& output, unsigned number) {
@@ -214,7 +228,7 @@ bool SaveJob::Begin() {
     SetSource(std::move(source));
     SetSink(std::make_unique<DocRowIO>(*this, header->GetPixelType()));
     // On a worker, the rows waiting for the writer count too.
-    if (!WorkingMemoryFits(header->GetBytesPerRow(), wxThread::IsMain() ? 2 : 2 + kRowsWrittenBehind))
+    if (!WorkingMemoryFits(header->GetBytesPerRow(), wxThread::IsMain() ? 2 : 2 + RowsWrittenBehind(*header)))
         return false;
     return OpenOutput(*header);
 }
@@ -268,7 +282,7 @@ bool SaveJob::OpenOutput(ImageHeader& header) {
     // Without a thread to spare, the rows are written as they come.
     if (!wxThread::IsMain())
         m_writeBehind = ImageWriteBehind::Start(*GetWriter(), header.GetWidth(), header.GetPixelType(),
-                                                kRowsWrittenBehind, [this] { return HoldWhilePaused(); });
+                                                RowsWrittenBehind(header), [this] { return HoldWhilePaused(); });
     return true;
 }
 

@@ -48,8 +48,6 @@ wxString FolderRefusalText(const wxString& targetPath, int error);
 // thread never waits for another.
 class SaveJob : public ResizeJob {
 public:
-    // How many finished rows may wait for the writer.
-    static constexpr std::size_t kRowsWrittenBehind = 16;
     // How many names a unique name tries when it commits, the first one included: each one taken after it
     // was found free means another program is saving beside this one.
     static constexpr unsigned kUniqueNameTries = 100;

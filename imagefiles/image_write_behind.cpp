@@ -62,7 +62,7 @@ void ImageWriteBehind::WriteRows() {
 
 bool ImageWriteBehind::AwaitRow(std::unique_lock<std::mutex>& lock) {
     if (m_queued == 0)
-        m_rowsQueued.wait(lock, [this] { return m_stopping || m_finishing || m_queued >= HalfRing(); });
+        m_rowsQueued.wait(lock, [this] { return m_stopping || m_finishing || m_queued >= RowsWakingWriter(); });
     return !m_stopping && m_queued > 0;
 }
 
@@ -93,7 +93,7 @@ bool ImageWriteBehind::Queue() {
         const std::lock_guard lock(m_mutex);
         if (m_ended || m_queued == m_lines.size())
             return false;
-        wake = ++m_queued == HalfRing();
+        wake = ++m_queued == RowsWakingWriter();
     }
     if (wake)
         m_rowsQueued.notify_one();

@@ -2,12 +2,14 @@
 // and writing rows overlaps with making the next ones. The writer receives the rows in the order they were
 // queued; between Start and Finish (or Stop) only the writing thread touches the writer.
 //
-// Each side that waits is woken once the other has made half a ring of work for it (a producer that found
-// the ring full, once half of it is free; a writer that found it empty, once half of it is queued or no more
-// rows come), not at every row: a wake-up per row costs each side a system call and a trip through the
-// scheduler, which on a machine whose processors are all computing rows is slower than the row itself.
+// Each side that waits is woken once the other has made a few rows of work for it (a producer that found
+// the ring full, once half of it is free; a writer that found it empty, once eight rows, or half the ring, are
+// queued or no more rows come), not at every row: a wake-up per row costs each side a system call and a trip
+// through the scheduler, which on a machine whose processors are all computing rows is slower than the row
+// itself. The writer starts after a few rows however long the ring, so that it keeps pace from the start.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +58,12 @@ private:
     // Waits for a queued row, or for half a ring of them when none is queued; false when there is none left
     // to write.
     bool AwaitRow(std::unique_lock<std::mutex>& lock);
-    // Rows queued, or free lines, that wake the side waiting for them.
+    // Free lines that wake the producer waiting for them.
     std::size_t HalfRing() const { return (m_lines.size() + 1) / 2; }
+    // Rows queued that wake the writer waiting for them.
+    std::size_t RowsWakingWriter() const { return std::min(HalfRing(), kRowsWakingWriter); }
+
+    static constexpr std::size_t kRowsWakingWriter = 8;
     void EndThread();
 
     ImageWriter& m_writer;

@@ -281,6 +281,30 @@ TEST_F(ImagePipelineStagesTest, WriteBehindHandsTheWriterEveryRowInOrder) {
     EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
+// A long ring (a few megabytes of short rows) does not keep the writer idle until half of it is queued: it
+// starts after a few rows, so that it keeps pace with the rows from the start instead of being left with
+// most of the image when the last row comes.
+TEST_F(ImagePipelineStagesTest, WriteBehindWritesTheFirstFewRowsOfALongRingAtOnce) {
+    BegunWriter behind(kHeight);
+    std::atomic<std::uint32_t> rowsTaken{0};
+    std::unique_ptr<ImageWriteBehind> queue =
+        ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 64, [&] {
+            ++rowsTaken;
+            return true;
+        });
+    ASSERT_TRUE(queue);
+    // The second time the writer surely waits for rows: it has written the first ones.
+    constexpr std::uint32_t kFewRows = 8;
+    for (const std::uint32_t taken : {kFewRows, 2 * kFewRows}) {
+        ASSERT_EQ(QueueRows(*queue, kFewRows), kFewRows);
+        const auto deadline = std::chrono::steady_clock::now() + kQueueingDeadline;
+        while (rowsTaken < taken && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(rowsTaken, taken);
+    }
+    queue->Stop();
+}
+
 TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows) {
     const ThreadIds before = ProcessThreadIds();
     BegunWriter behind(kHeight);
