@@ -32,6 +32,10 @@ constexpr std::uint64_t kSmallestImageGivenBack = std::uint64_t{16} << 20;
 // A waiter is woken once this much more than the row it needs is decoded, not after every row: waking a
 // thread costs far more than decoding a short row, and a user fast enough to wait would wait again at once.
 constexpr std::size_t kBytesPerWake = std::size_t{1} << 20;
+// Rows given back after they were decoded go to the system this much at a time, on the decoding thread: moving
+// pages stops every thread of the process for a moment, and on the user's thread it would also keep the
+// user's helpers waiting for it.
+constexpr std::size_t kBytesDiscardedAtOnce = std::size_t{1} << 20;
 
 // How many rows the decoding of a large image runs ahead of the furthest row asked for; 0 for an image that
 // stays whole.
@@ -170,9 +174,12 @@ void ImageReadAhead::DecodeRows() {
             // Published under the lock, so that a waiter between its check and its wait is not missed.
             const std::lock_guard lock(m_mutex);
             m_rowsDecoded.store(y + 1, std::memory_order_release);
-            // A row given back before it was decoded, or decoded for nobody, goes at once.
+            // A row given back before it was decoded, or decoded for nobody, goes at once; rows given back
+            // after they were decoded go a few at a time.
             if (y < m_rowsReleased || (m_finishing && m_rowsReleased > 0))
                 DiscardRowsBefore(y + 1);
+            else if (ReleasedBytesKept() >= kBytesDiscardedAtOnce)
+                DiscardRowsBefore(m_rowsReleased);
             wake = y >= m_wakeAtRow;
             if (wake)
                 m_wakeAtRow = kNobodyWaiting;
@@ -216,8 +223,10 @@ void ImageReadAhead::ReleaseRowsBefore(int y) {
         if (y <= m_rowsReleased)
             return;
         m_rowsReleased = std::min(y, m_image.GetHeight());
-        // Rows not decoded yet go as soon as they are.
-        DiscardRowsBefore(std::min(m_rowsReleased, m_rowsDecoded.load(std::memory_order_relaxed)));
+        // The decoding thread gives the rows back (those not decoded yet as soon as they are); once it has
+        // ended, this thread does.
+        if (m_ended)
+            DiscardRowsBefore(std::min(m_rowsReleased, m_rowsDecoded.load(std::memory_order_relaxed)));
     }
     m_roomMade.notify_all();
 }
@@ -243,9 +252,17 @@ void ImageReadAhead::DiscardRowsBefore(int y) {
     m_discardedEnd = end;
 }
 
+std::size_t ImageReadAhead::ReleasedBytesKept() const {
+    const std::uint8_t* const begin = m_discardedEnd ? m_discardedEnd : m_image.GetRow(0);
+    const std::uint8_t* const end = m_image.GetRow(m_rowsReleased);
+    return end > begin ? static_cast<std::size_t>(end - begin) : 0;
+}
+
 void ImageReadAhead::EndDecoding(bool failed) {
     {
         const std::lock_guard lock(m_mutex);
+        if (m_rowsReleased > 0)
+            DiscardRowsBefore(std::min(m_rowsReleased, m_rowsDecoded.load(std::memory_order_relaxed)));
         m_ended = true;
         m_failed = failed;
     }

@@ -66,10 +66,10 @@ public:
     // Waits until row y is decoded: true then; false when the decoding failed or stopped before it, or when
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
-    // The user's thread: the rows above row y are not read again. In an image of 16 MiB or more their memory
-    // is given back as soon as they are decoded (their pixels read as zero from then on); a smaller image
-    // stays whole. The decoding of such an image never runs more than a few megabytes ahead of the furthest
-    // row asked for (WaitForRow).
+    // The user's thread: the rows above row y are not read again. In an image of 16 MiB or more the decoding
+    // thread gives their memory back, a megabyte at a time, once they are decoded (their pixels then read as
+    // zero); a smaller image stays whole. The decoding of such an image never runs more than a few megabytes
+    // ahead of the furthest row asked for (WaitForRow).
     void ReleaseRowsBefore(int y);
     // Rows were given back: the image is not whole.
     bool RowsReleased() const;
@@ -96,6 +96,8 @@ private:
     bool AwaitRoomFor(int y);
     // Gives back the memory of the rows above row y (the whole pages among them).
     void DiscardRowsBefore(int y);
+    // The bytes of the rows given back whose memory is still kept; under m_mutex.
+    std::size_t ReleasedBytesKept() const;
     // The row whose decoding wakes a user waiting for row y: a few rows past it, so that a user who takes the
     // rows as they come is not woken for every one.
     int WakeRowFor(int y) const;
