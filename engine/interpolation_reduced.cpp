@@ -287,7 +287,7 @@ private:
     };
 
     float* RingLine(std::int64_t line) {
-        return m_ring.data() + static_cast<std::size_t>(line % m_ringLines) * m_filteredSamples;
+        return m_ring.get() + static_cast<std::size_t>(line % m_ringLines) * m_filteredSamples;
     }
     void FilterLine(std::int64_t index, Scratch& scratch);
     void ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch);
@@ -315,11 +315,13 @@ private:
     std::int64_t m_linesPerBatch;
     std::int64_t m_rowsPerBatch;
     std::int64_t m_ringLines;
-    std::vector<float> m_ring;
+    // The ring and the output rows are written before they are read: left uncleared, their pages are first
+    // touched by the threads that compute them instead of all by the calling thread before the run starts.
+    std::unique_ptr<float[]> m_ring;
     std::vector<SourceRowPixels> m_pixels;  // the batch's source lines where the source keeps them in memory
     std::vector<std::uint16_t> m_read;  // the others, as read
     std::array<Batch, 2> m_batches;
-    std::array<std::vector<std::uint16_t>, 2> m_out;
+    std::array<std::unique_ptr<std::uint16_t[]>, 2> m_out;
     std::size_t m_current = 0;
     std::vector<Scratch> m_scratch;  // one per thread
     std::int64_t m_nextRow;
@@ -372,9 +374,9 @@ ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
     m_rowsPerBatch = std::clamp<std::int64_t>(
         static_cast<std::int64_t>(kBatchMemory / (2 * m_rowSamples * sizeof(std::uint16_t))), 1, most);
     m_ringLines = m_rows.GetMaxCount() + m_linesPerBatch;
-    m_ring.resize(static_cast<std::size_t>(m_ringLines) * m_filteredSamples);
-    for (std::vector<std::uint16_t>& out : m_out)
-        out.resize(static_cast<std::size_t>(m_rowsPerBatch) * m_rowSamples);
+    m_ring = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(m_ringLines) * m_filteredSamples);
+    for (std::unique_ptr<std::uint16_t[]>& out : m_out)
+        out = std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(m_rowsPerBatch) * m_rowSamples);
     for (Scratch& scratch : m_scratch) {
         scratch.floats.resize(std::size_t{m_shrunkWidth} * m_lanes);
         scratch.sums.resize(std::size_t{m_bandWidth} * m_channels);
@@ -427,7 +429,7 @@ bool ReducedRows::ComputeTask(std::int64_t task, unsigned worker, const RowBandR
         return true;
     }
     const std::int64_t row = task - batch.lines.Count();
-    ComputeRow(batch.rows.first + row, m_out[m_current].data() + static_cast<std::size_t>(row) * m_rowSamples, scratch);
+    ComputeRow(batch.rows.first + row, m_out[m_current].get() + static_cast<std::size_t>(row) * m_rowSamples, scratch);
     return true;
 }
 
@@ -473,7 +475,7 @@ void ReducedRows::StoreSamples(const float* sums, std::uint16_t* out) const {
 bool ReducedRows::DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) {
     const auto slot = static_cast<std::size_t>(batch % 2);
     const RowRange& rows = m_batches[slot].rows;
-    const std::uint16_t* samples = m_out[slot].data();
+    const std::uint16_t* samples = m_out[slot].get();
     for (std::int64_t y = rows.first; y < rows.end; ++y, samples += m_rowSamples) {
         if (stop.ShouldStop())
             return false;
