@@ -28,6 +28,19 @@ constexpr std::uint32_t kMaxLanes = 16;
 // Three channels get a fourth lane so that every pixel is one vector.
 constexpr std::uint32_t LanesFor(std::uint32_t channels) { return channels == 3 ? 4 : channels; }
 
+// A sum back to a 16-bit sample, rounded.
+inline std::uint16_t SampleFromFloat(float sum) {
+    return static_cast<std::uint16_t>(std::clamp(sum, 0.0f, 65535.0f) + 0.5f);
+}
+
+// A sum back to the 16-bit sample of the nearest 8-bit value, for a sink that keeps the top 8 bits: truncated
+// there, the sums would lose half a level of mean.
+inline std::uint16_t EightBitSampleFromFloat(float sum) {
+    constexpr std::uint32_t kLevel = 257;  // one 8-bit level in 16-bit samples
+    const auto level = static_cast<std::uint32_t>(std::clamp(sum, 0.0f, 65535.0f) / kLevel + 0.5f);
+    return static_cast<std::uint16_t>(level * kLevel);
+}
+
 // The loops, for a fixed lane count (0: any, given at run time).
 template <std::uint32_t Lanes>
 struct LaneLoops {
@@ -106,6 +119,15 @@ ORVALE_INLINE_LOOP void WeighLinesLoop(const float* const* lines, const float* w
             sums[i] += weights[t] * lines[t][i];
 }
 
+// An output row's sums, `lanes` of them a pixel, into `channels` samples a pixel: rounded, or rounded to the
+// nearest 8-bit level.
+ORVALE_INLINE_LOOP void StoreSamplesLoop(const float* sums, std::size_t pixels, std::uint32_t channels,
+                                         std::uint32_t lanes, bool eightBits, std::uint16_t* out) {
+    for (std::size_t j = 0; j < pixels; ++j, sums += lanes, out += channels)
+        for (std::uint32_t c = 0; c < channels; ++c)
+            out[c] = eightBits ? EightBitSampleFromFloat(sums[c]) : SampleFromFloat(sums[c]);
+}
+
 // The loops of one lane count in the version for this processor.
 struct ReductionLoops {
     void (*addSamples)(const std::uint16_t*, std::size_t, bool, std::uint32_t*);
@@ -114,6 +136,7 @@ struct ReductionLoops {
     void (*filterColumns)(const float*, const std::size_t*, const float* const*, const std::int32_t*, std::size_t,
                           std::uint32_t, float*);
     void (*weighLines)(const float* const*, const float*, std::int32_t, std::size_t, float*);
+    void (*storeSamples)(const float*, std::size_t, std::uint32_t, std::uint32_t, bool, std::uint16_t*);
 };
 
 void AddSamples(const std::uint16_t* in, std::size_t samples, bool first, std::uint32_t* sums) {
@@ -131,6 +154,10 @@ void FilterColumns(const float* line, const std::size_t* start, const float* con
 }
 void WeighLines(const float* const* lines, const float* weights, std::int32_t count, std::size_t samples, float* sums) {
     WeighLinesLoop(lines, weights, count, samples, sums);
+}
+void StoreSamples(const float* sums, std::size_t pixels, std::uint32_t channels, std::uint32_t lanes, bool eightBits,
+                  std::uint16_t* out) {
+    StoreSamplesLoop(sums, pixels, channels, lanes, eightBits, out);
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -219,6 +246,48 @@ ORVALE_AVX2_TARGET void WeighLinesAvx2(const float* const* lines, const float* w
         sums[i] = sum;
     }
 }
+// Eight sums rounded as SampleFromFloat or EightBitSampleFromFloat rounds each, into 32 bits.
+ORVALE_AVX2_TARGET inline __m256i RoundedSamples(__m256 sums, bool eightBits) {
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(sums, _mm256_setzero_ps()), _mm256_set1_ps(65535.0f));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    if (!eightBits)
+        return _mm256_cvttps_epi32(_mm256_add_ps(clamped, half));
+    const __m256i levels = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_div_ps(clamped, _mm256_set1_ps(257.0f)), half));
+    return _mm256_mullo_epi32(levels, _mm256_set1_epi32(257));
+}
+// Sixteen sums rounded into sixteen samples, in their order (the pack interleaves the halves of its vectors).
+ORVALE_AVX2_TARGET inline __m256i SixteenSamples(const float* sums, bool eightBits) {
+    const __m256i packed = _mm256_packus_epi32(RoundedSamples(_mm256_loadu_ps(sums), eightBits),
+                                               RoundedSamples(_mm256_loadu_ps(sums + 8), eightBits));
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+// Sixteen samples at a time; three channels in four lanes drop the fourth of each pixel's samples.
+ORVALE_AVX2_TARGET void StoreSamplesAvx2(const float* sums, std::size_t pixels, std::uint32_t channels,
+                                         std::uint32_t lanes, bool eightBits, std::uint16_t* out) {
+    std::size_t done = 0;  // pixels
+    if (lanes == channels && 16 % lanes == 0) {
+        const std::size_t samples = std::size_t{lanes} * pixels;
+        std::size_t i = 0;
+        for (; i + 16 <= samples; i += 16)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), SixteenSamples(sums + i, eightBits));
+        done = i / lanes;
+    } else if (lanes == 4 && channels == 3) {
+        const __m256i threeOfFour = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1, 0, 1, 2, 3,
+                                                     4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+        for (; done + 4 <= pixels; done += 4) {
+            const __m256i samples = _mm256_shuffle_epi8(SixteenSamples(sums + 4 * done, eightBits), threeOfFour);
+            std::uint16_t* to = out + 3 * done;
+            const __m128i first = _mm256_castsi256_si128(samples);
+            const __m128i second = _mm256_extracti128_si256(samples, 1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), first);
+            _mm_storeu_si32(to + 4, _mm_srli_si128(first, 8));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 6), second);
+            _mm_storeu_si32(to + 10, _mm_srli_si128(second, 8));
+        }
+    }
+    StoreSamplesLoop(sums + std::size_t{lanes} * done, pixels - done, channels, lanes, eightBits,
+                     out + std::size_t{channels} * done);
+}
 #endif
 
 template <std::uint32_t Lanes>
@@ -226,9 +295,9 @@ ReductionLoops LoopsFor() {
 #if defined(ORVALE_AVX2_CODE)
     if (ProcessorHasAvx2())
         return {&AddSamplesAvx2, &ShrinkColumnsAvx2<Lanes>,
-                Lanes == 4 ? &FilterColumns4Avx2 : &FilterColumnsAvx2<Lanes>, &WeighLinesAvx2};
+                Lanes == 4 ? &FilterColumns4Avx2 : &FilterColumnsAvx2<Lanes>, &WeighLinesAvx2, &StoreSamplesAvx2};
 #endif
-    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &WeighLines};
+    return {&AddSamples, &ShrinkColumns<Lanes>, &FilterColumns<Lanes>, &WeighLines, &StoreSamples};
 }
 
 ReductionLoops LoopsOf(std::uint32_t lanes) {
@@ -238,17 +307,6 @@ ReductionLoops LoopsOf(std::uint32_t lanes) {
         case 4: return LoopsFor<4>();
         default: return LoopsFor<0>();
     }
-}
-
-// A sum back to a 16-bit sample, rounded.
-std::uint16_t SampleFromFloat(float sum) { return static_cast<std::uint16_t>(std::clamp(sum, 0.0f, 65535.0f) + 0.5f); }
-
-// A sum back to the 16-bit sample of the nearest 8-bit value, for a sink that keeps the top 8 bits: truncated
-// there, the sums would lose half a level of mean.
-std::uint16_t EightBitSampleFromFloat(float sum) {
-    constexpr std::uint32_t kLevel = 257;  // one 8-bit level in 16-bit samples
-    const auto level = static_cast<std::uint32_t>(std::clamp(sum, 0.0f, 65535.0f) / kLevel + 0.5f);
-    return static_cast<std::uint16_t>(level * kLevel);
 }
 
 struct RowRange {
@@ -291,9 +349,6 @@ private:
     }
     void FilterLine(std::int64_t index, Scratch& scratch);
     void ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch);
-    // An output row's sums into its samples.
-    template <std::uint16_t (*Sample)(float)>
-    void StoreSamples(const float* sums, std::uint16_t* out) const;
 
     const InterpolationRun& m_run;
     std::uint32_t m_channels;
@@ -458,18 +513,7 @@ void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scra
         scratch.lines[static_cast<std::size_t>(t)] = RingLine(m_rows.First(row) + t);
     float* sums = scratch.rowSums.data();
     m_loops.weighLines(scratch.lines.data(), m_rows.Weights(row), count, m_filteredSamples, sums);
-    if (m_eightBits)
-        StoreSamples<EightBitSampleFromFloat>(sums, out);
-    else
-        StoreSamples<SampleFromFloat>(sums, out);
-}
-
-template <std::uint16_t (*Sample)(float)>
-void ReducedRows::StoreSamples(const float* sums, std::uint16_t* out) const {
-    const std::size_t width = m_columnStart.size();
-    for (std::size_t j = 0; j < width; ++j, sums += m_lanes, out += m_channels)
-        for (std::uint32_t c = 0; c < m_channels; ++c)
-            out[c] = Sample(sums[c]);
+    m_loops.storeSamples(sums, m_columnStart.size(), m_channels, m_lanes, m_eightBits, out);
 }
 
 bool ReducedRows::DeliverBatch(std::int64_t batch, const RowBandRunner::StopCheck& stop) {
