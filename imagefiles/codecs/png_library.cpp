@@ -46,6 +46,10 @@ PngStructs::PngStructs(Direction direction, PngErrorContext& errors) : m_directi
     m_info = png_create_info_struct(m_png);
     png_set_user_limits(m_png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_chunk_malloc_max(m_png, kLargestPngChunk);
+    // The image data's bytes are checked by each chunk's CRC as they are read; zlib's own sum of the inflated
+    // bytes on top of it takes a fifth of a large image's decoding, which runs on one thread.
+    if (direction == Direction::kRead)
+        png_set_option(m_png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 }
 
 PngStructs::~PngStructs() {

@@ -400,6 +400,38 @@ std::vector<std::uint8_t> WrittenByLibpng(const ImageHeader& header, const std::
     return file;
 }
 
+// The file with the last byte of its image data changed (the end of zlib's sum of the inflated bytes), and
+// the chunk's CRC made to match it again unless asked to stay as it was.
+std::vector<std::uint8_t> WithImageDataSumChanged(std::vector<std::uint8_t> file, bool fixCrc) {
+    const auto bigEndian = [&file](std::size_t at) {
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
+               file[at + 3];
+    };
+    std::size_t lastImageData = 0;
+    for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + bigEndian(at))
+        if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0)
+            lastImageData = at;
+    const std::uint32_t length = bigEndian(lastImageData);
+    const std::size_t end = lastImageData + 8 + length;
+    file[end - 1] ^= 0xFF;
+    const auto crc = static_cast<std::uint32_t>(crc32(0, file.data() + lastImageData + 4, length + 4));
+    for (int i = 0; fixCrc && i < 4; ++i)
+        file[end + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return file;
+}
+
+// The image data is checked by its chunks' CRCs, over the bytes as stored: a damaged byte refuses the file. The
+// sum zlib keeps of the inflated bytes is not computed (it takes a fifth of a large image's decoding): a file
+// whose writer stored a wrong one, its CRCs right, gives its pixels, as other programs read it.
+TEST(PngReader, ChecksTheImageDataByItsChunksCrcs) {
+    const TestImage image(kPixelFormatRGB24, 37, 11);
+    const std::vector<std::uint8_t> file = WrittenByLibpng(image.header, image.pixels);
+    const auto wrongSum = Decode(*kPng, WithImageDataSumChanged(file, true));
+    ASSERT_TRUE(wrongSum.has_value());
+    EXPECT_EQ(wrongSum->pixels, Decode(*kPng, file)->pixels);
+    EXPECT_EQ(RefusalOf(*kPng, WithImageDataSumChanged(file, false)), "IDAT: CRC error");
+}
+
 // The rows as libpng filters them when it chooses every row's filter itself.
 std::vector<std::uint8_t> FilteredByLibpng(const ImageHeader& header, const std::vector<std::uint8_t>& pixels) {
     return PngImageData(WrittenByLibpng(header, pixels));
