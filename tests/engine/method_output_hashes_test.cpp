@@ -226,6 +226,22 @@ const PinnedOutput kPinned[] = {
      kPixelFormatRGB48,
      {0x36109f548512decbull, 0x42bdd97d09a554beull, 0xfa8c731f0f2bd31ull, 0x59e5207564ee2fb5ull, 0x3b3a26079b124aaeull,
       0x37175b6fc4ff4043ull}},
+    // One, two and four channels, each sample in a lane of its own.
+    {"lanczos",
+     1,
+     kPixelFormatGrey8,
+     {0x98248e252003439ull, 0x3442122a4204f243ull, 0x65894736ce615ed9ull, 0xf896cd1636114b09ull, 0x3425e2c1d65a7925ull,
+      0x8fcfd4676a626a3bull}},
+    {"lanczos",
+     1,
+     kPixelFormatAlphaGrey16,
+     {0x618e81e558d2c174ull, 0xb4aeba793b84e60ull, 0xafc98ee71fd2b067ull, 0xc575c1e21afa271full, 0x46a24e451a2b0178ull,
+      0xd0e24249b15497acull}},
+    {"lanczos",
+     1,
+     kPixelFormatARGB32,
+     {0x50d7367a8a921dfdull, 0xcd9e5a920fe52cdfull, 0xa0f83ed9c67b7d2full, 0x9f4bf141464202a3ull, 0x96b981f3cd4a80a1ull,
+      0xde153653b2ba95a5ull}},
     {"corvane",
      0,
      kPixelFormatRGB24,
@@ -328,7 +344,7 @@ TEST_F(MethodOutputHashesTest, EveryMethodGivesThePinnedBytesAtEveryScaleOnOneAn
             const Scale& scale = kScales[s];
             for (unsigned threads : {1u, 8u}) {
                 SCOPED_TRACE(std::string(pinned.method) + " preset " + std::to_string(pinned.preset) + ", " +
-                             (PixelFormatBits(pinned.format) > 32 ? "16" : "8") + "-bit, " + scale.name + ", " +
+                             std::to_string(PixelFormatBitsPerChannel(pinned.format)) + "-bit, " + scale.name + ", " +
                              std::to_string(threads) + " threads");
                 RecordingRowIO sink(pinned.format, static_cast<std::uint32_t>(scale.targetWidth),
                                     static_cast<std::uint32_t>(scale.targetHeight));
