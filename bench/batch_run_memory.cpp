@@ -17,17 +17,14 @@
 #include <string>
 #include <vector>
 #include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include "app/core/save/save_run.h"
 #include "bench/batch_bench_support.h"
+#include "bench/program_registries.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
 #include "documents/job_options.h"
-#include "engine/method_registration.h"
-#include "engine/method_registry.h"
-#include "imagefiles/image_format_registry.h"
 
 namespace {
 
@@ -148,12 +145,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const wxInitializer toolkit;
-    RegisterImageFormats();
-    RegisterResizeMethods();
-    const int status = Run(argc, argv);
-    // Before the statics that the methods' caches leave at exit.
-    DestroyMethodRegistry();
-    ImageFormatRegistry::UnregisterAll();
-    return status;
+    const ProgramRegistries registries;
+    return Run(argc, argv);
 }

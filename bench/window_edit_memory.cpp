@@ -25,16 +25,13 @@
 #include <vector>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
+#include "bench/program_registries.h"
 #include "documents/image_doc.h"
 #include "documents/job_options.h"
 #include "documents/save_job.h"
 #include "documents/view_update_hint.h"
-#include "engine/method_registration.h"
-#include "engine/method_registry.h"
-#include "imagefiles/image_format_registry.h"
 
 namespace {
 
@@ -187,12 +184,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const wxInitializer toolkit;
-    RegisterImageFormats();
-    RegisterResizeMethods();
-    const int status = Run(argc, argv);
-    // Before the statics that the methods' caches leave at exit.
-    DestroyMethodRegistry();
-    ImageFormatRegistry::UnregisterAll();
-    return status;
+    const ProgramRegistries registries;
+    return Run(argc, argv);
 }
