@@ -43,6 +43,7 @@
 #include "support/app_gui/menu_mnemonics.h"
 #include "support/app_gui/screenshot.h"
 #include "support/app_gui/window_search.h"
+#include "support/foundation/installed_locale.h"
 
 namespace {
 
@@ -235,14 +236,6 @@ TEST(SystemLanguageTest, AGermanSystemGivesGermanMenus) {
     ASSERT_TRUE(PumpUntil([&frame] { return frame.GetTitle() == "example.jpg"; }));
     SettleWindow(&frame);
     SaveScreenshot(&frame, "main_window_german_normal");
-}
-
-bool HasLocale(const char* name) {
-    const locale_t locale = newlocale(LC_MESSAGES_MASK, name, nullptr);
-    if (locale == nullptr)
-        return false;
-    freelocale(locale);
-    return true;
 }
 
 // One of GTK's own texts as GTK looks it up for its dialogs (GLib's g_dgettext in GTK's catalogue); the library is

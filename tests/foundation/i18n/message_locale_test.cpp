@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/i18n/i18n_test_support.h"
+#include "support/foundation/installed_locale.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ public:
 private:
     std::string m_previous;
 };
-
-bool HasLocale(const char* name) {
-    const locale_t locale = newlocale(LC_MESSAGES_MASK, name, nullptr);
-    if (locale == nullptr)
-        return false;
-    freelocale(locale);
-    return true;
-}
 
 // The file chooser's Cancel button as the toolkit's catalogue gives it in the current message language.
 std::string ToolkitCancel() { return dgettext("gtk30", "_Cancel"); }
