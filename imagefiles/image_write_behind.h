@@ -55,16 +55,16 @@ private:
     ImageWriteBehind(ImageWriter& writer, std::vector<std::unique_ptr<ImageLine>> lines, KeepGoing keepGoing);
 
     void WriteRows();
-    // Waits for a queued row, or for half a ring of them when none is queued; false when there is none left
-    // to write.
+    // Waits for a queued row, or for RowsWakingWriter of them when none is queued; false when there is none
+    // left to write.
     bool AwaitRow(std::unique_lock<std::mutex>& lock);
     // Free lines that wake the producer waiting for them.
     std::size_t HalfRing() const { return (m_lines.size() + 1) / 2; }
     // Rows queued that wake the writer waiting for them.
     std::size_t RowsWakingWriter() const { return std::min(HalfRing(), kRowsWakingWriter); }
+    void EndThread();
 
     static constexpr std::size_t kRowsWakingWriter = 8;
-    void EndThread();
 
     ImageWriter& m_writer;
     std::vector<std::unique_ptr<ImageLine>> m_lines;
