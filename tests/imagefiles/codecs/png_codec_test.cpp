@@ -400,18 +400,20 @@ std::vector<std::uint8_t> WrittenByLibpng(const ImageHeader& header, const std::
     return file;
 }
 
+// The 32-bit big-endian number at a byte of the file, as PNG stores its lengths and CRCs.
+std::uint32_t BigEndianAt(const std::vector<std::uint8_t>& file, std::size_t at) {
+    return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
+           file[at + 3];
+}
+
 // The file with the last byte of its image data changed (the end of zlib's sum of the inflated bytes), and
 // the chunk's CRC made to match it again unless asked to stay as it was.
 std::vector<std::uint8_t> WithImageDataSumChanged(std::vector<std::uint8_t> file, bool fixCrc) {
-    const auto bigEndian = [&file](std::size_t at) {
-        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
-               file[at + 3];
-    };
     std::size_t lastImageData = 0;
-    for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + bigEndian(at))
+    for (std::size_t at = 8; at + 12 <= file.size(); at += 12 + BigEndianAt(file, at))
         if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0)
             lastImageData = at;
-    const std::uint32_t length = bigEndian(lastImageData);
+    const std::uint32_t length = BigEndianAt(file, lastImageData);
     const std::size_t end = lastImageData + 8 + length;
     file[end - 1] ^= 0xFF;
     const auto crc = static_cast<std::uint32_t>(crc32(0, file.data() + lastImageData + 4, length + 4));
@@ -597,15 +599,11 @@ struct Chunk {
 // The chunks of a file in order, consecutive IDAT chunks as one without data; false when a CRC is wrong or
 // the file does not end with IEND.
 bool ChunksOf(const std::vector<std::uint8_t>& file, std::vector<Chunk>& chunks) {
-    const auto bigEndian = [&](std::size_t at) {
-        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
-               file[at + 3];
-    };
     std::size_t at = 8;
     for (; at + 12 <= file.size();) {
-        const std::size_t length = bigEndian(at);
+        const std::size_t length = BigEndianAt(file, at);
         if (at + 12 + length > file.size() ||
-            crc32(0, file.data() + at + 4, static_cast<uInt>(length + 4)) != bigEndian(at + 8 + length))
+            crc32(0, file.data() + at + 4, static_cast<uInt>(length + 4)) != BigEndianAt(file, at + 8 + length))
             return false;
         const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
                                file.begin() + static_cast<std::ptrdiff_t>(at + 8));
