@@ -45,7 +45,7 @@ inline std::uint16_t EightBitSampleFromFloat(float sum) {
 template <std::uint32_t Lanes>
 struct LaneLoops {
     // Pixels of `channels` summed samples, each `shrink` of them added up and scaled, into floats of `lanes`
-    // lanes (those beyond the channels zero).
+    // lanes (those beyond the channels zero). The sums of a box's lines and columns may pass 32 bits.
     ORVALE_INLINE_LOOP static void ShrinkColumns(const std::uint32_t* in, std::uint32_t pixels, std::uint32_t shrink,
                                                  std::uint32_t channels, std::uint32_t lanes, float scale, float* out) {
         if constexpr (Lanes != 0)
@@ -55,7 +55,7 @@ struct LaneLoops {
             return;
         }
         for (std::uint32_t x = 0; x < pixels; ++x, in += std::size_t{shrink} * channels, out += lanes) {
-            std::uint32_t sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
+            std::uint64_t sums[Lanes == 0 ? kMaxLanes : Lanes] = {};
             for (std::uint32_t k = 0; k < shrink; ++k)
                 for (std::uint32_t c = 0; c < channels; ++c)
                     sums[c] += in[std::size_t{k} * channels + c];
@@ -318,7 +318,8 @@ struct RowRange {
 
 // Batches of lines to filter and of output rows whose lines earlier batches filtered. Filtered lines wait in a
 // ring until the last row that reads them is computed. Large reductions first shrink the source by whole
-// factors with a box: a line is then the mean of that many source lines, each shrunk along its length.
+// factors with a box: a line is then the mean of that many source lines, each shrunk along its length. The
+// last box along an axis holds what is left of the source, and is the mean of those pixels only.
 class ReducedRows final : public RowBandRunner::Work {
 public:
     ReducedRows(const InterpolationRun& run, unsigned threads);
@@ -351,6 +352,8 @@ private:
     void ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch);
 
     const InterpolationRun& m_run;
+    std::int64_t m_sourceWidth;
+    std::int64_t m_sourceHeight;
     std::uint32_t m_channels;
     std::uint32_t m_lanes;
     bool m_eightBits;  // rows go to a sink that keeps 8 bits of each sample
@@ -391,16 +394,17 @@ std::function<double(double)> KernelOf(const InterpolationRun& run) {
 
 ReducedRows::ReducedRows(const InterpolationRun& run, unsigned threads)
     : m_run(run),
+      m_sourceWidth(std::max<std::int64_t>(run.source.GetWidth(), 1)),
+      m_sourceHeight(std::max<std::int64_t>(run.source.GetSourceHeight(), 1)),
       m_channels(run.channels),
       m_lanes(LanesFor(run.channels)),
       m_eightBits(run.output.StoresEightBits()),
       m_loops(LoopsOf(m_lanes)),
       m_shrinkX(AxisTaps::ShrinkFor(run.geometry.columns)),
       m_shrinkY(AxisTaps::ShrinkFor(run.geometry.rows)),
-      m_columns(run.geometry.columns, run.geometry.targetWidth, run.geometry.taps, KernelOf(run),
-                std::max<std::int64_t>(run.source.GetWidth(), 1), m_shrinkX),
-      m_rows(run.geometry.rows, run.geometry.targetHeight, run.geometry.taps, KernelOf(run),
-             std::max<std::int64_t>(run.source.GetSourceHeight(), 1), m_shrinkY),
+      m_columns(run.geometry.columns, run.geometry.targetWidth, run.geometry.taps, KernelOf(run), m_sourceWidth,
+                m_shrinkX),
+      m_rows(run.geometry.rows, run.geometry.targetHeight, run.geometry.taps, KernelOf(run), m_sourceHeight, m_shrinkY),
       m_bandFirst(m_columns.First(0) * m_shrinkX),
       m_shrunkWidth(static_cast<std::uint32_t>(m_columns.End(run.geometry.targetWidth - 1) - m_columns.First(0))),
       m_bandWidth(static_cast<std::uint32_t>(m_shrunkWidth * m_shrinkX)),
@@ -453,7 +457,9 @@ std::int64_t ReducedRows::PrepareBatch(std::int64_t batch) {
         return 0;
     if (lines.Count() > 0)
         m_run.source.DoneWithRowsBefore(SourceRowIndex(lines.first * m_shrinkY));
-    const std::int64_t sourceLines = lines.Count() * m_shrinkY;
+    // The source's last box of lines may hold fewer.
+    const std::int64_t sourceLines =
+        std::clamp(m_sourceHeight - lines.first * m_shrinkY, std::int64_t{0}, lines.Count() * m_shrinkY);
     m_pixels.assign(static_cast<std::size_t>(sourceLines), {});
     const std::size_t lineSamples = std::size_t{m_bandWidth} * m_channels;
     for (std::int64_t i = 0; i < sourceLines; ++i) {
@@ -490,8 +496,9 @@ bool ReducedRows::ComputeTask(std::int64_t task, unsigned worker, const RowBandR
 
 // Line `index` of the batch's new lines, shrunk and filtered along its length into its ring place.
 void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
-    const float scale = 1.0f / static_cast<float>(m_shrinkX * m_shrinkY);
-    for (std::int64_t k = 0; k < m_shrinkY; ++k) {
+    const std::int64_t line = m_batches[m_current].lines.first + index;
+    const std::int64_t sourceLines = AxisTaps::PixelsOfBox(line, m_shrinkY, m_sourceHeight);
+    for (std::int64_t k = 0; k < sourceLines; ++k) {
         const auto i = static_cast<std::size_t>(index * m_shrinkY + k);
         if (m_pixels[i].data)
             m_run.source.AddSamplesOfRowPixels(m_pixels[i], static_cast<std::int32_t>(m_bandFirst), m_bandWidth, k == 0,
@@ -500,10 +507,19 @@ void ReducedRows::FilterLine(std::int64_t index, Scratch& scratch) {
             m_loops.addSamples(m_read.data() + i * std::size_t{m_bandWidth} * m_channels, scratch.sums.size(), k == 0,
                                scratch.sums.data());
     }
-    m_loops.shrinkColumns(scratch.sums.data(), m_shrunkWidth, static_cast<std::uint32_t>(m_shrinkX), m_channels,
-                          m_lanes, scale, scratch.floats.data());
+    // The band's last box may be the source's last, holding fewer columns than the others.
+    const std::int64_t lastBox = m_columns.First(0) + m_shrunkWidth - 1;
+    const std::int64_t lastColumns = AxisTaps::PixelsOfBox(lastBox, m_shrinkX, m_sourceWidth);
+    const std::uint32_t whole = lastColumns < m_shrinkX ? m_shrunkWidth - 1 : m_shrunkWidth;
+    m_loops.shrinkColumns(scratch.sums.data(), whole, static_cast<std::uint32_t>(m_shrinkX), m_channels, m_lanes,
+                          1.0f / static_cast<float>(m_shrinkX * sourceLines), scratch.floats.data());
+    if (whole < m_shrunkWidth)
+        m_loops.shrinkColumns(scratch.sums.data() + std::size_t{whole} * m_channels * m_shrinkX, 1,
+                              static_cast<std::uint32_t>(lastColumns), m_channels, m_lanes,
+                              1.0f / static_cast<float>(lastColumns * sourceLines),
+                              scratch.floats.data() + std::size_t{whole} * m_lanes);
     m_loops.filterColumns(scratch.floats.data(), m_columnStart.data(), m_columnWeights.data(), m_columnCounts.data(),
-                          m_columnStart.size(), m_lanes, RingLine(m_batches[m_current].lines.first + index));
+                          m_columnStart.size(), m_lanes, RingLine(line));
 }
 
 void ReducedRows::ComputeRow(std::int64_t row, std::uint16_t* out, Scratch& scratch) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,129 @@ TEST(KernelReductionTest, NoiseKeepsItsMean) {
                     AllSamples(*Resize(*method, source, Whole(640, 480), width, width * 3 / 4, {false, 0}));
                 EXPECT_NEAR(Mean(out), sourceMean, 0.001 * sourceMean);
             }
+    }
+}
+
+// A source of any size in one colour, its rows made as they are read.
+class FlatRowIO : public MethodRowIO {
+public:
+    FlatRowIO(PixelFormat format, std::uint32_t width, std::uint32_t height, std::vector<std::uint16_t> pixel)
+        : m_format(format), m_width(width), m_height(height), m_pixel(std::move(pixel)) {
+        Bind(nullptr, height);
+    }
+
+    bool WriteRow(std::int32_t, std::uint32_t, std::int32_t, const std::uint16_t*) override { return false; }
+    PixelFormat GetPixelType() const override { return m_format; }
+    std::uint32_t GetWidth() const override { return m_width; }
+    std::uint32_t GetHeight() const override { return m_height; }
+    void ReadRow(std::int32_t, std::uint32_t count, std::int32_t, std::uint16_t* out) override {
+        for (std::uint32_t x = 0; x < count; ++x)
+            out = std::copy(m_pixel.begin(), m_pixel.end(), out);
+    }
+
+private:
+    PixelFormat m_format;
+    std::uint32_t m_width, m_height;
+    std::vector<std::uint16_t> m_pixel;
+};
+
+// Pictures in one colour stay that colour at any factor: a box of the pre-shrink holds up to 2^32 pixels
+// whose samples add up far beyond 32 bits (2400 x 2400 to 2 x 2: 160 000 pixels a box; a 200 000-pixel line
+// to one: 66 666 lines or columns a box, more than a box may hold along one axis).
+TEST(KernelReductionTest, FlatPicturesStayFlatAtAnyFactor) {
+    struct Size {
+        std::uint32_t width, height;
+        std::int32_t targetWidth, targetHeight;
+    };
+    const Size sizes[] = {{2400, 2400, 2, 2}, {30000, 300, 10, 1}, {200000, 1, 1, 1}, {1, 200000, 1, 1}};
+    struct Colour {
+        PixelFormat format;
+        std::vector<std::uint16_t> pixel;
+    };
+    const Colour colours[] = {{kPixelFormatRGB24, {90 * 257, 140 * 257, 200 * 257}},
+                              {kPixelFormatRGB24, {65535, 65535, 65535}},
+                              {kPixelFormatRGB48, {65535, 65535, 65535}},
+                              {kPixelFormatRGB48, {23130, 35980, 51400}}};
+    for (const Size& size : sizes)
+        for (const Colour& colour : colours) {
+            FlatRowIO source(colour.format, size.width, size.height, colour.pixel);
+            for (const auto& method : CreateKernelMethods()) {
+                SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", " +
+                             std::to_string(PixelFormatBitsPerChannel(colour.format)) + "-bit " +
+                             std::to_string(colour.pixel[0]) + ", " + method->GetKey().ToStdString());
+                RecordingRowIO sink(colour.format, static_cast<std::uint32_t>(size.targetWidth),
+                                    static_cast<std::uint32_t>(size.targetHeight));
+                FakeMethodJob job;
+                method->Process(source, Whole(size.width, size.height), sink,
+                                IntRect(0, 0, size.targetWidth, size.targetHeight), job, false, 0);
+                ASSERT_EQ(sink.RowsWritten(), static_cast<std::uint32_t>(size.targetHeight));
+                const std::vector<std::uint16_t> out = AllSamples(sink);
+                for (std::size_t i = 0; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], colour.pixel[i % 3]) << "sample " << i;
+            }
+        }
+}
+
+// The reduction of a row by a kernel stretched over the source pixels themselves, in double precision: the
+// taps weigh the source's pixels only, as Pillow and ImageMagick reduce.
+std::vector<double> ExactReduction(const KernelMethodBase& method, const std::vector<double>& row, std::int64_t width) {
+    const auto size = static_cast<std::int64_t>(row.size());
+    const double step = static_cast<double>(size) / static_cast<double>(width);
+    const double reach = 0.5 * method.GetTaps() * step;
+    std::vector<double> out;
+    for (std::int64_t i = 0; i < width; ++i) {
+        const double centre = (static_cast<double>(i) + 0.5) * step - 0.5;
+        double sum = 0.0, weights = 0.0;
+        for (auto k = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(centre - reach)), 0);
+             k <= std::min<std::int64_t>(static_cast<std::int64_t>(std::floor(centre + reach)), size - 1); ++k) {
+            const double w = method.Kernel((static_cast<double>(k) - centre) / step);
+            sum += w * row[static_cast<std::size_t>(k)];
+            weights += w;
+        }
+        out.push_back(sum / weights);
+    }
+    return out;
+}
+
+// Where the source is not a whole number of boxes of the pre-shrink, the last box holds fewer pixels: it is
+// weighed as the pixels it holds, at their centre. White 6001 pixels with a black last one to 10 (a box of 200
+// pixels holding the black one alone, once taken for 200 black pixels), and a row of noise of 60 000 pixels to
+// 7 (a last box of 2 857 pixels holding 7), along either axis: every output pixel within a level of the kernel
+// stretched over the source pixels themselves.
+TEST(KernelReductionTest, TheLastPartialBoxWeighsThePixelsItHolds) {
+    std::vector<double> edged(6001, 255.0);
+    edged.back() = 0.0;
+    std::vector<double> noise(60000);
+    std::mt19937 generator(3);
+    for (double& v : noise)
+        v = static_cast<double>(generator() % 256);
+    struct Case {
+        const char* name;
+        const std::vector<double>& row;
+        std::int32_t width;
+    };
+    const Case cases[] = {{"white, black edge", edged, 10}, {"noise", noise, 7}};
+    for (const Case& c : cases) {
+        const auto size = static_cast<std::uint32_t>(c.row.size());
+        MemoryRowIO across(kPixelFormatGrey8, size, 1);
+        MemoryRowIO down(kPixelFormatGrey8, 1, size);
+        for (std::uint32_t k = 0; k < size; ++k) {
+            across.Row(0)[k] = static_cast<std::uint8_t>(c.row[k]);
+            down.Row(static_cast<std::int32_t>(k))[0] = static_cast<std::uint8_t>(c.row[k]);
+        }
+        for (const auto& method : CreateKernelMethods()) {
+            if (method->GetKey() == "nn")
+                continue;  // a point sample
+            SCOPED_TRACE(std::string(c.name) + ", " + method->GetKey().ToStdString());
+            const std::vector<double> expected = ExactReduction(*method, c.row, c.width);
+            const auto alongRows = AllSamples(*Resize(*method, across, Whole(size, 1), c.width, 1, {false, 0}));
+            const auto alongColumns = AllSamples(*Resize(*method, down, Whole(1, size), 1, c.width, {false, 0}));
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const double level = std::clamp(expected[i], 0.0, 255.0);
+                EXPECT_NEAR(alongRows[i] / 257.0, level, 1.0) << "column " << i;
+                EXPECT_NEAR(alongColumns[i] / 257.0, level, 1.0) << "row " << i;
+            }
+        }
     }
 }
 
