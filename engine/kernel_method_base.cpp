@@ -41,7 +41,8 @@ void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect,
         return;
     }
     try {
-        const std::unique_ptr<UnsharpMaskPostProcess> sharpen = MakeUnsharpMask(sink, targetRect);
+        const std::unique_ptr<UnsharpMaskPostProcess> sharpen =
+            MakeUnsharpMask(sink, targetRect, RunReduces(*geometry));
         InterpolatedRowOutput output(sink, targetRect, sharpen.get());
         PreviewCache* cache = useCache ? GetPreviewCache() : nullptr;
         const std::int64_t height = targetRect.height;
@@ -83,13 +84,16 @@ std::optional<std::uint64_t> KernelMethodBase::GetWorkingBytes(const FloatRect& 
 }
 
 // The stage in front of the sink when the "nousm" switch is on; throws std::bad_alloc when it cannot be set up.
-std::unique_ptr<UnsharpMaskPostProcess> KernelMethodBase::MakeUnsharpMask(MethodRowIO& sink,
-                                                                          const IntRect& targetRect) const {
+// Sharpened reductions into 8 bits are rounded to the sink's levels, as unsharpened ones are, so that they keep
+// the picture's mean; enlargements and copies keep the results they always had.
+std::unique_ptr<UnsharpMaskPostProcess> KernelMethodBase::MakeUnsharpMask(MethodRowIO& sink, const IntRect& targetRect,
+                                                                          bool reduces) const {
     if (!GetBoolValueByKey("nousm"))
         return nullptr;
     auto sharpen = std::make_unique<UnsharpMaskPostProcess>(sink);
     sharpen->SetIntensity(kUnsharpMaskScale * GetValueByKey("in"));
     sharpen->SetRadius(kUnsharpMaskScale * GetValueByKey("ra"));
+    sharpen->SetRoundsForEightBitSink(reduces);
     if (!sharpen->Prepare(targetRect, sink.GetWorkingPixelType()))
         throw std::bad_alloc();
     return sharpen;

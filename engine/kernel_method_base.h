@@ -54,7 +54,8 @@ public:
                                                  std::uint32_t channels) const override;
 
 private:
-    std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(MethodRowIO& sink, const IntRect& targetRect) const;
+    std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(MethodRowIO& sink, const IntRect& targetRect,
+                                                            bool reduces) const;
     InterpolationResult Compute(const InterpolationRun& run);
     // The threads asked for by the execution, else by the job (0: the computation chooses).
     unsigned ThreadsOf(const InterpolationRun& run) const;

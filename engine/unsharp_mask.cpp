@@ -48,13 +48,22 @@ struct LineTaps {
     const std::uint16_t* const* ranged;
     std::size_t rangedCount;
     std::int32_t maxSample;
+    bool eightBitLevels;
 };
 
+// One 8-bit level in 16-bit samples: a sink that keeps the top 8 bits stores level * 257 as that level.
+constexpr std::int32_t kEightBitLevel = 257;
+
+// A 16-bit result rounded to the nearest 8-bit level, as a 16-bit sample.
+constexpr std::int32_t NearestEightBitLevel(std::int32_t sample) {
+    return (sample + kEightBitLevel / 2) / kEightBitLevel * kEightBitLevel;
+}
+
 // Results first to first + count: the weighted sums, kept between 80% of the local minimum and the local
-// maximum plus 20% of the headroom above it. Count is a constant, so that the compiler turns each loop over the
-// step into whole vectors without a scalar remainder. The sums come out the same in any order and grouping of
-// the taps: no part of them leaves 32 bits.
-template <std::size_t count>
+// maximum plus 20% of the headroom above it, and rounded to 8-bit levels when eightBitLevels. Count is a
+// constant, so that the compiler turns each loop over the step into whole vectors without a scalar remainder.
+// The sums come out the same in any order and grouping of the taps: no part of them leaves 32 bits.
+template <std::size_t count, bool eightBitLevels>
 ORVALE_INLINE_LOOP void SharpenStep(const LineTaps& taps, std::size_t first, std::uint16_t* out) {
     std::int32_t sums[count] = {};
     for (std::size_t t = 0; t < taps.weightedCount; t += kTapsPerPass) {
@@ -84,21 +93,29 @@ ORVALE_INLINE_LOOP void SharpenStep(const LineTaps& taps, std::size_t first, std
     for (std::size_t k = 0; k < count; ++k) {
         const std::int32_t lower = (kFloorWeight * low[k]) >> UnsharpMaskPostProcess::kShift;
         const std::int32_t upper = (headroom + kFloorWeight * high[k]) >> UnsharpMaskPostProcess::kShift;
-        out[first + k] =
-            static_cast<std::uint16_t>(std::clamp(sums[k] >> UnsharpMaskPostProcess::kShift, lower, upper));
+        const std::int32_t result = std::clamp(sums[k] >> UnsharpMaskPostProcess::kShift, lower, upper);
+        out[first + k] = static_cast<std::uint16_t>(eightBitLevels ? NearestEightBitLevel(result) : result);
     }
 }
 
 // A line in whole steps, the last one moved back to end with the line (its overlap is written twice with the
 // same values); lines shorter than a step sample by sample.
-ORVALE_INLINE_LOOP void SharpenSamplesLoop(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
+template <bool eightBitLevels>
+ORVALE_INLINE_LOOP void SharpenSamplesIn(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
     if (samples < kStep) {
         for (std::size_t s = 0; s < samples; ++s)
-            SharpenStep<1>(taps, s, out);
+            SharpenStep<1, eightBitLevels>(taps, s, out);
         return;
     }
     for (std::size_t first = 0; first < samples; first += kStep)
-        SharpenStep<kStep>(taps, std::min(first, samples - kStep), out);
+        SharpenStep<kStep, eightBitLevels>(taps, std::min(first, samples - kStep), out);
+}
+
+ORVALE_INLINE_LOOP void SharpenSamplesLoop(const LineTaps& taps, std::uint16_t* out, std::size_t samples) {
+    if (taps.eightBitLevels)
+        SharpenSamplesIn<true>(taps, out, samples);
+    else
+        SharpenSamplesIn<false>(taps, out, samples);
 }
 
 #if defined(ORVALE_AVX2_CODE)
@@ -141,6 +158,7 @@ bool UnsharpMaskPostProcess::Prepare(const IntRect& target, PixelFormat pixelTyp
     m_width = static_cast<std::uint32_t>(target.width);
     m_channels = info.channels;
     m_maxSample = (1 << info.bitsPerChannel) - 1;
+    m_eightBitLevels = m_roundsForEightBitSink && PixelFormatBitsPerChannel(m_sink.GetPixelType()) == 8;
     const auto lineSamples = CheckedMultiply(std::uint64_t{m_width} + 2 * static_cast<std::uint64_t>(m_r), m_channels);
     const auto ringSamples = lineSamples ? CheckedMultiply(*lineSamples, m_size + 1) : std::nullopt;
     if (!ringSamples)
@@ -289,9 +307,9 @@ void UnsharpMaskPostProcess::SharpenLine(const std::uint16_t* const* window, std
     };
     const auto ranged = std::transform(m_weightedTaps.begin(), m_weightedTaps.end(), scratch.taps.begin(), at);
     std::transform(m_rangedTaps.begin(), m_rangedTaps.end(), ranged, at);
-    const LineTaps taps{scratch.taps.data(),   m_tapWeights.data(),
-                        m_weightedTaps.size(), scratch.taps.data() + m_weightedTaps.size(),
-                        m_rangedTaps.size(),   m_maxSample};
+    const LineTaps taps{
+        scratch.taps.data(), m_tapWeights.data(), m_weightedTaps.size(), scratch.taps.data() + m_weightedTaps.size(),
+        m_rangedTaps.size(), m_maxSample,         m_eightBitLevels};
     SharpenSamples(taps, out, std::size_t{m_width} * m_channels);
 }
 

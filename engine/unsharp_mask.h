@@ -29,6 +29,9 @@ public:
 
     void SetIntensity(double intensity) { m_intensity = intensity; }
     void SetRadius(double radius) { m_radius = radius; }
+    // When the sink keeps only the top 8 bits of each sample, results are rounded to the nearest 8-bit level
+    // (taken from Prepare on), so that the sink's truncation does not lower the picture's mean by half a level.
+    void SetRoundsForEightBitSink(bool rounds) { m_roundsForEightBitSink = rounds; }
 
     // Builds the kernel and the window for the target rectangle and rows of the pixel type (the sink's
     // working type). The stage passes rows through unchanged when the intensity or the radius is below 0.01,
@@ -84,6 +87,8 @@ private:
     std::uint32_t m_width = 0;
     std::uint32_t m_channels = 0;
     std::int32_t m_maxSample = 0;
+    bool m_roundsForEightBitSink = false;
+    bool m_eightBitLevels = false;  // results are rounded to 8-bit levels
     std::int32_t m_height = 0;
     bool m_started = false;  // a row came in since Prepare
     bool m_active = false;

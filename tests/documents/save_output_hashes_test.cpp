@@ -66,28 +66,28 @@ const Input kEditedInputs[] = {
 const char* const kEditedSizes[] = {"-w 131 -h 98", "-w 32 -h 24"};
 
 const PinnedEdit kPinnedEdits[] = {
-    {"--crop=0.13;0.2;0.6;0.5", {0xb5c05c68bfcff940ull, 0xd9f919ce466fd647ull, 0x1b43e46589f48f69ull}},
-    {"--crop=0;0;1;0.5", {0x98ea2252e14c40beull, 0xe0281aaa08acf167ull, 0x2d73961e48694500ull}},
-    {"--fliphorz", {0x591e910f5cf2163aull, 0x7b1fdd8d61b23951ull, 0x75145131d426acc3ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x4048c45c21fb219ull, 0xd517d38d0a18cc12ull, 0x303ab84a8c338b47ull}},
-    {"--rotate=90", {0xd5f8b8b301d56db9ull, 0x22181c0d54d288b3ull, 0xd378e91d95f46f48ull}},
-    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0xf8676b94d1b15cbcull, 0x270aa142a9a3c965ull, 0x54993bf861afcd9full}},
-    {"--fliphorz --rotate=180", {0x4aac3853870a5741ull, 0x998bb132b683413ull, 0x145a1997b00cb65cull}},
+    {"--crop=0.13;0.2;0.6;0.5", {0x1d5ed7b9b7f14a0cull, 0xd9f919ce466fd647ull, 0xf1d9171efc6400abull}},
+    {"--crop=0;0;1;0.5", {0x1e856273ece7a35full, 0xe0281aaa08acf167ull, 0x692eee304bee3b01ull}},
+    {"--fliphorz", {0xe99c774d30d64d1ull, 0x7b1fdd8d61b23951ull, 0x1b241ee83ab9654bull}},
+    {"--crop=0.13;0.2;0.6;0.5 --fliphorz", {0x9db4c50b42035a78ull, 0xd517d38d0a18cc12ull, 0xf29f8320ccc49925ull}},
+    {"--rotate=90", {0x9beddfac08afa8b4ull, 0x22181c0d54d288b3ull, 0xc06ce5ee03b0edc3ull}},
+    {"--crop=0.13;0.2;0.6;0.5 --rotate=270", {0x3b0cbd10939aaae9ull, 0x270aa142a9a3c965ull, 0xf1c7558eb8a8d4dbull}},
+    {"--fliphorz --rotate=180", {0xbe6130c73fc89f81ull, 0x998bb132b683413ull, 0x8afddae37ed88f80ull}},
     {"--crop=0.05;0.1;0.7;0.85 --fliphorz --rotate=90",
-     {0x6b3ded4f2c2d5a3ull, 0x9dbee8c45259730cull, 0x3efcff5df7baf8eeull}},
+     {0x2d75a2e21ee72fa4ull, 0x9dbee8c45259730cull, 0x9bae804af78c9621ull}},
 };
 
 // Corvane draws its artificial detail anew for every run, so its detail is off here.
 const PinnedSave kPinned[] = {
-    {"nn", {0x930ea1fb43778ff0ull, 0x7fdfe895df8adcccull}},
-    {"bilinear", {0xc5fe15384af98c29ull, 0x40b2b66c46d23dbbull}},
-    {"hermite", {0xe28e9d7426840e1aull, 0x9d25fc60d6fd19a2ull}},
-    {"bell", {0x82dca798108e8a2full, 0x3e35c09a6aedb254ull}},
-    {"mitchell", {0xe5bf7f1470af1f16ull, 0xcdc99ba7db6469b3ull}},
-    {"catmullrom", {0xb8d555eae7a497fdull, 0xe1a71cce66ae10bull}},
-    {"bspline", {0x59168bb973791063ull, 0x43d072bb2357f22cull}},
-    {"bicubic", {0x52633ee3182054ecull, 0x6886cbf906b2ddfaull}},
-    {"lanczos", {0x2305857f0c7f97e4ull, 0xba3f33053e0c8730ull}},
+    {"nn", {0x905713b850f83af4ull, 0x7fdfe895df8adcccull}},
+    {"bilinear", {0xaaa5640a79997e7ull, 0x40b2b66c46d23dbbull}},
+    {"hermite", {0x19d7c96787c07c4ull, 0x9d25fc60d6fd19a2ull}},
+    {"bell", {0x33fce8b4df526305ull, 0x3e35c09a6aedb254ull}},
+    {"mitchell", {0x9ff45c47f72e4505ull, 0xcdc99ba7db6469b3ull}},
+    {"catmullrom", {0x3b4f0df1298ac404ull, 0xe1a71cce66ae10bull}},
+    {"bspline", {0xb61cd03d5b22f2ccull, 0x43d072bb2357f22cull}},
+    {"bicubic", {0x20b0a3dce38df535ull, 0x6886cbf906b2ddfaull}},
+    {"lanczos", {0xa1923aad8e4a2801ull, 0xba3f33053e0c8730ull}},
     {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <typeinfo>
 
@@ -161,6 +162,30 @@ TEST_F(KernelMethodRunTest, FlatImageStaysFlatThroughTheUnsharpMask) {
         auto sink = Resize(*method, source, c.from, c.width, c.height, {false, 2});
         for (std::int32_t y = 0; y < c.height; ++y)
             ASSERT_EQ(SamplesOf(*sink, y), flatRow(c.width)) << c.key << " row " << y;
+    }
+}
+
+// Sharpened with the default presets, a reduction into 8 bits keeps the mean that it has in 16 bits, to 0.1 %:
+// the sink keeps the top 8 bits of each sample, and truncated there the sharpened samples would lose half a
+// level (dark noise from 1280 x 960 to 362 x 272: 1 % of its mean). The overshoot limits of the sharpening
+// move the mean of noise by themselves, at 16 bits alike (Lanczos by 0.15 % here).
+TEST_F(KernelMethodRunTest, SharpenedReductionsIntoEightBitsKeepTheirMean) {
+    MemoryRowIO source(kPixelFormatRGB24, 1280, 960);
+    FillRandom(source, 11);
+    for (std::uint8_t& byte : source.Bytes())
+        byte %= 101;
+    const auto mean = [](const std::vector<std::uint16_t>& samples) {
+        return std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+    };
+    for (const auto& kernel : GetInterpolationKernels()) {
+        SCOPED_TRACE(kernel->key);
+        auto method = Instance(kernel->key, true);
+        FakeMethodJob job;
+        const double eightBits = mean(AllSamples(
+            *Resize(*method, source, Whole(1280, 960), 362, 272, job, {false, 0}, {0, 0}, kPixelFormatRGB24)));
+        const double sixteenBits = mean(AllSamples(
+            *Resize(*method, source, Whole(1280, 960), 362, 272, job, {false, 0}, {0, 0}, kPixelFormatRGB48)));
+        EXPECT_NEAR(eightBits, sixteenBits, 0.001 * sixteenBits);
     }
 }
 
