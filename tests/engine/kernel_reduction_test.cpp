@@ -204,6 +204,30 @@ TEST(KernelReductionTest, TheLastPartialBoxWeighsThePixelsItHolds) {
     }
 }
 
+// Large reductions through the box pre-shrink, with a last, partial box along both axes (301 x 203 to 23 x 17:
+// boxes of 4 columns and 3 lines), pinned by hashes so that the baseline loops and those of a processor with
+// AVX2 keep giving the same bytes.
+TEST(KernelReductionTest, LargeReductionsKeepTheirBytes) {
+    const std::uint64_t pinned[] = {0x40401b1d4be03a51ull, 0x808c3317ed6fa561ull, 0xbfe504a3b1416b9cull,
+                                    0xbbd7bbd9fdfa489full, 0xf379807fcdc83dedull, 0xb61489a8445ffc2eull,
+                                    0xf1fd489920652feaull, 0x1f8d8148df924b2ull,  0xa17efd642dd960eull,
+                                    0x698c0e8598d8bffdull, 0x840eedc63511897full, 0x82db9aebd28c2184ull,
+                                    0xab4f62099310c89ull,  0x3a52c4cad4bf255cull, 0x83fe27b2f68a5028ull,
+                                    0x1436f5a96af7133aull, 0xf72b2dac8ab19180ull, 0x6db08e8df793ed1dull};
+    std::size_t next = 0;
+    for (const PixelFormat format : {kPixelFormatRGB24, kPixelFormatRGB48}) {
+        MemoryRowIO source(format, 301, 203);
+        FillRandom(source, 13);
+        for (const auto& method : CreateKernelMethods()) {
+            std::uint64_t hash = 14695981039346656037ull;
+            for (const std::uint16_t sample : AllSamples(*Resize(*method, source, Whole(301, 203), 23, 17, {false, 0})))
+                hash = (hash ^ sample) * 1099511628211ull;
+            ASSERT_LT(next, std::size(pinned));
+            EXPECT_EQ(hash, pinned[next++]) << method->GetKey().ToStdString() << std::hex << " 0x" << hash << "ull";
+        }
+    }
+}
+
 // Near the edges the stretched taps reach far beyond the image and read its edge pixels repeated: the same
 // as reducing the middle of a picture whose edge pixels really go on.
 TEST(KernelReductionTest, TapsBeyondTheEdgesReadTheEdgePixelsRepeated) {
