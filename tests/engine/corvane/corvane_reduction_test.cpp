@@ -161,6 +161,22 @@ TEST_F(CorvaneReduction, TheLastPixelsCountOnceAtLargeReductions) {
     }
 }
 
+// The window's preview reduces the region on show: within the image's bounds, the pixels around the region
+// are weighed as in the whole image's reduction, so that the region gives the whole reduction's pixels there.
+TEST_F(CorvaneReduction, ARegionGivesThePixelsOfTheWholeReduction) {
+    std::minstd_rand random(11);
+    CorvaneTestImage image(240, 160);
+    image.Fill(3, [&](std::int32_t x, std::int32_t y, int) { return (x * 5 + y * 9) % 170 + random() % 86; });
+    const CorvaneTestImage whole = Reduce(image, 30, 40);  // by 8 and by 4
+    CorvaneImageParams params(image, 3, 10, 12);
+    params.sourceRect = FloatRect(80, 40, 80, 48);
+    ASSERT_TRUE(RunCorvaneEngine(params, CorvaneMode::kAdaptive, 1));
+    for (std::int32_t y = 0; y < 12; ++y)
+        for (std::int32_t x = 0; x < 10; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(params.output.At(x, y, c), whole.At(x + 10, y + 10, c)) << x << ", " << y;
+}
+
 }  // namespace
 
 // A reduced run resumed part-way (after rows replayed from the preview cache) gives the rows a whole run gives.
