@@ -9,6 +9,7 @@
 
 #include "engine/corvane/corvane_fixed_point.h"
 #include "engine/working_memory.h"
+#include "foundation/base/vector_code.h"
 
 namespace {
 
@@ -34,18 +35,34 @@ std::pair<std::int32_t, std::int32_t> HeldPixels(float start, float size, std::i
 CorvaneReductionAxis ColumnsOf(const CorvaneParams& params) {
     const auto [first, end] =
         HeldPixels(params.sourceRect.x, params.sourceRect.width, params.sourceBounds.x, params.sourceBounds.width);
-    return {params.sourceRect.x, params.sourceRect.width, params.targetRect.width, first, end};
+    return {params.sourceRect.x,
+            params.sourceRect.width,
+            params.targetRect.width,
+            first,
+            end,
+            CorvaneReductionAxis::kColumnWeightShift};
 }
 
 CorvaneReductionAxis RowsOf(const CorvaneParams& params) {
     const auto [first, end] =
         HeldPixels(params.sourceRect.y, params.sourceRect.height, params.sourceBounds.y, params.sourceBounds.height);
-    return {params.sourceRect.y, params.sourceRect.height, params.targetRect.height, first, end};
+    return {params.sourceRect.y,
+            params.sourceRect.height,
+            params.targetRect.height,
+            first,
+            end,
+            CorvaneReductionAxis::kRowWeightShift};
 }
 
 // The source pixels the taps of a reduction of sourceSize pixels into targetCount reach, at most.
 std::uint64_t TappedPixels(float sourceSize, std::int32_t targetCount) {
     return static_cast<std::uint64_t>(sourceSize + 2.0 * CorvaneReductionAxis::ReachFor(sourceSize, targetCount) + 2.0);
+}
+
+// A sum of 8-bit samples under column weights, in 1/64 of a sample.
+std::int32_t FilteredFrom(std::int32_t sum) {
+    constexpr int shift = CorvaneReductionAxis::kColumnWeightShift - kFilteredShift;
+    return (sum + (1 << (shift - 1))) >> shift;
 }
 
 std::uint8_t ToSample(std::int64_t value) { return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255)); }
@@ -69,7 +86,7 @@ FloatRect CorvaneReducedSource::SampledRect(const FloatRect& source, const IntRe
     return sampled;
 }
 
-CorvaneReducedSource::CorvaneReducedSource(CorvaneParams& params) : m_params(params) {
+CorvaneReducedSource::CorvaneReducedSource(CorvaneParams& params) : m_params(params), m_avx2(ProcessorHasAvx2()) {
     if (static_cast<float>(params.targetRect.width) < params.sourceRect.width)
         m_columns.emplace(ColumnsOf(params));
     if (static_cast<float>(params.targetRect.height) < params.sourceRect.height)
@@ -145,7 +162,7 @@ bool CorvaneReducedSource::MakeRow(std::int32_t row) {
             AddToRowSums(m_nextSourceRow, row);
         }
         m_params.DoneWithLinesBefore(m_nextSourceRow - m_sourceTop);
-        constexpr int shift = CorvaneReductionAxis::kWeightShift + kFilteredShift;
+        constexpr int shift = CorvaneReductionAxis::kRowWeightShift + kFilteredShift;
         std::vector<std::int64_t>& sums = RowSums(row);
         for (std::size_t lane = 0; lane < m_row.size(); ++lane)
             m_row[lane] = ToSample((sums[lane] + (std::int64_t{1} << (shift - 1))) >> shift);
@@ -195,18 +212,59 @@ bool CorvaneReducedSource::FilterSourceRow(std::int32_t y) {
 }
 
 void CorvaneReducedSource::FilterColumns() {
-    constexpr int shift = CorvaneReductionAxis::kWeightShift - kFilteredShift;
+#if defined(ORVALE_AVX2_CODE)
+    if (m_avx2) {
+        FilterColumnsAvx2();
+        return;
+    }
+#endif
     const std::int32_t firstPixel = m_columns->FirstSourcePixel();
     for (std::int32_t target = 0; target < m_rowPixels; ++target) {
         const std::int32_t* weights = m_columns->Weights(target);
         const std::uint8_t* pixel =
             &m_sourceLine[static_cast<std::size_t>(m_columns->First(target) - firstPixel) * kCorvaneLanes];
-        std::int64_t sums[kCorvaneLanes] = {};
+        std::int32_t sums[kCorvaneLanes] = {};
         for (std::int32_t tap = 0; tap < m_columns->Count(target); ++tap, pixel += kCorvaneLanes)
             for (int lane = 0; lane < kCorvaneLanes; ++lane)
-                sums[lane] += std::int64_t{weights[tap]} * pixel[lane];
+                sums[lane] += weights[tap] * std::int32_t{pixel[lane]};
         for (int lane = 0; lane < kCorvaneLanes; ++lane)
             m_filtered[static_cast<std::size_t>(target) * kCorvaneLanes + static_cast<std::size_t>(lane)] =
-                static_cast<std::int32_t>((sums[lane] + (std::int64_t{1} << (shift - 1))) >> shift);
+                FilteredFrom(sums[lane]);
     }
 }
+
+#if defined(ORVALE_AVX2_CODE)
+// Two taps a step, each pixel's four lanes beside the next pixel's: the same integer sums as above.
+ORVALE_AVX2_TARGET void CorvaneReducedSource::FilterColumnsAvx2() {
+    const std::int32_t firstPixel = m_columns->FirstSourcePixel();
+    const __m256i pairOfWeights = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    for (std::int32_t target = 0; target < m_rowPixels; ++target) {
+        const std::int32_t* weights = m_columns->Weights(target);
+        const std::uint8_t* pixel =
+            &m_sourceLine[static_cast<std::size_t>(m_columns->First(target) - firstPixel) * kCorvaneLanes];
+        const std::int32_t count = m_columns->Count(target);
+        __m256i pairSums = _mm256_setzero_si256();
+        std::int32_t tap = 0;
+        for (; tap + 2 <= count; tap += 2) {
+            const __m256i pixels = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel + std::ptrdiff_t{tap} * kCorvaneLanes)));
+            const __m256i spread = _mm256_permutevar8x32_epi32(
+                _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + tap))),
+                pairOfWeights);
+            pairSums = _mm256_add_epi32(pairSums, _mm256_mullo_epi32(pixels, spread));
+        }
+        __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(pairSums), _mm256_extracti128_si256(pairSums, 1));
+        if (tap < count) {
+            std::int32_t last;
+            std::memcpy(&last, pixel + std::ptrdiff_t{tap} * kCorvaneLanes, sizeof last);
+            sums = _mm_add_epi32(
+                sums, _mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(last)), _mm_set1_epi32(weights[tap])));
+        }
+        alignas(16) std::int32_t lanes[kCorvaneLanes];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+        for (int lane = 0; lane < kCorvaneLanes; ++lane)
+            m_filtered[static_cast<std::size_t>(target) * kCorvaneLanes + static_cast<std::size_t>(lane)] =
+                FilteredFrom(lanes[lane]);
+    }
+}
+#endif

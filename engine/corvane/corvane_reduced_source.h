@@ -13,6 +13,7 @@
 #include "engine/corvane/corvane_params.h"
 #include "engine/corvane/corvane_reduction_axis.h"
 #include "foundation/base/geometry.h"
+#include "foundation/base/vector_code.h"
 
 class CorvaneReducedSource {
 public:
@@ -39,8 +40,10 @@ public:
 private:
     // Source row y (counted like the source) low-passed along the row into m_filtered.
     bool FilterSourceRow(std::int32_t y);
-    // The stretched kernel along the source line into m_filtered.
+    // The stretched kernel along the source line into m_filtered; the AVX2 version (ProcessorHasAvx2) gives
+    // the same sums.
     void FilterColumns();
+    ORVALE_AVX2_TARGET void FilterColumnsAvx2();
     // Makes m_row hold reduced row `row` (rows reduced) or region row `row` (rows kept).
     bool MakeRow(std::int32_t row);
     // Adds m_filtered, source row y, to the sums of the reduced rows from `row` on that weigh it.
@@ -49,6 +52,7 @@ private:
     std::vector<std::int64_t>& RowSums(std::int32_t row);
 
     CorvaneParams& m_params;
+    bool m_avx2;
     std::optional<CorvaneReductionAxis> m_columns;
     std::optional<CorvaneReductionAxis> m_rows;
     std::int32_t m_regionLeft = 0;

@@ -30,7 +30,7 @@ std::int32_t ToInt32(double value) {
 }  // namespace
 
 CorvaneReductionAxis::CorvaneReductionAxis(double sourceStart, double sourceSize, std::int32_t targetCount,
-                                           std::int32_t firstHeld, std::int32_t endHeld)
+                                           std::int32_t firstHeld, std::int32_t endHeld, int weightShift)
     : m_targetCount(targetCount) {
     const double reduction = sourceSize / targetCount;
     m_first.reserve(static_cast<std::size_t>(targetCount));
@@ -39,7 +39,7 @@ CorvaneReductionAxis::CorvaneReductionAxis(double sourceStart, double sourceSize
     // Target pixel j is centred on source position sourceStart + (j + 0.5) * reduction - 0.5, as the engine
     // centres its samples.
     for (std::int32_t target = 0; target < targetCount; ++target)
-        AddTarget(sourceStart + (target + 0.5) * reduction - 0.5, reduction, firstHeld, endHeld);
+        AddTarget(sourceStart + (target + 0.5) * reduction - 0.5, reduction, firstHeld, endHeld, weightShift);
     std::int32_t end = 0;
     for (std::int32_t target = 0; target < targetCount; ++target) {
         end = std::max(end, First(target) + Count(target));
@@ -61,7 +61,8 @@ std::uint64_t CorvaneReductionAxis::WeightBytes(double sourceSize, std::int32_t 
            static_cast<std::uint64_t>(targetCount) * (sizeof(std::int32_t) + sizeof(std::size_t));
 }
 
-void CorvaneReductionAxis::AddTarget(double centre, double reduction, std::int32_t firstHeld, std::int32_t endHeld) {
+void CorvaneReductionAxis::AddTarget(double centre, double reduction, std::int32_t firstHeld, std::int32_t endHeld,
+                                     int weightShift) {
     const double reach = kLobes * reduction;
     const std::int32_t from = std::max(ToInt32(std::floor(centre - reach) + 1.0), firstHeld);
     const std::int32_t to = std::min(ToInt32(std::ceil(centre + reach) - 1.0), endHeld - 1);
@@ -77,7 +78,7 @@ void CorvaneReductionAxis::AddTarget(double centre, double reduction, std::int32
         real.assign(1, 1.0);
         total = 1.0;
     }
-    const double one = std::ldexp(1.0, kWeightShift);
+    const double one = std::ldexp(1.0, weightShift);
     const std::size_t begin = m_weights.size();
     std::int64_t sum = 0;
     for (const double weight : real) {
@@ -86,7 +87,7 @@ void CorvaneReductionAxis::AddTarget(double centre, double reduction, std::int32
     }
     // What rounding left over goes to the heaviest tap, so that a flat source stays flat.
     *std::max_element(m_weights.begin() + static_cast<std::ptrdiff_t>(begin), m_weights.end()) +=
-        static_cast<std::int32_t>((std::int64_t{1} << kWeightShift) - sum);
+        static_cast<std::int32_t>((std::int64_t{1} << weightShift) - sum);
     m_first.push_back(first);
     m_offset.push_back(m_weights.size());
 }

@@ -13,8 +13,12 @@
 
 class CorvaneReductionAxis {
 public:
-    // The weights of a target pixel add up to 2^kWeightShift.
-    static constexpr int kWeightShift = 30;
+    // The weights of a target pixel add up to 2^weightShift: 2^kRowWeightShift for sums of filtered rows in 64
+    // bits, 2^kColumnWeightShift for sums of 8-bit samples in 32 bits. The kernel's lobes add up to less than
+    // 1.4 times its sum, and a target pixel keeps at least a quarter of its kernel, so that the magnitudes of
+    // its weights add up to less than 6 * 2^20, and its sums stay below 6 * 255 * 2^20.
+    static constexpr int kRowWeightShift = 30;
+    static constexpr int kColumnWeightShift = 20;
     // TargetsInFlight() of a source region within the held pixels: the kernel reaches the centres of three
     // target pixels either side, and a pixel more.
     static constexpr std::int32_t kMostTargetsInFlight = 8;
@@ -23,7 +27,7 @@ public:
     // is more than targetCount. Only pixels from firstHeld to endHeld - 1 (at least one) are weighed. Throws
     // std::bad_alloc when memory runs out.
     CorvaneReductionAxis(double sourceStart, double sourceSize, std::int32_t targetCount, std::int32_t firstHeld,
-                         std::int32_t endHeld);
+                         std::int32_t endHeld, int weightShift);
 
     std::int32_t TargetCount() const { return m_targetCount; }
     // The first source pixel any target pixel weighs, and how many from it on they weigh.
@@ -47,7 +51,7 @@ public:
     static std::uint64_t WeightBytes(double sourceSize, std::int32_t targetCount);
 
 private:
-    void AddTarget(double centre, double reduction, std::int32_t firstHeld, std::int32_t endHeld);
+    void AddTarget(double centre, double reduction, std::int32_t firstHeld, std::int32_t endHeld, int weightShift);
 
     std::int32_t m_targetCount;
     std::int32_t m_sourceCount = 0;
