@@ -39,6 +39,10 @@ void SpreadPixels(const SourceRowPixels& row, std::int32_t x, std::int32_t count
         copy(width - 1, i);
 }
 
+std::int32_t ToExtent(std::uint32_t pixels) {
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(pixels, std::numeric_limits<std::int32_t>::max()));
+}
+
 std::size_t SampleCount(std::int32_t pixels, std::int32_t channels) {
     return static_cast<std::size_t>(pixels) * static_cast<std::size_t>(channels);
 }
@@ -52,6 +56,7 @@ CorvaneMethod::RunParams::RunParams(MethodRowIO& source, const FloatRect& source
     // No pixel format has more than the four channels an engine pixel holds.
     channels = static_cast<std::int32_t>(source.GetChannelCount());
     sourceRect = sourceRectangle;
+    sourceBounds = IntRect(0, 0, ToExtent(source.GetWidth()), ToExtent(source.GetHeight()));
     targetRect = targetRectangle;
     m_targetSamples.resize(SampleCount(targetRect.width, channels));
 }

@@ -70,6 +70,9 @@ public:
     std::int32_t channels = 4;  // samples per source pixel, 1 to 4
     FloatRect sourceRect{0, 0, 0, 0};  // source region in source pixels, fractions allowed
     IntRect targetRect{0, 0, 0, 0};  // target size; starts at (0, 0)
+    // The pixels the source holds: a direction the target reduces weighs none outside them. Empty: the pixels
+    // sourceRect covers.
+    IntRect sourceBounds{0, 0, 0, 0};
     float windowFalloff = 0.22f;  // falloff of the 5 x 5 local minimum and maximum window
     float gradientWeight = 0.7f;  // weight of the gradient terms of the edge analysis
     float laplaceWeight = 0.4f;  // weight of the second-derivative term of the edge analysis

@@ -1,16 +1,15 @@
 #include "engine/corvane/corvane_reduced_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <utility>
 
 #include "engine/corvane/corvane_fixed_point.h"
 #include "engine/working_memory.h"
+#include "foundation/base/vector_code.h"
 
 namespace {
 
@@ -23,40 +22,47 @@ std::size_t LaneCount(std::int64_t pixels) {
     return static_cast<std::size_t>(pixels) * kCorvaneLanes;
 }
 
-// The source pixels a reduced axis reads: its boxes.
-std::int64_t SourceSpan(const CorvaneReductionAxis& axis) { return std::int64_t{axis.BoxCount()} * axis.BoxSize(); }
-
-std::int32_t ToSpan(std::int64_t pixels) {
-    if (pixels > std::numeric_limits<std::int32_t>::max())
-        throw std::bad_alloc();
-    return static_cast<std::int32_t>(pixels);
+// The source pixels [first, end) along one direction that a reduction may weigh: those of the bounds, or
+// without bounds those the region covers.
+std::pair<std::int32_t, std::int32_t> HeldPixels(float start, float size, std::int32_t boundsStart,
+                                                 std::int32_t boundsSize) {
+    if (boundsSize > 0)
+        return {boundsStart, boundsStart + boundsSize};
+    const auto first = static_cast<std::int32_t>(std::floor(start));
+    return {first, std::max(static_cast<std::int32_t>(std::ceil(start + size)), first + 1)};
 }
 
-// The four lanes of `count` pixels summed into sums.
-void SumPixels(const std::uint8_t* pixels, std::int32_t count, std::uint32_t* sums) {
-    std::int32_t i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time in unsigned 16-bit lanes (pixels 0 and 2 share one, 1 and 3 another), folded
-    // into 32 bits every 128 steps, before two samples a step can pass 16 bits.
-    constexpr std::int32_t kPixelsPerFold = 4 * 128;
-    const __m128i zero = _mm_setzero_si128();
-    __m128i wide = zero;
-    while (count - i >= 4) {
-        const std::int32_t end = i + std::min((count - i) / 4 * 4, kPixelsPerFold);
-        __m128i narrow = zero;
-        for (; i < end; i += 4) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i * kCorvaneLanes));
-            narrow = _mm_add_epi16(narrow, _mm_add_epi16(_mm_unpacklo_epi8(four, zero), _mm_unpackhi_epi8(four, zero)));
-        }
-        wide = _mm_add_epi32(wide, _mm_add_epi32(_mm_unpacklo_epi16(narrow, zero), _mm_unpackhi_epi16(narrow, zero)));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), wide);
-#else
-    std::fill_n(sums, kCorvaneLanes, 0u);
-#endif
-    for (; i < count; ++i)
-        for (int lane = 0; lane < kCorvaneLanes; ++lane)
-            sums[lane] += pixels[i * kCorvaneLanes + lane];
+CorvaneReductionAxis ColumnsOf(const CorvaneParams& params) {
+    const auto [first, end] =
+        HeldPixels(params.sourceRect.x, params.sourceRect.width, params.sourceBounds.x, params.sourceBounds.width);
+    return {params.sourceRect.x,
+            params.sourceRect.width,
+            params.targetRect.width,
+            first,
+            end,
+            CorvaneReductionAxis::kColumnWeightShift};
+}
+
+CorvaneReductionAxis RowsOf(const CorvaneParams& params) {
+    const auto [first, end] =
+        HeldPixels(params.sourceRect.y, params.sourceRect.height, params.sourceBounds.y, params.sourceBounds.height);
+    return {params.sourceRect.y,
+            params.sourceRect.height,
+            params.targetRect.height,
+            first,
+            end,
+            CorvaneReductionAxis::kRowWeightShift};
+}
+
+// The source pixels the taps of a reduction of sourceSize pixels into targetCount reach, at most.
+std::uint64_t TappedPixels(float sourceSize, std::int32_t targetCount) {
+    return static_cast<std::uint64_t>(sourceSize + 2.0 * CorvaneReductionAxis::ReachFor(sourceSize, targetCount) + 2.0);
+}
+
+// A sum of 8-bit samples under column weights, in 1/64 of a sample.
+std::int32_t FilteredFrom(std::int32_t sum) {
+    constexpr int shift = CorvaneReductionAxis::kColumnWeightShift - kFilteredShift;
+    return (sum + (1 << (shift - 1))) >> shift;
 }
 
 std::uint8_t ToSample(std::int64_t value) { return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255)); }
@@ -80,62 +86,52 @@ FloatRect CorvaneReducedSource::SampledRect(const FloatRect& source, const IntRe
     return sampled;
 }
 
-CorvaneReducedSource::CorvaneReducedSource(CorvaneParams& params) : m_params(params) {
-    const FloatRect& source = params.sourceRect;
-    const IntRect& target = params.targetRect;
-    if (static_cast<float>(target.width) < source.width)
-        m_columns.emplace(source.x, source.width, target.width);
-    if (static_cast<float>(target.height) < source.height)
-        m_rows.emplace(source.y, source.height, target.height);
+CorvaneReducedSource::CorvaneReducedSource(CorvaneParams& params) : m_params(params), m_avx2(ProcessorHasAvx2()) {
+    if (static_cast<float>(params.targetRect.width) < params.sourceRect.width)
+        m_columns.emplace(ColumnsOf(params));
+    if (static_cast<float>(params.targetRect.height) < params.sourceRect.height)
+        m_rows.emplace(RowsOf(params));
 }
 
 std::optional<std::uint64_t> CorvaneReducedSource::WorkingBytes(const FloatRect& source, const IntRect& target,
                                                                 std::int32_t regionWidth) {
     const auto pixels = [](std::int64_t count) { return static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)); };
-    const auto weightBytes = [&](const CorvaneReductionAxis& axis) {
-        return RowsBytes(pixels(axis.TargetCount()), pixels(axis.Taps()) + 1, sizeof(std::int32_t));
-    };
-    try {
-        std::optional<std::uint64_t> bytes = 0;
-        std::uint64_t rowPixels = pixels(regionWidth);
-        if (static_cast<float>(target.width) < source.width) {
-            const CorvaneReductionAxis columns(source.x, source.width, target.width);
-            rowPixels = pixels(target.width);
-            bytes = SumBytes({RowsBytes(1, pixels(SourceSpan(columns)), kCorvaneLanes),
-                              RowsBytes(1, pixels(columns.BoxCount()), kCorvaneLanes * sizeof(std::uint32_t)),
-                              weightBytes(columns)});
-        } else {
-            bytes = RowsBytes(1, rowPixels, kCorvaneLanes);
-        }
-        // The filtered row and the row made.
-        bytes = SumBytes({bytes, RowsBytes(1, rowPixels, kCorvaneLanes * (sizeof(std::int32_t) + 1))});
-        if (static_cast<float>(target.height) < source.height) {
-            const CorvaneReductionAxis rows(source.y, source.height, target.height);
-            bytes = SumBytes({bytes, RowsBytes(pixels(rows.Taps()), rowPixels, kCorvaneLanes * sizeof(std::int32_t)),
-                              weightBytes(rows)});
-        }
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
+    std::uint64_t rowPixels = pixels(regionWidth);
+    std::optional<std::uint64_t> bytes = RowsBytes(1, rowPixels, kCorvaneLanes);  // the source line
+    if (static_cast<float>(target.width) < source.width) {
+        rowPixels = pixels(target.width);
+        bytes = SumBytes({RowsBytes(1, TappedPixels(source.width, target.width), kCorvaneLanes),
+                          CorvaneReductionAxis::WeightBytes(source.width, target.width)});
     }
+    // The filtered row and the row made.
+    bytes = SumBytes({bytes, RowsBytes(1, rowPixels, kCorvaneLanes * (sizeof(std::int32_t) + 1))});
+    if (static_cast<float>(target.height) < source.height) {
+        bytes = SumBytes(
+            {bytes,
+             RowsBytes(CorvaneReductionAxis::kMostTargetsInFlight, rowPixels, kCorvaneLanes * sizeof(std::int64_t)),
+             CorvaneReductionAxis::WeightBytes(source.height, target.height)});
+    }
+    return bytes;
 }
 
 void CorvaneReducedSource::SetRegion(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     m_regionLeft = x;
     m_regionTop = y;
     m_regionWidth = width;
-    const std::int32_t sourceWidth = m_columns ? ToSpan(SourceSpan(*m_columns)) : width;
-    m_params.SetRegion(m_columns ? m_columns->FirstSourcePixel() : x, m_rows ? m_rows->FirstSourcePixel() : y,
-                       sourceWidth, m_rows ? ToSpan(SourceSpan(*m_rows)) : height);
+    const std::int32_t sourceWidth = m_columns ? m_columns->SourceCount() : width;
+    m_sourceTop = m_rows ? m_rows->FirstSourcePixel() : y;
+    m_params.SetRegion(m_columns ? m_columns->FirstSourcePixel() : x, m_sourceTop, sourceWidth,
+                       m_rows ? m_rows->SourceCount() : height);
     m_rowPixels = m_columns ? m_columns->TargetCount() : width;
     m_sourceLine.assign(LaneCount(sourceWidth), 0);
-    if (m_columns)
-        m_boxes.assign(LaneCount(m_columns->BoxCount()), 0);
     m_filtered.assign(LaneCount(m_rowPixels), 0);
-    if (m_rows)
-        m_rowBoxes.assign(static_cast<std::size_t>(m_rows->Taps()), std::vector<std::int32_t>(LaneCount(m_rowPixels)));
+    if (m_rows) {
+        const auto slots = static_cast<std::size_t>(m_rows->TargetsInFlight());
+        m_rowSums.assign(slots, std::vector<std::int64_t>(LaneCount(m_rowPixels)));
+        m_rowSumsOf.assign(slots, -1);
+        m_nextSourceRow = m_rows->FirstSourcePixel();
+    }
     m_row.assign(LaneCount(m_rowPixels), 0);
-    m_nextRowBox = 0;
     m_madeRow.reset();
 }
 
@@ -157,16 +153,22 @@ bool CorvaneReducedSource::ReadLine(std::int32_t y, std::uint8_t* line) {
 
 bool CorvaneReducedSource::MakeRow(std::int32_t row) {
     if (m_rows) {
-        const std::int32_t first = m_rows->FirstTap(row);
-        // Boxes between the last row's and this one's are needed by no row.
-        m_nextRowBox = std::max(m_nextRowBox, first);
-        for (; m_nextRowBox < first + m_rows->Taps(); ++m_nextRowBox)
-            if (!AddRowBox(m_nextRowBox))
+        // Rows above the first that this row weighs are needed by no row from it on.
+        const std::int32_t end = m_rows->First(row) + m_rows->Count(row);
+        for (m_nextSourceRow = std::max(m_nextSourceRow, m_rows->First(row)); m_nextSourceRow < end;
+             ++m_nextSourceRow) {
+            if (!FilterSourceRow(m_nextSourceRow))
                 return false;
-        m_params.DoneWithLinesBefore(m_nextRowBox * m_rows->BoxSize());
-        FilterRowBoxes(row);
+            AddToRowSums(m_nextSourceRow, row);
+        }
+        m_params.DoneWithLinesBefore(m_nextSourceRow - m_sourceTop);
+        constexpr int shift = CorvaneReductionAxis::kRowWeightShift + kFilteredShift;
+        std::vector<std::int64_t>& sums = RowSums(row);
+        for (std::size_t lane = 0; lane < m_row.size(); ++lane)
+            m_row[lane] = ToSample((sums[lane] + (std::int64_t{1} << (shift - 1))) >> shift);
+        m_rowSumsOf[static_cast<std::size_t>(row % m_rows->TargetsInFlight())] = -1;
     } else {
-        if (!FilterSourceRow(row))
+        if (!FilterSourceRow(m_sourceTop + row))
             return false;
         m_params.DoneWithLinesBefore(row + 1);
         for (std::size_t lane = 0; lane < m_row.size(); ++lane)
@@ -176,12 +178,32 @@ bool CorvaneReducedSource::MakeRow(std::int32_t row) {
     return true;
 }
 
+std::vector<std::int64_t>& CorvaneReducedSource::RowSums(std::int32_t row) {
+    const auto slot = static_cast<std::size_t>(row % m_rows->TargetsInFlight());
+    if (m_rowSumsOf[slot] != row) {
+        std::fill(m_rowSums[slot].begin(), m_rowSums[slot].end(), 0);
+        m_rowSumsOf[slot] = row;
+    }
+    return m_rowSums[slot];
+}
+
+void CorvaneReducedSource::AddToRowSums(std::int32_t y, std::int32_t row) {
+    for (std::int32_t target = row; target < m_rows->TargetCount() && m_rows->First(target) <= y; ++target) {
+        const std::int32_t tap = y - m_rows->First(target);
+        if (tap >= m_rows->Count(target))
+            continue;
+        const std::int64_t weight = m_rows->Weights(target)[tap];
+        std::vector<std::int64_t>& sums = RowSums(target);
+        for (std::size_t lane = 0; lane < sums.size(); ++lane)
+            sums[lane] += weight * m_filtered[lane];
+    }
+}
+
 bool CorvaneReducedSource::FilterSourceRow(std::int32_t y) {
-    if (!m_params.ReadSourceLine(y, m_sourceLine.data()))
+    if (!m_params.ReadSourceLine(y - m_sourceTop, m_sourceLine.data()))
         return false;
     if (m_columns) {
-        SumBoxes();
-        FilterBoxes();
+        FilterColumns();
     } else {
         for (std::size_t lane = 0; lane < m_filtered.size(); ++lane)
             m_filtered[lane] = std::int32_t{m_sourceLine[lane]} << kFilteredShift;
@@ -189,57 +211,60 @@ bool CorvaneReducedSource::FilterSourceRow(std::int32_t y) {
     return true;
 }
 
-void CorvaneReducedSource::SumBoxes() {
-    const std::int32_t size = m_columns->BoxSize();
-    const std::uint8_t* pixels = m_sourceLine.data();
-    for (std::uint32_t* box = m_boxes.data(); box != m_boxes.data() + m_boxes.size(); box += kCorvaneLanes) {
-        SumPixels(pixels, size, box);
-        pixels += std::ptrdiff_t{size} * kCorvaneLanes;
+void CorvaneReducedSource::FilterColumns() {
+#if defined(ORVALE_AVX2_CODE)
+    if (m_avx2) {
+        FilterColumnsAvx2();
+        return;
     }
-}
-
-void CorvaneReducedSource::FilterBoxes() {
-    const int shift = CorvaneReductionAxis::kWeightShift - kFilteredShift;
-    const std::int32_t taps = m_columns->Taps();
+#endif
+    const std::int32_t firstPixel = m_columns->FirstSourcePixel();
     for (std::int32_t target = 0; target < m_rowPixels; ++target) {
         const std::int32_t* weights = m_columns->Weights(target);
-        const std::uint32_t* box = &m_boxes[static_cast<std::size_t>(m_columns->FirstTap(target)) * kCorvaneLanes];
-        std::int64_t sums[kCorvaneLanes] = {};
-        for (std::int32_t tap = 0; tap < taps; ++tap, box += kCorvaneLanes)
+        const std::uint8_t* pixel =
+            &m_sourceLine[static_cast<std::size_t>(m_columns->First(target) - firstPixel) * kCorvaneLanes];
+        std::int32_t sums[kCorvaneLanes] = {};
+        for (std::int32_t tap = 0; tap < m_columns->Count(target); ++tap, pixel += kCorvaneLanes)
             for (int lane = 0; lane < kCorvaneLanes; ++lane)
-                sums[lane] += std::int64_t{weights[tap]} * box[lane];
+                sums[lane] += weights[tap] * std::int32_t{pixel[lane]};
         for (int lane = 0; lane < kCorvaneLanes; ++lane)
             m_filtered[static_cast<std::size_t>(target) * kCorvaneLanes + static_cast<std::size_t>(lane)] =
-                static_cast<std::int32_t>((sums[lane] + (std::int64_t{1} << (shift - 1))) >> shift);
+                FilteredFrom(sums[lane]);
     }
 }
 
-// Box `box` of the rows: the sum of its source rows, each low-passed along the row.
-bool CorvaneReducedSource::AddRowBox(std::int32_t box) {
-    std::vector<std::int32_t>& sums = m_rowBoxes[static_cast<std::size_t>(box % m_rows->Taps())];
-    std::fill(sums.begin(), sums.end(), 0);
-    const std::int32_t size = m_rows->BoxSize();
-    for (std::int32_t i = 0; i < size; ++i) {
-        if (!FilterSourceRow(box * size + i))
-            return false;
-        for (std::size_t lane = 0; lane < sums.size(); ++lane)
-            sums[lane] += m_filtered[lane];
+#if defined(ORVALE_AVX2_CODE)
+// Two taps a step, each pixel's four lanes beside the next pixel's: the same integer sums as above.
+ORVALE_AVX2_TARGET void CorvaneReducedSource::FilterColumnsAvx2() {
+    const std::int32_t firstPixel = m_columns->FirstSourcePixel();
+    const __m256i pairOfWeights = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    for (std::int32_t target = 0; target < m_rowPixels; ++target) {
+        const std::int32_t* weights = m_columns->Weights(target);
+        const std::uint8_t* pixel =
+            &m_sourceLine[static_cast<std::size_t>(m_columns->First(target) - firstPixel) * kCorvaneLanes];
+        const std::int32_t count = m_columns->Count(target);
+        __m256i pairSums = _mm256_setzero_si256();
+        std::int32_t tap = 0;
+        for (; tap + 2 <= count; tap += 2) {
+            const __m256i pixels = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel + std::ptrdiff_t{tap} * kCorvaneLanes)));
+            const __m256i spread = _mm256_permutevar8x32_epi32(
+                _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + tap))),
+                pairOfWeights);
+            pairSums = _mm256_add_epi32(pairSums, _mm256_mullo_epi32(pixels, spread));
+        }
+        __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(pairSums), _mm256_extracti128_si256(pairSums, 1));
+        if (tap < count) {
+            std::int32_t last;
+            std::memcpy(&last, pixel + std::ptrdiff_t{tap} * kCorvaneLanes, sizeof last);
+            sums = _mm_add_epi32(
+                sums, _mm_mullo_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(last)), _mm_set1_epi32(weights[tap])));
+        }
+        alignas(16) std::int32_t lanes[kCorvaneLanes];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+        for (int lane = 0; lane < kCorvaneLanes; ++lane)
+            m_filtered[static_cast<std::size_t>(target) * kCorvaneLanes + static_cast<std::size_t>(lane)] =
+                FilteredFrom(lanes[lane]);
     }
-    return true;
 }
-
-void CorvaneReducedSource::FilterRowBoxes(std::int32_t row) {
-    const int shift = CorvaneReductionAxis::kWeightShift + kFilteredShift;
-    const std::int32_t taps = m_rows->Taps();
-    const std::int32_t first = m_rows->FirstTap(row);
-    const std::int32_t* weights = m_rows->Weights(row);
-    std::vector<const std::int32_t*> boxes(static_cast<std::size_t>(taps));
-    for (std::int32_t tap = 0; tap < taps; ++tap)
-        boxes[static_cast<std::size_t>(tap)] = m_rowBoxes[static_cast<std::size_t>((first + tap) % taps)].data();
-    for (std::size_t lane = 0; lane < m_row.size(); ++lane) {
-        std::int64_t sum = 0;
-        for (std::int32_t tap = 0; tap < taps; ++tap)
-            sum += std::int64_t{weights[tap]} * boxes[static_cast<std::size_t>(tap)][lane];
-        m_row[lane] = ToSample((sum + (std::int64_t{1} << (shift - 1))) >> shift);
-    }
-}
+#endif

@@ -2,7 +2,8 @@
 // resampled to the target's count of pixels first (CorvaneReductionAxis), so that the engine takes it one to
 // one there instead of skipping source pixels. A direction the target does not reduce keeps the source's own
 // pixels, and the engine its own sampling of them. Source rows are read top down, each once, and let go of
-// as soon as no reduced row needs them; only a few rows of boxes are held, however large the reduction.
+// as soon as no reduced row needs them: each is added at once to the few reduced rows it weighs in, however
+// large the reduction.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/corvane/corvane_params.h"
 #include "engine/corvane/corvane_reduction_axis.h"
 #include "foundation/base/geometry.h"
+#include "foundation/base/vector_code.h"
 
 class CorvaneReducedSource {
 public:
@@ -21,7 +23,7 @@ public:
     // the source region's own in the other.
     static FloatRect SampledRect(const FloatRect& source, const IntRect& target);
     // What a run that needs it holds besides the engine's strip, for a region of regionWidth pixels of the
-    // sampled rectangle; nullopt when that passes 64 bits or the source is out of reach.
+    // sampled rectangle; nullopt when that passes 64 bits.
     static std::optional<std::uint64_t> WorkingBytes(const FloatRect& source, const IntRect& target,
                                                      std::int32_t regionWidth);
 
@@ -36,30 +38,34 @@ public:
     bool ReadLine(std::int32_t y, std::uint8_t* line);
 
 private:
-    // Source row y of the params' region, low-passed along the row into m_filtered.
+    // Source row y (counted like the source) low-passed along the row into m_filtered.
     bool FilterSourceRow(std::int32_t y);
-    // The source line's boxes, then the stretched cubic over them.
-    void SumBoxes();
-    void FilterBoxes();
+    // The stretched kernel along the source line into m_filtered; the AVX2 version (ProcessorHasAvx2) gives
+    // the same sums.
+    void FilterColumns();
+    ORVALE_AVX2_TARGET void FilterColumnsAvx2();
     // Makes m_row hold reduced row `row` (rows reduced) or region row `row` (rows kept).
     bool MakeRow(std::int32_t row);
-    bool AddRowBox(std::int32_t box);
-    // The stretched cubic down the rows' boxes into m_row.
-    void FilterRowBoxes(std::int32_t row);
+    // Adds m_filtered, source row y, to the sums of the reduced rows from `row` on that weigh it.
+    void AddToRowSums(std::int32_t y, std::int32_t row);
+    // The sums of reduced row `row`, zeroed when the row is new to them.
+    std::vector<std::int64_t>& RowSums(std::int32_t row);
 
     CorvaneParams& m_params;
+    bool m_avx2;
     std::optional<CorvaneReductionAxis> m_columns;
     std::optional<CorvaneReductionAxis> m_rows;
     std::int32_t m_regionLeft = 0;
     std::int32_t m_regionTop = 0;
     std::int32_t m_regionWidth = 0;
+    std::int32_t m_sourceTop = 0;  // the source row of the params' region row 0
     std::int32_t m_rowPixels = 0;  // pixels of a filtered row: the target's width or the region's
     std::vector<std::uint8_t> m_sourceLine;
-    std::vector<std::uint32_t> m_boxes;  // one row's column boxes, four lanes each
     std::vector<std::int32_t> m_filtered;  // one source row low-passed along the row, in 1/64 of a sample
-    // The rows' boxes the next reduced row sums, box b in slot b % Taps(), each the sum of m_filtered rows.
-    std::vector<std::vector<std::int32_t>> m_rowBoxes;
-    std::int32_t m_nextRowBox = 0;
+    // The sums of the reduced rows under way, row r in slot r % TargetsInFlight(), with the row each holds.
+    std::vector<std::vector<std::int64_t>> m_rowSums;
+    std::vector<std::int32_t> m_rowSumsOf;
+    std::int32_t m_nextSourceRow = 0;
     std::vector<std::uint8_t> m_row;  // the row last made, as 8-bit pixels
     std::optional<std::int32_t> m_madeRow;
 };

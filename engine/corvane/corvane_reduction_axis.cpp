@@ -7,23 +7,18 @@
 
 namespace {
 
-// The stretched cubic spans four times the reduction left in it after the boxes: 2 to 4 once boxes are
-// worth it, so no target pixel sums more than 17 boxes.
-constexpr double kBoxedReduction = 2.0;
-// Box sums of 8-bit samples, and boxes of rows of the horizontal pass, stay within 32 bits.
-constexpr std::int32_t kLargestBox = 1 << 15;
-constexpr double kCubicRadius = 2.0;
+constexpr double kLobes = 3.0;
+// A target pixel whose held pixels carry less than this share of its kernel (one centred beyond the source's
+// edge) takes the nearest held pixel instead of dividing by next to nothing.
+constexpr double kLeastHeldShare = 0.25;
+constexpr double kPi = 3.14159265358979323846;
 
-// The engine's cubic (Lagrange through four samples) at distance x.
-double Cubic(double x) {
+double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+
+// The engine's Lanczos-3 kernel at distance x.
+double Lanczos3(double x) {
     x = std::abs(x);
-    if (x < 1.0)
-        return 0.5 * x * x * x - x * x - 0.5 * x + 1.0;
-    if (x < kCubicRadius) {
-        const double u = kCubicRadius - x;
-        return (u * u * u - u) / 6.0;
-    }
-    return 0.0;
+    return x < kLobes ? Sinc(x) * Sinc(x / kLobes) : 0.0;
 }
 
 std::int32_t ToInt32(double value) {
@@ -34,40 +29,65 @@ std::int32_t ToInt32(double value) {
 
 }  // namespace
 
-CorvaneReductionAxis::CorvaneReductionAxis(double sourceStart, double sourceSize, std::int32_t targetCount)
+CorvaneReductionAxis::CorvaneReductionAxis(double sourceStart, double sourceSize, std::int32_t targetCount,
+                                           std::int32_t firstHeld, std::int32_t endHeld, int weightShift)
     : m_targetCount(targetCount) {
     const double reduction = sourceSize / targetCount;
-    m_boxSize = static_cast<std::int32_t>(
-        std::clamp(std::floor(reduction / kBoxedReduction), 1.0, static_cast<double>(kLargestBox)));
-    const double boxedReduction = reduction / m_boxSize;
-    const double radius = kCubicRadius * boxedReduction;
-    m_taps = ToInt32(std::floor(2.0 * radius) + 1.0);
+    m_first.reserve(static_cast<std::size_t>(targetCount));
+    m_offset.reserve(static_cast<std::size_t>(targetCount) + 1);
+    m_offset.push_back(0);
     // Target pixel j is centred on source position sourceStart + (j + 0.5) * reduction - 0.5, as the engine
-    // centres its samples; box b on FirstSourcePixel() + b * BoxSize() + (BoxSize() - 1) / 2.
-    const auto centre = [&](std::int32_t target) { return sourceStart + (target + 0.5) * reduction - 0.5; };
-    const double boxHalf = (m_boxSize - 1) * 0.5;
-    m_firstSourcePixel = ToInt32(std::floor(centre(0) - kCubicRadius * reduction - boxHalf));
-    const double oneSum = std::ldexp(1.0, kWeightShift) / m_boxSize;
-    m_firstTaps.resize(static_cast<std::size_t>(targetCount));
-    m_weights.resize(static_cast<std::size_t>(targetCount) * static_cast<std::size_t>(m_taps));
-    std::vector<double> real(static_cast<std::size_t>(m_taps));
+    // centres its samples.
+    for (std::int32_t target = 0; target < targetCount; ++target)
+        AddTarget(sourceStart + (target + 0.5) * reduction - 0.5, reduction, firstHeld, endHeld, weightShift);
+    std::int32_t end = 0;
     for (std::int32_t target = 0; target < targetCount; ++target) {
-        const double at = (centre(target) - m_firstSourcePixel - boxHalf) / m_boxSize;
-        const std::int32_t first = ToInt32(std::floor(at - radius) + 1.0);
-        m_firstTaps[static_cast<std::size_t>(target)] = first;
-        double total = 0.0;
-        for (std::int32_t tap = 0; tap < m_taps; ++tap) {
-            real[static_cast<std::size_t>(tap)] = Cubic((first + tap - at) / boxedReduction);
-            total += real[static_cast<std::size_t>(tap)];
-        }
-        std::int32_t* weights = &m_weights[static_cast<std::size_t>(target) * static_cast<std::size_t>(m_taps)];
-        std::int64_t sum = 0;
-        for (std::int32_t tap = 0; tap < m_taps; ++tap) {
-            weights[tap] = static_cast<std::int32_t>(std::lround(real[static_cast<std::size_t>(tap)] / total * oneSum));
-            sum += weights[tap];
-        }
-        // What rounding left over goes to the heaviest tap, so that a flat source stays flat.
-        *std::max_element(weights, weights + m_taps) += static_cast<std::int32_t>(std::llround(oneSum) - sum);
+        end = std::max(end, First(target) + Count(target));
+        std::int32_t later = target + 1;
+        while (later < targetCount && First(later) < First(target) + Count(target))
+            ++later;
+        m_targetsInFlight = std::max(m_targetsInFlight, later - target);
     }
-    m_boxCount = ToInt32(static_cast<double>(m_firstTaps.back()) + m_taps);
+    m_sourceCount = end - FirstSourcePixel();
+}
+
+double CorvaneReductionAxis::ReachFor(double sourceSize, std::int32_t targetCount) {
+    return kLobes * sourceSize / targetCount;
+}
+
+std::uint64_t CorvaneReductionAxis::WeightBytes(double sourceSize, std::int32_t targetCount) {
+    const double taps = (2.0 * ReachFor(sourceSize, targetCount) + 2.0) * targetCount;
+    return static_cast<std::uint64_t>(taps) * sizeof(std::int32_t) +
+           static_cast<std::uint64_t>(targetCount) * (sizeof(std::int32_t) + sizeof(std::size_t));
+}
+
+void CorvaneReductionAxis::AddTarget(double centre, double reduction, std::int32_t firstHeld, std::int32_t endHeld,
+                                     int weightShift) {
+    const double reach = kLobes * reduction;
+    const std::int32_t from = std::max(ToInt32(std::floor(centre - reach) + 1.0), firstHeld);
+    const std::int32_t to = std::min(ToInt32(std::ceil(centre + reach) - 1.0), endHeld - 1);
+    std::vector<double> real;
+    double total = 0.0;
+    for (std::int32_t pixel = from; pixel <= to; ++pixel) {
+        real.push_back(Lanczos3((pixel - centre) / reduction));
+        total += real.back();
+    }
+    std::int32_t first = from;
+    if (total < kLeastHeldShare * reduction) {
+        first = std::clamp(ToInt32(std::round(centre)), firstHeld, endHeld - 1);
+        real.assign(1, 1.0);
+        total = 1.0;
+    }
+    const double one = std::ldexp(1.0, weightShift);
+    const std::size_t begin = m_weights.size();
+    std::int64_t sum = 0;
+    for (const double weight : real) {
+        m_weights.push_back(static_cast<std::int32_t>(std::lround(weight / total * one)));
+        sum += m_weights.back();
+    }
+    // What rounding left over goes to the heaviest tap, so that a flat source stays flat.
+    *std::max_element(m_weights.begin() + static_cast<std::ptrdiff_t>(begin), m_weights.end()) +=
+        static_cast<std::int32_t>((std::int64_t{1} << weightShift) - sum);
+    m_first.push_back(first);
+    m_offset.push_back(m_weights.size());
 }

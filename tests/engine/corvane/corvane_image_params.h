@@ -49,6 +49,7 @@ public:
         : output(targetWidth, targetHeight), m_image(image) {
         channels = channelCount;
         sourceRect = FloatRect(0, 0, image.width, image.height);
+        sourceBounds = IntRect(0, 0, image.width, image.height);
         targetRect = IntRect(0, 0, targetWidth, targetHeight);
         windowFalloff = 0.2304f;
         laplaceWeight = 0.375f;

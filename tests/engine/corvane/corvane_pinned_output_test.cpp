@@ -119,23 +119,23 @@ TEST_F(CorvanePinnedOutputTest, EveryPresetGivesItsPinnedBytesOnEveryPath) {
         std::uint64_t hash;
     } cases[] = {
         {0, true, kPixelFormatRGB24, 0x3d97e4c013390ae6ull},  {0, true, kPixelFormatRGB48, 0xcb17d2ffa4d1651eull},
-        {0, false, kPixelFormatRGB24, 0x70d1d4a3eac51b42ull}, {0, false, kPixelFormatRGB48, 0x7c3576931cce7636ull},
+        {0, false, kPixelFormatRGB24, 0x314166c79d223d80ull}, {0, false, kPixelFormatRGB48, 0x5bff83626dfaa761ull},
         {1, true, kPixelFormatRGB24, 0x2d606065b8b1b091ull},  {1, true, kPixelFormatRGB48, 0x8912eff29857b78ull},
-        {1, false, kPixelFormatRGB24, 0x42cff7882668f59full}, {1, false, kPixelFormatRGB48, 0xdb96a67dc40f0627ull},
+        {1, false, kPixelFormatRGB24, 0x3fd1f1bbf002805eull}, {1, false, kPixelFormatRGB48, 0xe1397c18ff6b28f9ull},
         {2, true, kPixelFormatRGB24, 0xd2b9a9395126c33aull},  {2, true, kPixelFormatRGB48, 0x9b1f8a4c0d6fe757ull},
-        {2, false, kPixelFormatRGB24, 0xc3454848134215f9ull}, {2, false, kPixelFormatRGB48, 0xc313c0bb61046331ull},
+        {2, false, kPixelFormatRGB24, 0x4d21a281d70b6f56ull}, {2, false, kPixelFormatRGB48, 0xf6754ecec1ab0d2ull},
         {3, true, kPixelFormatRGB24, 0x89100667ea917e06ull},  {3, true, kPixelFormatRGB48, 0xf3dd17e4c40b6bfaull},
-        {3, false, kPixelFormatRGB24, 0xf4a35207fd0dd28cull}, {3, false, kPixelFormatRGB48, 0xfa1fb34eacc1b519ull},
+        {3, false, kPixelFormatRGB24, 0xff5ab95bba3ba28ull},  {3, false, kPixelFormatRGB48, 0xab884ff9eb1db511ull},
         {4, true, kPixelFormatRGB24, 0xa5f26cf817be1891ull},  {4, true, kPixelFormatRGB48, 0xb88a8b689be32b87ull},
-        {4, false, kPixelFormatRGB24, 0xdf368015f399c873ull}, {4, false, kPixelFormatRGB48, 0x2721134f9c9bbd67ull},
+        {4, false, kPixelFormatRGB24, 0x64b37abf09be4b4aull}, {4, false, kPixelFormatRGB48, 0xffb0c8bcfbccc319ull},
         {5, true, kPixelFormatRGB24, 0x13bf6886e1739e22ull},  {5, true, kPixelFormatRGB48, 0x6ed40efa53dcfb90ull},
-        {5, false, kPixelFormatRGB24, 0x2c2c59c9f54bbc25ull}, {5, false, kPixelFormatRGB48, 0xc8e9ac84f8fb65aull},
+        {5, false, kPixelFormatRGB24, 0x6cdd64db03367805ull}, {5, false, kPixelFormatRGB48, 0x89af991f47d6cb56ull},
         {6, true, kPixelFormatRGB24, 0x824dbfe84f70da35ull},  {6, true, kPixelFormatRGB48, 0x5e7d2dbf46e56f54ull},
-        {6, false, kPixelFormatRGB24, 0x70d1d4a3eac51b42ull}, {6, false, kPixelFormatRGB48, 0x7c3576931cce7636ull},
+        {6, false, kPixelFormatRGB24, 0x314166c79d223d80ull}, {6, false, kPixelFormatRGB48, 0x5bff83626dfaa761ull},
         {7, true, kPixelFormatRGB24, 0x295c43cd44d26683ull},  {7, true, kPixelFormatRGB48, 0x1f19f43d8ac6a774ull},
-        {7, false, kPixelFormatRGB24, 0xdf368015f399c873ull}, {7, false, kPixelFormatRGB48, 0x2721134f9c9bbd67ull},
+        {7, false, kPixelFormatRGB24, 0x64b37abf09be4b4aull}, {7, false, kPixelFormatRGB48, 0xffb0c8bcfbccc319ull},
         {8, true, kPixelFormatRGB24, 0x6f121d690e1b6171ull},  {8, true, kPixelFormatRGB48, 0x8cb15095dba93ee7ull},
-        {8, false, kPixelFormatRGB24, 0xce32a6c65834812dull}, {8, false, kPixelFormatRGB48, 0x6e4a0f802af0f1a7ull},
+        {8, false, kPixelFormatRGB24, 0x5549148a1e7d0976ull}, {8, false, kPixelFormatRGB48, 0x66beaca45d518cc9ull},
     };
     ASSERT_EQ(std::size(cases), 9u * 2 * 2);
     for (const auto& c : cases) {
