@@ -52,8 +52,6 @@ CorvaneMethod::RunParams::RunParams(MethodRowIO& source, const FloatRect& source
     : m_source(source), m_unsharpMask(unsharpMask), m_sink(sink), m_job(job) {
     // No pixel format has more than the four channels an engine pixel holds.
     channels = static_cast<std::int32_t>(source.GetChannelCount());
-    if (const std::optional<std::uint32_t> alpha = AlphaSampleIndex(source.GetPixelType()))
-        alphaChannel = static_cast<std::int32_t>(*alpha);
     sourceRect = sourceRectangle;
     targetRect = targetRectangle;
     m_targetSamples.resize(SampleCount(targetRect.width, channels));

@@ -34,8 +34,11 @@ public:
     bool TestAbort() override;
 
     // The engine's lines carry colour premultiplied by the alpha of that sample from now on, rounded in their 8
-    // bits: the same bytes whichever way a row is read.
-    void PremultiplyLines(std::uint32_t alphaIndex) { m_premultiplyBy = alphaIndex; }
+    // bits: the same bytes whichever way a row is read. The engine's artificial detail weighs its grain so.
+    void PremultiplyLines(std::uint32_t alphaIndex) {
+        m_premultiplyBy = alphaIndex;
+        alphaChannel = static_cast<std::int32_t>(alphaIndex);
+    }
 
     const IntRect& GetRegion() const { return m_region; }
     // Whether memory for the source row ran out; the run was then asked to stop.
