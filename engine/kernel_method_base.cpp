@@ -53,7 +53,7 @@ void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect,
         m_pixelsDone = static_cast<std::uint64_t>(replayed * width);
         const InterpolationRun run{*this,    *geometry,   source, job, output, source.GetChannelCount(),
                                    replayed, m_pixelsDone};
-        const InterpolationResult result = Compute(run);
+        const InterpolationResult result = ComputeWeighted(run, sink);
         m_failed = result.outOfMemory;
         if (sharpen)
             sharpen->Release();
@@ -97,6 +97,17 @@ std::unique_ptr<UnsharpMaskPostProcess> KernelMethodBase::MakeUnsharpMask(Method
     if (!sharpen->Prepare(targetRect, sink.GetWorkingPixelType()))
         throw std::bad_alloc();
     return sharpen;
+}
+
+// Rows replayed from the preview cache and those stored there afterwards are final: only the computation sees
+// colour weighted by alpha. The point sample, the one kernel that reductions do not stretch, takes every pixel
+// whole, colour and alpha together; every other kernel mixes pixels, and so does sharpening.
+InterpolationResult KernelMethodBase::ComputeWeighted(const InterpolationRun& run, MethodRowIO& sink) {
+    const bool mixesPixels = StretchesWhenReducing() || run.output.GetActiveSharpening();
+    const bool weighted = mixesPixels && CanWeighColourByAlpha(run.source, sink);
+    const AlphaWeighting weighSource(run.source, weighted);
+    const AlphaWeighting weighSink(sink, weighted);
+    return Compute(run);
 }
 
 InterpolationResult KernelMethodBase::Compute(const InterpolationRun& run) {

@@ -56,6 +56,7 @@ public:
 private:
     std::unique_ptr<UnsharpMaskPostProcess> MakeUnsharpMask(MethodRowIO& sink, const IntRect& targetRect,
                                                             bool reduces) const;
+    InterpolationResult ComputeWeighted(const InterpolationRun& run, MethodRowIO& sink);
     InterpolationResult Compute(const InterpolationRun& run);
     // The threads asked for by the execution, else by the job (0: the computation chooses).
     unsigned ThreadsOf(const InterpolationRun& run) const;

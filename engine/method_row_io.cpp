@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/alpha_weighting.h"
 #include "foundation/base/pixel_convert.h"
 
 namespace {
@@ -95,7 +96,8 @@ void MethodRowIO::AddSamplesOfRowPixels(const SourceRowPixels& row, std::int32_t
             sums[i] = (first ? 0 : sums[i]) + in[i];
         sums += n;
     };
-    if (row.type != GetPixelType() || layout.bitsPerChannel != 8 || layout.padded || row.width == 0) {
+    if (row.type != GetPixelType() || layout.bitsPerChannel != 8 || layout.padded || row.width == 0 ||
+        WeighingAlphaIndex()) {
         samples.resize(std::size_t{count} * channels);
         SamplesOfRowPixels(row, x, count, samples.data(), scratch);
         add(samples.data(), samples.size());
@@ -126,6 +128,14 @@ void MethodRowIO::AddSamplesOfRowPixels(const SourceRowPixels& row, std::int32_t
 
 std::uint32_t MethodRowIO::GetChannelCount() const { return PixelFormatChannels(GetPixelType()); }
 
+std::optional<std::uint32_t> MethodRowIO::WeighingAlphaIndex() const {
+    return m_alphaWeighted ? AlphaSampleIndex(GetPixelType()) : std::nullopt;
+}
+
+bool CanWeighColourByAlpha(const MethodRowIO& source, const MethodRowIO& sink) {
+    return PixelFormatHasAlpha(source.GetPixelType()) && PixelFormatHasAlpha(sink.GetPixelType());
+}
+
 ColourModel MethodRowIO::GetColourModel() const { return PixelFormatModel(GetPixelType()); }
 
 PixelFormat MethodRowIO::GetWorkingPixelType() const { return WorkingPixelTypeForModel(GetColourModel()); }
@@ -137,6 +147,7 @@ void MethodRowIO::ReadPixels(std::int32_t x, std::uint32_t count, const std::uin
         std::fill_n(out, std::size_t{count} * channels, std::uint16_t{0});
         return;
     }
+    std::uint16_t* const first = out;
     // Converts one edge pixel and repeats it `times` times.
     auto repeat = [&](std::uint32_t column, std::uint64_t times) {
         ToSamples16(column, 1, rowData, out);
@@ -160,6 +171,8 @@ void MethodRowIO::ReadPixels(std::int32_t x, std::uint32_t count, const std::uin
     }
     if (left > 0)
         repeat(width - 1, left);
+    if (const std::optional<std::uint32_t> alpha = WeighingAlphaIndex())
+        PremultiplySamples(first, count, static_cast<std::uint32_t>(channels), *alpha);
 }
 
 void MethodRowIO::ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8_t* rowData, std::uint16_t* out) const {
@@ -185,7 +198,19 @@ void MethodRowIO::ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8
     }
 }
 
-void MethodRowIO::FromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) const {
+void MethodRowIO::FromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) {
+    const std::optional<std::uint32_t> alpha = WeighingAlphaIndex();
+    if (!alpha) {
+        ConvertFromSamples16(n, samples, destination);
+        return;
+    }
+    const std::uint32_t channels = GetChannelCount();
+    m_dividedSamples.assign(samples, samples + std::size_t{n} * channels);
+    DividePremultipliedSamples(m_dividedSamples.data(), n, channels, *alpha, PixelFormatBitsPerChannel(GetPixelType()));
+    ConvertFromSamples16(n, m_dividedSamples.data(), destination);
+}
+
+void MethodRowIO::ConvertFromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) const {
     const SampleLayout layout = LayoutOf(GetPixelType());
     std::uint8_t* pixel = destination + layout.channelOffset;
     if (layout.bitsPerChannel == 8 && !layout.padded) {

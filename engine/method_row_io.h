@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundation/base/pixel_format.h"
@@ -61,6 +62,11 @@ public:
                                std::uint32_t* sums, std::vector<std::uint16_t>& samples,
                                std::vector<std::uint8_t>& scratch) const;
 
+    // While on, where the rows' format has alpha: the samples a source gives carry colour premultiplied by alpha,
+    // and a sink divides the colour of the samples it is given back by their alpha (alpha_weighting.h). Off
+    // unless a method that mixes pixels turns it on for its computation (AlphaWeighting).
+    void SetAlphaWeighted(bool on) { m_alphaWeighted = on; }
+
     // Channels (alpha included) and colour model of GetPixelType.
     std::uint32_t GetChannelCount() const;
     ColourModel GetColourModel() const;
@@ -75,15 +81,38 @@ protected:
     virtual SourceRowPixels PixelsOfRow(std::int32_t) { return {}; }
 
     // Samples of count pixels for the columns x .. x + count - 1 of a row of `width` pixels of
-    // GetPixelType, repeating pixel 0 left of the row and pixel width - 1 right of it (width > 0).
+    // GetPixelType, repeating pixel 0 left of the row and pixel width - 1 right of it (width > 0); premultiplied
+    // while weighted.
     void ReadPixels(std::int32_t x, std::uint32_t count, const std::uint8_t* rowData, std::uint32_t width,
                     std::uint16_t* out) const;
     // Samples of the n pixels of GetPixelType starting at column x of the row.
     void ToSamples16(std::uint32_t x, std::uint32_t n, const std::uint8_t* rowData, std::uint16_t* out) const;
-    // Writes n pixels of GetPixelType from samples at the start of destination; pad bytes stay untouched.
-    void FromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) const;
+    // Writes n pixels of GetPixelType from samples at the start of destination, divided back by alpha while
+    // weighted; pad bytes stay untouched.
+    void FromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination);
 
 private:
+    // The sample that holds alpha while the rows are weighted by it; none otherwise.
+    std::optional<std::uint32_t> WeighingAlphaIndex() const;
+    void ConvertFromSamples16(std::uint32_t n, const std::uint16_t* samples, std::uint8_t* destination) const;
+
     MethodJob* m_job = nullptr;
     std::uint32_t m_sourceHeight = 0;
+    bool m_alphaWeighted = false;
+    std::vector<std::uint16_t> m_dividedSamples;  // a sink's row divided back by alpha
+};
+
+// Whether a run between these rows can weigh colour by alpha: both carry it.
+bool CanWeighColourByAlpha(const MethodRowIO& source, const MethodRowIO& sink);
+
+// Colour weighted by alpha in a run's rows for as long as it lives, when asked to and the rows carry alpha.
+class AlphaWeighting {
+public:
+    AlphaWeighting(MethodRowIO& rows, bool on) : m_rows(rows) { m_rows.SetAlphaWeighted(on); }
+    ~AlphaWeighting() { m_rows.SetAlphaWeighted(false); }
+    AlphaWeighting(const AlphaWeighting&) = delete;
+    AlphaWeighting& operator=(const AlphaWeighting&) = delete;
+
+private:
+    MethodRowIO& m_rows;
 };

@@ -66,6 +66,9 @@ CorvanePixel AddToChannels(CorvanePixel pixel, std::int32_t change, std::uint32_
     return pixel;
 }
 
+// amount / 255 rounded, for amounts of 0 to 255 * 255: the same in the vector loop.
+constexpr std::uint32_t ShareOfAlpha(std::uint32_t amount) { return (amount + 128 + ((amount + 128) >> 8)) >> 8; }
+
 // What one level adds to a pixel's offset: the level's noise times the weight of its texture sum.
 std::int64_t LevelOffset(std::int32_t texture, std::int32_t noise) {
     const std::int32_t weight = (texture * kTextureScale) >> kTextureSumShift;
@@ -139,7 +142,7 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
                                 levelOffset(std::integral_constant<int, 2>{});
     if (offset == 0)
         return pixel;
-    return AddToChannels(pixel, DetailChange(offset), m_channelMask);
+    return AddToChannels(pixel, ShownChange(DetailChange(offset), pixel), m_detailMask);
 }
 
 // (value * 2^14 + detail * offset) >> 14 is the value plus (detail * offset) >> 14, the same for every
@@ -147,6 +150,14 @@ CorvanePixel CorvaneEngine::AddDetail(CorvanePixel pixel, std::int64_t x, std::i
 std::int32_t CorvaneEngine::DetailChange(std::int64_t offset) const {
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>((std::int64_t{m_detail} * offset) >> kQ14Shift, -255, 255));
+}
+
+std::int32_t CorvaneEngine::ShownChange(std::int32_t change, const CorvanePixel& pixel) const {
+    if (m_alphaChannel < 0)
+        return change;
+    const auto share = static_cast<std::int32_t>(
+        ShareOfAlpha(static_cast<std::uint32_t>(std::abs(change)) * pixel[static_cast<std::size_t>(m_alphaChannel)]));
+    return change < 0 ? -share : share;
 }
 
 // AddDetail's sums in another order: level by level along the span, with no branch on a pixel's values, so
@@ -178,7 +189,7 @@ void CorvaneEngine::ApplyDetail(const std::int64_t* offsets, std::int32_t first,
         std::uint8_t* pixel = pixels + std::ptrdiff_t{i} * kCorvaneLanes;
         CorvanePixel value;
         std::memcpy(value.data(), pixel, value.size());
-        value = AddToChannels(value, DetailChange(offsets[i]), m_channelMask);
+        value = AddToChannels(value, ShownChange(DetailChange(offsets[i]), value), m_detailMask);
         std::memcpy(pixel, value.data(), value.size());
     }
 }
@@ -202,6 +213,12 @@ ORVALE_AVX2_TARGET __m256i DetailChanges(__m256i offsets, __m256i detail) {
     return _mm256_blendv_epi8(raised, highest, _mm256_cmpgt_epi64(raised, highest));
 }
 
+// ShareOfAlpha of amounts times alphas (0 to 255 each, a 32-bit lane each).
+ORVALE_AVX2_TARGET __m256i ShareOfAlphas(__m256i amounts, __m256i alphas) {
+    const __m256i raised = _mm256_add_epi32(_mm256_mullo_epi32(amounts, alphas), _mm256_set1_epi32(128));
+    return _mm256_srli_epi32(_mm256_add_epi32(raised, _mm256_srli_epi32(raised, 8)), 8);
+}
+
 // Each pixel's amount (0 to 255, a 32-bit lane each) in every byte that channelMask keeps.
 ORVALE_AVX2_TARGET __m256i ChannelBytes(__m256i amounts, __m256i channelMask) {
     return _mm256_and_si256(_mm256_mullo_epi32(amounts, _mm256_set1_epi32(0x01010101)), channelMask);
@@ -213,7 +230,8 @@ ORVALE_AVX2_TARGET __m256i ChannelBytes(__m256i amounts, __m256i channelMask) {
 ORVALE_AVX2_TARGET void CorvaneEngine::ApplyDetailAvx2(const std::int64_t* offsets, std::int32_t count,
                                                        std::uint8_t* pixels) const {
     const __m256i detail = _mm256_set1_epi64x(m_detail);
-    const __m256i channelMask = _mm256_set1_epi32(static_cast<std::int32_t>(m_channelMask));
+    const __m256i channelMask = _mm256_set1_epi32(static_cast<std::int32_t>(m_detailMask));
+    const __m128i alphaShift = _mm_cvtsi32_si128(8 * std::max(m_alphaChannel, 0));
     const std::int32_t whole = count / kDetailVector * kDetailVector;
     for (std::int32_t i = 0; i < whole; i += kDetailVector) {
         const __m256i low = DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i)), detail);
@@ -221,11 +239,17 @@ ORVALE_AVX2_TARGET void CorvaneEngine::ApplyDetailAvx2(const std::int64_t* offse
             DetailChanges(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + i + 4)), detail);
         // Both products now lie within 32 bits: their low halves, shifted down.
         const __m256i changes = _mm256_srai_epi32(LowHalvesInOrder(low, high), kQ14Shift);
-        const __m256i rise = ChannelBytes(_mm256_max_epi32(changes, _mm256_setzero_si256()), channelMask);
-        const __m256i fall = ChannelBytes(
-            _mm256_max_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), changes), _mm256_setzero_si256()), channelMask);
         __m256i* at = reinterpret_cast<__m256i*>(pixels + std::ptrdiff_t{i} * kCorvaneLanes);
-        _mm256_storeu_si256(at, _mm256_subs_epu8(_mm256_adds_epu8(_mm256_loadu_si256(at), rise), fall));
+        const __m256i values = _mm256_loadu_si256(at);
+        __m256i rise = _mm256_max_epi32(changes, _mm256_setzero_si256());
+        __m256i fall = _mm256_max_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), changes), _mm256_setzero_si256());
+        if (m_alphaChannel >= 0) {
+            const __m256i alphas = _mm256_and_si256(_mm256_srl_epi32(values, alphaShift), _mm256_set1_epi32(0xFF));
+            rise = ShareOfAlphas(rise, alphas);
+            fall = ShareOfAlphas(fall, alphas);
+        }
+        _mm256_storeu_si256(at, _mm256_subs_epu8(_mm256_adds_epu8(values, ChannelBytes(rise, channelMask)),
+                                                 ChannelBytes(fall, channelMask)));
     }
     ApplyDetail(offsets, whole, count, pixels);
 }

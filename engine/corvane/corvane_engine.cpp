@@ -34,6 +34,18 @@ std::uint32_t ChannelMask(std::int32_t channels) {
     return mask;
 }
 
+// Artificial detail is grain of colour: an opaque picture stays opaque.
+std::uint32_t DetailMask(std::uint32_t channelMask, std::int32_t alphaChannel) {
+    if (alphaChannel < 0 || alphaChannel >= kCorvaneLanes)
+        return channelMask;
+    CorvanePixel bytes;
+    std::memcpy(bytes.data(), &channelMask, sizeof channelMask);
+    bytes[static_cast<std::size_t>(alphaChannel)] = 0;
+    std::uint32_t mask;
+    std::memcpy(&mask, bytes.data(), sizeof mask);
+    return mask;
+}
+
 bool IsUsableSourceValue(float value) { return std::isfinite(value) && std::abs(value) < kLargestSourceCoordinate; }
 
 // The strip over what the engine samples: the reduced source where the target reduces.
@@ -67,6 +79,8 @@ CorvaneEngine::CorvaneEngine(CorvaneParams& params, unsigned threads)
       m_tables(CurrentCorvaneTables()),
       m_channels(std::clamp(params.channels, 1, kCorvaneLanes)),
       m_channelMask(ChannelMask(m_channels)),
+      m_detailMask(DetailMask(m_channelMask, params.alphaChannel)),
+      m_alphaChannel(params.alphaChannel >= 0 && params.alphaChannel < m_channels ? params.alphaChannel : -1),
       m_lanes(m_channels == 1 ? 1 : kCorvaneLanes),
       m_detail(params.detail),
       m_antiAlias(params.antiAlias),

@@ -199,6 +199,9 @@ private:
     std::int64_t NoiseV(std::int64_t y) const;
     // What an offset of the detail's levels adds to every channel.
     std::int32_t DetailChange(std::int64_t offset) const;
+    // The change a pixel's colour takes: all of it, or with alpha its share alpha / 255, since the colour is
+    // premultiplied by alpha then.
+    std::int32_t ShownChange(std::int32_t change, const CorvanePixel& pixel) const;
     // Adds one level's offsets of a chunk's `count` pixels to offsets, through sums: where the pixels lie on the
     // level (sums.Place), their texture sums (sums.Textures) and their offsets (sums.AddOffsets).
     template <int Level, class DetailSums>
@@ -239,6 +242,8 @@ private:
     std::unique_ptr<CorvaneReducedSource> m_reduced;  // the source lines, when the target reduces it
     std::int32_t m_channels;
     std::uint32_t m_channelMask;  // the bytes of a pixel in memory that hold channels
+    std::uint32_t m_detailMask;  // those that artificial detail changes: all but alpha
+    std::int32_t m_alphaChannel;  // -1: none
     int m_lanes;  // bytes the row passes compute: 1 for one channel, else all four in one go
     std::int32_t m_detail;
     bool m_antiAlias;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/alpha_weighting.h"
 #include "engine/corvane/corvane_engine.h"
 #include "engine/corvane/corvane_method_params.h"
 #include "engine/corvane/corvane_params.h"
@@ -129,7 +130,7 @@ void CorvaneMethod::RunWithTables(MethodRowIO& source, const FloatRect& sourceRe
                     cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), static_cast<std::uint32_t>(height)))
               : 0;
     params.firstRow = replayed;
-    m_failed = !RunPublished(params, job.GetThreads()) || params.OutOfMemory();
+    m_failed = !RunWeighted(params, source, sink, job.GetThreads()) || params.OutOfMemory();
 
     // A sharpened result is kept only whole: the stage holds its last rows back until the end.
     const std::int32_t finished = params.firstRow;
@@ -150,6 +151,16 @@ bool CorvaneMethod::PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, cons
     if (!unsharpMask.Prepare(targetRect, sink.GetWorkingPixelType()))
         throw std::bad_alloc();
     return on;
+}
+
+// Colour weighted by alpha while the engine runs, in its own 8-bit lines; rows replayed from the preview cache
+// and those stored there afterwards are final.
+bool CorvaneMethod::RunWeighted(RunParams& params, const MethodRowIO& source, MethodRowIO& sink, unsigned threads) {
+    const bool weighted = CanWeighColourByAlpha(source, sink);
+    const AlphaWeighting weighSink(sink, weighted);
+    if (weighted)
+        params.PremultiplyLines(*AlphaSampleIndex(source.GetPixelType()));
+    return RunPublished(params, threads);
 }
 
 bool CorvaneMethod::RunPublished(RunParams& params, unsigned threads) {

@@ -48,6 +48,8 @@ private:
                        MethodJob& job, bool useCache, std::uint32_t key);
     bool PrepareUnsharpMask(UnsharpMaskPostProcess& unsharpMask, const MethodRowIO& sink,
                             const IntRect& targetRect) const;
+    // RunPublished with colour weighted by alpha when both rows carry it.
+    bool RunWeighted(RunParams& params, const MethodRowIO& source, MethodRowIO& sink, unsigned threads);
     // Runs the engine on threads (0: the engine's choice) with the params visible to the progress queries;
     // false when memory ran out.
     bool RunPublished(RunParams& params, unsigned threads);

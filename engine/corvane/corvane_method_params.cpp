@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/alpha_weighting.h"
 #include "engine/method_job.h"
 #include "engine/method_row_io.h"
 #include "engine/unsharp_mask.h"
@@ -82,14 +83,17 @@ bool CorvaneMethod::RunParams::ReadSourceLine(std::int32_t y, std::uint8_t* line
         return false;
     const auto row =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{m_region.y} + y, 0, LastSourceRow()));
+    const std::size_t pixels = static_cast<std::size_t>(m_region.width);
     if (!CopyBytePixels(row, line)) {
         m_source.ReadRowClamped(m_region.x, static_cast<std::uint32_t>(m_region.width), row, m_sourceSamples.data());
-        const std::size_t pixels = static_cast<std::size_t>(m_region.width);
         const std::uint16_t* sample = m_sourceSamples.data();
-        for (std::size_t i = 0; i < pixels; ++i, line += kCorvanePixelBytes)
+        std::uint8_t* pixel = line;
+        for (std::size_t i = 0; i < pixels; ++i, pixel += kCorvanePixelBytes)
             for (std::int32_t c = 0; c < channels; ++c)
-                line[c] = ToEngineByte(*sample++);
+                pixel[c] = ToEngineByte(*sample++);
     }
+    if (m_premultiplyBy)
+        PremultiplyBytes(line, pixels, kCorvanePixelBytes, static_cast<std::uint32_t>(channels), *m_premultiplyBy);
     return !TestAbort();
 }
 

@@ -33,6 +33,13 @@ public:
     bool WriteOutputLine(std::int32_t y, const std::uint8_t* line) override;
     bool TestAbort() override;
 
+    // The engine's lines carry colour premultiplied by the alpha of that sample from now on, rounded in their 8
+    // bits: the same bytes whichever way a row is read. The engine's artificial detail weighs its grain so.
+    void PremultiplyLines(std::uint32_t alphaIndex) {
+        m_premultiplyBy = alphaIndex;
+        alphaChannel = static_cast<std::int32_t>(alphaIndex);
+    }
+
     const IntRect& GetRegion() const { return m_region; }
     // Whether memory for the source row ran out; the run was then asked to stop.
     bool OutOfMemory() const { return m_outOfMemory; }
@@ -53,5 +60,6 @@ private:
     std::vector<std::uint16_t> m_sourceSamples;  // one region row
     std::vector<std::uint16_t> m_targetSamples;  // one target row
     std::optional<CorvaneSharpenedRows> m_sharpened;  // the stage's work on the threads, when they share it
+    std::optional<std::uint32_t> m_premultiplyBy;  // the alpha sample, while colour is weighted by it
     bool m_outOfMemory = false;
 };

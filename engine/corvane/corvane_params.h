@@ -68,6 +68,9 @@ public:
                                     std::size_t /*rowBytes*/, CorvaneThreads& /*threads*/) {}
 
     std::int32_t channels = 4;  // samples per source pixel, 1 to 4
+    // The channel that holds alpha, -1 for none. Lines with alpha carry colour premultiplied by it: artificial
+    // detail leaves alpha alone and weighs its grain by it.
+    std::int32_t alphaChannel = -1;
     FloatRect sourceRect{0, 0, 0, 0};  // source region in source pixels, fractions allowed
     IntRect targetRect{0, 0, 0, 0};  // target size; starts at (0, 0)
     // The pixels the source holds: a direction the target reduces weighs none outside them. Empty: the pixels

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -172,6 +173,34 @@ TEST_F(HeadlessSaveTest, TheThreadCountNeverChangesTheBytes) {
             }
         }
     }
+}
+
+// A shop's cut-out: an opaque white disc on transparent red, reduced and enlarged by every method into a PNG.
+// Every pixel that shows anything is white; what lies under the transparent pixels never shows.
+TEST_F(HeadlessSaveTest, ACutOutKeepsItsEdgesFreeOfTheColourUnderItsTransparentPixels) {
+    WriteArgbTga(FilePath("cutout.tga"), 64, 48,
+                 [](int x, int y) { return std::hypot(x - 31.5, y - 23.5) < 20.0 ? 0xFFFFFFFFu : 0x00FF0000u; });
+    for (const std::string& method : MethodKeys())
+        for (const std::string size : {"-w 32 -h 24", "-w 23 -h 17", "-w 151 -h 113"}) {
+            SCOPED_TRACE(method + " " + size);
+            ASSERT_TRUE(Save("cutout.tga", size, method, "cutout.png").saved);
+            StreamPtr stream(OpenFileStream(FilePath("cutout.png").string().c_str(), kOpenRead));
+            const ImageHandle out = stream ? LoadImageFile(stream.get(), kPixelFormatARGB32) : ImageHandle();
+            ASSERT_TRUE(out.IsOk());
+            // Corvane's artificial detail lays a grain of a few levels on edges.
+            const int darkest = method == "corvane" ? 251 : 255;
+            int edges = 0;
+            for (int y = 0; y < out.GetHeight(); ++y)
+                for (int x = 0; x < out.GetWidth(); ++x) {
+                    const std::uint8_t* pixel = out.GetRow(y) + 4 * x;
+                    if (pixel[3] == 0)
+                        continue;
+                    edges += pixel[3] < 255;
+                    ASSERT_GE(std::min({pixel[0], pixel[1], pixel[2]}), darkest)
+                        << "at " << x << ", " << y << " under alpha " << int{pixel[3]};
+                }
+            EXPECT_GT(edges, method == "nn" ? -1 : 0);
+        }
 }
 
 TEST_F(HeadlessSaveTest, TheJobHandsItsThreadCountToTheMethodsCopy) {

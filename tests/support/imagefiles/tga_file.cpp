@@ -9,8 +9,10 @@ constexpr std::size_t kHeaderBytes = 18;
 constexpr std::uint8_t kTrueColour = 2;
 constexpr std::uint8_t kGrey = 3;
 constexpr std::uint8_t kTopRowFirst = 0x20;
+constexpr std::uint8_t kEightAlphaBits = 0x08;
 
-std::vector<std::uint8_t> Header(std::uint8_t imageType, int width, int height, std::uint8_t bitsPerPixel) {
+std::vector<std::uint8_t> Header(std::uint8_t imageType, int width, int height, std::uint8_t bitsPerPixel,
+                                 std::uint8_t alphaBits = 0) {
     std::vector<std::uint8_t> bytes(kHeaderBytes, 0);
     bytes[2] = imageType;
     bytes[12] = static_cast<std::uint8_t>(width & 0xFF);
@@ -18,7 +20,7 @@ std::vector<std::uint8_t> Header(std::uint8_t imageType, int width, int height, 
     bytes[14] = static_cast<std::uint8_t>(height & 0xFF);
     bytes[15] = static_cast<std::uint8_t>(height >> 8);
     bytes[16] = bitsPerPixel;
-    bytes[17] = kTopRowFirst;
+    bytes[17] = kTopRowFirst | alphaBits;
     return bytes;
 }
 
@@ -50,6 +52,20 @@ void WriteRgbTga(const std::filesystem::path& path, int width, int height,
             bytes.push_back(static_cast<std::uint8_t>(colour & 0xFF));
             bytes.push_back(static_cast<std::uint8_t>((colour >> 8) & 0xFF));
             bytes.push_back(static_cast<std::uint8_t>((colour >> 16) & 0xFF));
+        }
+    }
+    WriteBytes(path, bytes);
+}
+
+void WriteArgbTga(const std::filesystem::path& path, int width, int height,
+                  const std::function<std::uint32_t(int, int)>& argb) {
+    std::vector<std::uint8_t> bytes = Header(kTrueColour, width, height, 32, kEightAlphaBits);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Stored blue, green, red, alpha.
+            const std::uint32_t colour = argb(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<std::uint8_t>((colour >> shift) & 0xFF));
         }
     }
     WriteBytes(path, bytes);

@@ -14,3 +14,6 @@ void WriteGreyTga(const std::filesystem::path& path, int width, int height,
 // A 24-bit colour TGA whose pixel (x, y) is rgb(x, y) as 0xRRGGBB.
 void WriteRgbTga(const std::filesystem::path& path, int width, int height,
                  const std::function<std::uint32_t(int, int)>& rgb);
+// A 32-bit colour TGA with alpha whose pixel (x, y) is argb(x, y) as 0xAARRGGBB.
+void WriteArgbTga(const std::filesystem::path& path, int width, int height,
+                  const std::function<std::uint32_t(int, int)>& argb);
