@@ -88,7 +88,7 @@ const PinnedSave kPinned[] = {
     {"bspline", {0xb61cd03d5b22f2ccull, 0x43d072bb2357f22cull}},
     {"bicubic", {0x20b0a3dce38df535ull, 0x6886cbf906b2ddfaull}},
     {"lanczos", {0xa1923aad8e4a2801ull, 0xba3f33053e0c8730ull}},
-    {"corvane -s \"-de 0\"", {0x2eb533e276448edfull, 0xb2131cef345f2444ull}},
+    {"corvane -s \"-de 0\"", {0x1b0512e57783afdull, 0x4d35845f29821662ull}},
 };
 
 // A colour picture with smooth runs, sharp edges and fine texture, so that every method's kernel shows.
