@@ -1,7 +1,7 @@
 // An image file decoded on a thread of its own, row after row, into the raster a whole load would give
 // (LoadImageFile), so that whoever uses the image works on its first rows while the rest is still being
 // decoded. Only the decoding thread touches the reader and the rows not yet decoded; a decoded row never
-// changes again.
+// changes again until it is given back.
 //
 // A user that reads the rows in order may give back those it is done with (ReleaseRowsBefore): the memory of
 // a large image's rows goes back to the system, and from then on its rows are decoded into a few rows of
@@ -72,8 +72,9 @@ public:
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
     // The user's thread: the rows above row y are not read again. In an image of 16 MiB or more the decoding
-    // thread gives their memory back, a megabyte at a time, once they are decoded (their pixels then read as
-    // zero); a smaller image stays whole. The decoding of such an image never runs more than a few megabytes
+    // thread gives their memory back, a megabyte at a time, once they are decoded (the image's rows then read
+    // as zero), and decodes the rows that follow into memory reused in place (Row); a smaller image stays
+    // whole. The decoding of such an image never runs more than a few megabytes
     // ahead of the furthest row asked for (WaitForRow).
     void ReleaseRowsBefore(int y);
     // Rows were given back: the image is not whole.
