@@ -47,18 +47,25 @@ std::shared_ptr<TestStreamState> RawFile() {
     return state;
 }
 
-// Reads the rows in order, each given back a hundred rows after it was read, and calls `sometimes` every 64
-// rows. True when every row held the file's pixels and the whole file was decoded.
-bool ReadGivingRowsBack(ImageReadAhead& load, const std::function<void()>& sometimes) {
-    for (int y = 0; y < kHeight; ++y) {
-        if (!load.WaitForRow(y, {}))
+bool RowHoldsItsPixels(const ImageReadAhead& load, int y) {
+    const std::uint8_t* row = load.Row(y);
+    for (std::size_t i = 0; i < kRowBytes; ++i)
+        if (row[i] != Sample(static_cast<std::size_t>(y), i))
             return false;
-        const std::uint8_t* row = load.Row(y);
-        for (std::size_t i = 0; i < kRowBytes; ++i)
-            if (row[i] != Sample(static_cast<std::size_t>(y), i))
-                return false;
+    return true;
+}
+
+// Reads the rows in order, each given back about a hundred rows after it was read, and calls `sometimes`
+// every 64 rows. True when every row held the file's pixels, and still held them when read again just before
+// it was given back, and the whole file was decoded.
+bool ReadGivingRowsBack(ImageReadAhead& load, const std::function<void()>& sometimes) {
+    constexpr int kRowsKept = 100;
+    for (int y = 0; y < kHeight; ++y) {
+        if (!load.WaitForRow(y, {}) || !RowHoldsItsPixels(load, y) ||
+            (y >= kRowsKept && !RowHoldsItsPixels(load, y - kRowsKept)))
+            return false;
         if (y % 64 == 0) {
-            load.ReleaseRowsBefore(y - 100);
+            load.ReleaseRowsBefore(y - kRowsKept);
             if (sometimes)
                 sometimes();
         }
