@@ -71,7 +71,9 @@ SourceRowPixels DocRowIO::PixelsOfRow(std::int32_t y) {
         row = lastRow - row;
     if (!AwaitRow(row))
         return {};
-    return {image.GetRow(row), image.GetPixelType(), static_cast<std::uint32_t>(image.GetWidth())};
+    // Rows decoded after rows were given back lie outside the image.
+    const std::uint8_t* pixels = m_readAhead ? m_readAhead->Row(row) : image.GetRow(row);
+    return {pixels, image.GetPixelType(), static_cast<std::uint32_t>(image.GetWidth())};
 }
 
 void DocRowIO::DoneWithRowsBefore(std::int32_t y) {

@@ -32,10 +32,13 @@ constexpr std::uint64_t kSmallestImageGivenBack = std::uint64_t{16} << 20;
 // A waiter is woken once this much more than the row it needs is decoded, not after every row: waking a
 // thread costs far more than decoding a short row, and a user fast enough to wait would wait again at once.
 constexpr std::size_t kBytesPerWake = std::size_t{1} << 20;
-// Rows given back after they were decoded go to the system this much at a time, on the decoding thread: moving
-// pages stops every thread of the process for a moment, and on the user's thread it would also keep the
-// user's helpers waiting for it.
+// Rows of the image given back after they were decoded go to the system this much at a time, on the decoding
+// thread: giving pages back stops every thread of the process for a moment, and on the user's thread it would
+// also keep the user's helpers waiting for it.
 constexpr std::size_t kBytesDiscardedAtOnce = std::size_t{1} << 20;
+// The rows decoded once rows are given back: room for the rows the decoding runs ahead and for those its user
+// still reads, which for a large reduction span many rows of the file. Only the slots used are touched.
+constexpr std::size_t kRingBytes = std::size_t{32} << 20;
 
 // How many rows the decoding of a large image runs ahead of the furthest row asked for; 0 for an image that
 // stays whole.
@@ -124,7 +127,9 @@ std::unique_ptr<ImageReadAhead> ImageReadAhead::Start(OpenedImageFile file, Pixe
     try {
         load->m_thread = std::thread([raw = load.get()] { raw->DecodeRows(); });
     } catch (const std::system_error&) {
-        // No thread to spare: the rows are decoded here, as a whole load would.
+        // No thread to spare: the rows are decoded here, all of them, as a whole load would (no user asks for
+        // rows meanwhile to make room for more).
+        load->m_rowAwaited.store(load->m_image.GetHeight(), std::memory_order_relaxed);
         load->DecodeRows();
     }
     return load;
@@ -137,7 +142,16 @@ ImageReadAhead::ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> re
       m_image(std::move(image)),
       m_requestedType(requestedType),
       m_keepGoing(std::move(keepGoing)),
-      m_rowsAhead(RowsAheadOf(m_image)) {}
+      m_rowsAhead(RowsAheadOf(m_image)) {
+    if (m_rowsAhead == 0)
+        return;
+    const auto stride = static_cast<std::size_t>(m_image.GetStride());
+    const int slots = std::max(2 * m_rowsAhead, static_cast<int>(std::min<std::size_t>(kRingBytes / stride, 1 << 20)));
+    m_ring = std::make_unique<DecodedRowRing>(stride, slots, m_image.GetHeight());
+    // Without it the rows are decoded into the image, as a small image's are.
+    if (!m_ring->IsOk())
+        m_ring.reset();
+}
 
 ImageReadAhead::~ImageReadAhead() { Stop(); }
 
@@ -157,9 +171,12 @@ void ImageReadAhead::DecodeRows() {
     // Rows are counted in the image: those of the file above the part are negative. The rows below the part
     // are never read.
     for (int y = -m_partRect.y; y < raster.Height(); ++y) {
-        if (StopRequested() || (y >= 0 && !AwaitRoomFor(y)))
+        if (StopRequested())
             break;
-        line.SetData(y >= 0 && wholeRows ? raster.Row(y) : m_fileRow->FirstRow());
+        std::uint8_t* row = nullptr;
+        if (y >= 0 && !(row = AwaitRoomFor(y)))
+            break;
+        line.SetData(y >= 0 && wholeRows ? row : m_fileRow->FirstRow());
         if (!m_reader->ReadRow(line)) {
             // A reader stopped part way is no damaged file.
             failed = !StopRequested();
@@ -168,7 +185,7 @@ void ImageReadAhead::DecodeRows() {
         if (y < 0)
             continue;
         if (!wholeRows || m_mirrored)
-            KeepRow(y);
+            KeepRow(row);
         bool wake = false;
         {
             // Published under the lock, so that a waiter between its check and its wait is not missed.
@@ -192,27 +209,44 @@ void ImageReadAhead::DecodeRows() {
     EndDecoding(failed);
 }
 
-void ImageReadAhead::KeepRow(int y) {
-    Raster& raster = *m_image.GetRasterUnchecked();
+void ImageReadAhead::KeepRow(std::uint8_t* row) {
+    const Raster& raster = *m_image.GetRasterUnchecked();
     if (m_fileRow && m_fileRow->Width() != raster.Width())
-        pixel_codec::CopyPixelBits(raster.Row(y), 0, m_fileRow->FirstRow(), static_cast<std::size_t>(m_partRect.x),
+        pixel_codec::CopyPixelBits(row, 0, m_fileRow->FirstRow(), static_cast<std::size_t>(m_partRect.x),
                                    static_cast<std::size_t>(raster.Width()), raster.Bits());
     if (m_mirrored) {
         // As a whole image is mirrored, row by row.
-        Raster row(raster.Row(y), raster.Width(), 1, raster.Format());
-        row.Transform(0, true);
+        Raster mirrored(row, raster.Width(), 1, raster.Format());
+        mirrored.Transform(0, true);
     }
 }
 
-bool ImageReadAhead::AwaitRoomFor(int y) {
+std::uint8_t* ImageReadAhead::AwaitRoomFor(int y) {
     if (m_rowsAhead == 0)
-        return true;
+        return m_image.GetRow(y);
     std::unique_lock lock(m_mutex);
     m_roomMade.wait(lock, [&] {
         return m_stop.load(std::memory_order_relaxed) || m_finishing ||
                y <= m_rowAwaited.load(std::memory_order_relaxed) + m_rowsAhead;
     });
-    return !m_stop.load(std::memory_order_relaxed);
+    return m_stop.load(std::memory_order_relaxed) ? nullptr : MemoryForRow(y);
+}
+
+std::uint8_t* ImageReadAhead::MemoryForRow(int y) {
+    if (m_ring && m_rowsReleased > 0) {
+        // Once its user is done with every row, the rows are decoded for nobody and go back at once.
+        if (std::uint8_t* slot = m_ring->Take(y, m_finishing ? m_image.GetHeight() : m_rowsReleased))
+            return slot;
+    }
+    m_rowsInImageEnd = y + 1;
+    return m_image.GetRow(y);
+}
+
+const std::uint8_t* ImageReadAhead::Row(int y) const {
+    if (m_ring)
+        if (const std::uint8_t* slot = m_ring->Find(y))
+            return slot;
+    return m_image.GetRow(y);
 }
 
 void ImageReadAhead::ReleaseRowsBefore(int y) {
@@ -237,24 +271,18 @@ bool ImageReadAhead::RowsReleased() const {
 }
 
 void ImageReadAhead::DiscardRowsBefore(int y) {
+    // Rows decoded into the ring left the image's own rows below them untouched.
     std::uint8_t* const begin = m_discardedEnd ? m_discardedEnd : m_image.GetRow(0);
-    std::uint8_t* const end = m_image.GetRow(y);
+    std::uint8_t* const end = m_image.GetRow(std::min(y, m_rowsInImageEnd));
     if (end <= begin)
         return;
-    // Their pages go to the rows not decoded yet, past the one the decoding may be writing now (the rows
-    // decoded are published under the lock held here), so that those rows do not each need fresh pages.
-    const int writing = m_rowsDecoded.load(std::memory_order_relaxed);
-    std::uint8_t* const imageEnd = m_image.GetRow(0) + m_image.GetStride() * m_image.GetHeight();
-    std::uint8_t* const ahead =
-        std::max(m_pagesAheadEnd, writing + 1 < m_image.GetHeight() ? m_image.GetRow(writing + 1) : imageEnd);
-    m_pagesAheadEnd = MemDiscardPagesInto(begin, static_cast<std::size_t>(end - begin), ahead,
-                                          static_cast<std::size_t>(std::max<std::ptrdiff_t>(imageEnd - ahead, 0)));
+    MemDiscardPages(begin, static_cast<std::size_t>(end - begin));
     m_discardedEnd = end;
 }
 
 std::size_t ImageReadAhead::ReleasedBytesKept() const {
     const std::uint8_t* const begin = m_discardedEnd ? m_discardedEnd : m_image.GetRow(0);
-    const std::uint8_t* const end = m_image.GetRow(m_rowsReleased);
+    const std::uint8_t* const end = m_image.GetRow(std::min(m_rowsReleased, m_rowsInImageEnd));
     return end > begin ? static_cast<std::size_t>(end - begin) : 0;
 }
 

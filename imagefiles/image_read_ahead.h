@@ -1,11 +1,12 @@
 // An image file decoded on a thread of its own, row after row, into the raster a whole load would give
 // (LoadImageFile), so that whoever uses the image works on its first rows while the rest is still being
 // decoded. Only the decoding thread touches the reader and the rows not yet decoded; a decoded row never
-// changes again.
+// changes again until it is given back.
 //
 // A user that reads the rows in order may give back those it is done with (ReleaseRowsBefore): the memory of
-// a large image's rows goes back to the system, and from then on the decoding keeps only a little ahead of
-// the rows asked for, so that the image never lies in memory whole. The image is then no longer whole either.
+// a large image's rows goes back to the system, and from then on its rows are decoded into a few rows of
+// memory reused in place (DecodedRowRing), only a little ahead of the rows asked for, so that the image never
+// lies in memory whole. The image is then no longer whole either, and its rows are read through Row.
 //
 // A load may keep only part of the file's image, mirrored or not (a crop and a left-to-right flip): the rows
 // above the part are decoded and dropped, those below it are not decoded at all, and the image holds the
@@ -24,6 +25,7 @@
 #include "foundation/base/geometry.h"
 #include "foundation/base/pixel_format.h"
 #include "foundation/base/stream.h"
+#include "imagefiles/decoded_row_ring.h"
 #include "imagefiles/image_handle.h"
 #include "imagefiles/image_loading.h"
 
@@ -57,8 +59,11 @@ public:
     // Stops the decoding within a row and waits for its thread.
     ~ImageReadAhead();
 
-    // The image being decoded; its rows are valid as WaitForRow says.
+    // The image being decoded; its rows are valid as WaitForRow says, until rows are given back (Row).
     const ImageHandle& Image() const { return m_image; }
+    // Row y's pixels, once WaitForRow said it is decoded and until it is given back: the image's row, or,
+    // for a row decoded after rows were given back, where the decoding put it instead.
+    const std::uint8_t* Row(int y) const;
     // The pixel format the load was asked for (the image cache's key for it).
     PixelFormat RequestedType() const { return m_requestedType; }
     // The load was given a part to keep: its image is not the file's.
@@ -67,8 +72,9 @@ public:
     // stopWaiting answered true.
     bool WaitForRow(int y, const StopWaiting& stopWaiting);
     // The user's thread: the rows above row y are not read again. In an image of 16 MiB or more the decoding
-    // thread gives their memory back, a megabyte at a time, once they are decoded (their pixels then read as
-    // zero); a smaller image stays whole. The decoding of such an image never runs more than a few megabytes
+    // thread gives their memory back, a megabyte at a time, once they are decoded (the image's rows then read
+    // as zero), and decodes the rows that follow into memory reused in place (Row); a smaller image stays
+    // whole. The decoding of such an image never runs more than a few megabytes
     // ahead of the furthest row asked for (WaitForRow).
     void ReleaseRowsBefore(int y);
     // Rows were given back: the image is not whole.
@@ -88,13 +94,16 @@ private:
     // Asks whether the decoding is to stop; it may wait while a job is paused.
     bool StopRequested() const;
     void DecodeRows();
-    // Decoding thread: makes row y of the image from the file's row just decoded (in m_fileRow when the
-    // image's rows are not the file's rows themselves): the part's columns, mirrored when asked.
-    void KeepRow(int y);
-    // Decoding thread: waits while row y would run too far ahead of the rows still in use; false when the
-    // decoding is to stop.
-    bool AwaitRoomFor(int y);
-    // Gives back the memory of the rows above row y (the whole pages among them).
+    // Decoding thread: makes a row of the image, at `row`, from the file's row just decoded (in m_fileRow
+    // when the image's rows are not the file's rows themselves): the part's columns, mirrored when asked.
+    void KeepRow(std::uint8_t* row);
+    // Decoding thread: waits while row y would run too far ahead of the rows still in use; then where row y
+    // goes (Row); null when the decoding is to stop.
+    std::uint8_t* AwaitRoomFor(int y);
+    // Where row y is decoded, under m_mutex: a slot of the ring once rows are given back, else its row of
+    // the image.
+    std::uint8_t* MemoryForRow(int y);
+    // Gives back the memory of the image's rows above row y (the whole pages among them).
     void DiscardRowsBefore(int y);
     // The bytes of the rows given back whose memory is still kept; under m_mutex.
     std::size_t ReleasedBytesKept() const;
@@ -133,7 +142,8 @@ private:
     int m_rowsReleased = 0;
     bool m_finishing = false;
     std::uint8_t* m_discardedEnd = nullptr;  // the end of the memory given back
-    std::uint8_t* m_pagesAheadEnd = nullptr;  // the end of the pages given back moved to rows not decoded yet
+    int m_rowsInImageEnd = 0;  // the rows decoded into the image are above this one
+    std::unique_ptr<DecodedRowRing> m_ring;  // for a large image only
     std::condition_variable m_roomMade;
     std::thread m_thread;
 };

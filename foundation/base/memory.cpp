@@ -1,6 +1,5 @@
 #include "foundation/base/memory.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -52,28 +51,6 @@ void MemDiscardPages(void* p, std::size_t n) {
     // Linux frees the pages at once and hands out zeroed ones if they are touched again; a failure only
     // means the memory stays in use.
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-}
-
-std::uint8_t* MemDiscardPagesInto(void* p, std::size_t n, std::uint8_t* to, std::size_t room) {
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) / page * page;
-    const auto target = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
-    const auto targetEnd = (reinterpret_cast<std::uintptr_t>(to) + room) / page * page;
-    if (end <= begin)
-        return to;
-    std::size_t moved = targetEnd > target ? std::min(end - begin, targetEnd - target) : 0;
-#ifdef MREMAP_DONTUNMAP
-    // Linux moves the pages themselves and leaves the span they left mapped, reading as zero.
-    if (moved > 0 &&
-        mremap(reinterpret_cast<void*>(begin), moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP,
-               reinterpret_cast<void*>(target)) == MAP_FAILED)
-        moved = 0;
-#else
-    moved = 0;
-#endif
-    MemDiscardPages(reinterpret_cast<void*>(begin + moved), end - begin - moved);
-    return moved > 0 ? reinterpret_cast<std::uint8_t*>(target + moved) : to;
 }
 
 void MemCopy2D(void* dst, const void* src, std::size_t rowBytes, std::size_t rows, std::ptrdiff_t dstStride,

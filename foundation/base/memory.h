@@ -34,11 +34,6 @@ void MemCopy2D(void* dst, const void* src, std::size_t rowBytes, std::size_t row
 // Gives the whole memory pages within the n bytes at p back to the system, which may then count them free:
 // their contents are lost (they read as zero). Where the system cannot, nothing happens.
 void MemDiscardPages(void* p, std::size_t n);
-// MemDiscardPages, but the pages go to the free span [to, to + room) of the same block instead of back to the
-// system, as many of them as fit in its whole pages, contents and all: writing there then finds them in place
-// instead of fresh pages the system must clear first. Nothing may use the span meanwhile; it must not overlap
-// the n bytes at p. Returns the end of the pages moved there (to when none were); the rest are discarded.
-std::uint8_t* MemDiscardPagesInto(void* p, std::size_t n, std::uint8_t* to, std::size_t room);
 // True when the n bytes are equal (n == 0: true).
 bool MemEqual(const void* a, const void* b, std::size_t n);
 

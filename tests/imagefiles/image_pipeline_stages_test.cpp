@@ -175,8 +175,7 @@ TEST_F(ImagePipelineStagesTest, ReadAheadThatGivesRowsBackStillGivesEveryRowAndN
     // Read in order, each row given back a little after it was read, as the resampling does.
     for (int y = 0; y < static_cast<int>(kTallHeight); ++y) {
         ASSERT_TRUE(load->WaitForRow(y, {}));
-        ASSERT_EQ(
-            std::memcmp(load->Image().GetRow(y), expected.data() + rowBytes * static_cast<std::size_t>(y), rowBytes), 0)
+        ASSERT_EQ(std::memcmp(load->Row(y), expected.data() + rowBytes * static_cast<std::size_t>(y), rowBytes), 0)
             << y;
         if (y % 500 == 0)
             load->ReleaseRowsBefore(y - 40);
@@ -216,7 +215,7 @@ TEST_F(ImagePipelineStagesTest, ReadAheadOfALargePartGivesItsRowsBack) {
     for (int y = 0; y < part.height; ++y) {
         ASSERT_TRUE(load->WaitForRow(y, {}));
         const std::uint8_t* fileRow = file.data() + std::size_t{kWidth} * 3 * static_cast<std::size_t>(part.y + y);
-        const std::uint8_t* row = load->Image().GetRow(y);
+        const std::uint8_t* row = load->Row(y);
         for (std::uint32_t x = 0; x < kWidth; ++x)
             ASSERT_EQ(std::memcmp(row + 3 * x, fileRow + 3 * (kWidth - 1 - x), 3), 0) << x << ", " << y;
         if (y % 500 == 0)

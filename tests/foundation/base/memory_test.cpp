@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,32 +35,6 @@ TEST(MemoryTest, AllocFreeCopyMoveEqual) {
     EXPECT_TRUE(MemEqual(p, expected, sizeof expected));
     MemFree(p);
     MemFree(nullptr);
-}
-
-// Pages given back into a free span keep their contents there, as many as fit; where they were, and those
-// that did not fit, read as zero.
-TEST(MemoryTest, DiscardPagesIntoMovesThePagesThatFit) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    struct Case {
-        const char* name;
-        std::size_t pages, room, moved;
-    };
-    const Case cases[] = {{"room for all", 2, 3, 2}, {"room for one", 3, 1, 1}, {"no room", 2, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MemBytes block(static_cast<std::uint8_t*>(MemAlloc(9 * page)));
-        ASSERT_NE(block, nullptr);
-        std::uint8_t* const base = block.get() + (page - reinterpret_cast<std::uintptr_t>(block.get()) % page);
-        for (std::size_t i = 0; i < 4 * page; ++i)
-            base[i] = static_cast<std::uint8_t>(1 + i / page);
-        std::uint8_t* const span = base + 4 * page;
-        EXPECT_EQ(MemDiscardPagesInto(base, c.pages * page, span, c.room * page), span + c.moved * page);
-        for (std::size_t i = 0; i < c.moved * page; i += page / 2)
-            EXPECT_EQ(span[i], 1 + i / page) << "moved byte " << i;
-        for (std::size_t i = 0; i < c.pages * page; i += page / 2)
-            EXPECT_EQ(base[i], 0) << "given back byte " << i;
-        EXPECT_EQ(base[c.pages * page], 1 + c.pages) << "the page after those given back stays";
-    }
 }
 
 TEST(MemoryTest, Copy2D) {
