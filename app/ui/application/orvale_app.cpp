@@ -51,6 +51,7 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/message_locale.h"
 #include "foundation/i18n/open_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/config_scope.h"
@@ -174,6 +175,7 @@ void OrvaleApp::KeepProgramArguments(int argc, const char* const* argv) {
 }
 
 void OrvaleApp::PrepareStart() {
+    UseByteKeepingFileNames();
     delete wxLog::SetActiveTarget(new FrontLog());
     CheckSystemLibraryVersion(0x0160);
     if (argc > 1 && argv[1].IsSameAs("--noversion", false))
