@@ -1,6 +1,6 @@
-// Reading a setting from a large product settings file (100 000 recent images, or one 10 MB line): the first
-// read parses the file, every later one reads the parsed file while the file stays unchanged on disk. A
-// write, which puts the file on disk at once, is timed as well.
+// Reading a setting from a large product settings file (30 000 recent images, or one line of 900 KB; a larger
+// file is set aside unread): the first read parses the file, every later one reads the parsed file while the
+// file stays unchanged on disk. A write, which puts the file on disk at once, is timed as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -27,12 +27,12 @@ fs::path UseSettingsFile(const std::string& text) {
 
 std::string RecentImages() {
     std::string text = "PixelUnit=cm\n[Recent Images]\n";
-    for (int n = 1; n <= 100000; ++n)
+    for (int n = 1; n <= 30000; ++n)
         text += "file" + std::to_string(n) + "=/nowhere/" + std::to_string(n) + ".png\n";
     return text;
 }
 
-std::string OneHugeLine() { return "PixelUnit=cm\nOutputFormat=" + std::string(10 << 20, 'x') + "\n"; }
+std::string OneHugeLine() { return "PixelUnit=cm\nOutputFormat=" + std::string(900 << 10, 'x') + "\n"; }
 
 void ReadAfterTheFirst(benchmark::State& state, const std::string& text) {
     const fs::path home = UseSettingsFile(text);
@@ -55,8 +55,8 @@ void Write(benchmark::State& state, const std::string& text) {
     fs::remove_all(home);
 }
 
-BENCHMARK_CAPTURE(ReadAfterTheFirst, recent_images_100000, RecentImages())->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ReadAfterTheFirst, line_10MB, OneHugeLine())->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Write, recent_images_100000, RecentImages())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadAfterTheFirst, recent_images_30000, RecentImages())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadAfterTheFirst, line_900KB, OneHugeLine())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Write, recent_images_30000, RecentImages())->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: startup-probe PHOTO\n");
         return 2;
     }
+    OrvaleApp::ChooseLanguage();
     wxApp::SetInstance(new OrvaleApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot start the program\n");

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
+#include <langinfo.h>
 #include <string>
 
 namespace {
@@ -32,4 +33,13 @@ void FollowLanguageInMessages(const wxString& code) {
         SetMessages("C");
     if (const char* list = std::getenv("LANGUAGE"); list != nullptr && *list != '\0')
         setenv("LANGUAGE", wanted.c_str(), 1);
+}
+
+void UseUtf8Characters() {
+    // C.UTF-8 first: its case mapping of single bytes is ASCII's in every session, as the C locale's was.
+    for (const char* name : {"C.UTF-8", "C.utf8", "", "en_US.UTF-8"}) {
+        if (std::setlocale(LC_CTYPE, name) != nullptr && std::string(nl_langinfo(CODESET)) == "UTF-8")
+            return;
+    }
+    std::setlocale(LC_CTYPE, "C");
 }

@@ -2,7 +2,8 @@
 // columns) read their texts from the system's catalogues. Only the messages change: numbers keep the C locale's
 // decimal point, so that settings, batch files and job command lines read the same in every language.
 //
-// Main thread, at start-up, before the first dialog.
+// At start-up, before any thread starts: setlocale and setenv race every other thread's use of the locale and
+// of the environment (the toolkit starts its threads as it comes up).
 #pragma once
 
 #include <wx/string.h>
@@ -12,3 +13,8 @@
 // without an installed locale leaves the messages in the C locale, which the toolkit shows in English. A LANGUAGE
 // list in the environment, which would outrank the locale, gives way to code.
 void FollowLanguageInMessages(const wxString& code);
+
+// Makes the C library's characters UTF-8 (those of C.UTF-8, else the session's own when they are). The C library
+// writes a translated text of its own (strerror) and GLib its warnings in the characters of LC_CTYPE, which the
+// toolkit leaves at "C", ASCII: "Die Datei ist zu gross", "Ger?t". Only the characters change, as above.
+void UseUtf8Characters();

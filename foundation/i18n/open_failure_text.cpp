@@ -45,9 +45,10 @@ wxString UnopenedFileText(const wxString& path, int error) {
 std::vector<wxString> UncreatedFileLines(const wxString& path, int error) {
     const wxString message = wxString::Format(Translate("Unable to create the file '%s'."), path);
     switch (error) {
+        // A missing folder on the way: the system's own words, since ours speak of a file that is there to read.
+        case ENOENT: return {wxSysErrorMsgStr(static_cast<unsigned long>(error)) + ".", message};
         // These reasons speak of a file that is there to be read.
         case 0:
-        case ENOENT:
         case EACCES:
         case EPERM:
         case EISDIR:

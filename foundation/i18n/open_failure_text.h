@@ -16,7 +16,7 @@ std::vector<wxString> UnopenedFileLines(const wxString& path, int error);
 wxString UnopenedFileText(const wxString& path, int error);
 // The lines that tell why a new file at path could not be made, in the same order: the error's reason where
 // an open's reads right for a file being made (a name too long, a part of the path that is no folder, the
-// system's own text), then "Unable to create the file '%s'.".
+// system's own text, which also tells of a missing folder), then "Unable to create the file '%s'.".
 std::vector<wxString> UncreatedFileLines(const wxString& path, int error);
 // The message for a name when its bytes are no UTF-8 text, which the program cannot carry to the file
 // system: said instead of "Could not open file", which would suggest the file itself is at fault.

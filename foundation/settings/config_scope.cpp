@@ -76,15 +76,24 @@ std::vector<SetAsideSettingsFile>& SetAsideFiles() {
     return files;
 }
 
-// Whether the toolkit may be given the file: a missing one may, and a regular one unless its text is unsafe
-// (see config_text.h) or cannot be read. Anything else may not: a FIFO would block the reader, a device
-// never ends, and a folder fails every write (each leaving the toolkit's temporary file behind).
+// Far more than the program ever writes (a few dozen entries and its recent names, some kilobytes), far less
+// than what keeps the toolkit's parser busy for seconds at start-up: a larger file is no settings file of ours.
+constexpr off_t kMaxSettingsFileSize = off_t{1} << 20;
+
+// Whether the toolkit may be given the file: a missing one may, and a regular one unless it is far too large,
+// its text is unsafe (see config_text.h), holds a NUL byte (which ends the toolkit's reading of a line, so
+// that the rest of it would be lost unseen when the file is written back) or cannot be read. Anything else may
+// not: a FIFO would block the reader, a device never ends, and a folder fails every write (each leaving the
+// toolkit's temporary file behind).
 bool IsSafeToRead(const wxString& path) {
     struct stat info {};
     if (stat(path.utf8_str(), &info) != 0)
         return true;
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxSettingsFileSize)
+        return false;
     std::string text;
-    return S_ISREG(info.st_mode) && ReadRegularFile(path.utf8_string(), text) && !HasTooDeepConfigGroup(text);
+    return ReadRegularFile(path.utf8_string(), text) && text.find('\0') == std::string::npos &&
+           !HasTooDeepConfigGroup(text);
 }
 
 // A rename that neither replaces what holds the new name (an older file set aside is the user's too) nor

@@ -42,10 +42,10 @@ const SettingsNames& GetSettingsNames();
 // The folder of the maker's files: the configuration folder followed by the vendor's name.
 wxString GetSettingsFolder();
 
-// A local file the toolkit cannot read safely (groups nested too deep, see config_text.h, or no regular file,
-// such as a FIFO or a folder) is renamed with this suffix before it is opened, and the program goes on with its
-// defaults. When that name is taken (it is never replaced) or the folder is read-only, the file stays as it
-// is, and is neither read nor written.
+// A local file the toolkit cannot read safely (groups nested too deep, see config_text.h, a NUL byte, a size far
+// beyond any the program writes, or no regular file, such as a FIFO or a folder) is renamed with this suffix
+// before it is opened, and the program goes on with its defaults. When that name is taken (it is never replaced)
+// or the folder is read-only, the file stays as it is, and is neither read nor written.
 inline constexpr char kSetAsideSuffix[] = ".broken";
 struct SetAsideSettingsFile {
     wxString path;

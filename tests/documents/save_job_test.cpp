@@ -526,8 +526,8 @@ TEST_F(SaveJobTest, OrientationTagIsResetOnlyWhenTheUserTurnedOrMirroredTheImage
 
 // The message names the target the user chose, never the part file, after the reason as an input's says it.
 TEST_F(SaveJobTest, UncreatablePartFileIsReportedByTheTargetsName) {
-    // A path below a regular file cannot be created, whoever runs the test; nor one longer than the system's
-    // limit for a path.
+    // A path below a regular file cannot be created, whoever runs the test; nor one in a folder that does not
+    // exist, nor one longer than the system's limit for a path.
     WriteFile(FilePath("plain"), kOldContent);
     std::string tooLong;
     while (tooLong.size() <= PATH_MAX)
@@ -537,6 +537,7 @@ TEST_F(SaveJobTest, UncreatablePartFileIsReportedByTheTargetsName) {
         std::string reason;
     } cases[] = {
         {"plain/out.tga", "A part of its path is not a folder."},
+        {"nodir/out.tga", "No such file or directory."},
         {tooLong + "out.tga", "Its name is too long."},
     };
     for (const auto& c : cases) {

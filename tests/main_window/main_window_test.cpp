@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 #include <wx/button.h>
 #include <wx/cmdproc.h>
 #include <wx/dialog.h>
@@ -382,6 +385,39 @@ TEST_F(MainWindowTest, AnOpenedImageNamesTheWindowAndJoinsTheRecentImages) {
     for (size_t i = 0; i < recent.GetCount(); ++i)
         EXPECT_TRUE(items.FindItemByPosition(i)->GetItemLabelText().EndsWith(recent.GetHistoryFile(i)))
             << items.FindItemByPosition(i)->GetItemLabelText();
+}
+
+// Names holding a character of the last private plane, which the toolkit's own conversion of file names takes
+// for a byte it could not decode (U+10000A for a line feed), open as any other, a batch dropped on the window as
+// an image, and the settings keep them as they are: one line of UTF-8, read back unchanged.
+TEST_F(MainWindowTest, ANameOfPrivatePlaneCharactersOpensAndIsRememberedAsItIs) {
+    const wxString batchPath = Fixture("b\xF4\x80\x80\x8AInjected=1.ovb");
+    {
+        BatchDoc batch(nullptr, App().GetBatchPrompt());
+        ASSERT_TRUE(batch.AddImage(Fixture("photo.jpg"), *App().GetCurrentMethod()));
+        ASSERT_TRUE(batch.DoSaveDocument(batchPath));
+    }
+    FrameDropTarget(&Frame()).OnDropFiles(0, 0, wxArrayString(1, &batchPath));
+    ASSERT_TRUE(App().IsBatchMode());
+    EXPECT_EQ(App().GetCurrentBatch()->GetFilename(), batchPath);
+    SetUp();
+
+    const std::string name = "a\xF4\x80\x80\x8AInjected=1.jpg";
+    fs::copy_file(g_folder->Path() / "photo.jpg", g_folder->Path() / name, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(OpenAndWait(Fixture(name.c_str())));
+    EXPECT_EQ(App().GetSelectedImageDoc()->GetFilename(), Fixture(name.c_str()));
+    ASSERT_EQ(Frame().SaveSettings(false), SaveSettingsResult::kSaved);
+    Frame().Show();  // which writing the settings, as on closing, hides
+    std::ifstream file((GetSettingsFolder() + "/" + GetSettingsNames().product + ".conf").utf8_string());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "file1=" + (g_folder->Path() / name).string()), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Injected=1.jpg"), lines.end());
+    const auto config = OpenProductConfig();
+    ASSERT_TRUE(config);
+    config->SetPath("/Recent Images");
+    EXPECT_EQ(config->Read("file1"), Fixture(name.c_str()));
 }
 
 // A JPEG cut short opens (its lower part grey) and the reader's warning is shown then, not at a later save.

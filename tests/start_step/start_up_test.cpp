@@ -2,8 +2,10 @@
 // ORVALE_PROCESS_STEP): with a file named relative to the working folder, with a broken settings file and a
 // FIFO given as the file, with settings files that cannot be set aside or are folders, with settings files behind
 // links that are not followed or lead to /dev/null, with "--noversion" ahead
-// of a start-mode switch, on a system whose language is German, and with German chosen on an English one.
+// of a start-mode switch, on a system whose language is German, and with German chosen on an English one and in a
+// session without LANG.
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -18,6 +20,7 @@
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -294,6 +297,21 @@ TEST(ChosenLanguageTest, GermanChosenOnAnEnglishSystemGivesTheToolkitsTextsInGer
         GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
     EXPECT_EQ(wxGetApp().GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
     ExpectGermanToolkitTexts("file_chooser_chosen_german");
+}
+
+// German chosen in a session without LANG, where the C locale's characters are ASCII: the system's own texts,
+// which the program shows as the reasons of its messages, keep their umlauts.
+TEST(ChosenLanguageTest, GermanChosenWithoutLangKeepsTheUmlautsOfTheSystemsTexts) {
+    if (!IsProcessStep("chosen-german-plain"))
+        GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=chosen-german-plain)";
+    if (!HasLocale("de_DE.UTF-8"))
+        GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
+    EXPECT_EQ(wxGetApp().GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
+    EXPECT_EQ(wxSysErrorMsgStr(ENOSPC).utf8_string(),
+              "Auf dem Ger\xC3\xA4t ist kein Speicherplatz mehr verf\xC3\xBCgbar");
+    EXPECT_EQ(wxSysErrorMsgStr(EFBIG).utf8_string(), "Die Datei ist zu gro\xC3\x9F");
+    EXPECT_EQ(ToolkitText("_Open"), "\xc3\x96_ffnen");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
 // LANG=ru_RU.UTF-8, started in batch mode: Russian menus with Cyrillic mnemonics; the example image joins the

@@ -6,6 +6,8 @@
 #include "app/core/batch/folder_path.h"
 #include "app/core/prompt/message_boxes.h"
 #include "documents/batch_doc.h"
+#include "foundation/i18n/open_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/settings_store.h"
@@ -26,7 +28,9 @@ wxString ProposeOutputFolder(const wxString& given, const SettingsStore* setting
     if (!given.empty())
         return given;
     wxString remembered;
-    if (settings && settings->ReadString(kSettingBatchOutputDirLocation, remembered) && !remembered.empty())
+    // One whose name is no UTF-8 (kept as its bytes) is refused when accepted, and is not offered.
+    if (settings && settings->ReadString(kSettingBatchOutputDirLocation, remembered) && !remembered.empty() &&
+        !HoldsKeptBytes(remembered))
         return remembered;
     return GetStandardFolderPath(kFolderDocuments).GetPathWithSep();
 }
@@ -43,6 +47,11 @@ std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxW
         return std::nullopt;
     }
     const wxString path = folder->GetPath();
+    // Every output path goes to the file system as UTF-8: a folder of other bytes would fail every entry.
+    if (const std::optional<std::string> bytes = NotUtf8NameBytes(path)) {
+        wxLogError("%s", NotUtf8NameText(ShownFileName(*bytes)));
+        return std::nullopt;
+    }
     if (!folder->DirExists()) {
         const wxString question = wxString::Format(
             Translate("The folder '%s' doesn't exist.\rDo you want this folder to be created now?"), path);

@@ -17,8 +17,8 @@ class wxWindow;
 // none (it would write into whatever the working folder is).
 std::optional<wxFileName> ParseOutputFolder(const wxString& text);
 
-// The folder the dialog proposes: the given one; when empty the remembered one, else the documents folder
-// (with a closing separator).
+// The folder the dialog proposes: the given one; when empty the remembered one, unless its name is no UTF-8,
+// else the documents folder (with a closing separator).
 wxString ProposeOutputFolder(const wxString& given, const SettingsStore* settings);
 
 struct BatchSettingsCheck {
@@ -27,9 +27,9 @@ struct BatchSettingsCheck {
     wxString folderText;  // the folder field
 };
 
-// Refusals are logged as errors, the creation question is asked through the prompt (parent the dialog).
-// On success the folder's full path (without a closing separator), which is also stored in settings (when
-// given); otherwise none and the dialog stays open.
+// Refusals are logged as errors (a folder whose name is no UTF-8 as resize-job refuses such a name), the creation
+// question is asked through the prompt (parent the dialog). On success the folder's full path (without a closing
+// separator), which is also stored in settings (when given); otherwise none and the dialog stays open.
 std::optional<wxString> AcceptBatchSettings(const BatchSettingsCheck& check, wxWindow* parent, SettingsStore* settings);
 
 // The output settings of a whole batch.

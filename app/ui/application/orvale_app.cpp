@@ -51,6 +51,7 @@
 #include "foundation/i18n/language_choice.h"
 #include "foundation/i18n/message_locale.h"
 #include "foundation/i18n/open_failure_text.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/i18n/translate.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/config_scope.h"
@@ -84,6 +85,12 @@ std::optional<std::vector<std::string>>& KeptProgramArguments() {
     return arguments;
 }
 
+constexpr char kVendorName[] = "Quorbel";
+
+SettingsNames ProductSettingsNames() {
+    return {kVendorName, FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(), wxString()};
+}
+
 // Every entry shows its whole path: the toolkit would show only the name of the entries in the first one's folder.
 std::unique_ptr<wxFileHistory> MakeRecentFiles(wxWindowID firstId) {
     auto recent = std::make_unique<wxFileHistory>(kRecentFileCount, firstId);
@@ -97,11 +104,9 @@ OrvaleApp::OrvaleApp()
     : m_prompt(std::make_unique<DialogPrompt>()), m_fileSystem(NewLocalFileSystem(), &ReleaseLocalFileSystem) {
     SetPrompt(m_prompt.get());
     wxLog::DisableTimestamp();
-    SetVendorName("Quorbel");
+    SetVendorName(kVendorName);
     SetAppName(kProductName);
-    const SettingsNames names{"Quorbel", FindProductConfigLocator(kProductId)->GetPrimaryName(), wxString(),
-                              wxString()};
-    m_settingsStore = std::make_unique<SettingsStore>(kAppSettingKeys, kAppSettingKeyCount, names);
+    m_settingsStore = std::make_unique<SettingsStore>(kAppSettingKeys, kAppSettingKeyCount, ProductSettingsNames());
 }
 
 OrvaleApp::~OrvaleApp() {
@@ -123,8 +128,6 @@ bool OrvaleApp::OnInit() {
         SetSignalHandler(signal, EndBySignal);
     SuspendToolTipsDuringModalDialogs();
     PrepareStart();
-    ChooseStartupLanguage();
-    FollowLanguageInMessages(GetLanguageLocaleCode());
     LoadToolkitCatalog();
     m_sizePresets.Load();
     InstallImageFileHandlers();
@@ -173,7 +176,15 @@ void OrvaleApp::KeepProgramArguments(int argc, const char* const* argv) {
     KeptProgramArguments().emplace(argv + std::min(argc, 1), argv + argc);
 }
 
+void OrvaleApp::ChooseLanguage() {
+    SetSettingsNames(ProductSettingsNames());
+    ChooseStartupLanguage();
+    FollowLanguageInMessages(GetLanguageLocaleCode());
+    UseUtf8Characters();
+}
+
 void OrvaleApp::PrepareStart() {
+    UseByteKeepingFileNames();
     delete wxLog::SetActiveTarget(new FrontLog());
     CheckSystemLibraryVersion(0x0160);
     if (argc > 1 && argv[1].IsSameAs("--noversion", false))

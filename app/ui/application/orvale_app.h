@@ -38,6 +38,10 @@ public:
     // The process's arguments as bytes, kept by main before the toolkit decodes them: it drops one its locale
     // cannot decode, which start-up then could not name. Without them start-up reads the toolkit's.
     static void KeepProgramArguments(int argc, const char* const* argv);
+    // Chooses the program's language (from the settings, else the session's) and sets the C library's locale for
+    // it: its messages in that language, its characters UTF-8. Called before the toolkit starts, and so before
+    // any thread: setlocale and setenv race every other thread's use of them.
+    static void ChooseLanguage();
 
     // ---- Product ---------------------------------------------------------------------------------------
     wxString GetProductName() const { return GetAppName(); }

@@ -1,8 +1,11 @@
 #include "app/core/batch/batch_settings.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "app/core/application/platform.h"
+#include "foundation/i18n/shown_file_name.h"
 #include "foundation/settings/app_setting_keys.h"
 #include "foundation/settings/settings_store.h"
 #include "tests/app_core/batch/batch_core_test.h"
@@ -63,6 +66,29 @@ TEST_F(BatchSettingsTest, AFolderThatCannotBeCreatedIsLogged) {
     m_prompt.AnswerMessage(wxYES, "doesn't exist.");
     EXPECT_FALSE(AcceptBatchSettings({false, "png", Folder("file/out")}, nullptr, &m_settings));
     EXPECT_EQ(m_errors.CountContaining("Could not create folder"), 1u);
+}
+
+// A folder whose name is no UTF-8 fails every entry, since output paths go to the file system as UTF-8: one
+// remembered in the settings (its bytes kept) or chosen in the toolkit's chooser (its bytes decoded as Latin-1)
+// is refused as resize-job refuses such a name, remembered is not proposed, and nothing is made.
+TEST_F(BatchSettingsTest, AFolderWhoseNameIsNoUtf8IsRefusedAndNotProposed) {
+    const std::string bytes = Home().string() + "/Gr\xF6\xDF\x65";  // "Größe" in Latin-1
+    std::filesystem::create_directory(bytes);
+    const wxString kept(bytes.data(), ByteKeepingUtf8(), bytes.size());
+    wxString latin1;
+    for (const char c : bytes)
+        latin1 += wxUniChar(static_cast<unsigned>(static_cast<unsigned char>(c)));
+    for (const wxString& text : {kept, latin1, kept + "/sub"}) {
+        EXPECT_FALSE(AcceptBatchSettings({false, "png", text}, nullptr, &m_settings));
+    }
+    const std::string refusal = "is not in UTF-8, and the program cannot use it.";
+    EXPECT_EQ(m_errors.CountContaining("The name of '" + ShownFileName(bytes).utf8_string() + "' " + refusal), 2u);
+    EXPECT_EQ(m_errors.CountContaining(refusal), 3u);
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_FALSE(std::filesystem::exists(bytes + "/sub"));
+
+    m_settings.WriteString(kSettingBatchOutputDirLocation, kept);
+    EXPECT_EQ(ProposeOutputFolder("", &m_settings), GetStandardFolderPath(kFolderDocuments).GetPathWithSep());
 }
 
 TEST_F(BatchSettingsTest, TheProposedFolder) {

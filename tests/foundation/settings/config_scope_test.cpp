@@ -27,6 +27,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using ConfigScopeTest = TempConfigHome;
 
 TEST_F(ConfigScopeTest, ProductStringRoundTripsThroughTheVendorFolder) {
@@ -101,9 +102,10 @@ TEST_F(ConfigScopeTest, AnOutsideEditBetweenTwoReadsIsSeen) {
 }
 
 // A file the toolkit cannot read safely (groups nested deeper than it can free, however the lines end and the
-// header is escaped; a FIFO that would block; a folder that fails every write) is set aside once, under its
-// name with the suffix, and its scope reads as empty; the next write starts a new file. One that cannot be
-// moved (the name is taken, by a folder or an older file set aside) stays as it is, unread and unwritten, and
+// header is escaped; one far larger than any the program writes, which the toolkit would parse for minutes; one
+// holding NUL bytes, which the toolkit would cut away; a FIFO that would block; a folder that fails every write) is set
+// aside once, under its name with the suffix, and its scope reads as empty; the next write starts a new file. One that
+// cannot be moved (the name is taken, by a folder or an older file set aside) stays as it is, unread and unwritten, and
 // is reported too. Nothing is removed or replaced, nothing is logged, and no temporary file is left.
 TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
     std::string components = "g";
@@ -122,7 +124,16 @@ TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
         Blocker blocker;
     };
     const std::string text = "Language=de_DE\nBatchWasOpen=1\n" + deep;
+    // Far larger than any settings file the program writes: one line of a few megabytes.
+    const std::string huge = "Language=de_DE\nBatchWasOpen=1\n[Recent Images]\nfile1=/" + std::string(4 << 20, 'x');
+    // A NUL byte amid a recent name and amid another line, which the toolkit would cut and drop.
+    const std::string withNul =
+        "Language=de_DE\nBatchWasOpen=1\n[Recent Images]\nfile1=/a\0b.png\nfile2=/c.png\nfile3=/d\0\n"s;
     const Case cases[] = {
+        {"huge product file", false, kText, huge, kNoBlocker},
+        {"huge Common file", true, kText, huge, kNoBlocker},
+        {"product file holding NUL bytes", false, kText, withNul, kNoBlocker},
+        {"Common file holding NUL bytes", true, kText, withNul, kNoBlocker},
         {"deep product file", false, kText, text, kNoBlocker},
         {"deep Common file", true, kText, text, kNoBlocker},
         {"deep product file, CR-only lines", false, kText, deepCrOnly, kNoBlocker},
@@ -212,14 +223,14 @@ TEST_F(ConfigScopeTest, AnUnsafeFileIsSetAsideAndTheDefaultsRead) {
     }
 }
 
-// Huge and odd files that the toolkit reads safely are read as they are, and written back unchanged apart
+// Large and odd files below the size that is set aside are read as they are, and written back unchanged apart
 // from the entry written.
 TEST_F(ConfigScopeTest, LargeFilesAreReadInPlace) {
     std::string recent = "[Recent Images]\n";
-    for (int i = 1; i <= 100000; ++i)
+    for (int i = 1; i <= 30000; ++i)
         recent += "file" + std::to_string(i) + "=/p/" + std::to_string(i) + ".png\n";
     const std::string cases[] = {
-        "OutputFormat=" + std::string(10 << 20, 'x') + "\nPixelUnit=cm\n",
+        "OutputFormat=" + std::string(900 << 10, 'x') + "\nPixelUnit=cm\n",
         "PixelUnit=cm\n" + recent,
     };
     for (const std::string& text : cases) {

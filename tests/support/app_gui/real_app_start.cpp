@@ -69,6 +69,8 @@ int RunTestsInRealApplication(int argc, char** argv) {
         arguments.push_back(word.data());
     arguments.push_back(nullptr);
     int argumentCount = static_cast<int>(words.size());
+    // As the program's main does, before anything starts a thread.
+    OrvaleApp::ChooseLanguage();
     // Before the toolkit starts: GLib takes one writer per process, and the toolkit looks for a window manager
     // once.
     CatchToolkitWarnings();
