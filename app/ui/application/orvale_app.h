@@ -38,6 +38,9 @@ public:
     // The process's arguments as bytes, kept by main before the toolkit decodes them: it drops one its locale
     // cannot decode, which start-up then could not name. Without them start-up reads the toolkit's.
     static void KeepProgramArguments(int argc, const char* const* argv);
+    // An event handler that ran out of memory (std::bad_alloc) is told as the out-of-memory message for the
+    // selected image, and the program goes on; any other exception ends it, as the toolkit's default does.
+    bool OnExceptionInMainLoop() override;
 
     // ---- Product ---------------------------------------------------------------------------------------
     wxString GetProductName() const { return GetAppName(); }
