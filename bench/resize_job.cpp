@@ -10,11 +10,11 @@
 // job command line's words, each passed on whole (README.md, "The job command line"); one holding a double
 // quote, which a job line cannot carry, is refused. An input or output name that is no UTF-8 text, which the
 // program cannot open or write, is named with its other bytes as "\ooo", as the window names it, and the job
-// is not run. Exit status 0 on success and for a job in test mode, which writes nothing; otherwise the job's
-// messages are printed and the status is 1 (2 for a usage error or an output extension that no format
-// writes). A save under a unique name other than PATH prints the name it took. SIGINT and SIGTERM abort the
-// job as the save dialog's Abort does, leaving no part file; the status is then 128 plus the signal's number.
-// An output past the file-size limit (`ulimit -f`) fails as any failed write does, with the system's reason.
+// is not run. Exit status 0 on success and for a job in test mode that passes the job's checks (it writes
+// nothing); otherwise the job's messages are printed and the status is 1 (2 for a usage error or an output
+// extension that no format writes). A save under a unique name other than PATH prints the name it took. SIGINT and
+// SIGTERM abort the job as the save dialog's Abort does, leaving no part file; the status is then 128 plus the signal's
+// number. An output past the file-size limit (`ulimit -f`) fails as any failed write does, with the system's reason.
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -220,9 +220,9 @@ int RunJob(const RunnerOptions& options) {
                      JobLineProblem(outcome.jobLineResult));
         return 1;
     }
-    // The job has logged its information block and that it wrote nothing, which is all that test mode asks.
+    // The job has logged its information block, and either that it wrote nothing or why the job would fail.
     if (outcome.testMode)
-        return 0;
+        return outcome.testPassed ? 0 : 1;
     // The job has said why, a skip too (the name it found taken).
     if (!outcome.saved) {
         std::fprintf(stderr, "resize-job: nothing was saved to %s\n", options.request.output.utf8_str().data());

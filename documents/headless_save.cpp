@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "documents/job_options.h"
 #include "documents/save_job.h"
@@ -55,6 +56,7 @@ void RunSaveJob(ImageDoc& document, const HeadlessSaveRequest& request, Headless
     outcome.saved = job->Succeeded();
     outcome.writtenPath = job->WrittenPath();
     outcome.skipped = job->WasSkipped();
+    outcome.testPassed = job->TestPassed();
     outcome.stopped = request.stop && request.stop->load();
     outcome.elapsedMs = job->GetElapsedMs();
 }
@@ -78,9 +80,15 @@ HeadlessSaveOutcome RunHeadlessSave(const HeadlessSaveRequest& request) {
     document.SetOutputFileName(output);
     document.SetOutputFormat(output.GetExt());
     document.SetFileExistsAction(request.existsAction);
-    // Test mode shows what the job would do, from the input's header; the job then writes nothing.
+    // Test mode shows what the job would do, from the input's header; the job then makes its checks, and says
+    // why a header that does not read fails it, once.
     outcome.testMode = document.GetTestMode();
-    if (outcome.testMode && document.ReadImageInfo())
+    bool headerRead = false;
+    if (outcome.testMode) {
+        const wxLogNull quiet;
+        headerRead = document.ReadImageInfo();
+    }
+    if (headerRead)
         document.LogInfo(kUnitInch, kUnitDpi, PlannedOutputPath(document));
     RunSaveJob(document, request, outcome);
     return outcome;

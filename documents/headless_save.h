@@ -27,6 +27,7 @@ struct HeadlessSaveOutcome {
     bool skipped = false;  // the output's name was taken, at the start or by the time the file was whole
     bool stopped = false;  // the stop flag was set before the job ended
     bool testMode = false;  // the job line asked for test mode: the information block was logged, nothing saved
+    bool testPassed = false;  // in test mode: every check the job makes before it computes passed
     std::int64_t elapsedMs = 0;  // the job's time
 };
 

@@ -123,8 +123,13 @@ bool ImageDoc::ReadHeader(bool keepOpen) {
     m_inputKeptOpen.reset();
     int openError = 0;
     OpenedImageFile input{OpenInputStream(&openError), nullptr};
-    if (input.stream)
+    if (input.stream) {
         input.reader = ImageFormatRegistry::CreateReaderFor(input.stream.get());
+        // A file that no format takes says why, as one that its format's reader refuses does.
+        if (!input.reader)
+            ImageFormatRegistry::ReportUnrecognized(input.stream.get(),
+                                                    wxFileName(GetFilename()).GetExt().utf8_str().data());
+    }
     ImageHeader header;
     if (input.reader && input.reader->ReadHeaderOnly(header)) {
         m_inputPixelType = header.GetPixelType();

@@ -226,7 +226,8 @@ bool ImageDoc::EndInputReadAhead(ImageReadAhead& load) {
     // Rows that were never decoded must not pass for the input.
     DropImages();
     m_infoDirty = true;
-    if (load.Failed())
+    // Memory that ran out is no fault of the file: it is neither named nor remembered as unreadable.
+    if (load.Failed() && !load.RanOutOfMemory())
         MarkLoadFailed();
     return false;
 }

@@ -1,6 +1,7 @@
 #include "documents/resize_job.h"
 
 #include <algorithm>
+#include <new>
 #include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
@@ -96,10 +97,49 @@ bool ResizeJob::RunInline() {
 }
 
 bool ResizeJob::Run() {
+    m_outOfMemory = false;
+    try {
+        RunSteps();
+    } catch (const std::bad_alloc&) {
+        // An allocation the system refused, wherever it was: the job fails, and its clean-up removes what it
+        // wrote. A clean-up cut short by another is finished without its own end, which has done its part.
+        MarkOutOfMemory();
+        m_computationOver = true;
+        m_tickEnabled = false;
+        try {
+            Cleanup();
+        } catch (const std::bad_alloc&) {
+            Cleanup();
+        }
+    }
+    // Told once the job has let go of its memory, so that the message itself finds some.
+    if (m_outOfMemory)
+        TellOutOfMemory();
+    return m_success;
+}
+
+void ResizeJob::MarkOutOfMemory() {
+    m_success = false;
+    if (m_outOfMemory || !m_document)
+        return;
+    m_outOfMemory = true;
+    const ImageHeader& input = m_document->GetImageInfo();
+    m_outOfMemoryImage = {input.GetWidth(), input.GetHeight(), input.GetPixelType()};
+}
+
+void ResizeJob::TellOutOfMemory() const {
+    LogOutOfMemory(m_outOfMemoryImage.width, m_outOfMemoryImage.height, m_outOfMemoryImage.type);
+}
+
+void ResizeJob::RunSteps() {
     // The input is opened and decoded on this thread: a reader at work on a hostile file stops with the job.
     const ReadStopScope readStop([this] { return PollAbort(); });
-    if (!MayStart() || !BeginChecked())
-        return false;
+    if (!MayStart()) {
+        m_success = false;
+        return;
+    }
+    if (!BeginChecked())
+        return;
     const bool ranToTheEnd = RunMethod();
     const bool methodSucceeded = FinishOutput() && ranToTheEnd;
     m_computationOver = true;
@@ -113,7 +153,6 @@ bool ResizeJob::Run() {
         OnRunIncomplete();
     }
     Cleanup();
-    return m_success;
 }
 
 bool ResizeJob::BeginChecked() {
@@ -151,6 +190,9 @@ bool ResizeJob::RunMethod() {
         m_method = std::move(clone);
     }
     method->Run(*m_source, *m_sourceRect, *m_sink, *m_targetRect, *this);
+    // The job says why once its memory is given back.
+    if (method->LastRunOutOfMemory())
+        MarkOutOfMemory();
     return !method->LastRunFailed();
 }
 

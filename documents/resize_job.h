@@ -20,6 +20,7 @@
 #include "documents/remaining_time_estimate.h"
 #include "engine/method_job.h"
 #include "foundation/base/geometry.h"
+#include "foundation/base/pixel_format.h"
 #include "foundation/base/stream.h"
 #include "imagefiles/image_handle.h"
 #include "imagefiles/image_line.h"
@@ -98,6 +99,9 @@ public:
     virtual bool WriteOutputLine(ImageLine& line);
     // A row that could not be written fails the job, whatever the method does next.
     void MarkFailed() { m_success = false; }
+    // Computing thread: the job fails because memory ran out, here or on a thread of its own; Run says so once
+    // the job has let go of its memory.
+    void MarkOutOfMemory();
     // The running method clone, or null.
     const ResizeMethod* GetMethod() const { return m_method.get(); }
 
@@ -146,8 +150,13 @@ private:
     // Ends the job, finished or not: stops it, waits for its worker, then deletes the job.
     void Destroy();
 
-    // MayStart, Begin, the method and the clean-up.
+    // RunSteps; an allocation refused on the way (std::bad_alloc, here or carried from another thread) fails
+    // the job with the out-of-memory message, told after the clean-up, instead of ending the process.
     bool Run();
+    // MayStart, Begin, the method and the clean-up.
+    void RunSteps();
+    // The out-of-memory message for the job's input.
+    void TellOutOfMemory() const;
     // Begin; on failure the job fails and cleans up.
     bool BeginChecked();
     // False when there is no method or the method says its run failed.
@@ -177,6 +186,14 @@ private:
     std::int64_t m_nextYieldMs = 0;  // computing thread only
     unsigned m_pollsUntilClockRead = 0;  // computing thread only
     unsigned m_threads = 0;
+    // Computing thread only: the run ran out of memory, and the input it was working on.
+    bool m_outOfMemory = false;
+    struct ImageSize {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        PixelFormat type = kPixelFormatNone;
+    };
+    ImageSize m_outOfMemoryImage;
 
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_paused{false};

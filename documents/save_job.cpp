@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -110,11 +111,6 @@ bool SaveJob::IsInput(const wxString& path) const {
 
 bool SaveJob::MayStart() {
     ImageDoc& document = *GetDocument();
-    // A job line's test mode only shows what the job would do: its information block, logged by the run.
-    if (document.GetTestMode()) {
-        wxLogMessage(Translate("Test mode: the image was not resized and nothing was written to '%s'."), TargetPath());
-        return false;
-    }
     m_requestedOutput = document.GetOutputFileName();
     // Anything that holds the name counts, a FIFO or a dangling link too: skip leaves it as it is.
     if (!document.OutputFileExists())
@@ -230,7 +226,19 @@ bool SaveJob::Begin() {
     // On a worker, the rows waiting for the writer count too.
     if (!WorkingMemoryFits(header->GetBytesPerRow(), wxThread::IsMain() ? 2 : 2 + RowsWrittenBehind(*header)))
         return false;
+    if (document.GetTestMode())
+        return EndTest();
     return OpenOutput(*header);
+}
+
+bool SaveJob::EndTest() {
+    // A job line's test mode shows what the job would do (its information block, logged by the run) and checks
+    // what the job checks before it computes; it has passed them all, and computes and writes nothing.
+    if (m_readAhead)
+        m_readAhead->Stop();
+    m_testPassed = true;
+    wxLogMessage(Translate("Test mode: the image was not resized and nothing was written to '%s'."), TargetPath());
+    return false;
 }
 
 std::unique_ptr<ImageHeader> SaveJob::MakeOutputHeader(const ImageWriter& writer) {
@@ -300,8 +308,11 @@ bool SaveJob::FinishOutput() {
     if (!m_writeBehind)
         return true;
     const bool written = m_writeBehind->Finish();
+    const bool outOfMemory = m_writeBehind->RanOutOfMemory();
     m_writeBehind.reset();
-    if (!written)
+    if (outOfMemory)
+        MarkOutOfMemory();
+    else if (!written)
         MarkFailed();
     return written;
 }
@@ -316,6 +327,19 @@ void SaveJob::End() {
     if (!m_begun)
         return;
     m_begun = false;
+    try {
+        EndStages();
+    } catch (const std::bad_alloc&) {
+        // The job tells why; the file it was writing is no result, and the handler that asks about it goes.
+        MarkFailed();
+        SetImageWriteFailureHandler({});
+        if (!m_part.path.IsEmpty())
+            RemovePartFile(std::exchange(m_part, PartFile()));
+        throw;
+    }
+}
+
+void SaveJob::EndStages() {
     // The writing thread goes before the writer; the rows it had not written do not matter any more.
     m_writeBehind.reset();
     EndReadAhead();
@@ -329,9 +353,9 @@ void SaveJob::End() {
     OutputLine().reset();
     if (m_part.path.IsEmpty())
         return;
-    const PartFile part = std::exchange(m_part, PartFile());
     const bool written = Succeeded();
-    if (written && CommitPart(part)) {
+    if (written && CommitPart(m_part)) {
+        m_part = PartFile();
         m_writtenPath = TargetPath();
         return;
     }
@@ -340,7 +364,7 @@ void SaveJob::End() {
         wxLogError("%s", DiskFullText());
     else if (!written)
         TellWriteError();
-    RemovePartFile(part);
+    RemovePartFile(std::exchange(m_part, PartFile()));
 }
 
 void SaveJob::TellWriteError() const {
@@ -362,9 +386,14 @@ void SaveJob::EndReadAhead() {
     if (!Succeeded() || IsDone())
         m_readAhead->Stop();
     const bool failed = !GetDocument()->EndInputReadAhead(*m_readAhead) && m_readAhead->Failed();
+    const bool outOfMemory = m_readAhead->RanOutOfMemory();
     m_readAhead.reset();
     if (!failed)
         return;
+    if (outOfMemory) {
+        MarkOutOfMemory();
+        return;
+    }
     TellUnreadableInput();
     MarkFailed();
 }

@@ -63,6 +63,9 @@ public:
     // the name was taken by the time the file was whole.
     const wxString& WrittenPath() const { return m_writtenPath; }
     bool WasSkipped() const { return m_skipped; }
+    // Read once the job has completed: a job in test mode (ImageDoc::GetTestMode) passed every check the job
+    // makes before it computes, and so would have run.
+    bool TestPassed() const { return m_testPassed; }
     // Before the job starts: the input's name, which its reader's warnings are logged with (a job that runs
     // on this thread loads its input as it starts, before Begin names it), and the warnings the user has
     // been shown already (when the image was opened), which are not logged again.
@@ -82,7 +85,7 @@ protected:
     ImageHandle GetSourceImage() override;
     void OnCompleted() override {}
     // The file-exists policy: skip refuses and says so, unique name picks a new output name in the job's copy.
-    // Refused with a message, whatever the policy: an output that is the input, and a document in test mode. Only
+    // Refused with a message, whatever the policy: an output that is the input. Only
     // overwrite replaces what holds the name when the file is committed, and only a file (IsTakenByNonFile
     // refuses, with a message, now and at the commit); the others keep it, and skip or take the next free name
     // then.
@@ -122,6 +125,10 @@ private:
     // is skipped, and says so with the name.
     void LogSkipped();
     void InstallWriteFailureHandler();
+    // End's work: the threads, the writer and the part file, committed or removed.
+    void EndStages();
+    // Begin's end in test mode, every check passed: says that nothing was written; false, so nothing is.
+    bool EndTest();
     // Ends the decoding ahead; a failed decode fails the job.
     void EndReadAhead();
     // Says that the input could not be read, and why where its reader can tell, unless the document's own
@@ -139,6 +146,7 @@ private:
     wxFileName m_requestedOutput;  // the output name before the unique-name policy numbered it
     unsigned m_uniqueNumber = 0;  // the number the output name carries by that policy
     bool m_skipped = false;
+    bool m_testPassed = false;
     wxString m_writtenPath;
     std::shared_ptr<PartFileWriteErrors> m_partErrors;  // shared with the part file's stream
 };

@@ -33,6 +33,7 @@ double KernelMethodBase::GetProgress() const {
 void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
                                const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
     m_failed = false;
+    m_outOfMemory = false;
     if (targetRect.width <= 0 || targetRect.height <= 0)
         return;
     const std::optional<ResampleGeometry> geometry = MakeResampleGeometry(sourceRect, targetRect, GetTaps());
@@ -55,6 +56,7 @@ void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect,
                                    replayed, m_pixelsDone};
         const InterpolationResult result = ComputeWeighted(run, sink);
         m_failed = result.outOfMemory;
+        m_outOfMemory = result.outOfMemory;
         if (sharpen)
             sharpen->Release();
         // A sharpened result is kept only whole: the stage holds its last rows back until the end.
@@ -65,6 +67,7 @@ void KernelMethodBase::Process(MethodRowIO& source, const FloatRect& sourceRect,
         }
     } catch (const std::bad_alloc&) {
         m_failed = true;
+        m_outOfMemory = true;
     }
 }
 

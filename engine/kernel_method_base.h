@@ -49,6 +49,7 @@ public:
     // Whether the last run could not go on: memory ran out, or its rectangles cannot be addressed. The rows
     // written before that stay in the sink; nothing of such a run is kept in the preview cache.
     bool LastRunFailed() const override { return m_failed; }
+    bool LastRunOutOfMemory() const override { return m_outOfMemory; }
     // The output rows of a batch and the source lines of the kernel's taps, and the unsharp window when on.
     std::optional<std::uint64_t> GetWorkingBytes(const FloatRect& sourceRect, const IntRect& targetRect,
                                                  std::uint32_t channels) const override;
@@ -65,4 +66,5 @@ private:
     std::atomic<std::uint64_t> m_pixelsTotal{1};
     InterpolationExecution m_execution;
     bool m_failed = false;
+    bool m_outOfMemory = false;
 };

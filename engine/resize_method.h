@@ -55,6 +55,8 @@ public:
     // Whether the last Process could not go on (memory ran out, rectangles it cannot address); the rows it
     // wrote before stay in the sink, so a job must not take them for a result.
     virtual bool LastRunFailed() const { return false; }
+    // Whether the last Process failed because memory ran out, which a job tells as such.
+    virtual bool LastRunOutOfMemory() const { return false; }
     // The least memory a run holds for its rows: the rows it keeps at once times their width times the bytes of
     // a 16-bit working pixel of the given channels; nullopt when that passes 64 bits. Jobs check it against
     // the memory they may take before they start a run.

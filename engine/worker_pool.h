@@ -1,6 +1,9 @@
 // The threads of one computation. The calling thread hands out a set of independent items (rows of a batch,
 // rows of a strip pass, spans of target rows), takes items itself as worker 0 and waits until every item is
-// done. With one thread the items run in order on the calling thread.
+// done. With one thread the items run in order on the calling thread. An item that throws (std::bad_alloc
+// when memory runs out) ends the handing out: the items not begun are skipped, and once every thread is done
+// Finish throws that exception on the calling thread, where the computation can tell it, instead of it ending
+// the process on a thread of the pool.
 #pragma once
 
 #include <atomic>
@@ -8,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,12 +43,15 @@ public:
     template <class Poll>
     void Finish(std::chrono::milliseconds interval, Poll&& poll) {
         TakeItems(0);
-        std::unique_lock lock(m_lock);
-        while (!m_finished.wait_for(lock, interval, [this] { return AllDone(); })) {
-            lock.unlock();
-            poll();
-            lock.lock();
+        {
+            std::unique_lock lock(m_lock);
+            while (!m_finished.wait_for(lock, interval, [this] { return AllDone(); })) {
+                lock.unlock();
+                poll();
+                lock.lock();
+            }
         }
+        RethrowFailure();
     }
     template <class Task>
     void ForEach(std::size_t count, Task&& task) {
@@ -57,7 +64,10 @@ private:
 
     void StartItems(std::size_t count, void* context, RunItem run);
     void WorkerLoop(unsigned worker);
+    // Runs items until none is left; an item's exception is kept for Finish and skips the items left.
     void TakeItems(unsigned worker);
+    // The calling thread, every thread done: throws the exception an item threw, if any, once.
+    void RethrowFailure();
     bool AllDone() const { return m_workersDone == m_threads.size(); }
 
     std::vector<std::jthread> m_threads;
@@ -71,4 +81,5 @@ private:
     RunItem m_run = nullptr;
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_next{0};
+    std::exception_ptr m_failure;  // the first exception of an item of the current Start; guarded by m_lock
 };

@@ -1,8 +1,11 @@
 #include "imagefiles/image_format_registry.h"
 
 #include <vector>
+#include <wx/string.h>
 
 #include "foundation/base/stream.h"
+#include "foundation/i18n/translate.h"
+#include "imagefiles/image_report.h"
 
 namespace {
 
@@ -105,6 +108,19 @@ bool ImageFormatRegistry::ReadHeader(Stream* stream, ImageHeader& header) {
     const bool read = reader->ReadHeaderOnly(header);
     DeleteImageReader(reader);
     return read;
+}
+
+void ImageFormatRegistry::ReportUnrecognized(Stream* stream, const char* extension) {
+    const ImageFormat* format = FindByExtension(extension);
+    if (stream && format && !format->IsHidden() && format->CanRead()) {
+        std::unique_ptr<ImageReader> reader = format->CreateReaderFor(stream);
+        ImageHeader header;
+        const bool told = reader && !reader->ReadHeaderOnly(header) && reader->Status().ErrorReported();
+        DeleteImageReader(reader);
+        if (told)
+            return;
+    }
+    ReportImageError(Translate("Unrecognized file format").utf8_str().data());
 }
 
 std::unique_ptr<ImageWriter> ImageFormatRegistry::CreateWriterFor(const char* extension) {

@@ -30,6 +30,11 @@ public:
     static std::unique_ptr<ImageReader> CreateReaderFor(Stream* stream);
     // Reads only the header of the stream's image into header; the stream stays where it was.
     static bool ReadHeader(Stream* stream, ImageHeader& header);
+    // Reports as an error why no format took the stream (FindFormatForStream found none): the refusal of the
+    // reader of the format that the file's extension names, when it says why (a PNG whose signature is
+    // damaged, a JPEG whose first marker is followed by no other), else "Unrecognized file format". The
+    // stream stays where it was.
+    static void ReportUnrecognized(Stream* stream, const char* extension);
     // The writer of the format owning the extension, or null.
     static std::unique_ptr<ImageWriter> CreateWriterFor(const char* extension);
     // Whether the writer of the extension's format holds sides over 65500 pixels; false without one.

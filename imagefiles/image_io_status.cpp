@@ -7,6 +7,7 @@ ImageIOStatus::~ImageIOStatus() = default;
 void ImageIOStatus::Bind(Stream* stream) {
     m_owned.reset();
     m_stream = stream;
+    m_errorReported = false;
 }
 
 void ImageIOStatus::Adopt(StreamPtr stream) {
@@ -28,5 +29,8 @@ bool ImageIOStatus::SetReportErrors(bool report) {
 }
 
 int ImageIOStatus::Report(int code, const char* text) const {
-    return m_reportErrors ? ReportImageMessage(code, text) : code;
+    if (!m_reportErrors)
+        return code;
+    m_errorReported = m_errorReported || code == kImageReportError;
+    return ReportImageMessage(code, text);
 }

@@ -39,10 +39,13 @@ public:
     bool GetReportErrors() const { return m_reportErrors; }
     // ReportImageMessage when reporting is on; returns the code either way.
     int Report(int code, const char* text) const;
+    // An error has been reported (with reporting on) since the stream was bound.
+    bool ErrorReported() const { return m_errorReported; }
 
 private:
     ImageIOState m_state = ImageIOState::kIdle;
     Stream* m_stream = nullptr;
     StreamPtr m_owned;  // set when m_stream is ours to release
     bool m_reportErrors = true;
+    mutable bool m_errorReported = false;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <new>
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include "foundation/base/memory.h"
@@ -34,6 +36,14 @@ bool ImageFitsMemoryLimit(std::uint32_t width, std::uint32_t height, PixelFormat
 
 Str OutOfMemoryMessage(std::uint32_t width, std::uint32_t height, PixelFormat type) {
     return OutOfMemoryMessageFor(EstimateImageBytes(width, height, type), width, height);
+}
+
+void LogOutOfMemory(std::uint32_t width, std::uint32_t height, PixelFormat type) noexcept {
+    try {
+        wxLogError("%s", wxString::FromUTF8(OutOfMemoryMessage(width, height, type).c_str()));
+    } catch (const std::bad_alloc&) {
+        // The failure that called for the message stands without it.
+    }
 }
 
 Str OutOfMemoryMessageFor(std::optional<std::uint64_t> bytes, std::uint32_t width, std::uint32_t height) {

@@ -24,3 +24,6 @@ bool ImageFitsMemoryLimit(std::uint32_t width, std::uint32_t height, PixelFormat
 Str OutOfMemoryMessage(std::uint32_t width, std::uint32_t height, PixelFormat type);
 // The same message with a size of the caller's (nullopt: more than can be counted).
 Str OutOfMemoryMessageFor(std::optional<std::uint64_t> bytes, std::uint32_t width, std::uint32_t height);
+// Logs OutOfMemoryMessage as an error, for an allocation the system refused (std::bad_alloc); logs nothing when
+// not even the message can be made.
+void LogOutOfMemory(std::uint32_t width, std::uint32_t height, PixelFormat type) noexcept;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <wx/log.h>
 
@@ -160,6 +161,21 @@ bool ImageReadAhead::StopRequested() const {
 }
 
 void ImageReadAhead::DecodeRows() {
+    bool failed = false;
+    try {
+        failed = !DecodeEveryRow();
+    } catch (const std::bad_alloc&) {
+        // Memory the reader could not get fails the load, not the process; the owner, who can let go of
+        // memory, tells it.
+        m_outOfMemory = true;
+        failed = true;
+    }
+    DeleteImageReader(m_reader);
+    m_stream.reset();
+    EndDecoding(failed);
+}
+
+bool ImageReadAhead::DecodeEveryRow() {
     // The reader's own long loops (a band of many tiles, say) stop with the decoding too.
     const ReadStopScope readStop([this] { return StopRequested(); });
     const ImageHeader& header = *m_reader->GetHeader();
@@ -204,9 +220,7 @@ void ImageReadAhead::DecodeRows() {
         if (wake)
             m_rowDecoded.notify_all();
     }
-    DeleteImageReader(m_reader);
-    m_stream.reset();
-    EndDecoding(failed);
+    return !failed;
 }
 
 void ImageReadAhead::KeepRow(std::uint8_t* row) {

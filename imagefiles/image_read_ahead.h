@@ -86,6 +86,9 @@ public:
     void Stop();
     // The decoding ended short because the file could not be read (not because it was stopped).
     bool Failed() const;
+    // Once the decoding has ended: it failed because the reader ran out of memory (std::bad_alloc), which
+    // says nothing about the file.
+    bool RanOutOfMemory() const { return m_outOfMemory; }
 
 private:
     ImageReadAhead(StreamPtr stream, std::unique_ptr<ImageReader> reader, ImageHandle image, PixelFormat requestedType,
@@ -93,7 +96,10 @@ private:
 
     // Asks whether the decoding is to stop; it may wait while a job is paused.
     bool StopRequested() const;
+    // The decoding thread: every row, then the reader goes and the decoding is over.
     void DecodeRows();
+    // False when a row could not be read (not when the decoding was stopped).
+    bool DecodeEveryRow();
     // Decoding thread: makes a row of the image, at `row`, from the file's row just decoded (in m_fileRow
     // when the image's rows are not the file's rows themselves): the part's columns, mirrored when asked.
     void KeepRow(std::uint8_t* row);
@@ -134,6 +140,7 @@ private:
     static constexpr int kNobodyWaiting = std::numeric_limits<int>::max();
     int m_wakeAtRow = kNobodyWaiting;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_outOfMemory{false};
     // How far the decoding of a large image may run ahead of the furthest row asked for (0: no limit, the
     // image stays whole); then, guarded by m_mutex, that row (written under the lock, read without it too),
     // the rows given back above this one, and whether the user is done with every row.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
 
 #include "imagefiles/image_writer.h"
@@ -42,7 +43,7 @@ void ImageWriteBehind::WriteRows() {
     while (AwaitRow(lock)) {
         ImageLine& line = *m_lines[m_first];
         lock.unlock();
-        const bool written = (!m_keepGoing || m_keepGoing()) && m_writer.WriteRow(line);
+        const bool written = (!m_keepGoing || m_keepGoing()) && WriteRow(line);
         lock.lock();
         if (!written)
             break;
@@ -58,6 +59,17 @@ void ImageWriteBehind::WriteRows() {
     m_ended = true;
     lock.unlock();
     m_linesFreed.notify_all();
+}
+
+bool ImageWriteBehind::WriteRow(ImageLine& line) {
+    try {
+        return m_writer.WriteRow(line);
+    } catch (const std::bad_alloc&) {
+        // Memory the writer could not get is a refused row, not the end of the process; the owner, who can let
+        // go of memory, tells it.
+        m_outOfMemory = true;
+        return false;
+    }
 }
 
 bool ImageWriteBehind::AwaitRow(std::unique_lock<std::mutex>& lock) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +51,15 @@ public:
     bool Finish();
     // Ends the writing within a row, dropping the rows still queued, and waits for the thread.
     void Stop();
+    // After Finish or Stop: the writer ran out of memory (std::bad_alloc), which ended the writing.
+    bool RanOutOfMemory() const { return m_outOfMemory; }
 
 private:
     ImageWriteBehind(ImageWriter& writer, std::vector<std::unique_ptr<ImageLine>> lines, KeepGoing keepGoing);
 
     void WriteRows();
+    // The writer's WriteRow; false when it ran out of memory.
+    bool WriteRow(ImageLine& line);
     // Waits for a queued row, or for RowsWakingWriter of them when none is queued; false when there is none
     // left to write.
     bool AwaitRow(std::unique_lock<std::mutex>& lock);
@@ -77,6 +82,7 @@ private:
     std::size_t m_queued = 0;  // guarded by m_mutex
     bool m_finishing = false;  // no more rows come; guarded by m_mutex
     bool m_stopping = false;  // guarded by m_mutex
+    std::atomic<bool> m_outOfMemory{false};
     bool m_ended = false;  // the writing thread has stopped taking rows; guarded by m_mutex
     bool m_failed = false;  // the writer refused a row or the writing stopped; guarded by m_mutex
     std::thread m_thread;

@@ -98,6 +98,7 @@ wxString CorvaneMethod::GetKey() const { return "corvane"; }
 void CorvaneMethod::Process(MethodRowIO& source, const FloatRect& sourceRect, MethodRowIO& sink,
                             const IntRect& targetRect, MethodJob& job, bool useCache, std::uint32_t key) {
     m_failed = false;
+    m_outOfMemory = false;
     if (targetRect.width <= 0 || targetRect.height <= 0)
         return;
     if (!IsUsableSourceRect(sourceRect)) {
@@ -106,12 +107,13 @@ void CorvaneMethod::Process(MethodRowIO& source, const FloatRect& sourceRect, Me
     }
     try {
         const CorvaneTablesScope tables;
+        // Tables not made are tables that did not fit in memory.
         if (tables.Made())
             RunWithTables(source, sourceRect, sink, targetRect, job, useCache, key);
         else
-            m_failed = true;
+            m_failed = m_outOfMemory = true;
     } catch (const std::bad_alloc&) {
-        m_failed = true;
+        m_failed = m_outOfMemory = true;
     }
 }
 
@@ -130,7 +132,9 @@ void CorvaneMethod::RunWithTables(MethodRowIO& source, const FloatRect& sourceRe
                     cache->Lookup(sink, IntPoint(targetRect.x, targetRect.y), key), static_cast<std::uint32_t>(height)))
               : 0;
     params.firstRow = replayed;
-    m_failed = !RunWeighted(params, source, sink, job.GetThreads()) || params.OutOfMemory();
+    const bool ran = RunWeighted(params, source, sink, job.GetThreads());
+    m_outOfMemory = params.OutOfMemory();
+    m_failed = !ran || m_outOfMemory;
 
     // A sharpened result is kept only whole: the stage holds its last rows back until the end.
     const std::int32_t finished = params.firstRow;

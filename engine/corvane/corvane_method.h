@@ -36,6 +36,7 @@ public:
     // Whether the last run could not go on because memory ran out; its rows written before stay in the
     // sink, and nothing of it is kept in the preview cache.
     bool LastRunFailed() const override { return m_failed; }
+    bool LastRunOutOfMemory() const override { return m_outOfMemory; }
     // Runs compute every sum in the scalar loops (CorvaneParams::scalarReference): the reference for tests.
     void SetScalarReference(bool on) { m_scalarReference = on; }
     // The engine's source strip, the rows its reduction holds when the target reduces, a row of each of its
@@ -59,5 +60,6 @@ private:
     mutable std::mutex m_paramsLock;
     RunParams* m_params = nullptr;  // owned by the running Process
     bool m_failed = false;
+    bool m_outOfMemory = false;
     bool m_scalarReference = false;
 };

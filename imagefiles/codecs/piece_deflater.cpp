@@ -1,6 +1,7 @@
 #include "imagefiles/codecs/piece_deflater.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -73,6 +74,7 @@ struct PieceDeflater::Piece {
     uLong adler = 0;  // of the piece's own bytes
     bool done = false;
     bool failed = false;
+    bool outOfMemory = false;  // its output could not be allocated
 
     std::size_t OwnBytes() const { return input.size() - dictionaryBytes; }
 };
@@ -181,8 +183,10 @@ void PieceDeflater::Collect(bool wait, std::vector<unsigned char>& to) {
         }
     }
     // No thread touches a piece once it is done.
+    bool outOfMemory = false;
     for (std::size_t i = spare; i < m_spare.size(); ++i) {
         const Piece& piece = *m_spare[i];
+        outOfMemory = outOfMemory || piece.outOfMemory;
         m_failed = m_failed || piece.failed;
         if (m_failed)
             continue;
@@ -190,12 +194,15 @@ void PieceDeflater::Collect(bool wait, std::vector<unsigned char>& to) {
                   piece.output.begin() + static_cast<std::ptrdiff_t>(piece.outputBytes));
         m_adler = adler32_combine(m_adler, piece.adler, static_cast<z_off_t>(piece.OwnBytes()));
     }
+    if (outOfMemory)
+        throw std::bad_alloc();
 }
 
 void PieceDeflater::DeflatePieces() {
     z_stream stream{};
-    const bool open =
-        deflateInit2(&stream, m_settings.level, Z_DEFLATED, -kWindowBits, kMemoryLevel, m_settings.strategy) == Z_OK;
+    const int opened =
+        deflateInit2(&stream, m_settings.level, Z_DEFLATED, -kWindowBits, kMemoryLevel, m_settings.strategy);
+    const bool open = opened == Z_OK;
     for (;;) {
         Piece* piece = nullptr;
         {
@@ -208,8 +215,15 @@ void PieceDeflater::DeflatePieces() {
         }
         // The piece is this thread's alone until it is done.
         const unsigned char* own = piece->input.data() + piece->dictionaryBytes;
-        const bool deflated = open && DeflateRaw(stream, piece->input.data(), piece->dictionaryBytes, own,
-                                                 piece->OwnBytes(), piece->last, piece->output, piece->outputBytes);
+        bool deflated = false;
+        try {
+            deflated = open && DeflateRaw(stream, piece->input.data(), piece->dictionaryBytes, own, piece->OwnBytes(),
+                                          piece->last, piece->output, piece->outputBytes);
+        } catch (const std::bad_alloc&) {
+            // Thrown again on the calling thread, which can tell it.
+            piece->outOfMemory = true;
+        }
+        piece->outOfMemory = piece->outOfMemory || opened == Z_MEM_ERROR;
         piece->adler = adler32(adler32(0, nullptr, 0), own, static_cast<uInt>(piece->OwnBytes()));
         piece->failed = !deflated;
         {

@@ -3,7 +3,8 @@
 // into raw deflate data ended on a byte boundary (the last one ends the stream), primed with the 32 KiB of
 // input before it so that it compresses as well as one stream would; the pieces are joined in order between
 // the zlib header and one Adler-32 made from theirs. At most twice as many pieces as there are threads are
-// underway at a time, and their memory serves one piece after another.
+// underway at a time, and their memory serves one piece after another. Memory that a deflating thread could not
+// get is thrown (std::bad_alloc) on the calling thread, by the call that collects that piece.
 #pragma once
 
 #include <zlib.h>

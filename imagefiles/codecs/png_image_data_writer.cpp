@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -101,7 +102,10 @@ PngImageDataWriter::~PngImageDataWriter() {
 bool PngImageDataWriter::Start() {
     if (m_pieces)
         return m_pieces->Start();
-    m_zlibOpen = deflateInit2(&m_stream, m_compressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_FILTERED) == Z_OK;
+    const int opened = deflateInit2(&m_stream, m_compressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_FILTERED);
+    if (opened == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    m_zlibOpen = opened == Z_OK;
     if (!m_zlibOpen)
         return false;
     m_stream.next_out = m_buffer.data();
@@ -133,6 +137,8 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
 
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.size() < kQueuedRows || m_ended; });
+    if (m_outOfMemory)
+        throw std::bad_alloc();
     if (m_failed)
         return false;
     m_queue.push_back(std::move(filtered));
@@ -140,6 +146,8 @@ bool PngImageDataWriter::AddRow(const unsigned char* row, bool last) {
     m_changed.notify_all();
     if (last)
         m_changed.wait(lock, [this] { return m_ended; });
+    if (m_outOfMemory)
+        throw std::bad_alloc();
     return !m_failed;
 }
 
@@ -195,10 +203,17 @@ void PngImageDataWriter::CompressRows() {
             last = m_lastQueued && m_queue.empty();
         }
         m_changed.notify_all();
-        const bool compressed =
-            Compress(row.data(), row.size(), Z_NO_FLUSH) && (!last || Compress(nullptr, 0, Z_FINISH));
+        bool compressed = false;
+        bool outOfMemory = false;
+        try {
+            compressed = Compress(row.data(), row.size(), Z_NO_FLUSH) && (!last || Compress(nullptr, 0, Z_FINISH));
+        } catch (const std::bad_alloc&) {
+            // Thrown again on the thread that adds the rows, which can tell it.
+            outOfMemory = true;
+        }
         {
             std::lock_guard lock(m_mutex);
+            m_outOfMemory = outOfMemory;
             m_completed.insert(m_completed.end(), m_deflated.begin(), m_deflated.end());
             m_spareBuffers.push_back(std::move(row));
             m_failed = !compressed;

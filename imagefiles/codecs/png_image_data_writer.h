@@ -46,13 +46,15 @@ public:
     PngImageDataWriter(const PngImageDataWriter&) = delete;
     PngImageDataWriter& operator=(const PngImageDataWriter&) = delete;
 
-    // Sets up zlib and starts the compressing threads; false when either cannot be had.
+    // Sets up zlib and starts the compressing threads; false when either cannot be had, std::bad_alloc when zlib
+    // found no memory.
     bool Start();
     // Whether the image data is deflated in pieces.
     bool InPieces() const { return m_pieces != nullptr; }
 
     // Filters one row in memory order and hands it to the compressing threads; with the last row, waits until
-    // the stream has ended. False once zlib has failed.
+    // the stream has ended. False once zlib has failed; throws std::bad_alloc when memory ran out, here or on the
+    // compressing thread.
     bool AddRow(const unsigned char* row, bool last);
     // The compressed data completed since the last call: whole chunks (kChunkBytes each), and once the last row
     // has been added, the rest as well. Valid until the next call.
@@ -101,6 +103,7 @@ private:
     bool m_lastQueued = false;
     bool m_ended = false;  // the stream has ended or zlib has failed
     bool m_failed = false;
+    bool m_outOfMemory = false;  // the compressing thread could not allocate: AddRow throws std::bad_alloc
     bool m_stopping = false;
 
     std::thread m_thread;

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -467,6 +468,103 @@ TEST_F(HeadlessSaveTest, TheRunnerSavesOrExitsWithTheJobsMessage) {
 #endif
 }
 
+// Under an address-space limit (`ulimit -v`) too small for the job, wherever an allocation fails (the input's
+// decoding thread, the method's threads, the writing thread, the PNG's deflating threads, zlib), the runner
+// says that memory ran out and exits with 1, leaving no part file and no output; it never ends on a signal or
+// hangs. The limits step through the range where each of those runs out first, and some runs save.
+TEST_F(HeadlessSaveTest, TheRunnerUnderAnAddressSpaceLimitSavesOrSaysItRanOutOfMemory) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    // Noise, so that the PNG's deflating keeps its pieces.
+    std::mt19937 noise(11);
+    WriteRgbTga(FilePath("noise.tga"), 3000, 3000, [&noise](int, int) { return noise() & 0xffffff; });
+    const std::string output = FilePath("limited.png").string();
+    int outOfMemory = 0;
+    for (int megabytes = 150; megabytes <= 700; megabytes += 50) {
+        SCOPED_TRACE(megabytes);
+        // A job that hangs is killed: a signal fails the test as an abort does.
+        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) +
+                                    " && exec timeout -s KILL 300 '" ORVALE_RESIZE_JOB "' --exists overwrite --out '" +
+                                    output + "' -- -i '" + FilePath("noise.tga").string() +
+                                    "' -w 50% -h 50% -m nn 2>&1";
+        const auto [printed, status] = RunShellCommand(command);
+        ASSERT_NE(status, -1) << printed;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
+        const int exitStatus = WEXITSTATUS(status);
+        EXPECT_TRUE(exitStatus == 0 || exitStatus == 1) << printed;
+        if (exitStatus == 1) {
+            ++outOfMemory;
+            EXPECT_NE(printed.find("Error: Out of memory (allocating "), std::string::npos) << printed;
+            EXPECT_NE(printed.find("nothing was saved to " + output), std::string::npos) << printed;
+        }
+        EXPECT_EQ(PartFilesOf(FilePath("limited.png")), std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(output), exitStatus == 0);
+        fs::remove(output);
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was small enough";
+#endif
+}
+
+#ifdef ORVALE_RESIZE_JOB
+// The error lines of what the runner printed, each without its time.
+std::vector<std::string> ErrorLines(const std::string& printed) {
+    std::vector<std::string> lines;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find("Error: "); at != std::string::npos)
+            lines.push_back(line.substr(at));
+    return lines;
+}
+#endif
+
+// A job line in test mode makes the checks the job makes before it computes: an input the job refuses fails the
+// test run with the job's own messages, each said once, and status 1 (a TIFF of 268 million one-row strips whose
+// tables libtiff cannot read, a 65000 x 65000 colour TIFF past the memory limit of one open); an input the job
+// takes passes with status 0. Neither writes anything.
+TEST_F(HeadlessSaveTest, TheRunnerInTestModeFailsWhereTheJobWould) {
+#ifndef ORVALE_RESIZE_JOB
+    GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
+#else
+    const auto write = [this](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(FilePath(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("strips.tif", hostile_files::TiffOfOneRowStrips(268000000));
+    write("huge.tif", hostile_files::TiffOfOneRowRepeated(65000));
+    const std::string output = FilePath("run.png").string();
+    const struct {
+        const char* input;
+        const char* reason;
+    } cases[] = {
+        {"strips.tif", "StripOffsets"},
+        {"huge.tif", "Out of memory (allocating "},
+        {"grey.tga", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::vector<std::string> job = {"--out", output, "--", "-i", FilePath(c.input).string(), "-w", "8"};
+        std::vector<std::string> test = job;
+        test.push_back("-test");
+        const auto [testPrinted, testStatus] = RunRunner(test);
+        EXPECT_FALSE(fs::exists(output));
+        const auto [jobPrinted, jobStatus] = RunRunner(job);
+        fs::remove(output);
+        EXPECT_EQ(testStatus, jobStatus) << testPrinted << jobPrinted;
+        EXPECT_EQ(ErrorLines(testPrinted), ErrorLines(jobPrinted)) << testPrinted << jobPrinted;
+        const std::string passed = "Test mode: the image was not resized and nothing was written to '" + output + "'.";
+        if (c.reason) {
+            EXPECT_EQ(testStatus, 1) << testPrinted;
+            EXPECT_NE(testPrinted.find(c.reason), std::string::npos) << testPrinted;
+            EXPECT_EQ(testPrinted.find(passed), std::string::npos) << testPrinted;
+        } else {
+            EXPECT_EQ(testStatus, 0) << testPrinted;
+            EXPECT_NE(testPrinted.find(passed), std::string::npos) << testPrinted;
+        }
+    }
+#endif
+}
+
 // The runner keeps no settings: it saves, says nothing about settings and makes no folder for them, whether its
 // home's configuration folder can be made or not.
 TEST_F(HeadlessSaveTest, TheRunnerWritesNoSettings) {
@@ -556,8 +654,10 @@ TEST_F(HeadlessSaveTest, TheRunnerNamesAFileItCannotReadOrWriteOnce) {
 // An input that does not open at all, or that its reader refuses, is told with its reason before it is named,
 // each once: missing, a folder, a loop of links, a FIFO, a TIFF directory of 65535 entries, a JPEG-in-TIFF
 // whose JPEG holds another size (libtiff's words), a PNG row of an unknown filter or a second palette
-// (libpng's), a JPEG scan without a frame (libjpeg's), a GIF without an image (the GIF reader's). Nothing is
-// written.
+// (libpng's), a JPEG scan without a frame (libjpeg's), a GIF without an image (the GIF reader's); and files
+// that no format's signature takes, by the reader of the format their name gives (a JPEG whose start marker
+// is followed by no marker, a PNG and a GIF whose signatures are damaged, a TIFF of an unknown version), or as
+// of no format known. Nothing is written.
 TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
 #ifndef ORVALE_RESIZE_JOB
     GTEST_SKIP() << "resize-job is built with the benchmarks, which this build leaves out";
@@ -575,6 +675,16 @@ TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
     write("palettes.png", damaged_files::PngWithTwoPalettes());
     write("frame.jpg", damaged_files::JpegScanWithoutFrame());
     write("empty.gif", damaged_files::GifWithoutImage());
+    // Files that no format's signature takes, named as one: each format's reader says why.
+    write("start.jpg", {0xff, 0xd8, 'n', 'o', ' ', 'm', 'a', 'r', 'k', 'e', 'r'});
+    std::vector<std::uint8_t> png = damaged_files::PngWithRowFilter(0);
+    png[0] = 0x30;
+    write("signature.png", png);
+    write("version.tif", {'I', 'I', 43, 1, 8, 0, 0, 0, 0, 0, 0, 0});
+    write("signature.gif", {'G', 'I', 'X', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'});
+    write("unknown.dat", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'});
+    // A TIFF whose first directory lies past its end.
+    write("directory.tif", {'I', 'I', 42, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     const struct {
         const char* input;
         const char* reason;
@@ -590,6 +700,12 @@ TEST_F(HeadlessSaveTest, TheRunnerSaysWhyAnInputDidNotOpen) {
         {"palettes.png", "Error: PLTE: duplicate", true},
         {"frame.jpg", "Error: Invalid JPEG file structure: SOS before SOF", true},
         {"empty.gif", "Error: The GIF data is damaged", true},
+        {"start.jpg", "Error: File truncated", true},
+        {"signature.png", "Error: Unknown header", true},
+        {"version.tif", "Error: Unknown header", true},
+        {"signature.gif", "Error: The GIF data is damaged", true},
+        {"unknown.dat", "Error: Unrecognized file format", true},
+        {"directory.tif", "Error: : Can not read TIFF directory count", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,3 +45,47 @@ TEST(WorkerPoolTest, StartThenFinish) {
 }
 
 }  // namespace
+
+// Memory that runs out in an item (std::bad_alloc), on any of the threads, reaches the calling thread's Finish
+// once every thread is done, instead of ending the process on a thread of the pool; the pool then serves the
+// next items as before.
+TEST(WorkerPoolTest, AnItemsExceptionReachesFinishOnTheCallingThread) {
+    WorkerPool workers(4);
+    ASSERT_GT(workers.Threads(), 1u);
+    for (const bool polled : {false, true}) {
+        SCOPED_TRACE(polled);
+        std::atomic<unsigned> throwingWorker{workers.Threads()};
+        auto throwOnEveryWorker = [&](std::size_t, unsigned worker) {
+            throwingWorker = worker;
+            throw std::bad_alloc();
+        };
+        if (polled)
+            EXPECT_THROW(
+                {
+                    workers.Start(1000, throwOnEveryWorker);
+                    workers.Finish(std::chrono::milliseconds(1), [] {});
+                },
+                std::bad_alloc);
+        else
+            EXPECT_THROW(workers.ForEach(1000, throwOnEveryWorker), std::bad_alloc);
+        EXPECT_LT(throwingWorker.load(), workers.Threads());
+        std::atomic<int> runs{0};
+        workers.ForEach(100, [&](std::size_t, unsigned) { ++runs; });
+        EXPECT_EQ(runs.load(), 100);
+    }
+}
+
+// An item that throws on another thread than the caller's alone.
+TEST(WorkerPoolTest, AnExceptionOfAnotherThreadReachesFinish) {
+    WorkerPool workers(3);
+    ASSERT_GT(workers.Threads(), 1u);
+    std::atomic<bool> thrown{false};
+    auto throwOffTheCaller = [&](std::size_t, unsigned worker) {
+        // The caller waits until another thread has thrown, so that it cannot take every item itself.
+        while (worker == 0 && !thrown)
+            std::this_thread::yield();
+        if (worker != 0 && !thrown.exchange(true))
+            throw std::bad_alloc();
+    };
+    EXPECT_THROW(workers.ForEach(1000, throwOffTheCaller), std::bad_alloc);
+}

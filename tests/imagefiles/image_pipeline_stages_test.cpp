@@ -317,6 +317,22 @@ TEST_F(ImagePipelineStagesTest, WriteBehindReportsARefusedRowAndStopsTakingRows)
     EXPECT_TRUE(NoThreadsBeyond(before));
 }
 
+// Memory that the writer does not find (std::bad_alloc on the writing thread) refuses the row instead of
+// ending the process, and the owner hears that memory ran out, to tell it.
+TEST_F(ImagePipelineStagesTest, WriteBehindTellsItsOwnerThatTheWriterRanOutOfMemory) {
+    const ThreadIds before = ProcessThreadIds();
+    BegunWriter behind(kHeight);
+    std::unique_ptr<ImageWriteBehind> queue = ImageWriteBehind::Start(*behind.writer, kWidth, kPixelFormatRGB24, 4, {});
+    ASSERT_TRUE(queue);
+    behind.state->outOfMemoryOnNextWrite = true;
+    EXPECT_LT(QueueRows(*queue, kHeight), kHeight);
+    EXPECT_FALSE(queue->Finish());
+    EXPECT_TRUE(queue->RanOutOfMemory());
+    EXPECT_LT(behind.writer->GetRow(), kHeight);
+    queue.reset();
+    EXPECT_TRUE(NoThreadsBeyond(before));
+}
+
 TEST_F(ImagePipelineStagesTest, WriteBehindStopsWithinARowWhileTheWriterIsHeld) {
     const ThreadIds before = ProcessThreadIds();
     for (const bool byStop : {false, true}) {

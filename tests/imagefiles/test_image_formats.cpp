@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "foundation/base/memory.h"
 #include "imagefiles/codecs/in_memory_raster_format.h"
@@ -28,6 +29,8 @@ std::size_t TestStream::Read(void* buffer, std::size_t n) {
 }
 
 std::size_t TestStream::Write(const void* buffer, std::size_t n) {
+    if (m_state->outOfMemoryOnNextWrite.exchange(false))
+        throw std::bad_alloc();
     std::size_t count = n;
     if (m_state->shortNextWrite) {
         count = std::min(n, *m_state->shortNextWrite);

@@ -5,6 +5,7 @@
 // 2^bits palette entries (native u32) for a paletted type, then the rows, unpadded, top-down.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@ struct TestStreamState {
     std::size_t positionCalls = 0;  // calls of Tell and Seek, each a system call on a file
     // The next write stores at most this many bytes and comes up short.
     std::optional<std::size_t> shortNextWrite;
+    // The next write finds no memory: it throws std::bad_alloc, as an allocation on its way would.
+    std::atomic<bool> outOfMemoryOnNextWrite{false};
     bool flushSucceeds = true;
     bool released = false;
 };

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "app/core/navigator/navigator_drawing.h"
 #include "app/core/navigator/preview_suspension.h"
 #include "documents/image_doc.h"
 #include "documents/preview_resizer.h"
+#include "foundation/base/raster.h"
+#include "imagefiles/image_memory_limit.h"
 
 namespace {
 
@@ -238,6 +241,19 @@ std::unique_ptr<PreviewWorker> NavigatorPreview::CreatePreviewWorker(std::functi
 }
 
 void NavigatorPreview::RunPreview(std::uint32_t previewNumber, bool force) {
+    try {
+        DrawPreview(previewNumber, force);
+    } catch (const std::bad_alloc&) {
+        // The preview stays undrawn and the program goes on: an exception would end it on this thread.
+        m_previewState.store(kPreviewIdle);
+        const Raster* source = m_source.GetRaster();
+        LogOutOfMemory(source ? static_cast<std::uint32_t>(source->Width()) : 0,
+                       source ? static_cast<std::uint32_t>(source->Height()) : 0,
+                       source ? source->Format() : PixelFormat{kPixelFormatNone});
+    }
+}
+
+void NavigatorPreview::DrawPreview(std::uint32_t previewNumber, bool force) {
     if (force && m_source.IsOk()) {
         DrawSourceRegion(*m_source.GetRaster(), m_previewSourceRegion, m_previewDisplay,
                          IntRect(0, 0, m_previewDisplay.Width(), m_previewDisplay.Height()), false);

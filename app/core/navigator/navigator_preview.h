@@ -93,8 +93,9 @@ private:
     // Main thread: the region, the target and display rasters; false when there is nothing to preview.
     bool PreparePreviewRegion(bool& force);
     void PreparePreviewJob(ImageDoc& document);
-    // Preview thread.
+    // Preview thread: DrawPreview, memory that runs out told instead of ending the program.
     void RunPreview(std::uint32_t previewNumber, bool force);
+    void DrawPreview(std::uint32_t previewNumber, bool force);
     void ShowFinishedPreview();
     void DeletePreviewJob();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "app/ui/widgets/dialog_tool_tips.h"
 #include "documents/batch_doc.h"
 #include "documents/doc_manager.h"
+#include "documents/image_doc.h"
 #include "documents/job_options.h"
 #include "engine/method_registration.h"
 #include "engine/method_registry.h"
@@ -57,6 +59,7 @@
 #include "foundation/settings/config_scope.h"
 #include "imagefiles/codecs/in_memory_raster_format.h"
 #include "imagefiles/image_format_registry.h"
+#include "imagefiles/image_memory_limit.h"
 
 namespace {
 
@@ -379,6 +382,19 @@ void OrvaleApp::StartBatch() {
 // ---- Documents ---------------------------------------------------------------------------------------------
 
 std::uint32_t OrvaleApp::GetSelectionCount() const { return m_currentBatch ? m_currentBatch->GetSelectionCount() : 0; }
+
+bool OrvaleApp::OnExceptionInMainLoop() {
+    // Any other exception goes on as the toolkit's default sends it.
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        const ImageDoc* document = GetSelectedImageDoc();
+        const ImageHeader noImage;
+        const ImageHeader& image = document ? document->GetImageInfo() : noImage;
+        LogOutOfMemory(image.GetWidth(), image.GetHeight(), image.GetPixelType());
+    }
+    return true;
+}
 
 ImageDoc* OrvaleApp::GetSelectedImageDoc() const {
     return m_currentBatch ? m_currentBatch->GetSingleSelection() : nullptr;

@@ -42,6 +42,9 @@ public:
     // it: its messages in that language, its characters UTF-8. Called before the toolkit starts, and so before
     // any thread: setlocale and setenv race every other thread's use of them.
     static void ChooseLanguage();
+    // An event handler that ran out of memory (std::bad_alloc) is told as the out-of-memory message for the
+    // selected image, and the program goes on; any other exception ends it, as the toolkit's default does.
+    bool OnExceptionInMainLoop() override;
 
     // ---- Product ---------------------------------------------------------------------------------------
     wxString GetProductName() const { return GetAppName(); }

@@ -88,4 +88,28 @@ std::vector<std::uint8_t> TiffWithPrivateTags(std::uint32_t side, std::uint32_t 
     return file.Build(Bytes(std::max(stripBytes, count), 7));
 }
 
+std::vector<std::uint8_t> TiffOfOneRowStrips(std::uint32_t rows) {
+    tiff_test::HandMadeTiff file;
+    file.AddIfd();
+    file.Long(TIFFTAG_IMAGEWIDTH, 8).Long(TIFFTAG_IMAGELENGTH, rows).Short(TIFFTAG_BITSPERSAMPLE, 1);
+    file.Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK).BytesAtPixels(TIFFTAG_STRIPOFFSETS, rows, TIFF_LONG);
+    file.Short(TIFFTAG_SAMPLESPERPIXEL, 1).Long(TIFFTAG_ROWSPERSTRIP, 1);
+    file.BytesAtPixels(TIFFTAG_STRIPBYTECOUNTS, rows, TIFF_LONG);
+    return file.Build(Bytes(64, 1));
+}
+
+std::vector<std::uint8_t> TiffOfOneRowRepeated(std::uint32_t side) {
+    // Every table entry reads the bytes 8, 0, 0, 0 at the pixels: the offset of the pixels themselves.
+    Bytes pixels(std::size_t{4} * side, 0);
+    for (std::size_t at = 0; at < pixels.size(); at += 4)
+        pixels[at] = tiff_test::HandMadeTiff::kPixelOffset;
+    tiff_test::HandMadeTiff file;
+    file.AddIfd();
+    file.Long(TIFFTAG_IMAGEWIDTH, side).Long(TIFFTAG_IMAGELENGTH, side).Short(TIFFTAG_BITSPERSAMPLE, 8);
+    file.Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB).BytesAtPixels(TIFFTAG_STRIPOFFSETS, side, TIFF_LONG);
+    file.Short(TIFFTAG_SAMPLESPERPIXEL, 3).Long(TIFFTAG_ROWSPERSTRIP, 1);
+    file.BytesAtPixels(TIFFTAG_STRIPBYTECOUNTS, side, TIFF_LONG);
+    return file.Build(pixels);
+}
+
 }  // namespace hostile_files
