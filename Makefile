@@ -1,7 +1,7 @@
 # Set-up, build, run and test in one step each. On a fresh Debian machine:
 #   make run    install missing packages, configure, build and start the program
-#   make test   the same set-up, then build and run every test (plus a sanitizer build, the GUI tests under
-#               LeakSanitizer and a short run of each fuzz target)
+#   make test   the same set-up, then build and run every test (plus a sanitizer build that runs the display-free
+#               tests and the GUI tests' leak check, and a short run of each fuzz target)
 #   make fuzz   run each image reader's fuzz target for FUZZ_SECONDS
 #   make check  the quick loop: build the display-free test programs and run each as one process
 #   make test-gui   the window, start-up and acceptance tests under Xvfb
@@ -11,12 +11,12 @@
 #   make tidy       the names of every C++ file of the program against .clang-tidy (not part of make test)
 #   make test-tsan  build the engine and document tests under ThreadSanitizer and run them (not part of make test)
 #   make install    build and install the program, its resources and desktop entry under PREFIX
+#   make bench  build and run the benchmarks (built only here: `make build` leaves them out)
 
 BUILD_DIR   ?= build
 ASAN_DIR    ?= build-asan
 FUZZ_DIR    ?= build-fuzz
 TSAN_DIR    ?= build-tsan
-LSAN_DIR    ?= build-lsan
 BUILD_TYPE  ?= RelWithDebInfo
 PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
@@ -36,12 +36,25 @@ CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORVALE_WERROR=$(WERRO
 # Test programs print only their failures and a summary, so that a failure stands out of a long run's output.
 export GTEST_BRIEF := 1
 
+# The real files of other programs that some tests read: ORVALE_TESTDATA when given, else shared/testdata in the
+# first folder from the checkout upwards that has one (the checkout sits beside shared/). Named to the tests, which
+# then fail rather than skip when a file they need is missing; with none found they skip, as make says.
+ifeq ($(origin ORVALE_TESTDATA),undefined)
+ORVALE_TESTDATA := $(shell folder='$(CURDIR)'; while :; do \
+    [ -d "$$folder/shared/testdata" ] && { echo "$$folder/shared/testdata"; break; }; \
+    [ "$$folder" = / ] && break; folder=$$(dirname "$$folder"); done)
+endif
+ifneq ($(ORVALE_TESTDATA),)
+export ORVALE_TESTDATA
+endif
+NO_TEST_DATA_NOTE := $(if $(ORVALE_TESTDATA),,@echo "note: no shared/testdata above $(CURDIR) and no ORVALE_TESTDATA: the tests of real files skip")
+
 # GUI tests need a display: use a virtual one when there is none.
 ifeq ($(DISPLAY),)
 GUI_WRAPPER := xvfb-run -a -s "-screen 0 1280x1024x24"
 endif
 
-.PHONY: all deps configure build run install test-desktop test test-locales test-main test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean check test-gui test-layer format-check tidy
+.PHONY: all deps configure build run install test-desktop test test-locales test-main asan-build test-asan test-gui-leaks test-tsan fuzz-build fuzz test-fuzz bench clean check test-gui test-layer format-check tidy
 
 all: build
 
@@ -62,32 +75,35 @@ run: configure
 test: build format-check test-main test-desktop test-asan test-gui-leaks test-fuzz
 
 # A German locale (decimal comma) of our own, so that the locale tests run on machines that have none
-# installed; the system's own locales stay reachable beside it.
+# installed; the system's own locales stay reachable beside it. The tests run with it on LOCPATH, and
+# ORVALE_TEST_LOCALES tells them it was made: a test that cannot find it then fails instead of skipping.
 TEST_LOCALES := $(CURDIR)/$(BUILD_DIR)/locale
+TEST_ENV := LOCPATH=$(TEST_LOCALES) ORVALE_TEST_LOCALES=$(TEST_LOCALES)
 test-locales: deps
 	@mkdir -p $(TEST_LOCALES)
 	@[ -d $(TEST_LOCALES)/de_DE.UTF-8 ] || localedef -i de_DE -f UTF-8 $(TEST_LOCALES)/de_DE.UTF-8
 	@[ ! -d /usr/lib/locale/C.utf8 ] || ln -sfn /usr/lib/locale/C.utf8 $(TEST_LOCALES)/C.utf8
 
 test-main: build test-locales
-	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
+	$(NO_TEST_DATA_NOTE)
+	cd $(BUILD_DIR) && $(TEST_ENV) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS)
 
 # The display-free test programs run straight, one process each, without CTest's process per test.
 HEADLESS_TEST_PROGRAMS := foundation_tests engine_tests imagefiles_tests documents_tests app_core_tests
 check: configure test-locales
 	cmake --build $(BUILD_DIR) --target $(HEADLESS_TEST_PROGRAMS) -j $(JOBS)
 	@cd $(BUILD_DIR) && failed=""; for program in $(HEADLESS_TEST_PROGRAMS); do \
-	    LOCPATH=$(TEST_LOCALES) tests/$$program --gtest_brief=1 || failed="$$failed $$program"; \
+	    $(TEST_ENV) tests/$$program --gtest_brief=1 || failed="$$failed $$program"; \
 	done; [ -z "$$failed" ] || { echo "check: failed:$$failed"; exit 1; }
 
 test-gui: build test-locales
-	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS) \
+	cd $(BUILD_DIR) && $(TEST_ENV) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS) \
 	    -L '^(app|main_window|start|acceptance)$$'
 
 test-layer: configure test-locales
 	@[ -n "$(L)" ] || { echo "usage: make test-layer L=<foundation|engine|imagefiles|documents|app_core|app|main_window>"; exit 2; }
 	cmake --build $(BUILD_DIR) --target $(L)_tests -j $(JOBS)
-	cd $(BUILD_DIR) && LOCPATH=$(TEST_LOCALES) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS) -L '^$(L)$$'
+	cd $(BUILD_DIR) && $(TEST_ENV) $(GUI_WRAPPER) ctest --output-on-failure -j $(JOBS) -L '^$(L)$$'
 
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
@@ -106,27 +122,31 @@ install: build
 test-desktop: deps
 	desktop-file-validate data/orvale.desktop
 
-# Everything below the application, under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps test-locales
+# One sanitizer tree, AddressSanitizer with its leak check and UndefinedBehaviorSanitizer, for the display-free
+# test programs and the two window test programs; the rest of the project is not built there. Its debug
+# information is line tables only: reports still name file and line, and the build and its links are quicker.
+SANITIZED_TEST_PROGRAMS := $(HEADLESS_TEST_PROGRAMS) app_tests main_window_tests
+asan-build: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVALE_WERROR=$(WERROR) \
-	    -DORVALE_SANITIZE=ON -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=OFF
-	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && LOCPATH=$(TEST_LOCALES) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+	    -DORVALE_SANITIZE=ON -DORVALE_BUILD_BENCH=OFF
+	cmake --build $(ASAN_DIR) --target $(SANITIZED_TEST_PROGRAMS) -j $(JOBS)
 
-# The GUI test programs under LeakSanitizer, which the windows' code escapes in the build above. Only those two
-# programs are built; the malloc stacks are unwound in full so that the toolkit's one-time allocations are
-# told apart by name (scripts/lsan-gui-suppressions.txt). The window tests run one process each, as in
-# test-main; the main-window tests run also when app_tests failed, and either failing fails the target.
-LSAN_FLAGS := -fsanitize=leak -fno-omit-frame-pointer
-test-gui-leaks: deps test-locales
-	cmake -S . -B $(LSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALE_WERROR=$(WERROR) \
-	    -DORVALE_BUILD_BENCH=OFF "-DCMAKE_C_FLAGS=$(LSAN_FLAGS)" "-DCMAKE_CXX_FLAGS=$(LSAN_FLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
-	cmake --build $(LSAN_DIR) --target app_tests main_window_tests -j $(JOBS)
-	cd $(LSAN_DIR) && LOCPATH=$(TEST_LOCALES) \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-gui-suppressions.txt:fast_unwind_on_malloc=0 \
+# Everything below the application, under the sanitizers.
+test-asan: asan-build test-locales
+	cd $(ASAN_DIR) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	    -LE '^(app|main_window|start|acceptance|install)$$'
+
+# The GUI test programs under the same sanitizers, their leak check above all: the malloc stacks are unwound
+# in full so that the toolkit's one-time allocations are told apart by name (scripts/lsan-gui-suppressions.txt).
+# The window tests run as one process, the main-window tests one process each, as in test-main; the
+# main-window tests run also when app_tests failed, and either failing fails the target.
+test-gui-leaks: asan-build test-locales
+	cd $(ASAN_DIR) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-gui-suppressions.txt \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    $(GUI_WRAPPER) sh -c 'failed=0; tests/app_tests || failed=1; \
 	                          ctest --output-on-failure -L "^main_window$$" || failed=1; exit $$failed'
 
@@ -141,12 +161,14 @@ test-tsan: deps test-locales
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALE_WERROR=$(WERROR) \
 	    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=ON
 	cmake --build $(TSAN_DIR) --target $(TSAN_TEST_PROGRAMS) -j $(JOBS)
-	cd $(TSAN_DIR) && LOCPATH=$(TEST_LOCALES) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	cd $(TSAN_DIR) && $(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	    ctest --output-on-failure -j $(JOBS) -L '^(engine|imagefiles|documents|app_core)$$'
 
 # The libFuzzer targets: clang, with coverage, AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+	    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	    -DORVALE_BUILD_FUZZ=ON -DORVALE_BUILD_GUI=OFF -DORVALE_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
@@ -158,8 +180,9 @@ fuzz: fuzz-build
 test-fuzz: fuzz-build
 	./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_JOBS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(TSAN_DIR) $(LSAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(TSAN_DIR)

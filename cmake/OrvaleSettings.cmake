@@ -1,9 +1,16 @@
-# Compiler warnings, sanitizers and ccache for every target of the project.
+# Compiler warnings, sanitizers, ccache and the linker for every target of the project.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+# lld links the large test programs in a fraction of the default linker's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORVALE_HAVE_LLD)
+if(ORVALE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 add_library(orvale_options INTERFACE)

@@ -11,6 +11,7 @@ clang
 clang-format
 clang-tidy
 libclang-rt-14-dev
+lld
 make
 pkg-config
 ccache

@@ -293,7 +293,7 @@ TEST_F(BatchDocTest, EveryKindOfEntryReadsBackAsItWasSaved) {
             if (german) {
                 interface.emplace();
                 if (!locale.emplace().IsActive())
-                    GTEST_SKIP() << "no German locale installed for the second half";
+                    SKIP_OR_FAIL_WITHOUT_LOCALE("German");
             }
             for (std::size_t i = 0; i < count; ++i) {
                 const std::string folder = "entry " + std::to_string(i);
@@ -326,7 +326,7 @@ TEST_F(BatchDocTest, BatchesRoundTripInAnotherLanguageAndLocale) {
     const GermanInterface german;
     const GermanNumericLocale locale;
     if (!locale.IsActive())
-        GTEST_SKIP() << "no German locale installed";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("German");
     BatchDoc batch(&m_listener, m_prompt);
     ASSERT_TRUE(batch.LoadBatch(path));
     ASSERT_EQ(batch.GetEntryCount(), static_cast<std::uint32_t>(GetMethodCount()));

@@ -371,7 +371,7 @@ TEST_F(JobOptionsTest, LinesRoundTripInEveryLanguageAndLocale) {
     const GermanInterface german;
     const GermanNumericLocale locale;
     if (!locale.IsActive())
-        GTEST_SKIP() << "no German locale installed";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("German");
     EXPECT_EQ(ToCommandLine(job), english);
     ASSERT_EQ(Apply(english), kJobOk);
     EXPECT_EQ(ToCommandLine(*m_doc), english);

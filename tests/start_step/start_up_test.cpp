@@ -284,7 +284,7 @@ TEST(SystemLanguageTest, AGermanSystemGivesTheToolkitsTextsInGerman) {
     if (!IsProcessStep("system-german"))
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=system-german)";
     if (!HasLocale("de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("de_DE.UTF-8");
     ExpectGermanToolkitTexts("file_chooser_german");
 }
 
@@ -294,7 +294,7 @@ TEST(ChosenLanguageTest, GermanChosenOnAnEnglishSystemGivesTheToolkitsTextsInGer
     if (!IsProcessStep("chosen-german"))
         GTEST_SKIP() << "a process of its own (ORVALE_PROCESS_STEP=chosen-german)";
     if (!HasLocale("de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("de_DE.UTF-8");
     EXPECT_EQ(wxGetApp().GetMainFrame()->GetMenuBar()->GetMenuLabelText(0), "Datei");
     ExpectGermanToolkitTexts("file_chooser_chosen_german");
 }

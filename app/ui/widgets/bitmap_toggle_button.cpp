@@ -13,6 +13,8 @@ BitmapToggleButton::BitmapToggleButton(wxWindow* parent, wxWindowID id, const wx
     Bind(wxEVT_BUTTON, &BitmapToggleButton::OnClicked, this);
     Bind(wxEVT_PAINT, &BitmapToggleButton::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &BitmapToggleButton::OnLeftDown, this);
+    // A second click soon after the first arrives as a double click alone: it is a click all the same.
+    Bind(wxEVT_LEFT_DCLICK, &BitmapToggleButton::OnLeftDown, this);
 }
 
 bool BitmapToggleButton::GetValue() const { return m_value; }

@@ -118,6 +118,16 @@ TEST_F(BitmapToggleButtonTest, APressedButtonThatMayBeReleasedIsReleasedWithOneC
     EXPECT_EQ(ClicksBeforeMarker(), std::vector<wxObject*>{m_navigation});
 }
 
+// The toolkit turns a second press soon after the first into a double click: each is a click of its own.
+TEST_F(BitmapToggleButtonTest, TwoQuickClicksPressAndReleaseAButtonThatMayBeReleased) {
+    m_navigation->SetAllowRelease(true);
+    Click(m_navigation);
+    Click(m_navigation);
+    EXPECT_TRUE(PumpUntil([&] { return m_clicks.size() >= 2; }));
+    EXPECT_FALSE(m_navigation->GetValue());
+    EXPECT_EQ(ClicksBeforeMarker(), (std::vector<wxObject*>{m_navigation, m_navigation}));
+}
+
 TEST_F(BitmapToggleButtonTest, TheFaceShowsThePictureCentredInAFrameThatPressingTurnsOver) {
     // A solid 16 x 16 picture whose top-left pixel is transparent.
     wxImage picture(16, 16);

@@ -145,7 +145,7 @@ TEST(RangeValueTest, ParsesPointsAndCommas) {
 TEST(RangeValueTest, ParsesPointsAndCommasUnderAGermanLocale) {
     GermanNumericLocale german;
     if (!german.IsActive())
-        GTEST_SKIP() << "no German locale installed";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("German");
     EXPECT_EQ(ParseRangeNumber("2,5"), 2.5);
     EXPECT_EQ(ParseRangeNumber("2.5"), 2.5);
     EXPECT_EQ(ParseRangeNumber("2.5x"), std::nullopt);

@@ -37,7 +37,7 @@ std::string FormattedHalf() {
 // Options > Languages; the numbers keep their decimal point whatever the language.
 TEST(FollowLanguageInMessagesTest, TheToolkitSpeaksTheProgramsLanguage) {
     if (!HasLocale("de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale (make test-locales, then LOCPATH=build/locale)";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("de_DE.UTF-8");
     ASSERT_EQ(std::string(dgettext("gtk30", "_Cancel")), "_Cancel") << "the test starts in the C locale";
     struct Case {
         const char* lang;

@@ -422,7 +422,7 @@ TEST_F(ConfigScopeTest, ASilentWriteLeavesDisabledLoggingDisabled) {
 TEST_F(ConfigScopeTest, NumbersInPreferenceTextUseTheCLocale) {
     GermanNumericLocale german;
     if (!german.IsActive())
-        GTEST_SKIP() << "no German locale installed";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("German");
     {
         const ProductConfig config = OpenProductConfig();
         config->Write("Ratio", 2.5);

@@ -1,9 +1,12 @@
 // Switches the C library to a German locale (decimal comma) for the life of the object, when one is
-// installed; restores the previous locale afterwards.
+// installed; restores the previous locale afterwards. A test that needs it ends with
+// SKIP_OR_FAIL_WITHOUT_LOCALE when it is not active.
 #pragma once
 
 #include <clocale>
 #include <string>
+
+#include "support/foundation/installed_locale.h"
 
 class GermanNumericLocale {
 public:
@@ -20,7 +23,7 @@ public:
     GermanNumericLocale(const GermanNumericLocale&) = delete;
     GermanNumericLocale& operator=(const GermanNumericLocale&) = delete;
 
-    // False when no German locale is installed (the test then skips).
+    // False when no German locale is installed.
     bool IsActive() const { return m_active; }
 
 private:

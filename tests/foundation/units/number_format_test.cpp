@@ -79,7 +79,7 @@ TEST(FormatNumberTest, NoValueShowsMinusZero) {
 TEST(FormatNumberTest, UsesAPointUnderAGermanLocale) {
     GermanNumericLocale german;
     if (!german.IsActive())
-        GTEST_SKIP() << "no German locale installed";
+        SKIP_OR_FAIL_WITHOUT_LOCALE("German");
     EXPECT_EQ(FormatNumber(2.5, 0, 0, 2), "2.5");
     EXPECT_EQ(FormatNumber(-1.5, 2, 0, 1), "-01.5");
     EXPECT_EQ(FormatNumber(1234.5678, 0, 0, 4), "1234.5678");

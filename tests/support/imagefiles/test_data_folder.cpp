@@ -1,7 +1,6 @@
 #include "support/imagefiles/test_data_folder.h"
 
 #include <cstdlib>
-#include <string_view>
 #include <system_error>
 
 namespace {
@@ -35,8 +34,8 @@ std::filesystem::path TestDataFolder(const char* name) {
 }
 
 bool MissingTestDataFails() {
-    // Under CI a checkout that sits beside the shared folder must find its data there; a clone elsewhere,
-    // with no shared folder at all, has none to find and skips.
-    const char* ci = std::getenv("CI");
-    return ci && std::string_view(ci) == "true" && !FindAbove("shared").empty();
+    // A folder named by ORVALE_TESTDATA was given as the test data (`make test` names the one it found): what
+    // the tests look for must be in it. One only found above the program may be an older copy.
+    const char* given = std::getenv("ORVALE_TESTDATA");
+    return given && *given;
 }
