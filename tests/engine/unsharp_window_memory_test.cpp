@@ -15,6 +15,7 @@
 #include "engine/method_registry.h"
 #include "engine/registry_fixture.h"
 #include "engine/resize_method.h"
+#include "tests/support/foundation/address_space.h"
 
 namespace {
 
@@ -44,17 +45,6 @@ class OneThreadJob final : public FakeMethodJob {
 public:
     unsigned GetThreads() const override { return 1; }
 };
-
-std::uint64_t AddressSpaceInUse() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long long pages = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%llu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return pages * 4096;
-}
 
 // Target 1.5 million pixels wide and 12 rows high: the unsharp window at radius 10 takes 22 rows of 16-bit
 // samples, about 200 MB, ten times what the rest of the run holds.

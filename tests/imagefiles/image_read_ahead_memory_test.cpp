@@ -15,6 +15,7 @@
 #include "imagefiles/image_format_registry.h"
 #include "imagefiles/image_read_ahead.h"
 #include "tests/imagefiles/test_image_formats.h"
+#include "tests/support/foundation/address_space.h"
 
 namespace {
 
@@ -82,17 +83,6 @@ std::size_t MappingCount() {
         std::fclose(maps);
     }
     return lines;
-}
-
-std::uint64_t AddressSpaceInUse() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long long pages = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%llu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return pages * 4096;
 }
 
 // Exits 0 when every row read right and 1 when one did not; a row decoded where no memory is ends it with a
