@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <utility>
 
 #include "engine/corvane/corvane_fixed_point.h"
 #include "engine/working_memory.h"
@@ -22,36 +21,25 @@ std::size_t LaneCount(std::int64_t pixels) {
     return static_cast<std::size_t>(pixels) * kCorvaneLanes;
 }
 
-// The source pixels [first, end) along one direction that a reduction may weigh: those of the bounds, or
-// without bounds those the region covers.
-std::pair<std::int32_t, std::int32_t> HeldPixels(float start, float size, std::int32_t boundsStart,
-                                                 std::int32_t boundsSize) {
+// The reduction along one direction of a region [start, start + size) into targetCount pixels, weighing the
+// source pixels of the bounds [boundsStart, boundsStart + boundsSize), or without bounds those the region covers.
+CorvaneReductionAxis AxisOf(float start, float size, std::int32_t targetCount, std::int32_t boundsStart,
+                            std::int32_t boundsSize, int weightShift) {
     if (boundsSize > 0)
-        return {boundsStart, boundsStart + boundsSize};
+        return {start, size, targetCount, boundsStart, boundsStart + boundsSize, weightShift};
     const auto first = static_cast<std::int32_t>(std::floor(start));
-    return {first, std::max(static_cast<std::int32_t>(std::ceil(start + size)), first + 1)};
+    const std::int32_t end = std::max(static_cast<std::int32_t>(std::ceil(start + size)), first + 1);
+    return {start, size, targetCount, first, end, weightShift};
 }
 
 CorvaneReductionAxis ColumnsOf(const CorvaneParams& params) {
-    const auto [first, end] =
-        HeldPixels(params.sourceRect.x, params.sourceRect.width, params.sourceBounds.x, params.sourceBounds.width);
-    return {params.sourceRect.x,
-            params.sourceRect.width,
-            params.targetRect.width,
-            first,
-            end,
-            CorvaneReductionAxis::kColumnWeightShift};
+    return AxisOf(params.sourceRect.x, params.sourceRect.width, params.targetRect.width, params.sourceBounds.x,
+                  params.sourceBounds.width, CorvaneReductionAxis::kColumnWeightShift);
 }
 
 CorvaneReductionAxis RowsOf(const CorvaneParams& params) {
-    const auto [first, end] =
-        HeldPixels(params.sourceRect.y, params.sourceRect.height, params.sourceBounds.y, params.sourceBounds.height);
-    return {params.sourceRect.y,
-            params.sourceRect.height,
-            params.targetRect.height,
-            first,
-            end,
-            CorvaneReductionAxis::kRowWeightShift};
+    return AxisOf(params.sourceRect.y, params.sourceRect.height, params.targetRect.height, params.sourceBounds.y,
+                  params.sourceBounds.height, CorvaneReductionAxis::kRowWeightShift);
 }
 
 // The source pixels the taps of a reduction of sourceSize pixels into targetCount reach, at most.

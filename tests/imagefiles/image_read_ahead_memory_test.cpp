@@ -19,12 +19,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // 46 MiB of rows, wide enough for each to span pages.
 constexpr int kWidth = 2000;
 constexpr int kHeight = 8000;

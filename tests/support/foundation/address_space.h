@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <unistd.h>
 
+// The sanitizers reserve terabytes of shadow memory: under them no cap on the address space can be set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Bytes of address space in use: the size field of /proc/self/statm, in pages; 0 where it cannot be read.
 inline std::uint64_t AddressSpaceInUse() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
