@@ -71,7 +71,6 @@ private:
     };
     using Block = std::unique_ptr<std::uint8_t, FreeBlock>;
 
-    std::uint32_t m_mode = 0;  // kept from creation, not used further
     Stream* m_inner;
     std::uint64_t m_innerPosition = 0;
     std::uint64_t m_size = 0;
