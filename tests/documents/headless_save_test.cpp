@@ -358,12 +358,16 @@ std::pair<std::string, int> RunShellCommand(const std::string& command) {
     return {printed, pclose(pipe)};
 }
 
-// What the runner printed (both streams) and its exit status, run with the arguments as given, each one word.
-std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments) {
-    std::string command = ORVALE_RESIZE_JOB;
+// What the runner printed (both streams) and its exit status, run with the arguments as given, each one word, by
+// the shell words of launcher (limits set before it, a command that runs it). A signal that ended it gives -1 and
+// is named after what it printed.
+std::pair<std::string, int> RunRunner(const std::vector<std::string>& arguments, const std::string& launcher = "exec") {
+    std::string command = launcher + " '" ORVALE_RESIZE_JOB "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";  // no test argument holds a single quote
     const auto [printed, status] = RunShellCommand(command + " 2>&1");
+    if (status != -1 && WIFSIGNALED(status))
+        return {printed + "\nended by signal " + std::to_string(WTERMSIG(status)), -1};
     return {printed, status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 #endif
@@ -379,12 +383,10 @@ TEST_F(HeadlessSaveTest, TheRunnerPastAFileSizeLimitSaysWhyAndLeavesNothing) {
     WriteRgbTga(FilePath("noise.tga"), 400, 300, [&noise](int, int) { return noise() & 0xffffff; });
     const std::string output = FilePath("limited.png").string();
     // At most 8 KiB, whether the shell counts the limit in blocks of 512 bytes or of 1024.
-    const std::string command = "ulimit -f 8 && exec '" ORVALE_RESIZE_JOB "' --out '" + output + "' -- -i '" +
-                                FilePath("noise.tga").string() + "' -w 400 -h 300 -m bilinear 2>&1";
-    const auto [printed, status] = RunShellCommand(command);
-    ASSERT_NE(status, -1) << printed;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << printed;
+    const auto [printed, status] = RunRunner(
+        {"--out", output, "--", "-i", FilePath("noise.tga").string(), "-w", "400", "-h", "300", "-m", "bilinear"},
+        "ulimit -f 8 && exec");
+    EXPECT_EQ(status, 1) << printed;
     EXPECT_NE(printed.find(std::strerror(EFBIG)), std::string::npos) << printed;
     EXPECT_NE(printed.find("nothing was saved to " + output), std::string::npos) << printed;
     EXPECT_EQ(PartFilesOf(FilePath("limited.png")), std::vector<std::string>{});
@@ -484,14 +486,10 @@ TEST_F(HeadlessSaveTest, TheRunnerUnderAnAddressSpaceLimitSavesOrSaysItRanOutOfM
     for (int megabytes = 150; megabytes <= 700; megabytes += 50) {
         SCOPED_TRACE(megabytes);
         // A job that hangs is killed: a signal fails the test as an abort does.
-        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) +
-                                    " && exec timeout -s KILL 300 '" ORVALE_RESIZE_JOB "' --exists overwrite --out '" +
-                                    output + "' -- -i '" + FilePath("noise.tga").string() +
-                                    "' -w 50% -h 50% -m nn 2>&1";
-        const auto [printed, status] = RunShellCommand(command);
-        ASSERT_NE(status, -1) << printed;
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << printed;
-        const int exitStatus = WEXITSTATUS(status);
+        const auto [printed, exitStatus] =
+            RunRunner({"--exists", "overwrite", "--out", output, "--", "-i", FilePath("noise.tga").string(), "-w",
+                       "50%", "-h", "50%", "-m", "nn"},
+                      "ulimit -v " + std::to_string(megabytes * 1024) + " && exec timeout -s KILL 300");
         EXPECT_TRUE(exitStatus == 0 || exitStatus == 1) << printed;
         if (exitStatus == 1) {
             ++outOfMemory;
